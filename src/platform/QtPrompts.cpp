@@ -1,0 +1,67 @@
+#include "QtPrompts.h"
+
+#include <QMessageBox>
+
+namespace kel {
+
+PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIcon icon,
+                            PromptButtons buttons)
+{
+    QMessageBox box(parent_);
+    box.setWindowTitle(title.isEmpty() ? kProgramTitle : title);
+    box.setText(text);
+    switch (icon) {
+    case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case PromptIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    QMessageBox::StandardButton escape = QMessageBox::NoButton;
+    switch (buttons) {
+    case PromptButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        escape = QMessageBox::Ok;
+        break;
+    case PromptButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        escape = QMessageBox::Cancel;
+        break;
+    case PromptButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        escape = QMessageBox::No;
+        break;
+    case PromptButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        escape = QMessageBox::Cancel;
+        break;
+    case PromptButtons::AbortRetryIgnore:
+        box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+        escape = QMessageBox::Abort;
+        break;
+    case PromptButtons::RetryCancel:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        escape = QMessageBox::Cancel;
+        break;
+    }
+    box.setEscapeButton(escape);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    switch (pressed) {
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Abort: return PromptAnswer::Abort;
+    case QMessageBox::Retry: return PromptAnswer::Retry;
+    case QMessageBox::Ignore: return PromptAnswer::Ignore;
+    default: break;
+    }
+    // Closed by the window's close box: acts as the box's cancelling button.
+    switch (escape) {
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Abort: return PromptAnswer::Abort;
+    default: return PromptAnswer::Cancel;
+    }
+}
+
+}  // namespace kel

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything in build-test/ with clang, warnings as errors and the address and
+# undefined-behaviour sanitizers, then runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_COMPILER=clang++ -DKEL_SANITIZE=ON -DKEL_WERROR=ON -DKEL_BUILD_TESTS=ON >/dev/null
+cmake --build build-test
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build-test
+ctest --output-on-failure -j "$(nproc)"
