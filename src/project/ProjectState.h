@@ -1,10 +1,12 @@
 #pragma once
 // The whole state of one running program: the project, the link settings and the flags that the
 // windows and engines share. main creates one; tests create as many as they need.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace kel {
 
@@ -101,6 +103,9 @@ struct AppState {
 
     // Where the settings file lives; empty means the default place.
     QString settingsPath;
+    // The time written into file headers; tests fix it.
+    std::function<QDateTime()> currentDateTime;
+    QDateTime now() const { return currentDateTime ? currentDateTime() : QDateTime::currentDateTime(); }
 
 private:
     FrameHooks noHooks_;

@@ -1,6 +1,7 @@
 #pragma once
 // Scripted prompts: records every box and answers from a planned list.
 #include "Prompts.h"
+#include "QtPrinters.h"
 
 #include <deque>
 #include <vector>

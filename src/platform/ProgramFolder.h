@@ -1,0 +1,27 @@
+#pragma once
+// The program folder: where the program's data lives and where it writes its own files
+// ("download.kel", the firmware copy, user motor files).
+#include <QString>
+
+namespace kel {
+
+// The file the build places beside the executable and the installation in its data folder; a
+// folder that holds it holds the program's data.
+inline constexpr char kProgramDataMarker[] = "kinvora.data";
+
+// The program folder of this run, found once: the executable's folder when it holds the data (a
+// build tree or a portable copy), else the user's copy of the installed data in
+// $XDG_DATA_HOME/kinvora, made from <prefix>/share/kinvora on first start.
+QString ProgramFolder();
+
+// Makes ProgramFolder() return `folder`; an empty text goes back to the real one.
+void SetProgramFolderForTesting(const QString& folder);
+
+// The choice behind ProgramFolder(). When `exeDir` lacks the data and `installedDataDir` has it,
+// the installed data is copied into `userDataDir` and that folder is returned. The copy runs when
+// the user's copy is missing or came from another installation (its marker differs), and never
+// replaces a file the user already has. When nothing holds the data, `exeDir` is returned.
+QString ResolveProgramFolder(const QString& exeDir, const QString& installedDataDir,
+                             const QString& userDataDir);
+
+}  // namespace kel

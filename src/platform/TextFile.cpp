@@ -1,0 +1,129 @@
+#include "TextFile.h"
+
+namespace kel {
+
+namespace {
+constexpr qsizetype kChunk = 64 * 1024;
+}
+
+QByteArray ToLatin1(const QString& text)
+{
+    // Characters beyond Latin-1 cannot be kept in these files; they become "?".
+    return text.toLatin1();
+}
+
+bool TextInFile::open(const QString& path)
+{
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly))
+        return false;
+    buffer_.clear();
+    pos_ = 0;
+    failed_ = false;
+    eof_ = false;
+    return true;
+}
+
+bool TextInFile::fill()
+{
+    if (eof_)
+        return false;
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+    const QByteArray more = file_.read(kChunk);
+    if (more.isEmpty()) {
+        eof_ = true;
+        if (file_.error() != QFileDevice::NoError)
+            failed_ = true;
+        return false;
+    }
+    buffer_.append(more);
+    return true;
+}
+
+bool TextInFile::atEnd()
+{
+    if (pos_ < buffer_.size())
+        return false;
+    return !fill();
+}
+
+bool TextInFile::readLine(QString& line)
+{
+    if (atEnd())
+        return false;
+    QByteArray bytes;
+    for (;;) {
+        qsizetype i = pos_;
+        const qsizetype n = buffer_.size();
+        while (i < n && buffer_[i] != '\r' && buffer_[i] != '\n')
+            ++i;
+        bytes.append(buffer_.constData() + pos_, i - pos_);
+        pos_ = i;
+        if (i < n) {
+            const char end = buffer_[i];
+            ++pos_;
+            if (end == '\r') {
+                if (pos_ >= buffer_.size())
+                    fill();
+                if (pos_ < buffer_.size() && buffer_[pos_] == '\n')
+                    ++pos_;
+            }
+            break;
+        }
+        if (!fill())
+            break;
+    }
+    line = QString::fromLatin1(bytes);
+    return true;
+}
+
+bool TextOutFile::open(const QString& path)
+{
+    file_.setFileName(path);
+    failed_ = false;
+    error_.clear();
+    pending_.clear();
+    return file_.open(QIODevice::WriteOnly);
+}
+
+void TextOutFile::write(const QString& text)
+{
+    pending_.append(ToLatin1(text));
+    if (pending_.size() >= kChunk) {
+        flush();
+    }
+}
+
+void TextOutFile::flush()
+{
+    if (!failed_ && file_.write(pending_) != pending_.size()) {
+        failed_ = true;
+        error_ = file_.errorString();
+    }
+    pending_.clear();
+}
+
+void TextOutFile::writeLine(const QString& line)
+{
+    write(line);
+    write(QStringLiteral("\r\n"));
+}
+
+bool TextOutFile::commit()
+{
+    if (!pending_.isEmpty())
+        flush();
+    if (failed_) {
+        file_.cancelWriting();
+        file_.commit();
+        return false;
+    }
+    if (!file_.commit()) {
+        error_ = file_.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kel

@@ -1,0 +1,52 @@
+#pragma once
+// Latin-1 text files with CR LF line ends: one byte per character, as project and work files are.
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+
+namespace kel {
+
+// Reads lines ended by CR LF, a lone CR or a lone LF, without holding the whole file in memory.
+class TextInFile {
+public:
+    bool open(const QString& path);
+    QString errorString() const { return file_.errorString(); }
+    // False at the end of the file or on a read error (see failed()).
+    bool readLine(QString& line);
+    bool atEnd();
+    bool failed() const { return failed_; }
+    void close() { file_.close(); }
+
+private:
+    bool fill();
+    QFile file_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    bool failed_ = false;
+    bool eof_ = false;
+};
+
+// Writes through a temporary file that replaces the target only when everything was written.
+class TextOutFile {
+public:
+    bool open(const QString& path);
+    QString errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
+    void writeLine(const QString& line);
+    void write(const QString& text);
+    // Commits the file; false (with errorString) when any write or the rename failed.
+    bool commit();
+    void cancel() { file_.cancelWriting(); }
+
+private:
+    void flush();
+    QSaveFile file_;
+    QByteArray pending_;
+    QString error_;
+    bool failed_ = false;
+};
+
+QByteArray ToLatin1(const QString& text);
+
+}  // namespace kel

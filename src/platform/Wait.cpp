@@ -1,0 +1,94 @@
+#include "Wait.h"
+
+#include "NumberText.h"
+
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace kel {
+
+namespace {
+
+// Runs the event loop for at most `d` of real time; true when the time ran out without a wake
+// signal and without the condition coming true.
+bool BlockOnEvents(Clock::Duration d, const std::function<bool()>& condition,
+                   const std::vector<WakeSignal>& wakeOn)
+{
+    QEventLoop loop;
+    bool quiet = true;
+    // Idle until the next event: the dispatcher announces each time it is about to sleep, which
+    // is after every batch of events, so a condition made true by any event is seen at once
+    // without polling.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (condition()) {
+                quiet = false;
+                loop.quit();
+            }
+        });
+    }
+    for (const WakeSignal& wake : wakeOn) {
+        wake.Connect(&loop, [&] {
+            quiet = false;
+            loop.quit();
+        });
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);  // coarse timers fire up to 5 % late
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(static_cast<int>(std::clamp<decltype(ms)>(ms, 0, INT_MAX)));
+    loop.exec();
+    return quiet;
+}
+
+}  // namespace
+
+Deadline MakeDeadline(const Clock& clock, double timeoutSeconds)
+{
+    const double now = clock.SecondsSinceMidnight();
+    const double delta = RoundHalfEven(now + timeoutSeconds) - now;
+    return {clock.Now() + std::chrono::round<Clock::Duration>(std::chrono::duration<double>(delta))};
+}
+
+Deadline DeadlineAfter(const Clock& clock, Clock::Duration d)
+{
+    return {clock.Now() + d};
+}
+
+bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()>& condition,
+               const std::vector<WakeSignal>& wakeOn)
+{
+    const Clock::Block block = [&](Clock::Duration d) {
+        return BlockOnEvents(d, condition, wakeOn);
+    };
+    for (;;) {
+        if (condition())
+            return true;
+        const auto now = clock.Now();
+        if (now >= deadline.at)
+            return false;
+        clock.Sleep(deadline.at - now, block);
+    }
+}
+
+void Pause(const Clock& clock, double seconds)
+{
+    WaitUntil(clock, MakeDeadline(clock, seconds), [] { return false; });
+}
+
+void BusyPause(std::int32_t turns)
+{
+    if (turns <= 0)
+        return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(turns);
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+}  // namespace kel

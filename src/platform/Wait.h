@@ -1,0 +1,59 @@
+#pragma once
+// The one way the program waits: until a condition holds or a deadline passes, with the Qt event
+// loop running meanwhile (window events, timers, the serial port's signals) and the CPU idle.
+#include "Clock.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kel {
+
+struct Deadline {
+    std::chrono::steady_clock::time_point at;
+};
+
+// The program's deadline rule: time of day in seconds plus the time-out, rounded to a whole
+// second (halves to even), taken once onto the monotonic clock, so a wait across midnight still
+// ends on time. A time-out of t seconds lasts between t - 0.5 and t + 0.5 seconds.
+Deadline MakeDeadline(const Clock& clock, double timeoutSeconds);
+// A deadline exactly `d` from now, for waits that the rule does not cover.
+Deadline DeadlineAfter(const Clock& clock, Clock::Duration d);
+
+// A signal that means "something arrived", such as a port's readyRead. The wait looks at its
+// condition after every batch of events anyway; a wake signal also tells a FakeClock that the
+// peer is not silent.
+class WakeSignal {
+public:
+    template <typename Sender, typename Signal>
+    WakeSignal(const Sender* sender, Signal signal)
+        : connect_([sender, signal](QObject* context, std::function<void()> slot) {
+              return QObject::connect(sender, signal, context, std::move(slot));
+          })
+    {
+    }
+    QMetaObject::Connection Connect(QObject* context, std::function<void()> slot) const
+    {
+        return connect_(context, std::move(slot));
+    }
+
+private:
+    std::function<QMetaObject::Connection(QObject*, std::function<void()>)> connect_;
+};
+
+// True as soon as condition() holds, false once the deadline has passed with it still false.
+// Needs a QCoreApplication. May be called from inside another wait.
+bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()>& condition,
+               const std::vector<WakeSignal>& wakeOn = {});
+
+// Lets events run until the deadline rule's deadline for `seconds` has passed.
+void Pause(const Clock& clock, double seconds);
+
+// The pause after each character sent: `turns` microseconds of busy waiting, events not run.
+void BusyPause(std::int32_t turns);
+
+}  // namespace kel

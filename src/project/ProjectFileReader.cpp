@@ -1,0 +1,313 @@
+#include "ProjectFileReader.h"
+
+#include "NumberText.h"
+#include "ProgramText.h"
+#include "ProjectFileName.h"
+#include "ProjectModel.h"
+#include "Prompts.h"
+#include "RecentFiles.h"
+#include "TextFileOpen.h"
+
+#include <QHash>
+
+namespace kel {
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool IsCalyraType(const QString& t)
+{
+    return t == QLatin1String("Calyra") || t == QLatin1String("Calyra23") || t == QLatin1String("Calyra240V");
+}
+
+bool IsTwoAxisType(const QString& t)
+{
+    return t == QLatin1String("V5150") || t == QLatin1String("Q3150") || t == QLatin1String("K150");
+}
+
+// Record of a setup command by its first two characters ("OE" is decided by five).
+int SetupRecordFor(const QString& mnemonic)
+{
+    static const QHash<QString, int> records = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < 59; ++i) {
+            if (i < rec::OE_P || i > rec::OE_S)
+                h.insert(SetupMnemonic(i), i);
+        }
+        h.insert(QStringLiteral("FP"), rec::FP);
+        h.insert(QStringLiteral("SD"), rec::SD);
+        return h;
+    }();
+    return records.value(mnemonic, -1);
+}
+
+// Reads the lines of one file with the command-language grammar. Positions are 1-based.
+class CommandFileReader {
+public:
+    CommandFileReader(AppState& state, TextInFile& file) : state_(state), file_(file) {}
+
+    void parseLine(QString& line)
+    {
+        unit1_ = unit2_ = 0;
+        lineEnd_ = static_cast<int>(line.size());
+        while (position_ < lineEnd_) {
+            bool opensComment = false;
+            QString command = nextToken(line, opensComment);
+            const qsizetype pr = command.indexOf(QLatin1String("PR"));
+            if (pr >= 0 && pr <= 2 && !command.isEmpty() && IsDigit(command[0])) {
+                unit1_ = command[0].unicode();
+                command.remove(0, 1);
+                if (pr == 2 && !command.isEmpty() && IsDigit(command[0])) {
+                    unit2_ = command[0].unicode();
+                    command.remove(0, 1);
+                }
+            }
+            // A setup entry whose comment goes on in the next lines (a wrapped entry): those lines
+            // are comment up to the closing brace, never commands.
+            if (opensComment && !command.startsWith(QLatin1String("PR")))
+                inComment_ = true;
+            parseSetupCommand(command, line);
+        }
+    }
+
+    void beginLine(int length)
+    {
+        position_ = 1;
+        lineEnd_ = length;
+    }
+
+private:
+    QString nextToken(const QString& line, bool& opensComment)
+    {
+        if (inComment_) {
+            // The line that closes a comment of earlier lines holds no command, before or after
+            // the brace: a wrapped entry's continuation may well begin with a mnemonic.
+            skipComment(line);
+            position_ = lineEnd_;
+            return {};
+        }
+        if (position_ >= lineEnd_)
+            return {};
+        SkipWhitespace(line, position_, lineEnd_);
+        if (line[position_ - 1] == u'{') {
+            inComment_ = true;
+            skipComment(line);
+        }
+        if (position_ >= lineEnd_)
+            return {};
+        QString result = line;
+        const qsizetype brace = line.indexOf(u'{');
+        if (brace >= 4) {
+            result = TrimSpaces(line.left(brace));
+            opensComment = line.indexOf(u'}', brace) < 0;
+        }
+        position_ = lineEnd_;
+        return result;
+    }
+
+    void skipComment(const QString& line)
+    {
+        if (position_ >= lineEnd_)
+            return;
+        Project& p = state_.project;
+        if (line.startsWith(QLatin1String("{ *Cont"))) {
+            // The type runs to the next space; a line cut short ends it at its brace or its end.
+            QString type = line.mid(16);
+            const qsizetype end = type.indexOf(u' ');
+            if (end >= 0)
+                type.truncate(end);
+            const qsizetype brace = type.indexOf(u'}');
+            if (brace >= 0)
+                type.truncate(brace);
+            p.ControllerType = type;
+            p.AxisCount = AxisCountForType(type);
+        } else if (line.startsWith(QLatin1String("{ *Firm"))) {
+            const qsizetype close = line.indexOf(u'}');
+            p.FirmwareRevision = close < 0 ? line.mid(23) : line.mid(23, qMax<qsizetype>(0, close - 23));
+        }
+        const qsizetype close = line.indexOf(u'}');
+        if (close >= 0) {
+            position_ = static_cast<int>(close) + 2;
+            inComment_ = false;
+            SkipWhitespace(line, position_, lineEnd_);
+        } else {
+            position_ = lineEnd_;
+        }
+    }
+
+    void parseSetupCommand(QString command, QString& line)
+    {
+        if (TrimSpaces(command).size() < 2)
+            return;
+        const QString mnemonic = command.left(2);
+        int record = -1;
+        if (mnemonic == QLatin1String("PR")) {
+            parseProgram(command, line);
+            return;
+        }
+        if (mnemonic == QLatin1String("OE")) {
+            const QString head = command.left(5);
+            if (head == QLatin1String("OE:F,")) {
+                record = rec::OE_F;
+            } else if (head == QLatin1String("OE:S,")) {
+                record = rec::OE_S;
+            } else if (head == QLatin1String("OE:P,")) {
+                record = rec::OE_P;
+                command.replace(u'X', u'0');
+            } else {
+                return;
+            }
+        } else {
+            record = SetupRecordFor(mnemonic);
+            if (record < 0)
+                return;
+        }
+        Project& p = state_.project;
+        QString& value = p.SetupParameterTable[static_cast<size_t>(record)].Value;
+        QString newValue = TrimSpaces(command.mid(3));
+        if (IsCalyraType(p.ControllerType)) {
+            if (record == rec::ID || record == rec::OD)
+                newValue = TrimSpaces(command.mid(3, 8));
+        } else if (IsTwoAxisType(p.ControllerType)) {
+            if (value.contains(u',') && !newValue.contains(u','))
+                newValue += value.mid(value.indexOf(u','));
+        }
+        value = newValue;
+    }
+
+    // A program entry: "PR:" number, text, "EP", possibly over several lines.
+    void parseProgram(const QString& command, QString& line)
+    {
+        if (command.size() < 4 || !command.startsWith(QLatin1String("PR:")))
+            return;
+        const qsizetype space = command.indexOf(u' ');
+        const QString number = space < 0 ? command.mid(3) : command.mid(3, space - 3);
+        const std::int64_t index = RoundHalfEvenToInt(Val(number) - 1);
+        // A refused entry still owns its lines up to its "EP": they are no setup commands.
+        const bool refused = space > 6 || index < 0 || index >= kProgramCount;
+
+        QString remaining;
+        const qsizetype prAt = line.indexOf(QLatin1String("PR:"));
+        const qsizetype after = line.indexOf(u' ', prAt + 3 + number.size());
+        if (prAt >= 0 && after >= 0)
+            remaining = TrimSpaces(line.mid(after + 1));
+
+        QString text;
+        if (!remaining.startsWith(QLatin1String("EP"))) {
+            for (;;) {
+                const int p = FindProgramEnd(QStringLiteral("EP"), remaining);
+                if (p > 0) {
+                    text += TrimTrailingSpaces(remaining.left(cutBeforeUnitDigits(remaining, p) - 1));
+                    break;
+                }
+                text += remaining + kLineBreak;
+                QString next;
+                if (!file_.readLine(next)) {
+                    // The file ends inside the program: keep what was read of it.
+                    if (text.endsWith(kLineBreak))
+                        text.chop(2);
+                    text = TrimTrailingSpaces(text);
+                    break;
+                }
+                remaining = next;
+            }
+        }
+        line.clear();
+        lineEnd_ = 0;
+        position_ = 1;
+        if (!refused)
+            state_.project.ProgramTexts[static_cast<size_t>(index)] = text;
+    }
+
+    // Position (1-based) where the program text ends: before "EP" at p, and before the unit digits
+    // that an upload puts in front of it.
+    int cutBeforeUnitDigits(const QString& text, int p) const
+    {
+        int end = p;
+        auto charBefore = [&](int pos) { return pos >= 2 ? text[pos - 2].unicode() : 0; };
+        const int c = charBefore(end);
+        if (c == 0 || c == ' ')
+            return end;
+        if (unit2_ != 0) {
+            if (c == unit2_) {
+                --end;
+                if (charBefore(end) == unit1_)
+                    --end;
+            }
+        } else if (unit1_ != 0 && c == unit1_) {
+            --end;
+        }
+        return end;
+    }
+
+    AppState& state_;
+    TextInFile& file_;
+    int position_ = 1;
+    int lineEnd_ = 0;
+    bool inComment_ = false;
+    int unit1_ = 0;
+    int unit2_ = 0;
+};
+
+}  // namespace
+
+std::int16_t AxisCountForType(const QString& t)
+{
+    if (t == QLatin1String("Calyra") || t == QLatin1String("Calyra23") || t == QLatin1String("Calyra240V") ||
+        t == QLatin1String("K140") || t == QLatin1String("Q3140") || t == QLatin1String("V5140"))
+        return 1;
+    if (IsTwoAxisType(t))
+        return 2;
+    return 4;
+}
+
+bool IsCommandLanguageType(const QString& t)
+{
+    return AxisCountForType(t) != 4;
+}
+
+bool OpenProjectFile(AppState& state, const QString& path)
+{
+    ResetProject(state);
+    SetProjectFileName(state, path);
+    AddToRecentFileList(state, path);
+    auto file = OpenTextFileForReading(state, path, TextFileMode::Read);
+    if (!file)
+        return false;
+
+    const bool commandGrammar = state.project.ControllerFamily < 0;
+    CommandFileReader reader(state, *file);
+    QString line;
+    while (file->readLine(line)) {
+        if (!commandGrammar)
+            continue;  // drive project lines are read by the drive parameter table
+        line = TrimSpaces(line);
+        reader.beginLine(static_cast<int>(line.size()));
+        if (!line.isEmpty())
+            reader.parseLine(line);
+    }
+    if (file->failed()) {
+        const QString why = file->errorString();
+        file->close();
+        if (state.prompts)
+            state.prompts->tell(QString(), QStringLiteral("An error occurred while reading the file: ") + why);
+        return false;
+    }
+    file->close();
+
+    const QString& type = state.project.ControllerType;
+    if (IsCommandLanguageType(type)) {
+        state.frame().updateMenu();
+        state.frame().updateFormsAfterReceive();
+    } else if (type == QLatin1String("Travix") || type == QLatin1String("Travix - Orvane")) {
+        state.frame().readDriveParamTable();
+        state.frame().updateMenu();
+        state.frame().updateFormsAfterReceive();
+    }
+    return true;
+}
+
+}  // namespace kel

@@ -1,0 +1,236 @@
+#include "ProjectFileWriter.h"
+
+#include "NumberText.h"
+#include "ProgramText.h"
+#include "Prompts.h"
+#include "RecentFiles.h"
+#include "SetupComment.h"
+#include "TextFileOpen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+namespace kel {
+
+namespace {
+
+constexpr int kSetupEntryWidth = 21;
+constexpr int kWrapLimit = 65;
+constexpr int kWrapBreakLimit = 64;
+
+const char* const kMakerLines[] = {
+    "{ Kinvora Motion Systems }",
+    "{ 1200 Harbour Road }",
+    "{ Ellisford, OR 97000 }",
+    "{ Support:                    (555) 010-4400 }",
+    "{ Fax:                        (555) 010-4401 }",
+};
+
+// The "number of the error" box for failures after the file was chosen.
+void ShowRunTimeError(AppState& state, int number, const QString& text)
+{
+    if (state.prompts)
+        state.prompts->tell(QString(), QStringLiteral("Error %1: %2").arg(number).arg(text));
+}
+
+bool RemoveStaleBackup(AppState& state, const QString& backup)
+{
+    QFile old(backup);
+    if (!old.exists())
+        return true;
+    errno = 0;
+    if (old.remove())
+        return true;
+    ShowRunTimeError(state, errno ? errno : EIO, old.errorString());
+    return false;
+}
+
+bool CopyToBackup(AppState& state, const QString& path, const QString& backup)
+{
+    QFile current(path);
+    if (!QFileInfo(path).isFile())
+        return true;
+    errno = 0;
+    if (current.copy(backup))
+        return true;
+    ShowRunTimeError(state, errno ? errno : EIO, current.errorString());
+    return false;
+}
+
+}  // namespace
+
+bool IsTravixType(const QString& controllerType)
+{
+    return controllerType == QLatin1String("Travix") || controllerType == QLatin1String("Travix - Orvane");
+}
+
+QString BackupPathFor(const QString& path)
+{
+    const qsizetype slash = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const qsizetype dot = path.lastIndexOf(u'.');
+    QString backup = dot > slash + 1 ? path.left(dot) + QStringLiteral(".bak") : path + QStringLiteral(".bak");
+    if (backup == path)
+        return {};
+    return backup;
+}
+
+QString TwoDigitUnit(const QString& unitAddress)
+{
+    const std::int64_t unit = RoundHalfEvenToInt(Val(unitAddress));
+    return QStringLiteral("%1").arg(unit, 2, 10, QLatin1Char('0'));
+}
+
+void WriteWrappedLine(QString text, TextOutFile& out)
+{
+    if (text.isEmpty())
+        return;
+    while (text.size() > kWrapLimit) {
+        const qsizetype space = text.lastIndexOf(u' ', kWrapBreakLimit - 1);
+        // Breaking inside a continuation's own indent would make no progress.
+        if (space <= 0 || TrimSpaces(text.left(space)).isEmpty())
+            break;
+        out.writeLine(text.left(space + 1));
+        text = QStringLiteral("    ") + text.mid(space + 1);
+    }
+    out.writeLine(text);
+}
+
+void WriteFileHeader(const AppState& state, TextOutFile& out)
+{
+    const QDateTime now = state.now();
+    out.writeLine(QStringLiteral("{ ") + kProgramTitle + QStringLiteral(", v8.1 }"));
+    out.writeLine(QStringLiteral("{ ") + state.project.ProjectFileName + QStringLiteral(", ") +
+                  now.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(", ") +
+                  now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" }"));
+    out.writeLine(QString());
+    for (const char* line : kMakerLines)
+        out.writeLine(QString::fromLatin1(line));
+    out.writeLine(QString());
+}
+
+void WriteControllerInfo(const AppState& state, TextOutFile& out)
+{
+    const Project& p = state.project;
+    if (IsTravixType(p.ControllerType)) {
+        out.writeLine(QStringLiteral("{ If drive ID info is blank, use View->Control Status to gather ID data }"));
+        out.writeLine(QStringLiteral("{ *Controller = ") + p.ControllerType + QStringLiteral(" }"));
+        out.writeLine(QStringLiteral("{ *Firmware Revision = ") + p.FirmwareRevision + QStringLiteral("}"));
+        out.writeLine(QStringLiteral("{ *Amp Board Rev = ") + p.AmpBoardRevision + QStringLiteral("}"));
+        out.writeLine(QStringLiteral("{ *I / O Board Rev = ") + p.IOBoardRevision + QStringLiteral("}"));
+        return;
+    }
+    out.writeLine(QStringLiteral("{ *Controller = ") + p.ControllerType + QStringLiteral(" }"));
+    out.writeLine(QStringLiteral("{ *Firmware Revision = ") + p.FirmwareRevision + QStringLiteral("}"));
+    out.writeLine(QString());
+}
+
+void WriteDownloadStart(const AppState& state, TextOutFile& out)
+{
+    out.writeLine(QStringLiteral("{ Unit# and begin download }"));
+    if (state.project.ControllerFamily < 0)
+        out.writeLine(TwoDigitUnit(state.link.UnitAddress) + QStringLiteral("LA"));
+    out.writeLine(QString());
+}
+
+void WriteSetupParamLine(const AppState& state, int recordIndex, TextOutFile& out)
+{
+    const SetupParameter& r = state.project.SetupParameterTable[static_cast<size_t>(recordIndex)];
+    if (r.Mnemonic.isEmpty() || r.Value.isEmpty())
+        return;
+    QString entry = r.Mnemonic + u':' + r.Value;
+    if (entry.size() < kSetupEntryWidth)
+        entry = entry.leftJustified(kSetupEntryWidth, u' ');
+    WriteWrappedLine(entry + BuildSetupParamComment(state, recordIndex), out);
+}
+
+void WriteSetupSection(const AppState& state, TextOutFile& out)
+{
+    out.writeLine(QStringLiteral("{Setup Parameters}"));
+    if (!IsTravixType(state.project.ControllerType)) {
+        for (int i = 0; i <= rec::SD; ++i)
+            WriteSetupParamLine(state, i, out);
+    }
+    out.writeLine(QString());
+}
+
+void WriteProgramsSection(const AppState& state, TextOutFile& out)
+{
+    out.writeLine(QStringLiteral("{Programs}"));
+    if (state.project.ControllerFamily != kFamilyTravix) {
+        for (int n = 1; n <= kProgramCount; ++n) {
+            const QString& text = state.project.ProgramTexts[static_cast<size_t>(n - 1)];
+            if (TrimSpaces(text).isEmpty())
+                continue;
+            const QString gap = text.startsWith(u' ') ? QString() : QStringLiteral(" ");
+            out.writeLine(QStringLiteral("PR:") + QString::number(n) + gap + text + QStringLiteral(" EP"));
+        }
+    }
+    out.writeLine(QString());
+}
+
+void WriteDownloadEnd(const AppState& state, TextOutFile& out)
+{
+    out.writeLine(QStringLiteral("{End download}"));
+    if (state.project.ControllerFamily < 0)
+        out.writeLine(TwoDigitUnit(state.link.UnitAddress) + QStringLiteral("EX"));
+    out.writeLine(QString());
+}
+
+bool SaveProjectFile(AppState& state, const QString& path)
+{
+    const QString backup = BackupPathFor(path);
+    if (!backup.isEmpty()) {
+        if (!RemoveStaleBackup(state, backup) || !CopyToBackup(state, path, backup))
+            return false;
+    }
+    auto out = OpenTextFileForWriting(state, path);
+    if (!out)
+        return false;
+    WriteFileHeader(state, *out);
+    WriteControllerInfo(state, *out);
+    WriteDownloadStart(state, *out);
+    WriteSetupSection(state, *out);
+    WriteProgramsSection(state, *out);
+    WriteDownloadEnd(state, *out);
+    errno = 0;
+    if (!out->commit()) {
+        ShowRunTimeError(state, errno ? errno : EIO, out->errorString());
+        return false;
+    }
+    AddToRecentFileList(state, path);
+    state.project.ProjectIsNew = false;
+    return true;
+}
+
+bool QuerySaveChanges(AppState& state)
+{
+    Project& p = state.project;
+    if (!p.ProjectModified)
+        return true;
+    const PromptAnswer answer =
+        state.prompts ? state.prompts->ask(QString(),
+                                           QStringLiteral("Do you want to save ") + p.ProjectFileName +
+                                               QStringLiteral(" before continuing?"),
+                                           PromptIcon::Question, PromptButtons::YesNoCancel)
+                      : PromptAnswer::Cancel;
+    switch (answer) {
+    case PromptAnswer::Yes:
+        state.frame().prepareForDownload();
+        p.LastSavedFileName = p.ProjectFileName;
+        // A failed save must not let the caller discard the project.
+        if (!SaveProjectFile(state, p.ProjectFileName))
+            return false;
+        p.ProjectModified = false;
+        return true;
+    case PromptAnswer::No:
+        p.ProjectModified = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace kel

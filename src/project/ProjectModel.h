@@ -1,0 +1,21 @@
+#pragma once
+// The project in memory: reset for New, Open and Retrieve, and per-axis items of setup values.
+#include "ProjectState.h"
+
+namespace kel {
+
+// Makes the current project a new, unnamed one of the current ControllerFamily.
+void ResetProject(AppState& state);
+
+// Item n (0 = first axis) of a comma-separated setup value; the last item when there are fewer.
+QString GetAxisValue(int recordIndex, const SetupParameterTable& table, int itemNumber);
+// Replaces item n of the value; an item beyond the current count is not added.
+void SetAxisValue(const QString& newItem, int recordIndex, int itemNumber, SetupParameterTable& table);
+
+// The part of a path after its last folder separator ("/", or "\" from old files).
+QString FileNameFromPath(const QString& path);
+
+// The mnemonics of records 0 to 58, in table order (the three OE records share one).
+const QString& SetupMnemonic(int recordIndex);
+
+}  // namespace kel

@@ -1,0 +1,32 @@
+#include "TextFileOpen.h"
+
+#include "Prompts.h"
+
+namespace kel {
+
+void ShowFileError(AppState& state, const QString& lead, const QString& systemText)
+{
+    if (state.prompts)
+        state.prompts->tell(QStringLiteral("File Error"), lead + systemText);
+}
+
+std::unique_ptr<TextInFile> OpenTextFileForReading(AppState& state, const QString& path, TextFileMode mode)
+{
+    auto file = std::make_unique<TextInFile>();
+    if (file->open(path))
+        return file;
+    if (mode == TextFileMode::Read)
+        ShowFileError(state, QStringLiteral("An error occurred reading the file: "), file->errorString());
+    return nullptr;
+}
+
+std::unique_ptr<TextOutFile> OpenTextFileForWriting(AppState& state, const QString& path)
+{
+    auto file = std::make_unique<TextOutFile>();
+    if (file->open(path))
+        return file;
+    ShowFileError(state, QStringLiteral("An error occurred writing the file: "), file->errorString());
+    return nullptr;
+}
+
+}  // namespace kel

@@ -1,0 +1,19 @@
+#pragma once
+// The one way the program opens its text files, with the "File Error" messages.
+#include "ProjectState.h"
+#include "TextFile.h"
+
+#include <memory>
+
+namespace kel {
+
+enum class TextFileMode { Read = 0, Write = 1, ReadQuiet = 2 };
+
+// Null on failure; Read and Write tell the user why, ReadQuiet tells nothing.
+std::unique_ptr<TextInFile> OpenTextFileForReading(AppState& state, const QString& path,
+                                                   TextFileMode mode = TextFileMode::Read);
+std::unique_ptr<TextOutFile> OpenTextFileForWriting(AppState& state, const QString& path);
+
+void ShowFileError(AppState& state, const QString& lead, const QString& systemText);
+
+}  // namespace kel

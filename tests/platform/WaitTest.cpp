@@ -1,0 +1,153 @@
+#include "Wait.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+using namespace kel;
+using namespace std::chrono_literals;
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);  // the waiting thread alone
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class RealTimer {
+public:
+    double Elapsed() const { return Seconds(std::chrono::steady_clock::now() - start_); }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+TEST(Wait, DeadlineIsTheRoundedTimeOfDayTakenOntoTheMonotonicClock)
+{
+    const struct { double timeOfDay; double timeout; double lasts; } cases[] = {
+        {100.4, 2, 1.6}, {100.6, 2, 2.4}, {100.5, 2, 1.5}, {101.5, 2, 2.5}, {100.0, 0.5, 0.0},
+        {100.4, 0, -0.4}, {86399.7, 2, 2.3}, {86399.2, 0.5, 0.8},
+    };
+    for (const auto& c : cases) {
+        FakeClock clock(c.timeOfDay);
+        EXPECT_NEAR(Seconds(MakeDeadline(clock, c.timeout).at - clock.Now()), c.lasts, 1e-6)
+            << c.timeOfDay << " + " << c.timeout;
+    }
+}
+
+TEST(Wait, WaitAcrossMidnightEndsOnTime)
+{
+    FakeClock clock(86399.7);
+    const auto start = clock.Now();
+    RealTimer real;
+    EXPECT_FALSE(WaitUntil(clock, MakeDeadline(clock, 2), [] { return false; }));
+    EXPECT_NEAR(Seconds(clock.Now() - start), 2.3, 1e-6);
+    EXPECT_NEAR(clock.SecondsSinceMidnight(), 2.0, 1e-3);
+    EXPECT_LT(real.Elapsed(), 0.1);
+}
+
+TEST(Wait, FakeClockMakesASilentPeerTimeOutAtOnce)
+{
+    FakeClock clock(1000.2);
+    RealTimer real;
+    EXPECT_FALSE(WaitUntil(clock, MakeDeadline(clock, 5), [] { return false; }));
+    EXPECT_LT(real.Elapsed(), 0.1);
+    Pause(clock, 5);
+    EXPECT_NEAR(clock.SecondsSinceMidnight(), 1010.0, 1e-3);
+    EXPECT_LT(real.Elapsed(), 0.2);
+}
+
+TEST(Wait, FakeClockStillSeesWhatEventsBring)
+{
+    FakeClock clock(1000.0);
+    bool posted = false;
+    QTimer::singleShot(0, [&] { posted = true; });
+    const auto start = clock.Now();
+    EXPECT_TRUE(WaitUntil(clock, MakeDeadline(clock, 5), [&] { return posted; }));
+    EXPECT_LT(Seconds(clock.Now() - start), 0.5);
+
+    // A peer that keeps talking holds the fake time back; silence lets it jump.
+    clock.SetRealSlice(80ms);
+    for (const bool watchPeer : {true, false}) {
+        QTimer peer;
+        peer.setTimerType(Qt::PreciseTimer);
+        int bytes = 0;
+        QObject::connect(&peer, &QTimer::timeout, [&] { ++bytes; });
+        peer.start(10);
+        std::vector<WakeSignal> wake;
+        if (watchPeer)
+            wake.emplace_back(&peer, &QTimer::timeout);
+        const bool all = WaitUntil(clock, MakeDeadline(clock, 2), [&] { return bytes >= 12; }, wake);
+        EXPECT_EQ(all, watchPeer) << "bytes " << bytes;
+    }
+}
+
+TEST(Wait, FakeClockWithoutAutoAdvanceWaitsForTheTestToMoveIt)
+{
+    FakeClock clock(1000.0);
+    clock.SetAutoAdvance(false);
+    int looks = 0;
+    QTimer::singleShot(30, [&] { clock.AdvanceSeconds(10); });
+    EXPECT_FALSE(WaitUntil(clock, MakeDeadline(clock, 5), [&] { return ++looks < 0; }));
+    EXPECT_NEAR(clock.SecondsSinceMidnight(), 1010.0, 1e-3);
+}
+
+TEST(Wait, SystemClockSeesAConditionSetByATimerAtOnce)
+{
+    const Clock& clock = TheSystemClock();
+    bool done = false;
+    QTimer::singleShot(10, Qt::PreciseTimer, [&] { done = true; });
+    RealTimer real;
+    EXPECT_TRUE(WaitUntil(clock, DeadlineAfter(clock, 2s), [&] { return done; }));
+    EXPECT_GE(real.Elapsed(), 0.009);
+    EXPECT_LT(real.Elapsed(), 0.5);
+}
+
+TEST(Wait, WaitInsideAWaitLetsBothEnd)
+{
+    const Clock& clock = TheSystemClock();
+    bool outerDone = false;
+    bool innerDone = false;
+    bool innerResult = false;
+    QTimer::singleShot(5, Qt::PreciseTimer, [&] {
+        QTimer::singleShot(5, Qt::PreciseTimer, [&] { outerDone = true; });
+        QTimer::singleShot(15, Qt::PreciseTimer, [&] { innerDone = true; });
+        innerResult = WaitUntil(clock, DeadlineAfter(clock, 2s), [&] { return innerDone; });
+    });
+    RealTimer real;
+    EXPECT_TRUE(WaitUntil(clock, DeadlineAfter(clock, 2s), [&] { return outerDone; }));
+    EXPECT_TRUE(innerResult);
+    EXPECT_LT(real.Elapsed(), 0.5);
+}
+
+TEST(Wait, SystemClockWaitEndsAtTheDeadlineWithoutBurningCpu)
+{
+    const Clock& clock = TheSystemClock();
+    int looks = 0;
+    const double cpu = CpuSeconds();
+    RealTimer real;
+    EXPECT_FALSE(WaitUntil(clock, DeadlineAfter(clock, 300ms), [&] { return ++looks < 0; }));
+    EXPECT_GE(real.Elapsed(), 0.3);
+    EXPECT_LT(real.Elapsed(), 0.4);
+    EXPECT_LT(CpuSeconds() - cpu, 0.02);
+    EXPECT_LT(looks, 10);
+}
+
+TEST(Wait, BusyPauseTakesAMicrosecondATurn)
+{
+    RealTimer real;
+    BusyPause(2000);
+    EXPECT_GE(real.Elapsed(), 0.002);
+    BusyPause(-5);
+}

@@ -1,0 +1,118 @@
+#include "ProjectModel.h"
+
+#include <gtest/gtest.h>
+
+using namespace kel;
+
+namespace {
+SetupParameterTable TableWith(int record, const QString& value)
+{
+    SetupParameterTable t{};
+    t[static_cast<size_t>(record)].Value = value;
+    return t;
+}
+}  // namespace
+
+TEST(ProjectModel, GetAxisValueItems)
+{
+    const struct { const char* value; int item; const char* expected; } cases[] = {
+        {"2000,4000", 0, "2000"}, {"2000,4000", 1, "4000"}, {"2000,4000", 5, "4000"},
+        {"750", 0, "750"},        {"750", 3, "750"},        {"", 2, ""},
+        {"1,2", -1, ""},          {"5,", 1, ""},            {"a,,c", 1, ""},
+    };
+    for (const auto& c : cases) {
+        const auto t = TableWith(13, QString::fromLatin1(c.value));
+        EXPECT_EQ(GetAxisValue(13, t, c.item), QString::fromLatin1(c.expected)) << c.value << " item " << c.item;
+    }
+}
+
+TEST(ProjectModel, SetAxisValueNeverAddsItems)
+{
+    const struct { const char* value; int item; const char* newItem; const char* expected; } cases[] = {
+        {"5", 1, "9", "5"}, {"", 0, "7", "7"}, {"1,2,3,4", 1, "9", "1,9,3,4"},
+        {"1,2", 0, "x", "x,2"}, {"1,2", 2, "x", "1,2"}, {"1,2", 4, "x", "1,2"},
+    };
+    for (const auto& c : cases) {
+        auto t = TableWith(14, QString::fromLatin1(c.value));
+        SetAxisValue(QString::fromLatin1(c.newItem), 14, c.item, t);
+        EXPECT_EQ(t[14].Value, QString::fromLatin1(c.expected)) << c.value;
+    }
+}
+
+TEST(ProjectModel, ResetCommandLanguageProjectKeepsTheUntouchedRecords)
+{
+    AppState s;
+    s.project.ControllerFamily = kFamilyCommand;
+    s.project.CurrentProgramIndex = 401;
+    auto& t = s.project.SetupParameterTable;
+    for (auto& r : t)
+        r.Value = QStringLiteral("old");
+    s.project.ProgramTexts[7] = QStringLiteral("MV 1");
+    s.project.ProjectModified = true;
+
+    ResetProject(s);
+
+    EXPECT_EQ(s.project.ProjectFileName, "untitled.kel");
+    EXPECT_EQ(s.MainCaption, "Kel Kinvora - untitled.kel");
+    EXPECT_EQ(s.project.CurrentProgramIndex, 0);
+    EXPECT_TRUE(s.project.ProgramTexts[7].isEmpty());
+    EXPECT_TRUE(s.project.ProjectModified);  // left to the caller
+    EXPECT_EQ(t[0].Mnemonic, "MT");
+    EXPECT_EQ(t[11].Mnemonic, "OE");
+    EXPECT_EQ(t[58].Mnemonic, "WP");
+    EXPECT_TRUE(t[59].Mnemonic.isEmpty());
+    for (int kept : {9, 10, 11, 12, 29, 30, 31, 37, 49, 55, 58, 59, 60})
+        EXPECT_EQ(t[static_cast<size_t>(kept)].Value, "old") << kept;
+    for (int emptied : {0, 5, 13, 20, 24, 28, 32, 34, 36, 38, 48})
+        EXPECT_TRUE(t[static_cast<size_t>(emptied)].Value.isEmpty()) << emptied;
+    EXPECT_EQ(t[rec::OP].Value, "IIIIIIII");
+    EXPECT_EQ(t[rec::ID].Value, "UUUUUUUUUUUUUUUU");
+    EXPECT_EQ(t[rec::OD].Value, "PPPPPPPP--------");
+    EXPECT_EQ(t[rec::PU].Value, "0");
+    EXPECT_EQ(t[rec::SN].Value, "1111111");
+    EXPECT_EQ(t[rec::DY].Value, "100");
+    EXPECT_EQ(t[rec::DF].Value, "1,2,9,10");
+    for (int i = 0; i < kSetupParamCount; ++i) {
+        const bool listed = i <= 4 || i == 6 || i == 7 || i == 8 || i == 21 || i == 22 || i == 24 || i == 33;
+        EXPECT_EQ(t[static_cast<size_t>(i)].ListDetails, listed ? -1 : 0) << i;
+    }
+}
+
+TEST(ProjectModel, ResetWithoutFamilyOnlyRenames)
+{
+    AppState s;
+    s.project.CurrentProgramIndex = -3;
+    s.project.SetupParameterTable[0].Value = QStringLiteral("11");
+    s.project.ProgramTexts[0] = QStringLiteral("GO");
+    ResetProject(s);
+    EXPECT_EQ(s.project.ProjectFileName, "untitled.kel");
+    EXPECT_EQ(s.project.CurrentProgramIndex, 0);
+    EXPECT_EQ(s.project.SetupParameterTable[0].Value, "11");
+    EXPECT_TRUE(s.project.SetupParameterTable[0].Mnemonic.isEmpty());
+    EXPECT_EQ(s.project.ProgramTexts[0], "GO");
+}
+
+TEST(ProjectModel, ResetOfADriveProjectRebuildsItsParameterTable)
+{
+    struct Hooks : FrameHooks {
+        int fills = 0;
+        void fillDriveParamTable() override { ++fills; }
+    } hooks;
+    AppState s;
+    s.hooks = &hooks;
+    s.project.ControllerFamily = kFamilyTravix;
+    s.project.SetupParameterTable[0].Value = QStringLiteral("keep");
+    ResetProject(s);
+    EXPECT_EQ(hooks.fills, 1);
+    EXPECT_EQ(s.project.SetupParameterTable[0].Value, "keep");
+}
+
+TEST(ProjectModel, FileNameFromPath)
+{
+    const struct { const char* path; const char* name; } cases[] = {
+        {"/home/ann/press.kel", "press.kel"}, {"press.kel", "press.kel"}, {"c:\\work\\press.kel", "press.kel"},
+        {"/home/ann/", "ann/"}, {"ann/", ""}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileNameFromPath(QString::fromLatin1(c.path)), QString::fromLatin1(c.name)) << c.path;
+}
