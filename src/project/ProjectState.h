@@ -1,6 +1,9 @@
 #pragma once
 // The whole state of one running program: the project, the link settings and the flags that the
 // windows and engines share. main creates one; tests create as many as they need.
+#include "../driveparams/DriveState.h"
+#include "../link/LinkState.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -52,7 +55,7 @@ struct Project {
     bool RetrieveInProgress = false;
     QString LastSavedFileName;
 
-    SetupParameterTable SetupParameterTable{};
+    ::kel::SetupParameterTable SetupParameterTable{};
     std::array<QString, kProgramSlotCount> ProgramTexts{};
 };
 
@@ -95,6 +98,8 @@ struct AppState {
     Project project;
     LinkSettings link;
     RecentFileList recent;
+    LinkState comm;
+    DriveState drive;
     QString MainCaption;
 
     Prompts* prompts = nullptr;

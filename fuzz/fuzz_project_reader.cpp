@@ -1,0 +1,56 @@
+// Any file opens without a crash or hang, and what was read can be written again.
+#include "ControllerDefaults.h"
+#include "LookupTables.h"
+#include "ProjectFileReader.h"
+#include "ProjectFileWriter.h"
+#include "ProjectModel.h"
+#include "Prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdint>
+#include <unistd.h>
+
+namespace {
+
+class SilentPrompts : public kel::Prompts {
+public:
+    kel::PromptAnswer ask(const QString&, const QString&, kel::PromptIcon, kel::PromptButtons) override
+    {
+        return kel::PromptAnswer::Ok;
+    }
+};
+
+const char* const kTypes[] = {"K140", "K150", "Q3140", "Q3150", "V5140", "V5150", "Calyra", "Calyra240V", "Calyra23"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const QString dir = QDir::tempPath() + QStringLiteral("/kel-fuzz-%1").arg(getpid());
+    static const bool made = QDir().mkpath(dir);
+    (void)made;
+    const QString in = dir + QStringLiteral("/in.kel");
+    {
+        QFile f(in);
+        if (!f.open(QIODevice::WriteOnly))
+            return 0;
+        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    SilentPrompts prompts;
+    kel::AppState state;
+    state.prompts = &prompts;
+    kel::InitTables(state);
+    const QString type = QString::fromLatin1(kTypes[size > 0 ? data[0] % 9 : 0]);
+    state.project.ControllerFamily = kel::kFamilyCommand;
+    kel::ResetProject(state);
+    QString name;
+    std::int16_t axes = 0;
+    kel::ApplyControllerDefaults(type, state.project.SetupParameterTable, name, axes);
+    state.project.ControllerType = name;
+    state.project.AxisCount = axes;
+
+    kel::OpenProjectFile(state, in);
+    kel::SaveProjectFile(state, dir + QStringLiteral("/out.kel"));
+    return 0;
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The one serial port of the program and its receive buffers.
+//
+// Everything runs on the GUI thread. The port is opened on the first exchange (OpenCommPort) on
+// the device that CommPortNumber names in the settings file (decision 1) and stays open until
+// something closes it. What arrives is appended, while the event loop runs, to RxText (projects of
+// the command-language family, ControllerFamily < 0) or to RxBytes (16384 bytes, the drives).
+// Callers pull it with GetBuffer / GetInBufferCount, or, for text, through ReceiveText with
+// PollReceiveBuffer, TakeReceivedText and TakeReceivedLine.
+//
+// How the packet layer uses it:
+//   link.OpenCommPort();                        // false: the reason has been shown
+//   WaitUntil(link.clock(), MakeDeadline(link.clock(), 2),
+//             [&] { return link.BytesToWrite() == 0; }, {link.WrittenSignal()});
+//   link.ClearReceiveBuffer();
+//   link.WriteBytes(packet);                    // false: PortErrorText() says why
+//   WaitUntil(link.clock(), MakeDeadline(link.clock(), 5),
+//             [&] { return link.GetInBufferCount() >= 6; }, {link.ReceivedSignal()});
+//   QByteArray reply = link.TakeReceivedBytes();
+// Conditions given to WaitUntil must not run events themselves: use GetInBufferCount and
+// BytesToWrite there, and GetBuffer / PollReceiveBuffer (which run events) outside the condition.
+//
+// When the device vanishes (an adapter unplugged, a pty closed) the port is closed at the first
+// error and the user is told; the next OpenCommPort opens it again.
+#include "LinkWindows.h"
+
+#include "Clock.h"
+#include "Wait.h"
+
+#include <QByteArray>
+#include <QSerialPort>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace kel {
+
+struct AppState;
+
+// Bytes RxBytes holds; what arrives while it is full is dropped.
+inline constexpr int kRxBytesSize = 16384;
+// RxText is cut to its newest part when it passes this length (nobody pulling, a unit flooding).
+inline constexpr qsizetype kRxTextLimit = 262144;
+// ReceiveText is cut by PollReceiveBuffer when longer than this.
+inline constexpr qsizetype kReceiveTextLimit = 16384;
+
+// The port event codes of the line-error handler and their texts ("" for events that show nothing).
+QString CommEventText(int code);
+
+// Cuts the first complete line (ended by CR, or CR LF) off `text` and returns it with its end;
+// an empty text when `text` holds no CR.
+QString TakeReceivedLine(QString& text);
+
+class SerialLink {
+public:
+    explicit SerialLink(AppState& state, const Clock& clock = TheSystemClock());
+    ~SerialLink();
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    AppState& state() { return state_; }
+    const Clock& clock() const { return clock_; }
+
+    // --- the port ---
+    // Opens the port on first use; on an open port only discards what was received. False when
+    // the port cannot be opened or set up (the reason has been shown in an exclamation box).
+    bool OpenCommPort();
+    // Lets the output drain (deadline: 2 s + 1 ms per waiting byte, rounded) and closes. Silent.
+    void CloseCommPort();
+    // Closes at once, dropping unsent output (shut-down, Cancel in the line-error box).
+    void CloseWithoutDrain();
+    bool IsOpen() const;
+    // The number and device the open port was opened with (0 and "" while closed).
+    int OpenPortNumber() const { return openPortNumber_; }
+    QString OpenDevicePath() const { return openDevice_; }
+
+    // Bytes written but not yet handed to the device.
+    qint64 BytesToWrite() const;
+    // Hands the bytes to the port (sent while events run). False when the port is closed or a
+    // write has failed since the last call; PortErrorText() then holds the text to show.
+    bool WriteBytes(const QByteArray& bytes);
+    // The text unchanged (Latin-1), no terminator, no pause; nothing when the port is closed.
+    void WriteRawToPort(const QString& text);
+    // The port's last error, worded for the user ("" when none).
+    QString PortErrorText() const { return errorText_; }
+
+    // Wake signals for WaitUntil: data received / output handed to the device.
+    WakeSignal ReceivedSignal() const;
+    WakeSignal WrittenSignal() const;
+
+    // --- the receive buffers ---
+    // Runs events, then hands over and empties RxText.
+    QString GetBufferText();
+    // Runs events, then hands over and empties RxBytes; sets RxByteCount.
+    QByteArray GetBufferBytes();
+    // Characters in RxText (command-language family) or bytes in RxBytes (drives). Runs no events.
+    int GetInBufferCount() const;
+    // Runs events; when something is waiting, cuts ReceiveText (longer than 16384: the first 8195
+    // characters go) and appends RxText to it. Returns how much was waiting.
+    int PollReceiveBuffer();
+    // ReceiveText, emptied (no new pull).
+    QString TakeReceivedText();
+    // GetBufferBytes.
+    QByteArray TakeReceivedBytes();
+    // Empties ReceiveText and the buffer of the current family.
+    void ClearReceiveBuffer();
+    // Runs window events once.
+    void RunEvents();
+
+    QString& ReceiveText() { return receiveText_; }
+    // Bytes handed over by the last GetBufferBytes.
+    std::int32_t RxByteCount = 0;
+    // Bytes dropped because RxBytes was full (since the link was made).
+    qint64 DroppedRxBytes() const { return droppedRxBytes_; }
+
+    // --- who else sees received text ---
+    // The terminal window while it is open (mbTerm); nullptr when closed.
+    void SetTerminal(ReceivedTextSink* sink) { terminal_ = sink; }
+    ReceivedTextSink* Terminal() const { return terminal_; }
+    // The I/O status window's terminal pane while it is open (mbStatus).
+    void SetStatusTerminal(ReceivedTextSink* sink) { statusTerminal_ = sink; }
+
+    // The link's windows; a default that shows nothing until the main window sets its own.
+    void SetWindows(LinkWindows* windows) { windows_ = windows; }
+    LinkWindows& Windows() { return windows_ ? *windows_ : noWindows_; }
+
+    // The port event handler for the codes of the line-error table: data received reads the port;
+    // an error code beeps and asks "Press Cancel to Quit, Ok to ignore."; Cancel closes the port.
+    void OnCommEvent(int code);
+
+private:
+    bool TextMode() const;
+    void ReadPort();
+    void OnPortError(QSerialPort::SerialPortError error);
+    void DeviceLost(const QString& reason);
+    bool Ask(const QString& title, const QString& text, int icon, int buttons, int yes);
+    void Tell(const QString& text);
+
+    AppState& state_;
+    const Clock& clock_;
+    QSerialPort port_;
+    int openPortNumber_ = 0;
+    QString openDevice_;
+    QString errorText_;
+    bool writeFailed_ = false;
+    bool inErrorBox_ = false;
+
+    QString rxText_;
+    std::array<std::uint8_t, kRxBytesSize> rxBytes_{};
+    int rxCount_ = 0;
+    qint64 droppedRxBytes_ = 0;
+    QString receiveText_;
+
+    ReceivedTextSink* terminal_ = nullptr;
+    ReceivedTextSink* statusTerminal_ = nullptr;
+    LinkWindows* windows_ = nullptr;
+    LinkWindows noWindows_;
+};
+
+}  // namespace kel
