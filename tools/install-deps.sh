@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 want=(cmake ninja-build g++ clang libclang-rt-14-dev
-      qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
+      qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6svg6
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xdotool imagemagick poppler-utils)
 missing=()

@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace kel {
+
+class TextOutFile;
 
 struct LinkState {
     bool CommBusy = false;
@@ -25,6 +28,13 @@ struct LinkState {
         bool ThisUnitOnly = false;
         bool AllUnits = false;
     } SendProgramFlags;
+
+    // The packet log "download.kel" while a drive Send All writes its parameter chain
+    // (TransferStatus then holds kSendLogOpen); null otherwise.
+    std::shared_ptr<TextOutFile> SendLog;
+    // Direction and target of a whole-project transfer: Send All sets 1, Retrieve All 0; the
+    // target dialog leaves 2 (the unit) or 3 (the Keypad); anything else means none was chosen.
+    std::int16_t TransferTarget = 0;
 };
 
 }  // namespace kel

@@ -22,9 +22,12 @@
 //
 // When the device vanishes (an adapter unplugged, a pty closed) the port is closed at the first
 // error and the user is told; the next OpenCommPort opens it again.
+#include "CommEvents.h"
 #include "LinkWindows.h"
+#include "ReceivedLine.h"
 
 #include "Clock.h"
+#include "Prompts.h"
 #include "Wait.h"
 
 #include <QByteArray>
@@ -44,13 +47,6 @@ inline constexpr int kRxBytesSize = 16384;
 inline constexpr qsizetype kRxTextLimit = 262144;
 // ReceiveText is cut by PollReceiveBuffer when longer than this.
 inline constexpr qsizetype kReceiveTextLimit = 16384;
-
-// The port event codes of the line-error handler and their texts ("" for events that show nothing).
-QString CommEventText(int code);
-
-// Cuts the first complete line (ended by CR, or CR LF) off `text` and returns it with its end;
-// an empty text when `text` holds no CR.
-QString TakeReceivedLine(QString& text);
 
 class SerialLink {
 public:
@@ -134,7 +130,8 @@ private:
     void ReadPort();
     void OnPortError(QSerialPort::SerialPortError error);
     void DeviceLost(const QString& reason);
-    bool Ask(const QString& title, const QString& text, int icon, int buttons, int yes);
+    PromptAnswer Ask(const QString& title, const QString& text, PromptIcon icon,
+                     PromptButtons buttons, PromptAnswer unanswered);
     void Tell(const QString& text);
 
     AppState& state_;
@@ -144,6 +141,7 @@ private:
     QString openDevice_;
     QString errorText_;
     bool writeFailed_ = false;
+    bool losing_ = false;
     bool inErrorBox_ = false;
 
     QString rxText_;

@@ -23,10 +23,6 @@ bool IsCalyraType(const QString& t)
     return t == QLatin1String("Calyra") || t == QLatin1String("Calyra23") || t == QLatin1String("Calyra240V");
 }
 
-bool IsTwoAxisType(const QString& t)
-{
-    return t == QLatin1String("V5150") || t == QLatin1String("Q3150") || t == QLatin1String("K150");
-}
 
 // Record of a setup command by its first two characters ("OE" is decided by five).
 int SetupRecordFor(const QString& mnemonic)
@@ -171,7 +167,7 @@ private:
         if (IsCalyraType(p.ControllerType)) {
             if (record == rec::ID || record == rec::OD)
                 newValue = TrimSpaces(command.mid(3, 8));
-        } else if (IsTwoAxisType(p.ControllerType)) {
+        } else if (IsTwoAxisTypeName(p.ControllerType)) {
             if (value.contains(u',') && !newValue.contains(u','))
                 newValue += value.mid(value.indexOf(u','));
         }
@@ -259,9 +255,14 @@ std::int16_t AxisCountForType(const QString& t)
     if (t == QLatin1String("Calyra") || t == QLatin1String("Calyra23") || t == QLatin1String("Calyra240V") ||
         t == QLatin1String("K140") || t == QLatin1String("Q3140") || t == QLatin1String("V5140"))
         return 1;
-    if (IsTwoAxisType(t))
+    if (IsTwoAxisTypeName(t))
         return 2;
     return 4;
+}
+
+bool IsTwoAxisTypeName(const QString& t)
+{
+    return t == QLatin1String("V5150") || t == QLatin1String("Q3150") || t == QLatin1String("K150");
 }
 
 bool IsCommandLanguageType(const QString& t)

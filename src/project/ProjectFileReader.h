@@ -11,5 +11,6 @@ bool OpenProjectFile(AppState& state, const QString& path);
 // The axis count a controller line names: 1 or 2 by type, 4 for any other name.
 std::int16_t AxisCountForType(const QString& controllerType);
 bool IsCommandLanguageType(const QString& controllerType);
+bool IsTwoAxisTypeName(const QString& controllerType);
 
 }  // namespace kel

@@ -1,5 +1,6 @@
 #include "ProjectFileWriter.h"
 
+#include "MakerDetails.h"
 #include "NumberText.h"
 #include "ProgramText.h"
 #include "Prompts.h"
@@ -20,14 +21,6 @@ namespace {
 constexpr int kSetupEntryWidth = 21;
 constexpr int kWrapLimit = 65;
 constexpr int kWrapBreakLimit = 64;
-
-const char* const kMakerLines[] = {
-    "{ Kinvora Motion Systems }",
-    "{ 1200 Harbour Road }",
-    "{ Ellisford, OR 97000 }",
-    "{ Support:                    (555) 010-4400 }",
-    "{ Fax:                        (555) 010-4401 }",
-};
 
 // The "number of the error" box for failures after the file was chosen.
 void ShowRunTimeError(AppState& state, int number, const QString& text)
@@ -106,8 +99,9 @@ void WriteFileHeader(const AppState& state, TextOutFile& out)
                   now.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(", ") +
                   now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" }"));
     out.writeLine(QString());
-    for (const char* line : kMakerLines)
-        out.writeLine(QString::fromLatin1(line));
+    const MakerDetails& maker = Maker();
+    for (const QString& line : {maker.Name, maker.Address[0], maker.Address[1], maker.SupportLine, maker.FaxLine})
+        out.writeLine(QStringLiteral("{ ") + line + QStringLiteral(" }"));
     out.writeLine(QString());
 }
 
@@ -135,15 +129,22 @@ void WriteDownloadStart(const AppState& state, TextOutFile& out)
     out.writeLine(QString());
 }
 
-void WriteSetupParamLine(const AppState& state, int recordIndex, TextOutFile& out)
+QString SetupEntryText(const AppState& state, int recordIndex, int entryWidth)
 {
     const SetupParameter& r = state.project.SetupParameterTable[static_cast<size_t>(recordIndex)];
     if (r.Mnemonic.isEmpty() || r.Value.isEmpty())
-        return;
+        return {};
     QString entry = r.Mnemonic + u':' + r.Value;
-    if (entry.size() < kSetupEntryWidth)
-        entry = entry.leftJustified(kSetupEntryWidth, u' ');
-    WriteWrappedLine(entry + BuildSetupParamComment(state, recordIndex), out);
+    if (entry.size() < entryWidth)
+        entry = entry.leftJustified(entryWidth, u' ');
+    return entry + BuildSetupParamComment(state, recordIndex);
+}
+
+void WriteSetupParamLine(const AppState& state, int recordIndex, TextOutFile& out)
+{
+    const QString line = SetupEntryText(state, recordIndex, kSetupEntryWidth);
+    if (!line.isEmpty())
+        WriteWrappedLine(line, out);
 }
 
 void WriteSetupSection(const AppState& state, TextOutFile& out)

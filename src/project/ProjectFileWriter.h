@@ -29,6 +29,9 @@ void WriteControllerInfo(const AppState& state, TextOutFile& out);
 void WriteDownloadStart(const AppState& state, TextOutFile& out);
 void WriteSetupSection(const AppState& state, TextOutFile& out);
 void WriteSetupParamLine(const AppState& state, int recordIndex, TextOutFile& out);
+// One setup entry: mnemonic, ":" and value padded on the right to entryWidth characters (a longer
+// entry kept whole), then the record's comment. Empty when the record has no mnemonic or value.
+QString SetupEntryText(const AppState& state, int recordIndex, int entryWidth);
 void WriteProgramsSection(const AppState& state, TextOutFile& out);
 void WriteDownloadEnd(const AppState& state, TextOutFile& out);
 

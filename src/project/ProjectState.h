@@ -54,6 +54,7 @@ struct Project {
     std::int16_t CurrentProgramIndex = 0;
     bool RetrieveInProgress = false;
     QString LastSavedFileName;
+    QString DriveProjectName;  // the project name a drive keeps
 
     ::kel::SetupParameterTable SetupParameterTable{};
     std::array<QString, kProgramSlotCount> ProgramTexts{};
@@ -78,6 +79,28 @@ struct RecentFileList {
 };
 constexpr int kMaxRecentFiles = 5;
 
+// Open flags of the windows and the flags of the start-up and wizard dialogs.
+struct WindowFlags {
+    // SetupWindowOpenFlags: one per setup window kind, of either family.
+    bool AxisWindowOpen = false;
+    bool IOWindowOpen = false;
+    bool MiscWindowOpen = false;
+    bool ProgramWindowOpen = false;
+    bool mbTerm = false;    // the terminal window is open
+    bool mbStatus = false;  // the I/O status window shows received data
+    bool StatusWindowOpen = false;
+    bool RunMoveWindowOpen = false;
+    bool JogWindowOpen = false;
+    bool DialogCancelled = false;
+    bool StartupChoiceMade = false;
+    bool ClearProgramOnFinish = false;
+    // The start-up dialog's Upload Project path runs: the type selection applies its type at once.
+    bool StartupUploadMode = false;
+    bool ConfigViewerOpen = false;
+    // The option last selected in the controller type selection; kept for the whole run.
+    std::int16_t ControllerSelectionIndex = 0;
+};
+
 // What logic asks of the windows. The main window implements it; the default does nothing,
 // which is what a test or a run without windows wants.
 class FrameHooks {
@@ -92,6 +115,8 @@ public:
     // The drive parameter table is rebuilt from the drive setup values / read back into them.
     virtual void fillDriveParamTable() {}
     virtual void readDriveParamTable() {}
+    // The drive setup values of a new drive project.
+    virtual void setTravixDefaults() {}
 };
 
 struct AppState {
@@ -100,6 +125,7 @@ struct AppState {
     RecentFileList recent;
     LinkState comm;
     DriveState drive;
+    WindowFlags windows;
     QString MainCaption;
 
     Prompts* prompts = nullptr;

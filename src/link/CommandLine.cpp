@@ -1,0 +1,91 @@
+#include "CommandLine.h"
+
+#include "ProgramText.h"
+#include "ProjectState.h"
+#include "Prompts.h"
+#include "SerialLink.h"
+
+namespace kel {
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+const QChar kTerminator(13);
+
+PromptAnswer Ask(AppState& state, const QString& text, PromptIcon icon, PromptButtons buttons)
+{
+    return state.prompts ? state.prompts->ask(QString(), text, icon, buttons) : PromptAnswer::Yes;
+}
+
+// Waits until the port's output is empty. The deadline is 2 s plus 1 ms per waiting byte; when
+// `askAtDeadline`, the user may then send anyway (Yes) or wait on (No, a new deadline).
+void DrainOutput(SerialLink& link, bool askAtDeadline)
+{
+    const Clock& clock = link.clock();
+    Deadline deadline = MakeDeadline(clock, 2 + link.BytesToWrite() / 1000.0);
+    while (link.BytesToWrite() > 0) {
+        if (WaitUntil(clock, deadline, [&] { return link.BytesToWrite() == 0; }, {link.WrittenSignal()}))
+            return;
+        if (!askAtDeadline)
+            return;
+        const QString text = QStringLiteral("Kinvora timed out waiting for the comm send buffer to empty.  ")
+                             + kLineBreak + QStringLiteral("There are ") + QString::number(link.BytesToWrite())
+                             + QStringLiteral(" characters waiting to be sent.  ") + kLineBreak
+                             + QStringLiteral("Would you like to send anyway? ") + kLineBreak
+                             + QStringLiteral("Select Yes to try to send, or No to continue waiting.");
+        if (Ask(link.state(), text, PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes)
+            return;
+        deadline = MakeDeadline(clock, 2 + link.BytesToWrite() / 1000.0);
+    }
+}
+
+}  // namespace
+
+void SendCommand(SerialLink& link, const QString& text)
+{
+    if (!link.IsOpen())
+        return;
+    AppState& state = link.state();
+    DrainOutput(link, true);
+    link.ClearReceiveBuffer();
+
+    const QString line = text + kTerminator;
+    const QByteArray bytes = line.toLatin1();
+    bool failed = false;
+    for (const char c : bytes) {
+        link.RunEvents();
+        if (!link.WriteBytes(QByteArray(1, c))) {
+            failed = true;
+            break;
+        }
+        BusyPause(state.link.TxDelay);
+    }
+    // A port that closed under the line (device gone, line-error box) has told the user already.
+    if (failed && link.IsOpen())
+        Ask(state, link.PortErrorText(), PromptIcon::Warning, PromptButtons::Ok);
+
+    DrainOutput(link, false);
+
+    if (state.link.LocalEcho && link.Terminal())
+        link.Terminal()->ShowData(line);
+}
+
+void ShowCommFailedMessage(AppState& state)
+{
+    Ask(state,
+        QStringLiteral("Communications failed.  Check the wiring, the comm port ")
+            + QStringLiteral("and verify the unit address."),
+        PromptIcon::Warning, PromptButtons::Ok);
+}
+
+bool IsEndOfUpload(const QString& line)
+{
+    return StripUnitPrefix(line).startsWith(QStringLiteral("EX"));
+}
+
+QString QueryPrefix(const AppState& state)
+{
+    return state.comm.SendProgramFlags.AllUnits ? QString() : state.link.UnitAddress;
+}
+
+}  // namespace kel

@@ -1,0 +1,25 @@
+#pragma once
+// One ASCII command line to a command-language controller: the text, then CR, one character at a
+// time with the TxDelay pause after each.
+#include <QString>
+
+namespace kel {
+
+class SerialLink;
+struct AppState;
+
+// Sends `text` and CR on the open port (nothing, silently, when it is closed): waits for earlier
+// output to drain (asking whether to send anyway when it does not), discards everything received,
+// writes the line, waits for it to drain and, with local echo on, shows it in the open terminal.
+void SendCommand(SerialLink& link, const QString& text);
+
+// "Communications failed.  Check the wiring, the comm port and verify the unit address."
+void ShowCommFailedMessage(AppState& state);
+
+// True when the line, after its leading unit number, begins with "EX".
+bool IsEndOfUpload(const QString& line);
+
+// The unit number in front of a query or kill line: none while the send-to-all-units flag is set.
+QString QueryPrefix(const AppState& state);
+
+}  // namespace kel

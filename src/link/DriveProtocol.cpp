@@ -1,0 +1,297 @@
+#include "DriveProtocol.h"
+
+#include "DrivePacket.h"
+#include "NumberText.h"
+#include "ProjectState.h"
+#include "Prompts.h"
+#include "SendLog.h"
+#include "SerialPacketPort.h"
+
+#include <vector>
+
+namespace kel {
+
+namespace {
+
+void Tell(AppState& state, const QString& text, PromptIcon icon = PromptIcon::None)
+{
+    if (state.prompts)
+        state.prompts->tell(QString(), text, icon);
+}
+
+// All received bytes, the buffer left empty; decisions go by the `counted` bytes that were
+// waiting when the wait ended (anything later is dropped with the rest).
+QByteArray TakeCounted(PacketPort& port, int counted)
+{
+    QByteArray bytes = port.TakeReceivedBytes();
+    if (bytes.size() > counted)
+        bytes.truncate(counted);
+    return bytes;
+}
+
+// The request for a record: its wire items, and where the index goes after it.
+struct Request {
+    std::vector<std::int32_t> Values;
+    std::vector<std::int16_t> Sizes;
+    std::int16_t NextIndex = 0;
+};
+
+Request ItemsOf(const AppState& state, std::int16_t index)
+{
+    const ChainObject object = WalkObject(state.drive.StepParamTable, state.drive.StepParamWords, index);
+    Request request;
+    for (const WireItem& item : object.Items) {
+        request.Values.push_back(RoundToInt32(item.Value));
+        request.Sizes.push_back(item.Size);
+    }
+    request.NextIndex = object.NextIndex;
+    return request;
+}
+
+}  // namespace
+
+bool IsScratchOnlyObject(int objectId)
+{
+    return (objectId >= 22 && objectId <= 25) || objectId == 37 || objectId == 38
+           || (objectId >= 41 && objectId <= 60);
+}
+
+void SendPacket(PacketPort& port, const QByteArray& packet)
+{
+    if (!port.OpenCommPort()) {
+        Tell(port.state(), QStringLiteral("Unable to open the comm port."));
+        return;
+    }
+    if (!port.IsOpen())
+        port.OpenCommPort();
+    WritePacketToPort(port, packet);
+}
+
+void WritePacketToPort(PacketPort& port, const QByteArray& bytes)
+{
+    if (!port.IsOpen())
+        return;
+    AppState& state = port.state();
+    const Clock& clock = port.clock();
+    for (;;) {
+        const Deadline deadline = MakeDeadline(clock, 2.0 + static_cast<double>(port.BytesToWrite()) / 1000.0);
+        if (WaitUntil(clock, deadline, [&] { return port.BytesToWrite() <= 0; }, port.WrittenSignals()))
+            break;
+        const PromptAnswer answer = state.prompts
+            ? state.prompts->ask(QString(),
+                                 QStringLiteral("Kinvora has attempted to send new data with the old data in the output "
+                                                "buffer.\r\nSelect Yes to send anyway or No to wait for buffer to clear."),
+                                 PromptIcon::Question, PromptButtons::YesNo)
+            : PromptAnswer::Yes;
+        if (answer == PromptAnswer::Yes)
+            break;
+    }
+    // A reply is never mixed with older bytes.
+    port.ClearReceiveBuffer();
+    if (!port.WriteBytes(bytes)) {
+        const QString error = port.PortErrorText();
+        if (!error.isEmpty())
+            Tell(state, error, PromptIcon::Warning);
+    }
+}
+
+CommResult ReceiveAck(PacketPort& port, QByteArrayView sent)
+{
+    AppState& state = port.state();
+    const Clock& clock = port.clock();
+    const auto wake = port.ReceivedSignals();
+    const int sentLength = static_cast<int>(sent.size());
+    const Deadline deadline = MakeDeadline(clock, kAckTimeoutSeconds);
+    for (bool first = true;; first = false) {
+        if (!first && clock.Now() >= deadline.at)
+            break;
+        if (!WaitUntil(clock, deadline, [&] { return port.GetInBufferCount() >= kAckLength; }, wake))
+            break;
+        const int n = port.GetInBufferCount();
+        if (!state.comm.AcceptShortReply || n >= sentLength)
+            break;
+        // More may follow (the request's echo on a shared line); stop once the count stands still
+        // for the pause.
+        WaitUntil(clock, MakeDeadline(clock, kShortReplyPauseSeconds),
+                  [&] { return port.GetInBufferCount() >= sentLength; }, wake);
+        if (port.GetInBufferCount() == n)
+            break;
+    }
+    const QByteArray received = TakeCounted(port, port.GetInBufferCount());
+    return CheckAck(received, sent, UnitNumber(state.link.UnitAddress));
+}
+
+CommResult ReceiveDriveParamReply(PacketPort& port, std::int16_t& index, std::int16_t size, QByteArrayView sent)
+{
+    AppState& state = port.state();
+    const Clock& clock = port.clock();
+    const auto wake = port.ReceivedSignals();
+    const StepParamRec* rec = RecordAt(state.drive.StepParamTable, index);
+    if (!rec)
+        return comm::InvalidResponse;
+    const int objectId = rec->ObjectId;
+    const std::int64_t expected =
+        ExpectedReplyLength(state.drive.StepParamTable, state.drive.StepParamWords, index, size);
+    // A Keypad may answer with four bytes only.
+    auto shortReplyPossible = [&](int n) { return state.comm.AcceptShortReply && n == 4; };
+
+    const Deadline deadline = MakeDeadline(clock, kReplyTimeoutSeconds);
+    for (bool first = true;; first = false) {
+        if (!first && clock.Now() >= deadline.at)
+            break;
+        const bool arrived = WaitUntil(clock, deadline, [&] {
+            const int n = port.GetInBufferCount();
+            return n == expected || shortReplyPossible(n);
+        }, wake);
+        if (!arrived)
+            break;
+        const int n = port.GetInBufferCount();
+        if (n == expected)
+            break;
+        WaitUntil(clock, MakeDeadline(clock, kShortReplyPauseSeconds),
+                  [&] { return port.GetInBufferCount() != n; }, wake);
+        if (port.GetInBufferCount() == n)
+            break;
+    }
+    const QByteArray received = TakeCounted(port, port.GetInBufferCount());
+
+    const ReadReplyVerdict verdict = CheckReadReply(received, sent, expected, objectId);
+    if (verdict.Result == comm::NoResponse && state.comm.ShowCommErrors)
+        Tell(state, QStringLiteral("No Response"));
+    if (verdict.ShowBytes && state.comm.ShowCommErrors) {
+        Tell(state, verdict.Result == comm::BadChecksum
+                        ? QStringLiteral("Checksum is incorrect( ") + HexRun(received) + QStringLiteral(" )")
+                        : HexRun(received));
+    }
+    if (verdict.Decode)
+        DecodeReadReply(state.drive.StepParamTable, state.drive.StepParamWords, index, size, received);
+    return verdict.Result;
+}
+
+AckReplyArray ReceiveAckWithLength(PacketPort& port, std::int16_t& valueBytes)
+{
+    valueBytes = static_cast<std::int16_t>(valueBytes + 4);
+    const int wanted = valueBytes;
+    const Clock& clock = port.clock();
+    WaitUntil(clock, MakeDeadline(clock, kAckTimeoutSeconds),
+              [&] { return port.GetInBufferCount() == wanted; }, port.ReceivedSignals());
+    const QByteArray received = port.TakeReceivedBytes();
+    AckReplyArray reply;
+    reply.Received = static_cast<int>(received.size());
+    for (int i = 0; i < kAckLength && i < received.size(); ++i)
+        reply.Bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(received[i]);
+    return reply;
+}
+
+CommResult WriteDriveParam(PacketPort& port, std::int16_t& index)
+{
+    AppState& state = port.state();
+    const std::int16_t record = index;
+    const StepParamRec* rec = RecordAt(state.drive.StepParamTable, record);
+    if (!rec) {
+        // Nothing to build a request from; end whatever chain led here.
+        index = 0;
+        return comm::InvalidResponse;
+    }
+    const int objectId = rec->ObjectId;
+    const int itemCount = rec->WordCount < 0 ? 0 : rec->WordCount;
+    Request request = ItemsOf(state, record);
+    index = request.NextIndex;
+
+    QByteArray packet;
+    if (state.drive.KeypadSelectFlag == 0) {
+        if (IsScratchOnlyObject(objectId) && record != kScratchRecord)
+            return comm::Ok;
+        packet = BuildDrivePacket(request.Values, request.Sizes, objectId, UnitByte(state.link.UnitAddress),
+                                  itemCount);
+        SendPacket(port, packet);
+        if (!IsScratchOnlyObject(objectId))
+            LogSentPacket(state, packet);
+    }
+    // The unit-number change reads the acknowledge of object 118 itself.
+    if (objectId == 118)
+        return comm::Ok;
+    return ReceiveAck(port, packet);
+}
+
+CommResult ReadDriveParam(PacketPort& port, std::int16_t& index)
+{
+    AppState& state = port.state();
+    const StepParamRec* rec = RecordAt(state.drive.StepParamTable, index);
+    if (!rec)
+        return comm::InvalidResponse;
+    const std::int16_t size = rec->Size;
+    const std::int32_t noValue[] = {0};
+    const std::int16_t noSize[] = {0};
+    const QByteArray packet = BuildDrivePacket(noValue, noSize, rec->ObjectId | kReadFlag,
+                                               UnitByte(state.link.UnitAddress), 1);
+    SendPacket(port, packet);
+    return ReceiveDriveParamReply(port, index, size, packet);
+}
+
+CommResult ReadDriveParamWithRetry(PacketPort& port, std::int16_t& index, const ListingLineWriter& writeLine)
+{
+    AppState& state = port.state();
+    const bool kept = state.comm.ShowCommErrors;
+    state.comm.ShowCommErrors = false;
+    const std::int16_t record = index;
+    CommResult result = ReadDriveParam(port, index);
+    if (kept) {
+        while (result != comm::Ok) {
+            std::int16_t action = result;
+            AskCommErrorAction(state, action);
+            if (action == comm_action::Ignore) {
+                state.comm.ShowCommErrors = kept;
+                return comm::Ok;
+            }
+            if (action == comm_action::Abort) {
+                state.comm.ShowCommErrors = kept;
+                return comm::Aborted;
+            }
+            index = record;
+            result = ReadDriveParam(port, index);
+        }
+    }
+    if (result == comm::Ok && writeLine)
+        writeLine(record);
+    state.comm.ShowCommErrors = kept;
+    return result;
+}
+
+void SendPacket(SerialLink& link, const QByteArray& packet)
+{
+    SerialPacketPort port(link);
+    SendPacket(port, packet);
+}
+
+CommResult ReceiveAck(SerialLink& link, QByteArrayView sent)
+{
+    SerialPacketPort port(link);
+    return ReceiveAck(port, sent);
+}
+
+AckReplyArray ReceiveAckWithLength(SerialLink& link, std::int16_t& valueBytes)
+{
+    SerialPacketPort port(link);
+    return ReceiveAckWithLength(port, valueBytes);
+}
+
+CommResult WriteDriveParam(SerialLink& link, std::int16_t& index)
+{
+    SerialPacketPort port(link);
+    return WriteDriveParam(port, index);
+}
+
+CommResult ReadDriveParam(SerialLink& link, std::int16_t& index)
+{
+    SerialPacketPort port(link);
+    return ReadDriveParam(port, index);
+}
+
+CommResult ReadDriveParamWithRetry(SerialLink& link, std::int16_t& index, const ListingLineWriter& writeLine)
+{
+    SerialPacketPort port(link);
+    return ReadDriveParamWithRetry(port, index, writeLine);
+}
+
+}  // namespace kel

@@ -1,0 +1,301 @@
+#include "SerialLink.h"
+
+#include "NumberText.h"
+#include "PortOpenFailure.h"
+#include "ProfileFile.h"
+#include "ProjectState.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace kel {
+
+SerialLink::SerialLink(AppState& state, const Clock& clock) : state_(state), clock_(clock)
+{
+    // Connected before anyone's wake signal, so a woken wait finds the data already in the buffer.
+    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { OnCommEvent(comm_event::Receive); });
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                     [this](QSerialPort::SerialPortError error) { OnPortError(error); });
+}
+
+SerialLink::~SerialLink()
+{
+    port_.close();
+}
+
+bool SerialLink::TextMode() const
+{
+    return state_.project.ControllerFamily < 0;
+}
+
+PromptAnswer SerialLink::Ask(const QString& title, const QString& text, PromptIcon icon,
+                             PromptButtons buttons, PromptAnswer unanswered)
+{
+    return state_.prompts ? state_.prompts->ask(title, text, icon, buttons) : unanswered;
+}
+
+void SerialLink::Tell(const QString& text)
+{
+    Ask(QString(), text, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok);
+}
+
+// --- the port ---
+
+bool SerialLink::OpenCommPort()
+{
+    if (port_.isOpen()) {
+        ClearReceiveBuffer();
+        return true;
+    }
+    const int number = state_.link.CommPortNumber;
+    const QString settingsPath = SettingsFilePath(state_);
+    const QString device = SerialDevicePath(settingsPath, number);
+    errorText_.clear();
+    writeFailed_ = false;
+    losing_ = false;
+    if (device.isEmpty()) {
+        errorText_ = PortOpenFailureText(number, device, {}, QSerialPort::DeviceNotFoundError, {}, settingsPath);
+        Tell(errorText_);
+        return false;
+    }
+    port_.setPortName(device);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        errorText_ = PortOpenFailureText(number, device, ProbeDevice(device), port_.error(),
+                                         port_.errorString(), settingsPath);
+        Tell(errorText_);
+        return false;
+    }
+    openPortNumber_ = number;
+    openDevice_ = device;
+
+    // The line settings come after the open; a port that refuses them stays open.
+    const QString settings = state_.link.BaudRate + QStringLiteral(",n,8,1");
+    const std::int64_t baud = RoundHalfEvenToInt(Val(state_.link.BaudRate));
+    const QSerialPort::FlowControl flow =
+        state_.link.Handshaking == 1 ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl;
+    const bool set = baud > 0 && baud <= INT_MAX && port_.setBaudRate(static_cast<qint32>(baud))
+                     && port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity)
+                     && port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(flow);
+    if (!set) {
+        errorText_ = PortSettingsFailureText(number, device, settings,
+                                             baud > 0 ? port_.errorString() : QString());
+        Tell(errorText_);
+        return false;
+    }
+    return true;
+}
+
+void SerialLink::CloseCommPort()
+{
+    if (!port_.isOpen())
+        return;
+    const Deadline deadline = MakeDeadline(clock_, 2 + BytesToWrite() / 1000.0);
+    WaitUntil(clock_, deadline, [this] { return BytesToWrite() == 0; }, {WrittenSignal()});
+    CloseWithoutDrain();
+}
+
+void SerialLink::CloseWithoutDrain()
+{
+    port_.close();
+    openPortNumber_ = 0;
+    openDevice_.clear();
+}
+
+bool SerialLink::IsOpen() const
+{
+    return port_.isOpen();
+}
+
+qint64 SerialLink::BytesToWrite() const
+{
+    return port_.isOpen() ? port_.bytesToWrite() : 0;
+}
+
+bool SerialLink::WriteBytes(const QByteArray& bytes)
+{
+    if (!port_.isOpen())
+        return false;
+    if (writeFailed_) {
+        writeFailed_ = false;
+        return false;
+    }
+    if (port_.write(bytes) != bytes.size()) {
+        errorText_ = PortWriteFailureText(openPortNumber_, openDevice_, port_.errorString());
+        return false;
+    }
+    return true;
+}
+
+void SerialLink::WriteRawToPort(const QString& text)
+{
+    if (port_.isOpen())
+        WriteBytes(text.toLatin1());
+}
+
+WakeSignal SerialLink::ReceivedSignal() const
+{
+    return WakeSignal(&port_, &QSerialPort::readyRead);
+}
+
+WakeSignal SerialLink::WrittenSignal() const
+{
+    return WakeSignal(&port_, &QSerialPort::bytesWritten);
+}
+
+void SerialLink::OnPortError(QSerialPort::SerialPortError error)
+{
+    if (!port_.isOpen() || openPortNumber_ == 0)
+        return;  // errors of an open attempt are reported by OpenCommPort
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+        // A vanished device reports read errors in a tight loop until the port is closed.
+        DeviceLost(port_.errorString());
+        break;
+    case QSerialPort::WriteError:
+        writeFailed_ = true;
+        errorText_ = PortWriteFailureText(openPortNumber_, openDevice_, port_.errorString());
+        break;
+    default: break;
+    }
+}
+
+void SerialLink::DeviceLost(const QString& /*reason*/)
+{
+    if (losing_)
+        return;
+    losing_ = true;
+    errorText_ = PortLostText(openPortNumber_, openDevice_);
+    // Closed from the event loop, not from inside the port's own notification.
+    QTimer::singleShot(0, &port_, [this] {
+        if (!losing_)
+            return;
+        const QString text = errorText_;
+        CloseWithoutDrain();
+        losing_ = false;
+        Tell(text);
+    });
+}
+
+// --- the port's events ---
+
+void SerialLink::OnCommEvent(int code)
+{
+    if (code == comm_event::Receive) {
+        ReadPort();
+        return;
+    }
+    const QString text = CommEventText(code);
+    if (text.isEmpty() || inErrorBox_)
+        return;
+    inErrorBox_ = true;
+    Windows().Beep();
+    const PromptAnswer answer = Ask(QStringLiteral("Press Cancel to Quit, Ok to ignore."), text,
+                                    PromptIcon::None, PromptButtons::OkCancel, PromptAnswer::Ok);
+    inErrorBox_ = false;
+    if (answer == PromptAnswer::Cancel)
+        CloseWithoutDrain();
+}
+
+void SerialLink::ReadPort()
+{
+    const QByteArray data = port_.readAll();
+    if (data.isEmpty())
+        return;
+    if (TextMode()) {
+        const QString text = QString::fromLatin1(data);
+        rxText_ += text;
+        if (rxText_.size() > kRxTextLimit)
+            rxText_.remove(0, rxText_.size() - kRxTextLimit);
+        if (terminal_)
+            terminal_->ShowData(text);
+        if (statusTerminal_)
+            statusTerminal_->ShowData(text);
+        return;
+    }
+    // Never past the end of RxBytes: what does not fit is dropped, the oldest bytes (the start of
+    // a reply) are kept.
+    const qsizetype room = kRxBytesSize - rxCount_;
+    const qsizetype take = std::min(room, data.size());
+    if (take > 0) {
+        std::memcpy(rxBytes_.data() + rxCount_, data.constData(), static_cast<size_t>(take));
+        rxCount_ += static_cast<int>(take);
+    }
+    droppedRxBytes_ += data.size() - take;
+}
+
+// --- the receive buffers ---
+
+void SerialLink::RunEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+QString SerialLink::GetBufferText()
+{
+    RunEvents();
+    QString text;
+    text.swap(rxText_);
+    return text;
+}
+
+QByteArray SerialLink::GetBufferBytes()
+{
+    RunEvents();
+    QByteArray bytes;
+    if (rxCount_ > 0)
+        bytes = QByteArray(reinterpret_cast<const char*>(rxBytes_.data()), rxCount_);
+    RxByteCount = rxCount_;
+    rxCount_ = 0;
+    return bytes;
+}
+
+int SerialLink::GetInBufferCount() const
+{
+    if (TextMode())
+        return static_cast<int>(std::min<qsizetype>(rxText_.size(), INT_MAX));
+    return rxCount_;
+}
+
+int SerialLink::PollReceiveBuffer()
+{
+    RunEvents();
+    const int n = GetInBufferCount();
+    if (n > 0) {
+        if (receiveText_.size() > kReceiveTextLimit)
+            receiveText_.remove(0, 8195);
+        receiveText_ += TextMode() ? GetBufferText() : QString::fromLatin1(GetBufferBytes());
+    }
+    return n;
+}
+
+QString SerialLink::TakeReceivedText()
+{
+    QString text;
+    text.swap(receiveText_);
+    return text;
+}
+
+QByteArray SerialLink::TakeReceivedBytes()
+{
+    return GetBufferBytes();
+}
+
+void SerialLink::ClearReceiveBuffer()
+{
+    receiveText_.clear();
+    if (TextMode()) {
+        GetBufferText();
+        rxCount_ = 0;  // the other family's buffer holds nothing anyone will pull
+    } else {
+        GetBufferBytes();
+        rxText_.clear();
+    }
+}
+
+}  // namespace kel

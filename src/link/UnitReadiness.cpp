@@ -1,0 +1,108 @@
+#include "UnitReadiness.h"
+
+#include "CommandLine.h"
+#include "ProjectState.h"
+#include "SerialLink.h"
+#include "StatusQuery.h"
+
+namespace kel {
+
+namespace {
+
+// The flags after the first, in the order they are reported.
+struct FlagMessage {
+    int flag;
+    const char* text;
+    bool notReady;
+};
+
+constexpr FlagMessage kFlagMessages[] = {
+    {1, "Non volatile memory checksum error.", false},
+    {2, "Program runnning.", true},
+    {3, "Waiting for a function key.", true},
+    {4, "Waiting for input condition.", true},
+    {5, "Paused at a time delay.", true},
+    {6, "Waiting for variable input.", true},
+    {7, "RS-232 Buffer 75% full capacity.", true},
+    {8, "Axis 1 fault or following error or limit hit. Check Drive status for more information.", true},
+    {9, "Axis 2 fault or following error or limit hit. Check Drive status for more information.", true},
+    {11, "BCD Binary program select running.", true},
+};
+
+}  // namespace
+
+void AppendStatusMessage(AppState& state, const QString& message)
+{
+    state.comm.StatusMessage += QStringLiteral("Error: ") + message + QStringLiteral("\r\n");
+}
+
+bool CheckSystemStatus(SerialLink& link)
+{
+    AppState& state = link.state();
+    if (state.project.ControllerFamily == kFamilyTravix)
+        return false;
+
+    StatusReply reply;
+    if (link.OpenCommPort() && QuerySystemStatus(link, reply) != status_result::Decoded)
+        return true;
+
+    state.comm.StatusMessage.clear();
+    bool notReady = false;
+    if (reply.Flags[0] == 0) {
+        state.comm.StatusMessage = QStringLiteral("Initializing from power up reset, or unchecked errors exist.");
+        notReady = true;
+    }
+    for (const FlagMessage& m : kFlagMessages) {
+        if (reply.Flags[static_cast<size_t>(m.flag)] == 1) {
+            AppendStatusMessage(state, QString::fromLatin1(m.text));
+            notReady = notReady || m.notReady;
+        }
+    }
+    return notReady;
+}
+
+bool OpenPortAndCheckUnit(SerialLink& link)
+{
+    AppState& state = link.state();
+    if (!link.OpenCommPort())
+        return false;
+    if (state.project.ControllerFamily == kFamilyTravix)
+        return true;
+    StatusReply reply;
+    const std::int16_t result = QuerySystemStatus(link, reply);
+    if (reply.Flags[0] == 0 && reply.Flags[2] == 0)
+        SendKill(link);
+    return result == status_result::Decoded;
+}
+
+void SendKill(SerialLink& link)
+{
+    const QString part = QueryPrefix(link.state()) + QStringLiteral("K ");
+    if (link.OpenCommPort())
+        SendCommand(link, part + part + part);
+}
+
+std::int16_t ConfirmUnitIdle(SerialLink& link)
+{
+    AppState& state = link.state();
+    if (!CheckSystemStatus(link))
+        return -1;
+    UnitBusyRequest request;
+    request.details = state.comm.StatusMessage;
+    request.retrieveInProgress = state.project.RetrieveInProgress;
+    return AnswerUnitBusy(link, link.Windows().ShowUnitBusy(request));
+}
+
+std::int16_t AnswerUnitBusy(SerialLink& link, UnitBusyAnswer answer)
+{
+    AppState& state = link.state();
+    if (answer == UnitBusyAnswer::GoAhead) {
+        SendKill(link);
+        state.comm.CommCheckResult = -1;
+    } else {
+        state.comm.CommCheckResult = 0;
+    }
+    return state.comm.CommCheckResult;
+}
+
+}  // namespace kel

@@ -1,0 +1,30 @@
+#pragma once
+// Everything the File commands and the start-up sequence need of the main window beyond the
+// shared MainCommands: the common dialogs, the printer, the other windows and the timer.
+#include "MainCommands.h"
+#include "SetupWindowAccess.h"
+
+namespace kel {
+
+class CommandHost : public MainCommands {
+public:
+    // Common dialogs; an empty name or false is the user's Cancel.
+    virtual QString askOpenFileName() = 0;
+    virtual QString askSaveFileName(const QString& initialName) = 0;
+    virtual bool askPrint() = 0;
+    virtual void printerSetup() = 0;
+    virtual void printProject() = 0;
+
+    // Closes every window but the main window.
+    virtual void unloadOpenForms() = 0;
+    // Closes the other windows and shows the project wizard (or defers it while the link is busy).
+    virtual void clickWizard() = 0;
+    // The start-up dialog, modal; its buttons set the start-up flags.
+    virtual void showStartupDialog() = 0;
+    virtual void closeProjectWizard() {}
+    virtual void deferRequest(int code) = 0;
+    virtual void suspendStatusPolling() {}
+    virtual SetupWindowAccess& setupWindows() = 0;
+};
+
+}  // namespace kel

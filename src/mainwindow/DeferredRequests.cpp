@@ -1,0 +1,57 @@
+#include "DeferredRequests.h"
+
+namespace kel {
+
+DeferredRequests::DeferredRequests(AppState& state, RequestTimer& timer, DeferredActions& actions)
+    : state_(state), timer_(timer), actions_(actions)
+{
+}
+
+void DeferredRequests::store(int code)
+{
+    state_.comm.PendingAction = static_cast<std::int16_t>(code);
+    ++generation_;
+}
+
+void DeferredRequests::defer(int code)
+{
+    store(code);
+    timer_.setEnabled(true);
+}
+
+void DeferredRequests::withdraw(std::initializer_list<int> codes)
+{
+    for (int c : codes) {
+        if (state_.comm.PendingAction == c) {
+            state_.comm.PendingAction = 0;
+            ++generation_;
+            return;
+        }
+    }
+}
+
+void DeferredRequests::tick()
+{
+    if (state_.comm.CommBusy) {
+        timer_.setIntervalMs(kFastIntervalMs);
+        return;
+    }
+    if (timer_.intervalMs() == kFastIntervalMs)
+        timer_.setIntervalMs(kSlowIntervalMs);
+    timer_.setEnabled(false);
+
+    const int code = state_.comm.PendingAction;
+    if (code == action::CloseMain || code == action::CloseStatus)
+        state_.comm.PendingAction = 0;
+    const unsigned before = generation_;
+    actions_.runDeferredAction(code);
+    // An action that met a busy link again has stored its code anew: that request must survive.
+    if (generation_ != before)
+        return;
+    const bool kept = code == action::Wizard || code == action::TuningTab || code == action::OpenProject ||
+                      code == action::SelectController;
+    if (!kept)
+        state_.comm.PendingAction = 0;
+}
+
+}  // namespace kel

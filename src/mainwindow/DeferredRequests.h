@@ -1,0 +1,60 @@
+#pragma once
+// The one-slot deferred request: a command that finds the link busy stores its action code and
+// the main window's timer runs it once the link is free.
+#include "ProjectState.h"
+
+#include <initializer_list>
+
+namespace kel {
+
+class RequestTimer {
+public:
+    virtual ~RequestTimer() = default;
+    virtual void setIntervalMs(int ms) = 0;
+    virtual int intervalMs() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+    virtual bool isEnabled() const = 0;
+};
+
+class DeferredActions {
+public:
+    virtual ~DeferredActions() = default;
+    virtual void runDeferredAction(int code) = 0;
+};
+
+namespace action {
+constexpr int StatusStartup = 1, Flash = 2, SendAll = 3, RetrieveAll = 4, CommSetupTest = 5,
+              TestConnection = 6, DriveInfo = 7, FaultHistory = 8, ProjectUpdate = 9, ProbeMotorMenu = 10,
+              DirectSend = 11, DirectRetrieve = 12, Wizard = 13, CloseMain = 14, TuningTab = 15,
+              OpenProject = 16, SelectController = 17, RunMoveActivate = 18, StopMove = 19,
+              JogUpdate = 20, TurnOffMotor = 22, CloseStatus = 24, MotorFile = 25, EditMotor = 26,
+              RunMoveFirst = 27, RunMoveLast = 33, JogPressFirst = 34, JogPressLast = 35,
+              ProbeMotor = 36, SendToKeypad = 37, ResetDrive = 38, RestoreFactory = 42,
+              ZeroPosition = 43, JogMenu = 44, ChangeMechanics = 45, JogReleaseFirst = 46,
+              JogReleaseLast = 47;
+}  // namespace action
+
+class DeferredRequests {
+public:
+    static constexpr int kFastIntervalMs = 50;
+    static constexpr int kSlowIntervalMs = 1000;
+
+    DeferredRequests(AppState& state, RequestTimer& timer, DeferredActions& actions);
+
+    // Stores a request (replacing any waiting one) and starts the timer.
+    void defer(int code);
+    // Stores a request without starting the timer (it waits for a tick another request starts).
+    void store(int code);
+    // A closing window takes back the requests of its own that still wait.
+    void withdraw(std::initializer_list<int> codes);
+    // The timer's tick.
+    void tick();
+
+private:
+    AppState& state_;
+    RequestTimer& timer_;
+    DeferredActions& actions_;
+    unsigned generation_ = 0;
+};
+
+}  // namespace kel

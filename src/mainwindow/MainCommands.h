@@ -1,0 +1,40 @@
+#pragma once
+// What the dialogs and child windows ask of the main window. The main window implements it; tests
+// use a recording fake.
+#include <QString>
+
+namespace kel {
+
+class MainCommands {
+public:
+    virtual ~MainCommands() = default;
+
+    // Menus, toolbar, status bar and the type-dependent link settings from ControllerType.
+    virtual void updateMenu() = 0;
+    // Every open setup window writes back into / reloads from the project.
+    virtual void prepareForDownload() = 0;
+    virtual void updateFormsAfterReceive() = 0;
+    // Appends or removes "* (The open file has not been downloaded)" on the caption.
+    virtual void setNotDownloadedMark(bool mark) = 0;
+    // Sets ControllerType and AxisCount from the controller line of a file; false when the line
+    // is damaged (no closing brace), true otherwise (also when the file has no such line).
+    virtual bool findControlTypeFromFile(const QString& path) = 0;
+    // Applies a type's family and defaults to the project, as Open does before reading a file.
+    virtual void applyControllerTypeDefaults() = 0;
+
+    // Windows and commands that other parts of the program show or run.
+    virtual void showControllerTypeSelection() = 0;  // modal; sets DialogCancelled
+    virtual void showCommPortSetup() = 0;            // modal
+    virtual void showProjectWizard() = 0;            // modal
+    virtual void retrieveAll() = 0;                  // Communications > Retrieve All
+    virtual void closeMainWindow() = 0;
+    // The Open File dialog of File > Open; empty when the user cancelled it.
+    virtual QString askOpenFileName() = 0;
+    // One command line to the unit through the link's SendCommand (adds the terminator); sends
+    // nothing and says nothing when the port is closed.
+    virtual void sendCommand(const QString& line) = 0;
+    // The parent for modal dialogs (a QWidget*, kept opaque for logic files).
+    virtual void* dialogParent() = 0;
+};
+
+}  // namespace kel

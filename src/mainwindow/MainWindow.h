@@ -1,0 +1,137 @@
+#pragma once
+// The frame window: menus, toolbar, status bar, the area of the child windows, the deferred
+// request timer, and the File commands.
+#include "CommandHost.h"
+#include "DeferredRequests.h"
+#include "ProjectState.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPrinter;
+class QToolBar;
+
+namespace kel {
+
+// The deferred-request timer on a QTimer.
+class QtRequestTimer : public RequestTimer {
+public:
+    explicit QtRequestTimer(QTimer& t) : timer_(t) {}
+    void setIntervalMs(int ms) override { timer_.setInterval(ms); }
+    int intervalMs() const override { return timer_.interval(); }
+    void setEnabled(bool enabled) override
+    {
+        if (enabled && !timer_.isActive())
+            timer_.start();
+        else if (!enabled)
+            timer_.stop();
+    }
+    bool isEnabled() const override { return timer_.isActive(); }
+
+private:
+    QTimer& timer_;
+};
+
+class MainWindow : public QMainWindow,
+                   public CommandHost,
+                   public FrameHooks,
+                   public DeferredActions {
+    Q_OBJECT
+
+public:
+    struct Options {
+        bool registerFileType = true;
+    };
+    MainWindow(AppState& state, Options options, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence; false when the start-up dialog was closed without a choice and the
+    // program ends.
+    bool start(const QStringList& arguments);
+
+    QAction* findAction(const QString& controlName) const;
+    QMdiArea* mdiArea() const { return mdi_; }
+    DeferredRequests& requests() { return requests_; }
+    QTimer& timer1() { return timer1_; }
+    QString statusText() const;
+
+    // MainCommands
+    void updateMenu() override;
+    void prepareForDownload() override;
+    void updateFormsAfterReceive() override;
+    void setNotDownloadedMark(bool mark) override;
+    bool findControlTypeFromFile(const QString& path) override;
+    void applyControllerTypeDefaults() override;
+    void showControllerTypeSelection() override;
+    void showCommPortSetup() override;
+    void showProjectWizard() override;
+    void retrieveAll() override;
+    void closeMainWindow() override;
+    void sendCommand(const QString& line) override;
+    void* dialogParent() override { return this; }
+
+    // CommandHost
+    QString askOpenFileName() override;
+    QString askSaveFileName(const QString& initialName) override;
+    bool askPrint() override;
+    void printerSetup() override;
+    void printProject() override;
+    void unloadOpenForms() override;
+    void clickWizard() override;
+    void showStartupDialog() override;
+    void closeProjectWizard() override;
+    void deferRequest(int code) override;
+    SetupWindowAccess& setupWindows() override { return setupWindows_; }
+
+    // FrameHooks
+    void captionChanged(const QString& caption) override;
+    void recentFilesChanged() override;
+
+    // DeferredActions
+    void runDeferredAction(int code) override;
+
+    // Test seams: the common dialogs can be replaced.
+    std::function<QString()> openFileDialog;
+    std::function<QString(const QString&)> saveFileDialog;
+    std::function<void()> startupDialog;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
+    void onFileItem(int index);
+    void onToolbar(const QString& key);
+    void onRecent(int index);
+    void editCommand(const char* method, bool selectAllFirst);
+    void commandHelp();
+    void showAbout();
+    QPrinter& printer();
+
+    AppState& state_;
+    Options options_;
+    QMdiArea* mdi_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* recentSeparator_ = nullptr;
+    QList<QAction*> recentActions_;
+    QLabel* panels_[4] = {};
+    QTimer timer1_;
+    QtRequestTimer timerAdapter_{timer1_};
+    DeferredRequests requests_;
+    SetupWindowAccess setupWindows_;
+    std::unique_ptr<QPrinter> printer_;
+    bool closing_ = false;
+};
+
+}  // namespace kel

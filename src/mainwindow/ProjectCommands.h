@@ -1,0 +1,38 @@
+#pragma once
+// The File menu: new, open, save, save as, print, the recent-file entries, and what the main
+// window does around them with the open setup windows.
+#include "CommandHost.h"
+#include "ProjectState.h"
+
+namespace kel {
+
+enum class ControlTypeScan { Read, Damaged };
+
+// Sets ControllerType and AxisCount from the last controller line of the file. A file that
+// cannot be opened is reported and leaves both as they were.
+ControlTypeScan FindControlTypeFromFile(AppState& state, const QString& path);
+// The family and defaults of the type just found, before the file is read.
+void ApplyTypeForOpen(AppState& state);
+
+void PrepareForDownload(AppState& state, SetupWindowAccess& windows);
+void UpdateFormsAfterReceive(AppState& state, SetupWindowAccess& windows);
+
+// File > New; false when the save prompt was cancelled or the program ended.
+bool NewProjectCommand(AppState& state, CommandHost& host);
+void OpenProjectCommand(AppState& state, CommandHost& host);
+void OpenProjectDialog(AppState& state, CommandHost& host);
+// Opens a named file the way File > Open does, without the file dialog and without closing
+// windows (the command line at start-up and the start-up dialog use it). True when read.
+bool OpenNamedProject(AppState& state, CommandHost& host, const QString& path, bool unloadForms);
+void SaveCommand(AppState& state, CommandHost& host, bool saveAs);
+bool SaveCurrentProject(AppState& state, CommandHost& host);
+bool SaveProjectAsDialog(AppState& state, CommandHost& host);
+void PrintCommand(AppState& state, CommandHost& host);
+void PrinterSetupCommand(AppState& state, CommandHost& host);
+void OpenRecentFile(AppState& state, CommandHost& host, const QString& path);
+
+// The start-up dialog until a choice succeeds; false when it was closed without a choice (the
+// main window has then been closed).
+bool RunStartupDialogLoop(AppState& state, CommandHost& host);
+
+}  // namespace kel

@@ -1,0 +1,115 @@
+#include "StartupChoices.h"
+
+#include "MainCommands.h"
+#include "ProjectFileReader.h"
+#include "ProjectModel.h"
+#include "Prompts.h"
+
+#include <QFileInfo>
+
+namespace kel {
+
+namespace {
+
+PromptAnswer Ask(AppState& state, const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons)
+{
+    return state.prompts ? state.prompts->ask(title, text, icon, buttons) : PromptAnswer::Cancel;
+}
+
+}  // namespace
+
+void StartupDialogShown(AppState& state) { state.windows.StartupUploadMode = false; }
+
+void LaunchNow(AppState& state, MainCommands& commands)
+{
+    Project& p = state.project;
+    state.windows.StartupUploadMode = false;
+    p.ControllerType.clear();
+    p.DriveProjectName = QStringLiteral("untitled");
+    state.windows.StartupChoiceMade = false;
+
+    p.ControllerFamily = kFamilyCommand;
+    ResetProject(state);
+    commands.showControllerTypeSelection();  // its OK clears DialogCancelled
+    commands.setNotDownloadedMark(true);
+}
+
+void StartProjectWizard(AppState& state, MainCommands& commands)
+{
+    state.windows.DialogCancelled = true;
+    state.project.ProjectIsNew = true;
+    state.project.ControllerType.clear();
+    state.windows.ClearProgramOnFinish = true;
+    state.windows.StartupChoiceMade = false;
+    commands.showProjectWizard();  // its Finish clears DialogCancelled
+}
+
+void UploadProject(AppState& state, MainCommands& commands)
+{
+    Project& p = state.project;
+    WindowFlags& w = state.windows;
+    w.StartupUploadMode = true;
+    w.StartupChoiceMade = false;
+    p.ControllerType.clear();
+    p.ControllerFamily = kFamilyCommand;
+    ResetProject(state);
+
+    w.DialogCancelled = true;
+    commands.showControllerTypeSelection();
+    if (w.DialogCancelled)
+        return;
+
+    w.DialogCancelled = true;
+    commands.showCommPortSetup();
+    if (w.DialogCancelled)
+        return;
+
+    w.DialogCancelled = true;
+    p.ProjectModified = false;
+    commands.retrieveAll();  // a successful retrieve clears DialogCancelled
+    w.StartupUploadMode = false;
+}
+
+void OpenExistingProject(AppState& state, MainCommands& commands)
+{
+    Project& p = state.project;
+    state.windows.StartupChoiceMade = false;
+    state.windows.DialogCancelled = false;
+
+    const QString path = commands.askOpenFileName();
+    if (path.isEmpty()) {
+        state.windows.DialogCancelled = true;  // the start-up dialog comes back
+        return;
+    }
+
+    // The project name is the file's title less its extension; a title too short to have one
+    // cannot give it.
+    const QString title = QFileInfo(path).fileName();
+    if (title.size() < 4) {
+        Ask(state, QString(), kStartupOpenErrorText, PromptIcon::None, PromptButtons::Ok);
+        return;
+    }
+    p.DriveProjectName = title.left(title.size() - 4);
+    p.ControllerType.clear();
+
+    if (!commands.findControlTypeFromFile(path)) {
+        Ask(state, QString(), kStartupOpenErrorText, PromptIcon::None, PromptButtons::Ok);
+        return;
+    }
+
+    if (!p.ControllerType.isEmpty()) {
+        p.ControllerFamily = kFamilyCommand;
+        commands.applyControllerTypeDefaults();
+    } else {
+        if (Ask(state, kStartupTypeErrorTitle, kStartupTypeErrorText, PromptIcon::Warning, PromptButtons::OkCancel) !=
+            PromptAnswer::Ok)
+            return;
+        commands.showControllerTypeSelection();  // confirmed or not, the file is read
+    }
+
+    OpenProjectFile(state, path);
+    commands.setNotDownloadedMark(true);
+    commands.updateMenu();
+}
+
+}  // namespace kel

@@ -1,0 +1,89 @@
+#include "StartupSequence.h"
+
+#include "LookupTables.h"
+#include "ProjectCommands.h"
+#include "ProjectFileWriter.h"
+#include "ProjectModel.h"
+#include "Settings.h"
+#include "TextFileOpen.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kel {
+
+QString ProjectFileFromArguments(const QStringList& arguments)
+{
+    for (const QString& a : arguments) {
+        if (a.startsWith(u'-') || a.compare(QLatin1String("/DEBUG"), Qt::CaseInsensitive) == 0)
+            continue;
+        return a;
+    }
+    return {};
+}
+
+void InitializeProgramState(AppState& state)
+{
+    state.project.ProjectIsNew = true;
+    InitTables(state);
+    ResetProject(state);
+    LoadRecentFileList(state);
+    LoadCommSettings(state);
+}
+
+void OpenCommandLineProject(AppState& state, CommandHost& host, const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        QFile probe(path);
+        QString why = info.isDir() ? QStringLiteral("Is a directory") : QString();
+        if (why.isEmpty() && !probe.open(QIODevice::ReadOnly))
+            why = probe.errorString();
+        if (why.isEmpty())
+            why = QStringLiteral("Not a regular file");
+        ShowFileError(state, QStringLiteral("An error occurred reading the file: "), why);
+        return;
+    }
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            ShowFileError(state, QStringLiteral("An error occurred reading the file: "), probe.errorString());
+            return;
+        }
+    }
+    OpenNamedProject(state, host, path, false);
+}
+
+bool RunStartupChoices(AppState& state, CommandHost& host)
+{
+    state.windows.DialogCancelled = true;
+    if (!RunStartupDialogLoop(state, host))
+        return false;
+    host.closeProjectWizard();
+    state.windows.mbTerm = false;
+    host.updateFormsAfterReceive();
+    state.comm.ShowCommErrors = true;
+    return true;
+}
+
+bool MayCloseMainWindow(AppState& state, DeferredRequests& requests)
+{
+    if (state.comm.PendingAction == action::CloseMain)
+        return false;
+    bool refuse = false;
+    if (state.project.ProjectModified && !QuerySaveChanges(state))
+        refuse = true;
+    if (state.comm.CommBusy) {
+        requests.defer(action::CloseMain);
+        return false;
+    }
+    return !refuse;
+}
+
+void SaveProgramSettings(const AppState& state)
+{
+    SaveRecentFileList(state);
+    SaveCommSettings(state);
+}
+
+}  // namespace kel

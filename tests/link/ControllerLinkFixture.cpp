@@ -1,0 +1,68 @@
+#include "ControllerLinkFixture.h"
+
+#include "ProfileFile.h"
+
+#include <thread>
+
+namespace kel::test {
+
+void ControllerLink::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
+    state.prompts = &prompts;
+    state.project.ControllerFamily = kFamilyCommand;
+    state.project.ControllerType = QStringLiteral("V5150");
+    state.link.CommPortNumber = 1;
+    state.link.UnitAddress = QStringLiteral("1");
+    state.link.BaudRate = QStringLiteral("9600");
+    state.link.TxDelay = 10;
+    // Long enough for a simulated unit's answer; a silent unit still times out at once.
+    clock.SetRealSlice(std::chrono::milliseconds(250));
+    link = std::make_unique<SerialLink>(state, clock);
+    link->SetWindows(&windows);
+}
+
+void ControllerLink::TearDown()
+{
+    link.reset();
+    sims.clear();
+}
+
+void ControllerLink::NamePort(int n, const QString& device)
+{
+    ASSERT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"),
+                                   QStringLiteral("Port%1").arg(n), device));
+}
+
+sim::ControllerSim& ControllerLink::AddController(int port, int unit)
+{
+    sims.push_back(std::make_unique<sim::ControllerSim>(unit));
+    sim::ControllerSim& sim = *sims.back();
+    NamePort(port, sim.SlavePath());
+    sim.Start();
+    return sim;
+}
+
+bool ControllerLink::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    return WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), timeout), done,
+                     {link->ReceivedSignal(), link->WrittenSignal()});
+}
+
+bool ControllerLink::ReadExactly(sim::ControllerSim& sim, const QByteArray& bytes)
+{
+    sim.WaitForReceived([&](const QByteArray& got) { return got.size() >= bytes.size(); },
+                        std::chrono::seconds(5));
+    // Anything more would come right behind.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(sim.Received(), bytes);
+    return sim.Received() == bytes;
+}
+
+double ControllerLink::FakeSecondsSince(std::chrono::steady_clock::time_point start) const
+{
+    return std::chrono::duration<double>(clock.Now() - start).count();
+}
+
+}  // namespace kel::test

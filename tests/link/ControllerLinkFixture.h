@@ -1,0 +1,76 @@
+#pragma once
+// A command-language project wired to a simulated controller on a pty, with scripted prompts and
+// windows and a fake clock.
+#include "ControllerSim.h"
+#include "FakePrompts.h"
+#include "LinkWindows.h"
+#include "ProjectState.h"
+#include "SerialLink.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kel::test {
+
+class RecordingWindows : public LinkWindows {
+public:
+    QStringList waitMessages;
+    std::vector<UnitBusyRequest> busyShown;
+    std::deque<UnitBusyAnswer> busyAnswers;
+    std::vector<std::pair<std::int16_t, QString>> results;
+    int beeps = 0;
+
+    void SetWaitMessage(const QString& text) override { waitMessages << text; }
+    UnitBusyAnswer ShowUnitBusy(const UnitBusyRequest& request) override
+    {
+        busyShown.push_back(request);
+        if (busyAnswers.empty())
+            return UnitBusyAnswer::Cancel;
+        const UnitBusyAnswer a = busyAnswers.front();
+        busyAnswers.pop_front();
+        return a;
+    }
+    void ShowConnectionResult(std::int16_t result, const QString& unit) override { results.emplace_back(result, unit); }
+    void Beep() override { ++beeps; }
+};
+
+class RecordingSink : public ReceivedTextSink {
+public:
+    QString shown;
+    void ShowData(const QString& text) override { shown += text; }
+};
+
+// Port n of the settings file names a device; ports not set fall back to /dev/ttyUSB<n-1>.
+class ControllerLink : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes Port<n>=device into the settings file.
+    void NamePort(int n, const QString& device);
+    // A controller on a pty, started and named as port `n`.
+    sim::ControllerSim& AddController(int port = 1, int unit = 1);
+    // Runs events in real time until `done` holds (a condition that runs no events itself).
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Waits in real time until the controller has read exactly `bytes` (and nothing more).
+    static bool ReadExactly(sim::ControllerSim& sim, const QByteArray& bytes);
+    // Fake seconds since `start`.
+    double FakeSecondsSince(std::chrono::steady_clock::time_point start) const;
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    AppState state;
+    FakePrompts prompts;
+    RecordingWindows windows;
+    std::unique_ptr<SerialLink> link;
+    std::vector<std::unique_ptr<sim::ControllerSim>> sims;
+};
+
+}  // namespace kel::test

@@ -1,0 +1,92 @@
+#include "DriveTestSupport.h"
+
+#include "ProfileFile.h"
+
+#include <thread>
+
+namespace kel::test {
+
+QByteArray Bytes(std::initializer_list<int> bytes)
+{
+    QByteArray out;
+    for (int b : bytes)
+        out.append(static_cast<char>(b));
+    return out;
+}
+
+void DriveLinkFixture::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
+    state.prompts = &prompts;
+    state.project.ControllerFamily = kFamilyTravix;
+    state.project.ControllerType = QStringLiteral("Travix");
+    state.link.CommPortNumber = 1;
+    state.link.UnitAddress = QStringLiteral("1");
+    state.link.BaudRate = QStringLiteral("19200");
+    state.link.Handshaking = 0;
+    SetScratchRecord(table(), kIdleScratchObject, 0, 1);
+    clock.SetRealSlice(std::chrono::milliseconds(100));
+    link = std::make_unique<SerialLink>(state, clock);
+    link->SetWindows(&windows);
+    port = std::make_unique<SerialPacketPort>(*link);
+}
+
+void DriveLinkFixture::TearDown()
+{
+    port.reset();
+    link.reset();
+    unit.reset();
+}
+
+sim::DriveSim& DriveLinkFixture::AddDrive(int number)
+{
+    unit = std::make_unique<sim::DriveSim>(number);
+    EXPECT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port1"),
+                                   unit->SlavePath()));
+    unit->Start();
+    return *unit;
+}
+
+sim::KeypadSim& DriveLinkFixture::AddKeypad(int number)
+{
+    auto keypad = std::make_unique<sim::KeypadSim>(number);
+    sim::KeypadSim& ref = *keypad;
+    unit = std::move(keypad);
+    EXPECT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port1"),
+                                   unit->SlavePath()));
+    unit->Start();
+    return ref;
+}
+
+CommResult DriveLinkFixture::WriteScratch(int object, int size, double value)
+{
+    SetScratchRecord(table(), static_cast<std::int16_t>(object), static_cast<std::int16_t>(size), 1, value);
+    std::int16_t index = kScratchRecord;
+    return WriteDriveParam(*port, index);
+}
+
+CommResult DriveLinkFixture::ReadScratch(int object, int size, int wordCount)
+{
+    SetScratchRecord(table(), static_cast<std::int16_t>(object), static_cast<std::int16_t>(size),
+                     static_cast<std::int16_t>(wordCount));
+    if (wordCount >= 2)
+        LinkScratchWords(words(), wordCount);
+    std::int16_t index = kScratchRecord;
+    return ReadDriveParam(*port, index);
+}
+
+QByteArray DriveLinkFixture::WireBytes(qsizetype bytes)
+{
+    unit->WaitForReceived([bytes](const QByteArray& r) { return r.size() >= bytes; },
+                          std::chrono::milliseconds(2000));
+    return unit->Received();
+}
+
+void DriveLinkFixture::WaitUntilUnitQuiet()
+{
+    for (int i = 0; i < 400 && unit->Sending(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace kel::test

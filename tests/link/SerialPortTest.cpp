@@ -1,0 +1,202 @@
+// Opening, closing and losing the port.
+#include "ControllerLinkFixture.h"
+#include "PortOpenFailure.h"
+
+#include <QFile>
+
+#include <sys/resource.h>
+
+using namespace kel;
+using namespace kel::test;
+using namespace std::chrono_literals;
+
+using SerialPort = ControllerLink;
+
+namespace {
+
+double ThreadCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+TEST_F(SerialPort, OpensTheDeviceThatThePortNumberNames)
+{
+    auto& first = AddController(1);
+    auto& third = AddController(3);
+    state.link.CommPortNumber = 3;
+    ASSERT_TRUE(link->OpenCommPort());
+    EXPECT_TRUE(link->IsOpen());
+    EXPECT_EQ(link->OpenPortNumber(), 3);
+    EXPECT_EQ(link->OpenDevicePath(), third.SlavePath());
+    link->WriteRawToPort("x\r");
+    EXPECT_TRUE(ReadExactly(third, "x\r"));
+    EXPECT_TRUE(first.Received().isEmpty());
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(SerialPort, OpenOnAnOpenPortOnlyDiscardsWhatWasReceived)
+{
+    auto& sim = AddController(1);
+    AddController(2);
+    ASSERT_TRUE(link->OpenCommPort());
+    sim.SendUnsolicited("stale");
+    ASSERT_TRUE(PumpUntil([&] { return link->GetInBufferCount() == 5; }));
+    link->ReceiveText() = "old";
+
+    state.link.CommPortNumber = 2;  // takes effect only at the next open
+    EXPECT_TRUE(link->OpenCommPort());
+    EXPECT_EQ(link->OpenPortNumber(), 1);
+    EXPECT_EQ(link->GetInBufferCount(), 0);
+    EXPECT_TRUE(link->ReceiveText().isEmpty());
+}
+
+TEST_F(SerialPort, APortThatWillNotOpenSaysWhyAndStaysClosed)
+{
+    const QString missing = dir.filePath("ttyUSB9");
+    NamePort(2, missing);
+    state.link.CommPortNumber = 2;
+    EXPECT_FALSE(link->OpenCommPort());
+    EXPECT_FALSE(link->IsOpen());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Kel Kinvora");
+    EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(prompts.shown[0].text,
+              "Cannot open serial port 2 (" + missing
+                  + "): the device does not exist. Check that the serial adapter is plugged in, or name the "
+                    "device of this port as Port2 in section [Kinvora Ports] of "
+                  + state.settingsPath + ".");
+
+    state.link.CommPortNumber = 0;
+    EXPECT_FALSE(link->OpenCommPort());
+    EXPECT_EQ(prompts.shown.back().text, "Cannot open serial port 0: there is no port with that number.");
+}
+
+TEST_F(SerialPort, APortHeldByAnotherProgramIsReportedBusy)
+{
+    auto& sim = AddController(1);
+    SerialLink other(state, clock);
+    ASSERT_TRUE(other.OpenCommPort());
+    EXPECT_FALSE(link->OpenCommPort());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text,
+              "Cannot open serial port 1 (" + sim.SlavePath()
+                  + "): the port is busy. Another program holds it (a terminal program, a modem manager or "
+                    "another copy of Kinvora); close that program and try again.");
+}
+
+TEST(PortOpenFailure, NamesTheGroupThatOwnsTheDevice)
+{
+    const QString dev = "/dev/ttyUSB0";
+    const QString ini = "/home/u/.config/kinvora.ini";
+    struct Case {
+        DeviceAccess access;
+        QString text;
+    } cases[] = {
+        {{true, false, "dialout", false},
+         "Cannot open serial port 1 (/dev/ttyUSB0): permission denied. Your user must be a member of the group "
+         "\"dialout\" that owns the device: run \"sudo usermod -a -G dialout $USER\", then log out and in again."},
+        {{true, false, "uucp", true},
+         "Cannot open serial port 1 (/dev/ttyUSB0): permission denied. The device belongs to the group \"uucp\", "
+         "which this program does not have: log out and in again so that your membership of \"uucp\" takes "
+         "effect."},
+        {{true, false, "root", false},
+         "Cannot open serial port 1 (/dev/ttyUSB0): permission denied. Your user needs read and write access to "
+         "the device."},
+        {{true, true, "dialout", true},
+         "Cannot open serial port 1 (/dev/ttyUSB0): the port is busy. Another program holds it (a terminal "
+         "program, a modem manager or another copy of Kinvora); close that program and try again."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PortOpenFailureText(1, dev, c.access, QSerialPort::PermissionError, "Permission error", ini), c.text);
+    EXPECT_EQ(PortOpenFailureText(1, dev, {true, true, "dialout", true}, QSerialPort::UnknownError, "Input/output error", ini),
+              "Cannot open serial port 1 (/dev/ttyUSB0): Input/output error.");
+}
+
+TEST(PortOpenFailure, ProbeReadsTheDeviceGroup)
+{
+    const DeviceAccess null = ProbeDevice("/dev/null");
+    EXPECT_TRUE(null.exists);
+    EXPECT_TRUE(null.readWrite);
+    EXPECT_EQ(null.group, "root");
+    EXPECT_FALSE(ProbeDevice("/dev/no-such-tty").exists);
+}
+
+TEST_F(SerialPort, RefusedLineSettingsLeaveThePortOpen)
+{
+    AddController(1);
+    state.link.BaudRate = "fast";
+    EXPECT_FALSE(link->OpenCommPort());
+    EXPECT_TRUE(link->IsOpen());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.startsWith("Cannot set serial port 1 (")) << prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(prompts.shown[0].text.contains(") to fast,n,8,1: "));
+    EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Warning);
+}
+
+TEST_F(SerialPort, AVanishedDeviceClosesThePortOnceAndTellsTheUser)
+{
+    auto& sim = AddController(1);
+    ASSERT_TRUE(link->OpenCommPort());
+    const QString device = link->OpenDevicePath();
+    const double cpuBefore = ThreadCpuSeconds();
+    sim.DropLine();
+    EXPECT_TRUE(PumpUntil([&] { return !link->IsOpen(); }, 2s));
+    // Nothing more comes of it: no second box, no spinning on read errors.
+    PumpUntil([] { return false; }, 200ms);
+    EXPECT_LT(ThreadCpuSeconds() - cpuBefore, 0.15);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text,
+              "The device of serial port 1 (" + device
+                  + ") has gone away: the serial adapter was unplugged or the line was closed. The port has been "
+                    "closed; plug the adapter in again and repeat the command.");
+    EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(link->OpenPortNumber(), 0);
+
+    // The next exchange opens the port again, here on a new device.
+    auto& replacement = AddController(1);
+    ASSERT_TRUE(link->OpenCommPort());
+    EXPECT_EQ(link->OpenDevicePath(), replacement.SlavePath());
+}
+
+TEST_F(SerialPort, CloseWaitsForTheOutputToDrainUntilItsDeadline)
+{
+    auto& sim = AddController(1);
+    ASSERT_TRUE(link->OpenCommPort());
+    sim.SetReading(false);
+    // More than the line holds, so some stays waiting.
+    ASSERT_TRUE(link->WriteBytes(QByteArray(200000, 'x')));
+    PumpUntil([] { return false; }, 100ms);
+    const qint64 waiting = link->BytesToWrite();
+    ASSERT_GT(waiting, 0);
+
+    clock.SetSecondsSinceMidnight(1000.2);
+    const auto start = clock.Now();
+    link->CloseCommPort();
+    EXPECT_FALSE(link->IsOpen());
+    // Deadline: 1000.2 + 2 + waiting / 1000, rounded to a whole second.
+    const double expected = RoundHalfEven(1000.2 + 2 + waiting / 1000.0) - 1000.2;
+    EXPECT_NEAR(FakeSecondsSince(start), expected, 0.3);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(SerialPort, CloseOfAClosedPortDoesNothing)
+{
+    const auto start = clock.Now();
+    link->CloseCommPort();
+    EXPECT_EQ(FakeSecondsSince(start), 0.0);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(SerialPort, RawWritesGoOutUnchangedAndOnlyWhenOpen)
+{
+    auto& sim = AddController(1);
+    link->WriteRawToPort("lost");
+    ASSERT_TRUE(link->OpenCommPort());
+    link->WriteRawToPort(QString::fromLatin1("UF1\xb5"));
+    EXPECT_TRUE(ReadExactly(sim, "UF1\xb5"));
+    EXPECT_TRUE(prompts.shown.empty());
+}

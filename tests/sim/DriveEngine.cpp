@@ -1,0 +1,303 @@
+#include "DriveEngine.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kel::sim {
+
+namespace {
+
+// The objects a drive holds and their value bytes on the wire.
+constexpr std::pair<int, int> kObjectSizes[] = {
+    {1, 10}, {2, 6},  {3, 2},  {5, 6},  {6, 2},  {7, 4},   {8, 4},   {9, 2},   {10, 8},  {11, 10},
+    {12, 2}, {13, 2}, {15, 2}, {16, 8}, {18, 2}, {19, 4},  {20, 2},  {21, 4},  {22, 2},  {23, 2},
+    {24, 2}, {25, 2}, {26, 2}, {28, 2}, {29, 2}, {30, 6},  {31, 2},  {32, 4},  {33, 4},  {34, 4},
+    {35, 4}, {37, 2}, {38, 2}, {39, 2}, {40, 4}, {104, 2}, {105, 4}, {106, 4}, {107, 2}, {109, 4},
+    {113, 4}, {114, 2}, {116, 2}, {118, 2}, {119, 2}, {120, 2}, {121, 2}, {122, 2}, {123, 2}, {124, 2},
+};
+
+constexpr int kEmptyPacket = -1;  // the two bytes 00 00
+
+int At(const QByteArray& bytes, qsizetype i)
+{
+    return static_cast<std::uint8_t>(bytes[i]);
+}
+
+// The drive's own sum, kept apart from the program's so a fault there shows.
+QByteArray Summed(QByteArray bytes)
+{
+    unsigned sum = 0;
+    for (char c : bytes)
+        sum += static_cast<std::uint8_t>(c);
+    bytes.append(static_cast<char>(sum & 0xFF));
+    bytes.append(static_cast<char>((sum >> 8) & 0xFF));
+    return bytes;
+}
+
+QByteArray Resummed(const QByteArray& packet)
+{
+    return packet.size() < 2 ? packet : Summed(packet.first(packet.size() - 2));
+}
+
+bool ChecksumRight(const QByteArray& raw)
+{
+    return raw.size() >= 2 && Summed(raw.first(raw.size() - 2)) == raw;
+}
+
+QByteArray CodeBytes(int object)
+{
+    QByteArray code;
+    for (int left = object; left > 0; left -= 255)
+        code.append(static_cast<char>(std::min(left, 255)));
+    return code;
+}
+
+}  // namespace
+
+DriveEngine::DriveEngine(int unit, bool keypad) : unit_(unit), keypad_(keypad)
+{
+    for (const auto& [object, bytes] : kObjectSizes)
+        sizes_[object] = bytes;
+    for (int object = 41; object <= 60; ++object)
+        sizes_[object] = 16;
+    for (int k = 0; k < 7; ++k) {
+        sizes_[61 + k] = 12;
+        sizes_[68 + k] = 14;
+    }
+    if (keypad_)
+        sizes_[42] = 2;
+    SetValue(114, 0x0207);
+    SetValue(118, unit);
+    projectNames_ = QStringList{QStringLiteral("PROJ1"), QStringLiteral("PROJ2")};
+}
+
+bool DriveEngine::KnownObject(int object) const
+{
+    return sizes_.count(object) > 0;
+}
+
+int DriveEngine::ObjectSize(int object) const
+{
+    const auto it = sizes_.find(object);
+    return it == sizes_.end() ? 2 : it->second;
+}
+
+void DriveEngine::SetObjectSize(int object, int bytes)
+{
+    sizes_[object] = bytes;
+}
+
+QByteArray DriveEngine::ObjectBytes(int object) const
+{
+    QByteArray bytes = store_.count(object) ? store_.at(object) : QByteArray();
+    const int size = ObjectSize(object);
+    if (bytes.size() < size)
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes.left(size);
+}
+
+void DriveEngine::SetObjectBytes(int object, const QByteArray& bytes)
+{
+    store_[object] = bytes;
+}
+
+std::int64_t DriveEngine::Value(int object) const
+{
+    const QByteArray bytes = ObjectBytes(object);
+    std::uint64_t raw = 0;
+    for (qsizetype i = std::min<qsizetype>(bytes.size(), 8) - 1; i >= 0; --i)
+        raw = (raw << 8) | static_cast<std::uint8_t>(bytes[i]);
+    if (bytes.size() == 4)
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(raw));
+    return static_cast<std::int64_t>(raw);
+}
+
+void DriveEngine::SetValue(int object, std::int64_t value)
+{
+    QByteArray bytes;
+    for (int i = 0; i < ObjectSize(object); ++i) {
+        bytes.append(static_cast<char>(value & 0xFF));
+        value >>= 8;
+    }
+    store_[object] = bytes;
+}
+
+std::vector<std::uint32_t> DriveEngine::Words(int object, int wordBytes) const
+{
+    const QByteArray bytes = ObjectBytes(object);
+    std::vector<std::uint32_t> words;
+    for (qsizetype pos = 0; pos + wordBytes <= bytes.size(); pos += wordBytes) {
+        std::uint32_t w = 0;
+        for (int i = wordBytes - 1; i >= 0; --i)
+            w = (w << 8) | static_cast<std::uint8_t>(bytes[pos + i]);
+        words.push_back(w);
+    }
+    return words;
+}
+
+void DriveEngine::SetFault(DriveFault fault, int times)
+{
+    fault_ = fault;
+    faultTimes_ = fault == DriveFault::None ? 0 : times;
+}
+
+qsizetype DriveEngine::Frame(SimRequest& request) const
+{
+    const qsizetype size = buffer_.size();
+    if (size < 2)
+        return 0;
+    if (At(buffer_, 0) == 0 && At(buffer_, 1) == 0) {
+        request.Unit = 0;
+        request.Object = kEmptyPacket;
+        request.Raw = buffer_.left(2);
+        return 2;
+    }
+    request.Unit = At(buffer_, 0);
+    qsizetype i = 1;
+    int code = 0;
+    for (;;) {
+        if (i >= size)
+            return 0;
+        const int b = At(buffer_, i++);
+        code += b;
+        // 255 continues the number unless the number so far is an object of its own.
+        if (b != 255 || KnownObject(code) || KnownObject(code & ~128) || i > 4)
+            break;
+    }
+    request.Read = (code & 128) != 0 && (KnownObject(code & ~128) || !KnownObject(code));
+    request.Object = request.Read ? (code & ~128) : code;
+    const qsizetype valueBytes = request.Read ? 0 : ObjectSize(request.Object);
+    const qsizetype length = i + valueBytes + 2;
+    if (size < length)
+        return 0;
+    request.Value = buffer_.mid(i, valueBytes);
+    request.Raw = buffer_.left(length);
+    return length;
+}
+
+SimOutput DriveEngine::Feed(const QByteArray& bytes, Clock::time_point now)
+{
+    SimOutput out;
+    if (!buffer_.isEmpty() && now - lastByte_ > frameGap_)
+        buffer_.clear();  // a request that never completed
+    buffer_ += bytes;
+    lastByte_ = now;
+    for (;;) {
+        SimRequest request;
+        const qsizetype length = Frame(request);
+        if (length == 0)
+            break;
+        buffer_.remove(0, length);
+        requests_.push_back(request);
+        Handle(request, out);
+        if (out.DropLine)
+            break;
+    }
+    if (buffer_.size() > 4096)
+        buffer_.clear();
+    return out;
+}
+
+QByteArray DriveEngine::Ack(int unit, int status) const
+{
+    QByteArray ack;
+    ack.append(static_cast<char>(unit & 0xFF));
+    ack.append('\0');
+    ack.append(static_cast<char>(status & 0xFF));
+    ack.append(static_cast<char>((status >> 8) & 0xFF));
+    return Summed(ack);
+}
+
+QByteArray DriveEngine::Answer(const SimRequest& request) const
+{
+    const int object = request.Object;
+    QByteArray head;
+    head.append(static_cast<char>(unit_ & 0xFF));
+    if (keypad_) {
+        if (object == 41) {
+            if (!projectNameText_.isEmpty())
+                return projectNameText_;
+            return projectNames_.join(QLatin1Char('\r')).toLatin1() + '\r' + '\n';
+        }
+        if (object == 0)
+            return Summed(head + QByteArray(1, '\0'));
+        if (object == 116 || (shortForAll_ && ObjectSize(object) == 2)) {
+            QByteArray value = ObjectBytes(object);
+            if (object == 116)
+                value[0] = static_cast<char>(At(value, 0) | 0x80);
+            return head + static_cast<char>(object) + value;
+        }
+    }
+    return Summed(head + CodeBytes(object) + ObjectBytes(object));
+}
+
+void DriveEngine::Emit(const SimRequest& request, QByteArray answer, bool isAck, SimOutput& out)
+{
+    const DriveFault fault = faultTimes_ != 0 ? fault_ : DriveFault::None;
+    if (faultTimes_ > 0)
+        --faultTimes_;
+    std::chrono::milliseconds delay{0};
+    switch (fault) {
+    case DriveFault::Silent: return;
+    case DriveFault::DropLine: out.DropLine = true; return;
+    case DriveFault::EchoOnly: answer = request.Raw; break;
+    case DriveFault::OtherUnit:
+        answer[0] = static_cast<char>(otherUnit_);
+        answer = Resummed(answer);
+        break;
+    case DriveFault::BadChecksum: answer[answer.size() - 2] = static_cast<char>(At(answer, answer.size() - 2) + 1); break;
+    case DriveFault::ShortReply: answer.chop(shortBy_); break;
+    case DriveFault::LongReply: answer.append(QByteArray(longBy_, '\x55')); break;
+    case DriveFault::LateReply: delay = replyDelay_; break;
+    case DriveFault::Status4: answer = Ack(unit_, 4); break;
+    case DriveFault::Status8: answer = Ack(unit_, 8); break;
+    case DriveFault::NonZeroAckByte:
+        if (isAck) {
+            answer[1] = 1;
+            answer = Resummed(answer);
+        }
+        break;
+    case DriveFault::WrongObject:
+        if (!isAck) {
+            answer[1] = static_cast<char>(At(answer, 1) + 1);
+            answer = Resummed(answer);
+        }
+        break;
+    case DriveFault::SplitReply: {
+        const qsizetype at = std::clamp<qsizetype>(splitAt_, 0, answer.size());
+        out.Replies.push_back({answer.left(at), delay});
+        out.Replies.push_back({answer.mid(at), splitGap_});
+        return;
+    }
+    case DriveFault::None: break;
+    }
+    out.Replies.push_back({answer, delay});
+}
+
+void DriveEngine::Handle(const SimRequest& request, SimOutput& out)
+{
+    if (request.Object == kEmptyPacket) {
+        if (keypad_)
+            Emit(request, Ack(unit_, 0), true, out);
+        return;
+    }
+    if (request.Unit != unit_ && request.Unit != 0)
+        return;
+    if (!ChecksumRight(request.Raw)) {
+        Emit(request, Ack(unit_, 4), true, out);
+        return;
+    }
+    const bool refused = faultTimes_ != 0 && (fault_ == DriveFault::Status4 || fault_ == DriveFault::Status8);
+    if (request.Read) {
+        Emit(request, Answer(request), false, out);
+        return;
+    }
+    if (!refused) {
+        store_[request.Object] = request.Value;
+        if (request.Object == 118)
+            unit_ = static_cast<int>(Value(118) & 0xFF);
+    }
+    Emit(request, Ack(unit_, 0), true, out);
+}
+
+}  // namespace kel::sim

@@ -1,0 +1,141 @@
+#pragma once
+// The packet side of a simulated drive or Keypad, without the line: bytes in, replies out.
+//
+// Requests are framed by the object's size: unit, code bytes, the value (writes) and the 16-bit
+// checksum. A request for another unit is read and ignored; unit 0 reaches every unit. A write
+// stores the value bytes and is acknowledged (unit, 0, status word, checksum); a write of object
+// 118 changes the unit number first, so its acknowledge comes from the new number. A read is
+// answered with unit, code bytes, the stored value (zeros when never written) and the checksum.
+// A request with a wrong checksum is answered with status word 4. Bytes left over from a request
+// that never completed are dropped when the next bytes come more than a frame gap later.
+//
+// The Keypad answers the status read (object 116) with four bytes (unit, 116, the status word
+// with bit 0x80 set, no checksum), and may answer every one-word read so; object 41 reads as the
+// names of its eight projects (CR between them, LF at the end), object 42 takes the location of
+// the next transfer, and the two-byte packet 00 00 is acknowledged.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace kel::sim {
+
+enum class DriveFault {
+    None,
+    Silent,          // reads everything, answers nothing
+    EchoOnly,        // sends the request back, as a line without a unit does
+    OtherUnit,       // answers with another unit byte (checksum right)
+    BadChecksum,     // the answer's checksum is one off
+    ShortReply,      // the answer lacks its last ShortBy bytes
+    LongReply,       // the answer has LongBy bytes more
+    SplitReply,      // the answer in two pieces, SplitGap apart
+    LateReply,       // the answer after ReplyDelay
+    Status4,         // acknowledges with status word 4 (wrong checksum seen)
+    Status8,         // acknowledges with status word 8 (wrong length seen)
+    NonZeroAckByte,  // the acknowledge's second byte is 1
+    WrongObject,     // a read reply names the next object number
+    DropLine,        // the line goes dead at the next request
+};
+
+struct SimRequest {
+    int Unit = 0;
+    int Object = 0;
+    bool Read = false;
+    QByteArray Value;  // the value bytes of a write
+    QByteArray Raw;    // the request as it came
+};
+
+struct SimReply {
+    QByteArray Bytes;
+    std::chrono::milliseconds Delay{0};
+};
+
+struct SimOutput {
+    std::vector<SimReply> Replies;
+    bool DropLine = false;
+};
+
+class DriveEngine {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit DriveEngine(int unit = 1, bool keypad = false);
+
+    SimOutput Feed(const QByteArray& bytes, Clock::time_point now = Clock::now());
+
+    int Unit() const { return unit_; }
+    void SetUnit(int unit) { unit_ = unit; }
+    bool IsKeypad() const { return keypad_; }
+
+    // Value bytes of an object on the wire (2 when the object is not in the table).
+    int ObjectSize(int object) const;
+    void SetObjectSize(int object, int bytes);
+    // The stored value bytes (zeros of the object's size when never written).
+    QByteArray ObjectBytes(int object) const;
+    void SetObjectBytes(int object, const QByteArray& bytes);
+    // The stored value read little-endian: 4 bytes signed, fewer unsigned.
+    std::int64_t Value(int object) const;
+    void SetValue(int object, std::int64_t value);
+    // The stored words of a multi-word object, unsigned, `wordBytes` each.
+    std::vector<std::uint32_t> Words(int object, int wordBytes = 2) const;
+
+    // The fault applies to the next `times` answers (-1: until cleared).
+    void SetFault(DriveFault fault, int times = -1);
+    DriveFault Fault() const { return fault_; }
+    void SetShortBy(int bytes) { shortBy_ = bytes; }
+    void SetLongBy(int bytes) { longBy_ = bytes; }
+    void SetSplitAt(int bytes) { splitAt_ = bytes; }
+    void SetSplitGap(std::chrono::milliseconds gap) { splitGap_ = gap; }
+    void SetReplyDelay(std::chrono::milliseconds delay) { replyDelay_ = delay; }
+    void SetOtherUnit(int unit) { otherUnit_ = unit; }
+    void SetFrameGap(std::chrono::milliseconds gap) { frameGap_ = gap; }
+
+    // Keypad: every one-word read answered with four bytes, not only the status read.
+    void SetShortRepliesForAll(bool on) { shortForAll_ = on; }
+    void SetProjectNames(const QStringList& names) { projectNames_ = names; }
+    // The raw text object 41 reads as, in place of the joined names.
+    void SetProjectNameText(const QByteArray& text) { projectNameText_ = text; }
+    int SelectedLocation() const { return static_cast<int>(Value(42)); }
+
+    const std::vector<SimRequest>& Requests() const { return requests_; }
+    void ClearRequests() { requests_.clear(); }
+
+private:
+    bool KnownObject(int object) const;
+    // Length of the request at the start of the buffer, 0 when more bytes are needed; sets the
+    // parsed request.
+    qsizetype Frame(SimRequest& request) const;
+    void Handle(const SimRequest& request, SimOutput& out);
+    QByteArray Answer(const SimRequest& request) const;
+    QByteArray Ack(int unit, int status) const;
+    void Emit(const SimRequest& request, QByteArray answer, bool isAck, SimOutput& out);
+
+    int unit_;
+    bool keypad_;
+    std::map<int, int> sizes_;
+    std::map<int, QByteArray> store_;
+
+    DriveFault fault_ = DriveFault::None;
+    int faultTimes_ = 0;
+    int shortBy_ = 1;
+    int longBy_ = 1;
+    int splitAt_ = 3;
+    int otherUnit_ = 2;
+    std::chrono::milliseconds splitGap_{20};
+    std::chrono::milliseconds replyDelay_{300};
+    std::chrono::milliseconds frameGap_{50};
+
+    bool shortForAll_ = false;
+    QStringList projectNames_;
+    QByteArray projectNameText_;
+
+    QByteArray buffer_;
+    Clock::time_point lastByte_{};
+    std::vector<SimRequest> requests_;
+};
+
+}  // namespace kel::sim

@@ -1,0 +1,230 @@
+#include "PtyUnit.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kel::sim {
+
+namespace {
+
+void SetNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+std::runtime_error SystemError(const char* what)
+{
+    return std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+PtyUnit::PtyUnit()
+{
+    char name[128] = {};
+    termios raw{};
+    cfmakeraw(&raw);
+    cfsetispeed(&raw, B9600);
+    cfsetospeed(&raw, B9600);
+    if (openpty(&master_, &ownSlave_, name, &raw, nullptr) != 0)
+        throw SystemError("openpty");
+    // Raw on both sides before any byte moves: no echo, no CR/LF translation, no signals.
+    tcsetattr(ownSlave_, TCSANOW, &raw);
+    SetNonBlocking(master_);
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(ownSlave_, F_SETFD, FD_CLOEXEC);
+    slavePath_ = QString::fromLocal8Bit(name);
+
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+        throw SystemError("pipe");
+    wakeRead_ = fds[0];
+    wakeWrite_ = fds[1];
+}
+
+PtyUnit::~PtyUnit()
+{
+    Stop();
+    CloseMaster();
+    if (ownSlave_ >= 0)
+        close(ownSlave_);
+    close(wakeRead_);
+    close(wakeWrite_);
+}
+
+void PtyUnit::Start()
+{
+    if (thread_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+    }
+    thread_ = std::thread([this] { Run(); });
+}
+
+void PtyUnit::Stop()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    Wake();
+    thread_.join();
+}
+
+QByteArray PtyUnit::Received() const
+{
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+void PtyUnit::ClearReceived()
+{
+    std::lock_guard lock(mutex_);
+    received_.clear();
+}
+
+bool PtyUnit::WaitForReceived(const std::function<bool(const QByteArray&)>& done,
+                              std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return receivedChanged_.wait_for(lock, timeout, [&] { return done(received_); });
+}
+
+void PtyUnit::Send(const QByteArray& bytes, std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(mutex_);
+    auto due = std::chrono::steady_clock::now() + delay;
+    if (!pending_.empty())
+        due = std::max(due, pending_.back().due);
+    pending_.push_back({due, bytes});
+    Wake();
+}
+
+bool PtyUnit::Sending() const
+{
+    std::lock_guard lock(mutex_);
+    return !pending_.empty();
+}
+
+void PtyUnit::SetReading(bool on)
+{
+    std::lock_guard lock(mutex_);
+    reading_ = on;
+    Wake();
+}
+
+void PtyUnit::DropLine()
+{
+    std::lock_guard lock(mutex_);
+    dropped_ = true;
+    pending_.clear();
+    // The unit's own slave handle would keep the line alive; both ends go.
+    CloseMaster();
+    if (ownSlave_ >= 0) {
+        close(ownSlave_);
+        ownSlave_ = -1;
+    }
+    Wake();
+}
+
+bool PtyUnit::LineDropped() const
+{
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+void PtyUnit::Wake() const
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = write(wakeWrite_, &c, 1);
+}
+
+void PtyUnit::CloseMaster()
+{
+    if (master_ >= 0) {
+        close(master_);
+        master_ = -1;
+    }
+}
+
+void PtyUnit::FlushDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!pending_.empty() && pending_.front().due <= now && master_ >= 0) {
+        QByteArray& bytes = pending_.front().bytes;
+        const ssize_t n = write(master_, bytes.constData(), static_cast<size_t>(bytes.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return;  // the line is full (EAGAIN): poll says when it takes more
+        }
+        bytes.remove(0, n);
+        if (!bytes.isEmpty())
+            return;
+        pending_.pop_front();
+    }
+}
+
+void PtyUnit::Run()
+{
+    char buffer[4096];
+    for (;;) {
+        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {-1, 0, 0}};
+        int timeoutMs = -1;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            FlushDue();
+            if (master_ >= 0) {
+                fds[1].fd = master_;
+                fds[1].events = static_cast<short>((reading_ ? POLLIN : 0));
+                if (!pending_.empty()) {
+                    const auto wait = pending_.front().due - std::chrono::steady_clock::now();
+                    if (wait <= std::chrono::steady_clock::duration::zero()) {
+                        fds[1].events = static_cast<short>(fds[1].events | POLLOUT);
+                    } else {
+                        timeoutMs = static_cast<int>(
+                            std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+                    }
+                }
+            }
+        }
+        const int ready = poll(fds, 2, timeoutMs);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (fds[0].revents & POLLIN) {
+            while (read(wakeRead_, buffer, sizeof buffer) > 0) {
+            }
+        }
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        if (master_ < 0 || !reading_ || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0) {
+            const QByteArray chunk(buffer, static_cast<qsizetype>(n));
+            received_ += chunk;
+            receivedChanged_.notify_all();
+            OnReceive(chunk);
+        } else if (fds[1].revents & POLLHUP) {
+            // Nobody has the slave open but our own handle cannot hang up, so this is only
+            // the moment between the program's close and its next open.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+}  // namespace kel::sim

@@ -1,0 +1,93 @@
+#pragma once
+// A simulated unit on the master side of a pseudo-terminal. The program opens SlavePath() like
+// any serial device (put it into the settings file as [Kinvora Ports] Port<n>=<path>).
+//
+// The unit runs on its own thread (Start/Stop). For every chunk the program writes, the thread
+// calls OnReceive with the unit's lock held; the unit answers with Send, which queues bytes for
+// the program, optionally after a delay (chunks always go out in the order they were queued).
+// Everything the program wrote is kept for the test (Received, WaitForReceived).
+//
+// A subclass guards its own settings with Lock(): its setters take it, OnReceive already holds it.
+// The lock is recursive, so a setter may call Send.
+//
+// The pty is put in raw mode before anything is written, and the unit keeps its own handle on the
+// slave side, so its reads do not fail with EIO while the program has the port closed. DropLine
+// closes the master: the program's port then sees its device vanish, as with a pulled adapter.
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace kel::sim {
+
+class PtyUnit {
+public:
+    PtyUnit();  // throws std::runtime_error when no pty can be had
+    virtual ~PtyUnit();
+    PtyUnit(const PtyUnit&) = delete;
+    PtyUnit& operator=(const PtyUnit&) = delete;
+
+    // The device the program opens, such as /dev/pts/7.
+    QString SlavePath() const { return slavePath_; }
+
+    void Start();
+    // Stops the thread. The subclass's destructor must call it before its members go.
+    void Stop();
+
+    // Everything the program has written since the last ClearReceived.
+    QByteArray Received() const;
+    void ClearReceived();
+    // Waits in real time, without running Qt events, until `done(Received())` holds.
+    bool WaitForReceived(const std::function<bool(const QByteArray&)>& done,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
+    // Queues bytes for the program after `delay` (and after every chunk queued before them).
+    void Send(const QByteArray& bytes, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // True while queued bytes wait to go out.
+    bool Sending() const;
+
+    // While false the unit reads nothing: what the program writes backs up in the line.
+    void SetReading(bool on);
+    // The line goes dead: the master is closed, the program's port reports its device gone.
+    void DropLine();
+    bool LineDropped() const;
+
+    std::recursive_mutex& Lock() const { return mutex_; }
+
+protected:
+    // Called on the unit's thread with Lock() held, once per chunk read from the line.
+    virtual void OnReceive(const QByteArray& bytes) = 0;
+
+private:
+    struct Pending {
+        std::chrono::steady_clock::time_point due;
+        QByteArray bytes;
+    };
+
+    void Run();
+    void Wake() const;
+    void FlushDue();
+    void CloseMaster();
+
+    int master_ = -1;
+    int ownSlave_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    QString slavePath_;
+
+    mutable std::recursive_mutex mutex_;
+    mutable std::condition_variable_any receivedChanged_;
+    QByteArray received_;
+    std::deque<Pending> pending_;
+    bool reading_ = true;
+    bool dropped_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace kel::sim

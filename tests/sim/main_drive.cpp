@@ -1,0 +1,63 @@
+// A simulated drive (or, with --keypad, a Keypad) on a pty, for trying the program by hand:
+//   kel_sim_drive [--unit N] [--keypad]
+// prints the device to put into the settings file as [Kinvora Ports] Port1=<path>, then serves
+// until its input ends (Ctrl+D) or it is interrupted.
+#include "DriveSim.h"
+#include "KeypadSim.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void OnSignal(int)
+{
+    stopRequested = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int unit = 1;
+    bool keypad = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--unit") == 0 && i + 1 < argc) {
+            unit = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--keypad") == 0) {
+            keypad = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--unit N] [--keypad]\n", argv[0]);
+            return 2;
+        }
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    std::unique_ptr<kel::sim::DriveSim> sim;
+    if (keypad)
+        sim = std::make_unique<kel::sim::KeypadSim>(unit);
+    else
+        sim = std::make_unique<kel::sim::DriveSim>(unit);
+    sim->Start();
+    std::printf("%s\n", sim->SlavePath().toLocal8Bit().constData());
+    std::fflush(stdout);
+
+    while (!stopRequested) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (poll(&in, 1, 200) > 0) {
+            char buffer[256];
+            if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                break;
+        }
+    }
+    sim->Stop();
+    return 0;
+}
