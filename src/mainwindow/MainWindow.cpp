@@ -1,11 +1,18 @@
 #include "MainWindow.h"
 
+#include "AboutWindow.h"
+#include "ConfigViewer.h"
+#include "ControllerTypeDialog.h"
 #include "FileTypeRegistration.h"
+#include "PasswordDialog.h"
+#include "StartupDialog.h"
 #include "MenuState.h"
 #include "ProgramFolder.h"
 #include "ProjectCommands.h"
 #include "ProjectFileName.h"
+#include "PrinterCanvas.h"
 #include "ProjectFileWriter.h"
+#include "ProjectReport.h"
 #include "Prompts.h"
 #include "StartupSequence.h"
 
@@ -150,7 +157,8 @@ void MainWindow::buildMenus()
     addItem(com, QStringLiteral("mnuProjectUpdate"), QStringLiteral("Project &Update"));
     addItem(com, QStringLiteral("Mbar1"), QStringLiteral("-"));
     addItem(com, QStringLiteral("mnuChangeUnitNum"), QStringLiteral("&Change Unit Number"));
-    addItem(com, QStringLiteral("mnuPasswrod"), QStringLiteral("Setup &Password"));
+    connect(addItem(com, QStringLiteral("mnuPasswrod"), QStringLiteral("Setup &Password")), &QAction::triggered,
+            this, [this] { showPassword(); });
     addItem(com, QStringLiteral("Mbard20"), QStringLiteral("-"));
     addItem(com, QStringLiteral("mnuComSetup"), QStringLiteral("&Setup Comm Port"));
     addItem(com, QStringLiteral("mnuComTest"), QStringLiteral("&Test Connection"));
@@ -168,7 +176,8 @@ void MainWindow::buildMenus()
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->menuAction()->setObjectName(QStringLiteral("mnuView"));
-    addItem(view, QStringLiteral("mnuViewConfig"), QStringLiteral("&Configuration Text File"));
+    connect(addItem(view, QStringLiteral("mnuViewConfig"), QStringLiteral("&Configuration Text File")),
+            &QAction::triggered, this, [this] { showConfiguration(); });
     addItem(view, QStringLiteral("MBar"), QStringLiteral("-"));
     addItem(view, QStringLiteral("mnuViewPosition"), QStringLiteral("Control Stat&us"));
     addItem(view, QStringLiteral("mnuStatus"), QStringLiteral("&Status"));
@@ -194,7 +203,8 @@ void MainWindow::buildToolbar()
             continue;
         }
         const QString key = QString::fromLatin1(b.key);
-        QAction* a = toolbar_->addAction(QIcon(icons.filePath(QString::fromLatin1(b.icon) + QStringLiteral(".svg"))),
+        const QString iconPath = icons.filePath(QString::fromLatin1(b.icon) + QStringLiteral(".svg"));
+        QAction* a = toolbar_->addAction(QFileInfo::exists(iconPath) ? QIcon(iconPath) : QIcon(),
                                          QString::fromLatin1(b.tooltip));
         a->setObjectName(key);
         a->setToolTip(QString::fromLatin1(b.tooltip));
@@ -219,7 +229,7 @@ void MainWindow::buildStatusBar()
 
 QString MainWindow::statusText() const
 {
-    if (panels_[0]->isVisible())
+    if (panelStyle_)
         return panels_[0]->text() + u'|' + panels_[1]->text();
     return statusBar()->currentMessage();
 }
@@ -260,6 +270,7 @@ void MainWindow::updateMenu()
                 a->setText(it->caption);
         }
     }
+    panelStyle_ = m.statusPanels;
     if (m.statusPanels) {
         statusBar()->clearMessage();
         panels_[0]->setText(QStringLiteral("Kel"));
@@ -306,6 +317,8 @@ void MainWindow::onToolbar(const QString& key)
     } else if (key == QLatin1String("wizard")) {
         clickWizard();
         return;
+    } else if (key == QLatin1String("view config")) {
+        showConfiguration();
     } else if (key == QLatin1String("reset")) {
         return;
     } else if (key == QLatin1String("help")) {
@@ -367,7 +380,33 @@ void MainWindow::commandHelp()
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void MainWindow::showAbout() {}
+void MainWindow::showAbout()
+{
+    QMdiSubWindow* sub = mdi_->addSubWindow(new AboutWindow);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+}
+
+void MainWindow::showConfiguration()
+{
+    if (state_.windows.ConfigViewerOpen) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+            if (qobject_cast<ConfigViewer*>(sub->widget())) {
+                mdi_->setActiveSubWindow(sub);
+                return;
+            }
+        }
+    }
+    QMdiSubWindow* sub = mdi_->addSubWindow(new ConfigViewer(state_));
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+}
+
+void MainWindow::showPassword()
+{
+    PasswordDialog d(state_, *this, this);
+    d.exec();
+}
 
 // ---- main commands --------------------------------------------------------------------------
 
@@ -396,7 +435,11 @@ void MainWindow::applyControllerTypeDefaults()
     ApplyTypeForOpen(state_);
 }
 
-void MainWindow::showControllerTypeSelection() {}
+void MainWindow::showControllerTypeSelection()
+{
+    ControllerTypeDialog d(state_, *this, this);
+    d.exec();
+}
 void MainWindow::showCommPortSetup() {}
 void MainWindow::showProjectWizard() {}
 void MainWindow::retrieveAll() {}
@@ -405,8 +448,12 @@ void MainWindow::closeProjectWizard() {}
 
 void MainWindow::showStartupDialog()
 {
-    if (startupDialog)
+    if (startupDialog) {
         startupDialog();
+        return;
+    }
+    StartupDialog d(state_, *this, this);
+    d.exec();
 }
 
 void MainWindow::sendCommand(const QString& line)
@@ -503,7 +550,23 @@ void MainWindow::printerSetup()
     d.exec();
 }
 
-void MainWindow::printProject() {}
+void MainWindow::printProject()
+{
+    PrinterCanvas canvas(printer());
+    if (!canvas.isActive())
+        return;
+    ReportOptions options;
+    options.status = [this](const QString& text) {
+        statusBar()->showMessage(text);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintProject(state_, canvas, options);
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    updateMenu();
+}
 
 // ---- window events --------------------------------------------------------------------------
 

@@ -116,6 +116,8 @@ private:
     void editCommand(const char* method, bool selectAllFirst);
     void commandHelp();
     void showAbout();
+    void showConfiguration();
+    void showPassword();
     QPrinter& printer();
 
     AppState& state_;
@@ -132,6 +134,7 @@ private:
     SetupWindowAccess setupWindows_;
     std::unique_ptr<QPrinter> printer_;
     bool closing_ = false;
+    bool panelStyle_ = false;
 };
 
 }  // namespace kel

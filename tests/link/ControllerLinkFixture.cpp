@@ -52,6 +52,7 @@ bool ControllerLink::PumpUntil(const std::function<bool()>& done, std::chrono::m
 
 bool ControllerLink::ReadExactly(sim::ControllerSim& sim, const QByteArray& bytes)
 {
+    PumpUntil([&] { return link->BytesToWrite() == 0; });
     sim.WaitForReceived([&](const QByteArray& got) { return got.size() >= bytes.size(); },
                         std::chrono::seconds(5));
     // Anything more would come right behind.

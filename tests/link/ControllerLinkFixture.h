@@ -60,7 +60,7 @@ protected:
     // Runs events in real time until `done` holds (a condition that runs no events itself).
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Waits in real time until the controller has read exactly `bytes` (and nothing more).
-    static bool ReadExactly(sim::ControllerSim& sim, const QByteArray& bytes);
+    bool ReadExactly(sim::ControllerSim& sim, const QByteArray& bytes);
     // Fake seconds since `start`.
     double FakeSecondsSince(std::chrono::steady_clock::time_point start) const;
 

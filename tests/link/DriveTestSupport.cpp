@@ -68,8 +68,9 @@ CommResult DriveLinkFixture::WriteScratch(int object, int size, double value)
 
 CommResult DriveLinkFixture::ReadScratch(int object, int size, int wordCount)
 {
+    // A read leaves the value as it was when it fails.
     SetScratchRecord(table(), static_cast<std::int16_t>(object), static_cast<std::int16_t>(size),
-                     static_cast<std::int16_t>(wordCount));
+                     static_cast<std::int16_t>(wordCount), table()[kScratchRecord].Value);
     if (wordCount >= 2)
         LinkScratchWords(words(), wordCount);
     std::int16_t index = kScratchRecord;

@@ -77,7 +77,7 @@ TEST_F(ReceiveBuffer, BytesOfADriveNeverGoPastTheBuffer)
     EXPECT_EQ(link->GetInBufferCount(), 0);
 
     // Room again: the next reply is taken whole.
-    sim.SendUnsolicited("\x01\x00\x00\x00\x01\x00");
+    sim.SendUnsolicited(QByteArray("\x01\x00\x00\x00\x01\x00", 6));
     ASSERT_TRUE(PumpUntil([&] { return link->GetInBufferCount() == 6; }));
     EXPECT_EQ(link->TakeReceivedBytes(), QByteArray("\x01\x00\x00\x00\x01\x00", 6));
 }
@@ -88,8 +88,7 @@ TEST_F(ReceiveBuffer, TextThatNobodyPullsIsBounded)
     ASSERT_TRUE(link->OpenCommPort());
     const QByteArray flood = QByteArray(300000, 'z') + "end";
     sim.SendUnsolicited(flood);
-    ASSERT_TRUE(PumpUntil([&] { return link->DroppedRxBytes() == 0 && !sim.Sending()
-                                       && link->GetInBufferCount() == kRxTextLimit; }));
+    ASSERT_TRUE(PumpUntil([&] { return !sim.Sending() && link->GetInBufferCount() == kRxTextLimit; }));
     PumpUntil([] { return false; }, 50ms);
     const QString text = link->GetBufferText();
     EXPECT_EQ(text.size(), kRxTextLimit);

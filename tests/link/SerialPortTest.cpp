@@ -1,5 +1,6 @@
 // Opening, closing and losing the port.
 #include "ControllerLinkFixture.h"
+#include "NumberText.h"
 #include "PortOpenFailure.h"
 
 #include <QFile>

@@ -1,0 +1,91 @@
+// Command lines against a simulated controller over a pty: the time of one status query, and the
+// CPU the program spends while it waits for a unit that does not answer.
+#include "ControllerSim.h"
+#include "ProfileFile.h"
+#include "ProjectState.h"
+#include "SerialLink.h"
+#include "StatusQuery.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+
+namespace {
+
+using namespace kel;
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "kel_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+double ThreadCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A command-language project whose port 1 is the simulated controller.
+struct ControllerBench {
+    QTemporaryDir dir;
+    sim::ControllerSim controller{1};
+    AppState state;
+    std::unique_ptr<SerialLink> link;
+
+    ControllerBench()
+    {
+        EnsureApplication();
+        state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
+        WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port1"),
+                           controller.SlavePath());
+        state.project.ControllerFamily = kFamilyCommand;
+        state.link.CommPortNumber = 1;
+        state.link.UnitAddress = QStringLiteral("1");
+        state.link.BaudRate = QStringLiteral("9600");
+        state.link.TxDelay = 10;
+        controller.SetStatus(QStringLiteral("SS"), 0x0001);
+        controller.Start();
+        link = std::make_unique<SerialLink>(state);
+        link->OpenCommPort();
+    }
+};
+
+void BM_StatusQuery(benchmark::State& s)
+{
+    ControllerBench bench;
+    std::int64_t failures = 0;
+    for (auto _ : s) {
+        StatusReply reply;
+        failures += QuerySystemStatus(*bench.link, reply) != 0;
+    }
+    s.counters["failures"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_StatusQuery)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.3);
+
+void BM_SilentUnitWaitCpu(benchmark::State& s)
+{
+    ControllerBench bench;
+    bench.controller.SetFault(sim::ControllerFault::Silent);
+    double cpu = 0;
+    for (auto _ : s) {
+        const double before = ThreadCpuSeconds();
+        StatusReply reply;
+        QuerySystemStatus(*bench.link, reply);  // waits the full 2 s
+        cpu += ThreadCpuSeconds() - before;
+    }
+    s.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SilentUnitWaitCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "ConfigurationText.h"
+
+#include "ProjectFileWriter.h"
+#include "Prompts.h"
+#include "TextFileOpen.h"
+
+namespace kel {
+
+QString LoadConfigurationText(AppState& state, const QString& workFile)
+{
+    if (!SaveProjectFile(state, workFile))
+        return {};
+    return ReadConfigurationText(state, workFile);
+}
+
+QString ReadConfigurationText(AppState& state, const QString& path)
+{
+    auto file = OpenTextFileForReading(state, path, TextFileMode::Read);
+    if (!file)
+        return {};
+
+    QString text;
+    QString line;
+    while (text.size() < kConfigTextLimit && file->readLine(line)) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    if (file->failed()) {
+        const QString why = file->errorString();
+        file->close();
+        if (state.prompts)
+            state.prompts->tell(QString(), QStringLiteral("An error occurred while reading the file: ") + why);
+        return text;
+    }
+    if (text.size() > kConfigTextLimit && state.prompts)
+        state.prompts->tell(QString(), kConfigTooLargeText);
+    file->close();
+    return text;
+}
+
+}  // namespace kel

@@ -1,0 +1,33 @@
+#include "PasswordEntry.h"
+
+namespace kel {
+
+bool IsPasswordKey(QChar key)
+{
+    const char16_t c = key.unicode();
+    return c == 8 || c == u' ' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+void PasswordEntry::changed(Box box, const QString& operatorText, const QString& administratorText)
+{
+    if (operatorText.isEmpty() && administratorText.isEmpty()) {
+        sendEnabled_ = false;
+        operator_.clear();
+        administrator_.clear();
+        return;
+    }
+    sendEnabled_ = true;
+    if (box == Box::Operator)
+        operator_ = operatorText;
+    else
+        administrator_ = administratorText;
+}
+
+QString PasswordEntry::sendLine(const QString& unitAddress) const
+{
+    return unitAddress + QStringLiteral("PW") + operator_ + u',' + administrator_;
+}
+
+QString ErasePasswordLine(const QString& unitAddress) { return unitAddress + QStringLiteral("PW-,-"); }
+
+}  // namespace kel

@@ -1,0 +1,36 @@
+#pragma once
+// The shared progress window of the transfers: one status line and a progress bar. Its users
+// show it (not modal), set the line and the bar, and close it with finish() when their work is
+// done; the user cannot close it.
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+namespace kel {
+
+class ProgressWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ProgressWindow(QWidget* parent = nullptr);
+
+    void setMessage(const QString& text);
+    QString message() const;
+    void setRange(int minimum, int maximum);
+    void setValue(int value);
+    int value() const;
+    // Closes the window (the only way it closes).
+    void finish();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QLabel* lblMessage1_ = nullptr;
+    QProgressBar* progressBar1_ = nullptr;
+    bool finishing_ = false;
+};
+
+}  // namespace kel

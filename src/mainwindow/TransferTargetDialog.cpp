@@ -1,0 +1,43 @@
+#include "TransferTargetDialog.h"
+
+#include "TransferTargetChoice.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace kel {
+
+TransferTargetDialog::TransferTargetDialog(AppState& state, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      state_(state)
+{
+    setObjectName(QStringLiteral("frmDnldTarget"));
+    setModal(true);
+    const TransferTargetTexts texts = TransferTargetTextsFor(state_.comm.TransferTarget);
+    setWindowTitle(texts.caption);
+
+    auto* unit = new QPushButton(texts.unitButton, this);
+    unit->setObjectName(QStringLiteral("cmdDrive"));
+    auto* keypad = new QPushButton(texts.keypadButton, this);
+    keypad->setObjectName(QStringLiteral("cmdKeypad"));
+    for (QPushButton* b : {unit, keypad}) {
+        b->setAutoDefault(false);
+        b->setMinimumHeight(36);
+    }
+    connect(unit, &QPushButton::clicked, this, [this] {
+        ChooseTransferTarget(state_, transfer::kUnit);
+        accept();
+    });
+    connect(keypad, &QPushButton::clicked, this, [this] {
+        ChooseTransferTarget(state_, transfer::kKeypad);
+        accept();
+    });
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(unit);
+    layout->addWidget(keypad);
+    setMinimumWidth(238);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+}  // namespace kel

@@ -1,0 +1,368 @@
+// The small dialogs on screen: their controls, and a click on the real buttons.
+#include "AboutWindow.h"
+#include "ConfigViewer.h"
+#include "ControllerTypeDialog.h"
+#include "PasswordDialog.h"
+#include "ProgressWindow.h"
+#include "StartupDialog.h"
+#include "TransferTargetDialog.h"
+
+#include "../project/ProjectFixture.h"
+#include "ProgramFolder.h"
+#include "RecordingCommands.h"
+#include "TransferTargetChoice.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace kel;
+using kel::test::ProjectFixture;
+using kel::test::RecordingCommands;
+
+namespace {
+
+template <typename T>
+T* Child(QWidget& parent, const char* name)
+{
+    T* child = parent.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// Runs a modal dialog; `act` runs once the dialog is on screen and must end it.
+int ExecWith(QDialog& dialog, const std::function<void()>& act)
+{
+    QTimer::singleShot(0, &dialog, act);
+    // A dialog the action failed to end is closed rather than left hanging.
+    QTimer::singleShot(5000, &dialog, [&dialog] {
+        ADD_FAILURE() << "dialog left open";
+        dialog.reject();
+    });
+    return dialog.exec();
+}
+
+// The program folder for one test; the real one again afterwards.
+class ProgramFolderFor {
+public:
+    explicit ProgramFolderFor(const QString& folder) { SetProgramFolderForTesting(folder); }
+    ~ProgramFolderFor() { SetProgramFolderForTesting(QString()); }
+};
+
+QString SourceDataFolder() { return QStringLiteral(KEL_TEST_DATA_DIR "/../../data"); }
+
+struct DialogFixture : ProjectFixture {
+    RecordingCommands commands{state};
+    DialogFixture()
+    {
+        state.windows.DialogCancelled = true;
+        state.windows.StartupChoiceMade = true;
+    }
+};
+
+}  // namespace
+
+TEST(StartupDialog, ShowsTheFourChoicesWithTheirWords)
+{
+    DialogFixture f;
+    ProgramFolderFor folder(f.dir.path());  // no pictures there: the dialog goes on without them
+    StartupDialog dialog(f.state, f.commands);
+    EXPECT_EQ(dialog.windowTitle(), "Kel Kinvora Startup");
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* tooltip;
+    } choices[] = {
+        {"cmdUpload", "Upload Project", "Click to Upload from the Drive"},
+        {"cmdLaunch", "Launch Now", "Click to Enter Kinvora Directly"},
+        {"cmdnew", "Project Wizard", "Click to Start Kinvora through a Project Wizard"},
+        {"cmdexist", "Open an Existing Project", "Click to Open an Existing File"},
+    };
+    for (const auto& c : choices) {
+        auto* button = Child<QToolButton>(dialog, c.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), c.caption);
+        EXPECT_EQ(button->toolTip(), c.tooltip);
+        EXPECT_TRUE(button->icon().isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    }
+    EXPECT_EQ(Child<QLabel>(dialog, "lblTitle")->text(), "Kinvora 8.1");
+    dialog.show();
+    EXPECT_FALSE(Child<QLabel>(dialog, "imgLogo")->isVisible());
+    EXPECT_FALSE(Child<QLabel>(dialog, "imgProduct")->isVisible());
+    EXPECT_TRUE(Child<QLabel>(dialog, "lblWeb")->isVisible());
+}
+
+TEST(StartupDialog, ShowsItsPicturesFromTheProgramFolder)
+{
+    if (!QImageReader::supportedImageFormats().contains("svg"))
+        GTEST_SKIP() << "no SVG image support installed (Debian package libqt6svg6)";
+    DialogFixture f;
+    ProgramFolderFor folder(SourceDataFolder());
+    StartupDialog dialog(f.state, f.commands);
+    dialog.show();
+    for (const char* name : {"cmdUpload", "cmdLaunch", "cmdnew", "cmdexist"}) {
+        EXPECT_FALSE(Child<QToolButton>(dialog, name)->icon().isNull()) << name;
+        EXPECT_EQ(Child<QToolButton>(dialog, name)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    }
+    EXPECT_TRUE(Child<QLabel>(dialog, "imgLogo")->isVisible());
+    EXPECT_TRUE(Child<QLabel>(dialog, "imgProduct")->isVisible());
+}
+
+TEST(StartupDialog, AClickedChoiceRunsAfterTheDialogHasGone)
+{
+    DialogFixture f;
+    f.state.windows.StartupUploadMode = true;
+    StartupDialog dialog(f.state, f.commands);
+    bool dialogVisibleDuringSelection = true;
+    f.commands.onTypeSelection = [&] {
+        dialogVisibleDuringSelection = dialog.isVisible();
+        f.state.windows.DialogCancelled = false;
+    };
+    const int result = ExecWith(dialog, [&] {
+        EXPECT_FALSE(f.state.windows.StartupUploadMode);  // each showing starts outside the upload path
+        QTest::mouseClick(Child<QToolButton>(dialog, "cmdLaunch"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(dialogVisibleDuringSelection);
+    EXPECT_EQ(f.commands.calls, QStringList({"typeSelection", "mark"}));
+    EXPECT_FALSE(f.state.windows.StartupChoiceMade);
+    EXPECT_FALSE(f.state.windows.DialogCancelled);
+}
+
+TEST(StartupDialog, ClosingItIsNoChoice)
+{
+    DialogFixture f;
+    StartupDialog dialog(f.state, f.commands);
+    const int result = ExecWith(dialog, [&] { dialog.close(); });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(f.state.windows.StartupChoiceMade);
+    EXPECT_TRUE(f.state.windows.DialogCancelled);
+    EXPECT_TRUE(f.commands.calls.isEmpty());
+}
+
+TEST(StartupDialog, OpenAnExistingProjectCancelledBringsTheDialogBack)
+{
+    DialogFixture f;
+    StartupDialog dialog(f.state, f.commands);
+    ExecWith(dialog, [&] { QTest::mouseClick(Child<QToolButton>(dialog, "cmdexist"), Qt::LeftButton); });
+    EXPECT_EQ(f.commands.calls, QStringList({"askOpenFileName"}));
+    EXPECT_FALSE(f.state.windows.StartupChoiceMade);
+    EXPECT_TRUE(f.state.windows.DialogCancelled);
+}
+
+TEST(ControllerTypeDialog, OffersTheTypesInThreeFrames)
+{
+    DialogFixture f;
+    ControllerTypeDialog dialog(f.state, f.commands);
+    EXPECT_EQ(dialog.windowTitle(), "Control Type Selection");
+    QStringList frames;
+    for (auto* frame : dialog.findChildren<QGroupBox*>()) {
+        QStringList captions;
+        for (auto* radio : frame->findChildren<QRadioButton*>(QStringLiteral("radioController")))
+            captions << radio->text();
+        frames << frame->title() + u' ' + captions.join(u',');
+    }
+    EXPECT_EQ(frames, QStringList({"Indexers: K140 Indexer,K150 Indexer",
+                                   "Steppers: V5140,V5150,Calyra,Calyra 240V,Calyra23,Travix Orvane,Travix",
+                                   "Servos: Q3140,Q3150"}));
+    for (const ControllerOption& o : ControllerOptions())
+        EXPECT_EQ(dialog.option(o.index)->property("index").toInt(), o.index);
+    EXPECT_EQ(Child<QPushButton>(dialog, "cmdOK")->text(), "OK");
+    EXPECT_EQ(Child<QPushButton>(dialog, "cmdCancel")->text(), "Cancel");
+    EXPECT_TRUE(dialog.option(3)->isChecked());  // the K150 project
+}
+
+TEST(ControllerTypeDialog, ClickingAnotherTypeAndCancellingTheQuestionKeepsTheProject)
+{
+    DialogFixture f;
+    f.state.project.ControllerType = QStringLiteral("Travix");
+    f.state.project.ControllerFamily = kFamilyTravix;
+    f.prompts.plan(PromptAnswer::Cancel);
+    ControllerTypeDialog dialog(f.state, f.commands);
+    EXPECT_TRUE(dialog.option(14)->isChecked());
+
+    const int result = ExecWith(dialog, [&] {
+        QTest::mouseClick(dialog.option(4), Qt::LeftButton);
+        EXPECT_FALSE(dialog.option(14)->isChecked());  // one selected across the frames
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    ASSERT_EQ(f.prompts.shown.size(), 1u);
+    EXPECT_EQ(f.prompts.shown[0].title, "Change Controller Type");
+    EXPECT_EQ(f.state.project.ControllerType, "Travix");
+    EXPECT_EQ(f.state.project.ControllerFamily, kFamilyTravix);
+    EXPECT_TRUE(f.state.windows.DialogCancelled);
+    EXPECT_EQ(f.state.windows.ControllerSelectionIndex, 4);  // the click is remembered
+}
+
+TEST(ControllerTypeDialog, OkAppliesTheClickedTypeAndCancelNothing)
+{
+    {
+        DialogFixture f;
+        f.state.project.ControllerType.clear();
+        ControllerTypeDialog dialog(f.state, f.commands);
+        const int result = ExecWith(dialog, [&] {
+            QTest::mouseClick(dialog.option(7), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(f.state.project.ControllerType, "Calyra240V");
+        EXPECT_EQ(f.state.project.AxisCount, 1);
+        EXPECT_FALSE(f.state.windows.DialogCancelled);
+    }
+    {
+        DialogFixture f;
+        ControllerTypeDialog dialog(f.state, f.commands);
+        ExecWith(dialog, [&] {
+            QTest::mouseClick(dialog.option(0), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+        });
+        EXPECT_EQ(f.state.project.ControllerType, "K150");
+        EXPECT_TRUE(f.state.windows.DialogCancelled);
+        EXPECT_TRUE(f.prompts.shown.empty());
+    }
+}
+
+TEST(PasswordDialog, TakesOnlyLettersDigitsAndBlanksAndSendsOneLine)
+{
+    DialogFixture f;
+    f.state.link.UnitAddress = QStringLiteral("4");
+    PasswordDialog dialog(f.state, f.commands);
+    EXPECT_EQ(dialog.windowTitle(), "Password Setup");
+    auto* oper = Child<QLineEdit>(dialog, "txtOperPass");
+    auto* admin = Child<QLineEdit>(dialog, "txtAdminPass");
+    auto* send = Child<QPushButton>(dialog, "cmdSendPass");
+    EXPECT_EQ(send->text(), "&Send Password");
+    EXPECT_EQ(Child<QPushButton>(dialog, "cmdErasePass")->text(), "Erase the Password on the Current Unit");
+    EXPECT_EQ(Child<QPushButton>(dialog, "cmdCancel")->text(), "Can&cel");
+    EXPECT_EQ(oper->alignment(), Qt::AlignCenter);
+
+    const int result = ExecWith(dialog, [&] {
+        EXPECT_FALSE(send->isEnabled());
+        QTest::keyClicks(oper, "1-2,a");
+        QTest::keyClicks(admin, "Zz 9X");  // at most 4 characters
+        EXPECT_EQ(oper->text(), "12a");
+        EXPECT_EQ(admin->text(), "Zz 9");
+        EXPECT_TRUE(send->isEnabled());
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdErasePass"), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());  // erasing leaves the dialog open
+        QTest::mouseClick(send, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(f.commands.sentLines, QStringList({"4PW-,-", "4PW12a,Zz 9"}));
+}
+
+TEST(PasswordDialog, EmptyBoxesDisableSendAndCancelSendsNothing)
+{
+    DialogFixture f;
+    PasswordDialog dialog(f.state, f.commands);
+    auto* oper = Child<QLineEdit>(dialog, "txtOperPass");
+    auto* send = Child<QPushButton>(dialog, "cmdSendPass");
+    ExecWith(dialog, [&] {
+        QTest::keyClicks(oper, "7");
+        EXPECT_TRUE(send->isEnabled());
+        QTest::keyClick(oper, Qt::Key_Backspace);
+        EXPECT_FALSE(send->isEnabled());
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(f.commands.sentLines.isEmpty());
+}
+
+TEST(TransferTargetDialog, WordsTheDirectionAndRecordsTheChosenTarget)
+{
+    const struct {
+        std::int16_t direction;
+        const char* button;
+        const char* caption;
+        const char* unitText;
+        std::int16_t after;
+    } cases[] = {
+        {transfer::kRetrieve, "cmdDrive", "Select Upload Source", "From Drive", transfer::kUnit},
+        {transfer::kSend, "cmdKeypad", "Select Download Target", "To Drive", transfer::kKeypad},
+        {transfer::kSend, nullptr, "Select Download Target", "To Drive", transfer::kSend},  // closed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        DialogFixture f;
+        f.state.comm.TransferTarget = c.direction;
+        TransferTargetDialog dialog(f.state);
+        EXPECT_EQ(dialog.windowTitle(), c.caption);
+        EXPECT_EQ(Child<QPushButton>(dialog, "cmdDrive")->text(), c.unitText);
+        ExecWith(dialog, [&] {
+            if (c.button)
+                QTest::mouseClick(Child<QPushButton>(dialog, c.button), Qt::LeftButton);
+            else
+                dialog.close();
+        });
+        EXPECT_EQ(f.state.comm.TransferTarget, c.after);
+        EXPECT_EQ(f.state.windows.DialogCancelled, c.button == nullptr);
+    }
+}
+
+TEST(ProgressWindow, StaysUpUntilItsUserFinishesIt)
+{
+    ProgressWindow window;
+    EXPECT_EQ(window.windowTitle(), "Download Setup");
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    window.show();
+    window.setMessage(QStringLiteral("Compiling the parameters for download"));
+    window.setRange(0, 26);
+    window.setValue(13);
+    EXPECT_EQ(Child<QLabel>(window, "lblMessage1")->text(), "Compiling the parameters for download");
+    EXPECT_EQ(Child<QProgressBar>(window, "ProgressBar1")->maximum(), 26);
+    EXPECT_EQ(window.value(), 13);
+
+    window.close();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    window.finish();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(ConfigViewer, ShowsTheProjectTextWhileItsFlagIsSet)
+{
+    DialogFixture f;
+    f.state.project.ProgramTexts[0] = QStringLiteral("HM1");
+    const QString work = f.path(QStringLiteral("data.kel"));
+    {
+        ConfigViewer viewer(f.state, nullptr, work);
+        EXPECT_TRUE(f.state.windows.ConfigViewerOpen);
+        EXPECT_EQ(viewer.windowTitle(), "View Configuration");
+        auto* box = Child<QPlainTextEdit>(viewer, "txtConfig");
+        EXPECT_TRUE(box->isReadOnly());
+        EXPECT_TRUE(box->toPlainText().contains("\nPR:1 HM1 EP\n"));
+        EXPECT_EQ(box->toPlainText().count(u'\n') + 1, viewer.text().count(QStringLiteral("\r\n")));
+        EXPECT_TRUE(QFileInfo::exists(work));
+    }
+    EXPECT_FALSE(f.state.windows.ConfigViewerOpen);
+}
+
+TEST(AboutWindow, ShowsTheVersionAndClosesItsFrame)
+{
+    QMdiArea area;
+    auto* about = new AboutWindow;
+    QMdiSubWindow* frame = area.addSubWindow(about);
+    area.show();
+    frame->show();
+    EXPECT_EQ(about->windowTitle(), "About");
+    EXPECT_EQ(Child<QLabel>(*about, "lblVersion")->text(), "Version 8.1");
+    EXPECT_EQ(Child<QLabel>(*about, "lblTitle")->text(), " Kel Motion ");
+    EXPECT_EQ(Child<QLabel>(*about, "lblProduct")->text(), " Kinvora");
+    EXPECT_EQ(Child<QLabel>(*about, "lblInfo")->text(), "For More Information or Technical Assistance");
+    QTest::mouseClick(Child<QPushButton>(*about, "cmdClose"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}

@@ -1,0 +1,79 @@
+#pragma once
+// A main window stand-in for the File commands: records what it is asked and answers the
+// common dialogs from a plan.
+#include "CommandHost.h"
+#include "ProjectFileName.h"
+#include "ProjectState.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+namespace kel::test {
+
+struct FakeCommandHost : CommandHost {
+    AppState& state;
+    explicit FakeCommandHost(AppState& s) : state(s) {}
+
+    QStringList calls;
+    std::deque<QString> openNames;   // empty text = Cancel
+    std::deque<QString> saveNames;
+    bool printAnswer = true;
+    std::function<void()> onStartupDialog;
+    std::function<void()> onTypeSelection;
+    SetupWindowAccess windows;
+
+    void updateMenu() override { calls << "updateMenu"; }
+    void prepareForDownload() override { calls << "prepareForDownload"; }
+    void updateFormsAfterReceive() override { calls << "updateFormsAfterReceive"; }
+    void setNotDownloadedMark(bool mark) override { SetNotDownloadedMark(state, mark); }
+    bool findControlTypeFromFile(const QString&) override { return true; }
+    void applyControllerTypeDefaults() override {}
+    void showControllerTypeSelection() override
+    {
+        calls << "showControllerTypeSelection";
+        if (onTypeSelection)
+            onTypeSelection();
+    }
+    void showCommPortSetup() override { calls << "showCommPortSetup"; }
+    void showProjectWizard() override { calls << "showProjectWizard"; }
+    void retrieveAll() override { calls << "retrieveAll"; }
+    void closeMainWindow() override { calls << "closeMainWindow"; }
+    void sendCommand(const QString& line) override { calls << "sendCommand " + line; }
+    void* dialogParent() override { return nullptr; }
+
+    QString askOpenFileName() override
+    {
+        calls << "askOpenFileName";
+        if (openNames.empty())
+            return {};
+        const QString n = openNames.front();
+        openNames.pop_front();
+        return n;
+    }
+    QString askSaveFileName(const QString& initial) override
+    {
+        calls << "askSaveFileName " + initial;
+        if (saveNames.empty())
+            return {};
+        const QString n = saveNames.front();
+        saveNames.pop_front();
+        return n;
+    }
+    bool askPrint() override { calls << "askPrint"; return printAnswer; }
+    void printerSetup() override { calls << "printerSetup"; }
+    void printProject() override { calls << "printProject"; }
+    void unloadOpenForms() override { calls << "unloadOpenForms"; }
+    void clickWizard() override { calls << "clickWizard"; }
+    void showStartupDialog() override
+    {
+        calls << "showStartupDialog";
+        if (onStartupDialog)
+            onStartupDialog();
+    }
+    void closeProjectWizard() override { calls << "closeProjectWizard"; }
+    void deferRequest(int code) override { calls << QStringLiteral("defer %1").arg(code); }
+    SetupWindowAccess& setupWindows() override { return windows; }
+};
+
+}  // namespace kel::test

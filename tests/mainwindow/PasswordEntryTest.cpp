@@ -1,0 +1,38 @@
+#include "PasswordEntry.h"
+
+#include <gtest/gtest.h>
+
+using namespace kel;
+
+TEST(PasswordEntry, KeysTheUnitTakes)
+{
+    for (char16_t c : {u'\b', u' ', u'0', u'9', u'A', u'Z', u'a', u'z'})
+        EXPECT_TRUE(IsPasswordKey(QChar(c))) << int(c);
+    for (char16_t c : {u'-', u',', u'.', u'_', u'@', u'\t', u'\r', u'\x7f', u'\u00e9', u'/', u':', u'['})
+        EXPECT_FALSE(IsPasswordKey(QChar(c))) << int(c);
+}
+
+TEST(PasswordEntry, SendIsEnabledWhileEitherBoxHoldsText)
+{
+    using Box = PasswordEntry::Box;
+    PasswordEntry e;
+    EXPECT_FALSE(e.sendEnabled());
+
+    e.changed(Box::Administrator, "", "5678");
+    EXPECT_TRUE(e.sendEnabled());
+    EXPECT_EQ(e.sendLine("3"), "3PW,5678");  // only the administrator password typed
+
+    e.changed(Box::Operator, "12", "5678");
+    EXPECT_EQ(e.sendLine("3"), "3PW12,5678");
+
+    // Emptying one box keeps the other; its own held password goes with its text.
+    e.changed(Box::Administrator, "12", "");
+    EXPECT_TRUE(e.sendEnabled());
+    EXPECT_EQ(e.sendLine("12"), "12PW12,");
+
+    e.changed(Box::Operator, "", "");
+    EXPECT_FALSE(e.sendEnabled());
+    EXPECT_EQ(e.operatorPassword(), "");
+    EXPECT_EQ(e.administratorPassword(), "");
+    EXPECT_EQ(ErasePasswordLine("12"), "12PW-,-");
+}

@@ -1,0 +1,269 @@
+#include "ProjectCommands.h"
+
+#include "FakeCommandHost.h"
+#include "FakePrompts.h"
+#include "LookupTables.h"
+#include "ProjectFileName.h"
+#include "ProjectFileWriter.h"
+#include "ProjectModel.h"
+#include "StartupSequence.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kel;
+using kel::test::FakeCommandHost;
+using kel::test::FakePrompts;
+
+namespace {
+
+struct Fixture {
+    AppState state;
+    FakePrompts prompts;
+    FakeCommandHost host{state};
+    QTemporaryDir dir;
+
+    Fixture()
+    {
+        state.prompts = &prompts;
+        state.settingsPath = dir.filePath("kinvora.ini");
+        InitializeProgramState(state);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+}  // namespace
+
+TEST(ProjectCommands, ControllerTypeComesFromTheLastControllerLine)
+{
+    const struct { const char* text; ControlTypeScan scan; const char* type; int axes; } cases[] = {
+        {"{ *Controller = K150 }\r\n", ControlTypeScan::Read, "K150", 2},
+        {"{ *Controller = K150 }\r\n{ *Controller = Q3140 }\r\n", ControlTypeScan::Read, "Q3140", 1},
+        {"{ *Controller = Travix - Orvane }\r\n", ControlTypeScan::Read, "Travix - Orvane", 1},
+        {"MT:1\r\n", ControlTypeScan::Read, "", 0},
+        {"{ *Controller = K150\r\n", ControlTypeScan::Damaged, "", 0},
+        {"{ *Controller = }\r\n", ControlTypeScan::Damaged, "", 0},
+        {"{ *Controller =  }\r\n", ControlTypeScan::Read, "", 1},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.write("t.kel", c.text);
+        f.state.project.ControllerType.clear();
+        f.state.project.AxisCount = 0;
+        EXPECT_EQ(FindControlTypeFromFile(f.state, f.path("t.kel")), c.scan) << c.text;
+        if (c.scan == ControlTypeScan::Read) {
+            EXPECT_EQ(f.state.project.ControllerType, QString::fromLatin1(c.type)) << c.text;
+            EXPECT_EQ(f.state.project.AxisCount, c.axes) << c.text;
+        }
+    }
+}
+
+TEST(ProjectCommands, OpenTakesTheTypeReadsTheFileAndMarksItNotDownloaded)
+{
+    Fixture f;
+    f.write("press.kel", "{ *Controller = V5150 }\r\nMT:10,10\r\nPR:2 GO EP\r\n");
+    f.state.windows.AxisWindowOpen = true;
+    f.host.openNames.push_back(f.path("press.kel"));
+    OpenProjectCommand(f.state, f.host);
+    EXPECT_EQ(f.state.project.ControllerType, "V5150");
+    EXPECT_EQ(f.state.project.ControllerFamily, kFamilyCommand);
+    EXPECT_EQ(f.state.project.AxisCount, 2);
+    EXPECT_EQ(f.state.project.SetupParameterTable[rec::MT].Value, "10,10");
+    EXPECT_EQ(f.state.project.SetupParameterTable[29].Value, "0,0");  // defaults the reset keeps
+    EXPECT_EQ(f.state.project.ProgramTexts[1], "GO");
+    EXPECT_EQ(f.state.project.DriveProjectName, "press");
+    EXPECT_EQ(f.state.MainCaption, "Kel Kinvora - " + f.path("press.kel") + kNotDownloadedMark);
+    EXPECT_TRUE(f.host.calls.contains("unloadOpenForms"));
+    EXPECT_EQ(f.host.calls.last(), "updateMenu");
+}
+
+TEST(ProjectCommands, OpenWaitsForABusyLinkAndCancelChangesNothing)
+{
+    Fixture f;
+    f.state.comm.CommBusy = true;
+    OpenProjectDialog(f.state, f.host);
+    EXPECT_EQ(f.host.calls, QStringList({"defer 16"}));
+    f.state.comm.CommBusy = false;
+    f.host.calls.clear();
+    f.state.project.ProgramTexts[0] = "keep";
+    OpenProjectDialog(f.state, f.host);
+    EXPECT_EQ(f.host.calls, QStringList({"askOpenFileName"}));
+    EXPECT_EQ(f.state.project.ProgramTexts[0], "keep");
+}
+
+TEST(ProjectCommands, AFileWithoutOrWithADamagedControllerLine)
+{
+    {  // Cancel in the type prompt: nothing is read
+        Fixture f;
+        f.write("old.kel", "MT:11\r\n");
+        f.prompts.plan(PromptAnswer::Cancel);
+        f.state.project.ProgramTexts[0] = "keep";
+        f.host.openNames.push_back(f.path("old.kel"));
+        OpenProjectDialog(f.state, f.host);
+        ASSERT_EQ(f.prompts.shown.size(), 1u);
+        EXPECT_EQ(f.prompts.shown[0].title, "Controller Type Error");
+        EXPECT_EQ(f.prompts.shown[0].text,
+                  "The file you are going to open does not list a controller type.This could be because the file "
+                  "was created with an old version of Kel Kinvora. To use this file, click OK and then select a "
+                  "controller type.To abort loading the file, simply click Cancel.");
+        EXPECT_EQ(f.prompts.shown[0].buttons, PromptButtons::OkCancel);
+        EXPECT_EQ(f.state.project.ProgramTexts[0], "keep");
+    }
+    {  // OK: the type selection, then the file is read with the chosen type
+        Fixture f;
+        f.write("old.kel", "MT:11\r\n");
+        f.prompts.plan(PromptAnswer::Ok);
+        f.host.onTypeSelection = [&] {
+            f.state.project.ControllerType = "K140";
+            f.state.project.ControllerFamily = kFamilyCommand;
+        };
+        f.host.openNames.push_back(f.path("old.kel"));
+        OpenProjectDialog(f.state, f.host);
+        EXPECT_TRUE(f.host.calls.contains("showControllerTypeSelection"));
+        EXPECT_EQ(f.state.project.SetupParameterTable[rec::MT].Value, "11");
+    }
+    {  // a controller line without its brace is a damaged file, for Open and a recent entry alike
+        for (bool recent : {false, true}) {
+            Fixture f;
+            f.write("bad.kel", "{ *Controller = K140\r\nMT:11\r\n");
+            if (recent) {
+                OpenRecentFile(f.state, f.host, f.path("bad.kel"));
+            } else {
+                f.host.openNames.push_back(f.path("bad.kel"));
+                OpenProjectDialog(f.state, f.host);
+            }
+            ASSERT_EQ(f.prompts.shown.size(), 1u) << recent;
+            EXPECT_EQ(f.prompts.shown[0].text, "Error on Opening the File. The File might be damaged");
+            EXPECT_EQ(f.state.project.ProjectFileName, "untitled.kel");
+        }
+    }
+}
+
+TEST(ProjectCommands, SaveAsksForANameOnlyForAnUntitledProject)
+{
+    Fixture f;
+    f.host.openNames.clear();
+    f.state.project.ControllerFamily = kFamilyCommand;
+    f.state.project.ControllerType = "K140";
+    f.state.project.ProjectModified = true;
+    SetNotDownloadedMark(f.state, true);
+    f.host.saveNames.push_back(f.path("first.kel"));
+    SaveCommand(f.state, f.host, false);
+    EXPECT_TRUE(f.host.calls.contains("askSaveFileName untitled.kel"));
+    EXPECT_TRUE(QFile::exists(f.path("first.kel")));
+    EXPECT_FALSE(f.state.project.ProjectModified);
+    EXPECT_EQ(f.state.MainCaption, "Kel Kinvora - " + f.path("first.kel") + kNotDownloadedMark);
+
+    f.host.calls.clear();
+    f.state.project.ProjectModified = true;
+    QFile::remove(f.path("first.kel"));
+    SaveCommand(f.state, f.host, false);
+    EXPECT_FALSE(f.host.calls.join(",").contains("askSaveFileName"));
+    EXPECT_TRUE(QFile::exists(f.path("first.kel")));
+    EXPECT_FALSE(f.state.project.ProjectModified);
+}
+
+TEST(ProjectCommands, ACancelledOrFailedSaveAsKeepsTheEdits)
+{
+    Fixture f;
+    f.state.project.ControllerFamily = kFamilyCommand;
+    SetProjectFileName(f.state, f.path("saved.kel"));
+    ASSERT_TRUE(SaveProjectFile(f.state, f.path("saved.kel")));
+    f.state.project.ProjectModified = true;
+    SaveCommand(f.state, f.host, true);  // the dialog is cancelled
+    EXPECT_TRUE(f.state.project.ProjectModified);
+    f.host.saveNames.push_back(f.path("no/such/folder/x.kel"));
+    SaveCommand(f.state, f.host, true);
+    EXPECT_TRUE(f.state.project.ProjectModified);
+    EXPECT_EQ(f.state.project.ProjectFileName, f.path("no/such/folder/x.kel"));  // the new name stays
+}
+
+TEST(ProjectCommands, RecentEntries)
+{
+    Fixture f;
+    f.write("r.kel", "{ *Controller = Calyra }\r\nID:CUUUUUUUUUUU\r\n");
+    OpenRecentFile(f.state, f.host, f.path("r.kel"));
+    EXPECT_EQ(f.state.project.ControllerType, "Calyra");
+    EXPECT_EQ(f.state.project.SetupParameterTable[rec::ID].Value, "CUUUUUUU");
+    EXPECT_FALSE(f.host.calls.contains("unloadOpenForms"));
+    EXPECT_EQ(f.host.calls.last(), "updateMenu");
+
+    // Cancel in the save prompt only updates the menus.
+    f.state.project.ProjectModified = true;
+    f.prompts.plan(PromptAnswer::Cancel);
+    f.host.calls.clear();
+    OpenRecentFile(f.state, f.host, f.path("r.kel"));
+    EXPECT_EQ(f.host.calls, QStringList({"updateMenu"}));
+    // Cancel in the type prompt leaves the menus as they were.
+    f.state.project.ProjectModified = false;
+    f.write("old.kel", "MT:1\r\n");
+    f.prompts.plan(PromptAnswer::Cancel);
+    f.host.calls.clear();
+    OpenRecentFile(f.state, f.host, f.path("old.kel"));
+    EXPECT_TRUE(f.host.calls.isEmpty());
+}
+
+TEST(ProjectCommands, NewProjectRunsTheStartupLoopUntilAChoiceSucceeds)
+{
+    Fixture f;
+    int shown = 0;
+    f.host.onStartupDialog = [&] {
+        f.state.windows.StartupChoiceMade = false;  // a button was used
+        if (++shown == 2)
+            f.state.windows.DialogCancelled = false;  // and the second choice succeeded
+    };
+    EXPECT_TRUE(NewProjectCommand(f.state, f.host));
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(f.state.project.ProjectIsNew);
+    EXPECT_EQ(f.host.calls.first(), "clickWizard");
+    EXPECT_EQ(f.host.calls.last(), "updateMenu");
+
+    // Closing the start-up dialog without a choice ends the program without a save prompt.
+    f.host.calls.clear();
+    f.host.onStartupDialog = [] {};
+    f.state.project.ProjectModified = false;
+    EXPECT_FALSE(NewProjectCommand(f.state, f.host));
+    EXPECT_TRUE(f.host.calls.contains("closeMainWindow"));
+    EXPECT_FALSE(f.host.calls.contains("updateMenu"));
+}
+
+TEST(ProjectCommands, PrepareAndReloadOnlyTheOpenWindows)
+{
+    struct Windows : SetupWindowAccess {
+        QStringList calls;
+        void axisReadAndSave() override { calls << "axis"; }
+        void ioOK() override { calls << "io"; }
+        void miscOK() override { calls << "misc"; }
+        void programEditorSave() override { calls << "program"; }
+        void stepperIORead() override { calls << "stepperIO"; }
+        void axisLoad() override { calls << "axisLoad"; }
+        void programEditorLoad() override { calls << "programLoad"; }
+        void stepperAxisLoad() override { calls << "stepperAxisLoad"; }
+    } w;
+    AppState s;
+    s.windows.AxisWindowOpen = true;
+    s.windows.ProgramWindowOpen = true;
+    s.project.ControllerType = "K140";
+    s.project.ControllerFamily = kFamilyCommand;
+    PrepareForDownload(s, w);
+    UpdateFormsAfterReceive(s, w);
+    EXPECT_EQ(w.calls, QStringList({"axis", "program", "axisLoad", "programLoad"}));
+    w.calls.clear();
+    s.project.ControllerType = "Travix";
+    s.project.ControllerFamily = kFamilyTravix;
+    s.windows.IOWindowOpen = true;
+    PrepareForDownload(s, w);
+    UpdateFormsAfterReceive(s, w);
+    EXPECT_EQ(w.calls, QStringList({"stepperIO", "stepperAxisLoad"}));
+    w.calls.clear();
+    s.project.ControllerFamily = kFamilyNone;
+    UpdateFormsAfterReceive(s, w);
+    EXPECT_TRUE(w.calls.isEmpty());
+}

@@ -1,0 +1,129 @@
+#include "StartupSequence.h"
+
+#include "FakeCommandHost.h"
+#include "FakePrompts.h"
+#include "ProfileFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kel;
+using kel::test::FakeCommandHost;
+using kel::test::FakePrompts;
+
+namespace {
+
+struct Timer : RequestTimer {
+    bool enabled = false;
+    int interval = 50;
+    void setIntervalMs(int ms) override { interval = ms; }
+    int intervalMs() const override { return interval; }
+    void setEnabled(bool e) override { enabled = e; }
+    bool isEnabled() const override { return enabled; }
+};
+struct NoActions : DeferredActions {
+    void runDeferredAction(int) override {}
+};
+
+}  // namespace
+
+TEST(StartupSequence, CommandLineArguments)
+{
+    EXPECT_EQ(ProjectFileFromArguments({}), "");
+    EXPECT_EQ(ProjectFileFromArguments({"/DEBUG"}), "");
+    EXPECT_EQ(ProjectFileFromArguments({"/debug", "-x", "a.kel", "b.kel"}), "a.kel");
+    EXPECT_EQ(ProjectFileFromArguments({"/home/ann/a.kel"}), "/home/ann/a.kel");
+}
+
+TEST(StartupSequence, ACommandLineFileThatCannotBeReadIsReportedAndStartUpGoesOn)
+{
+    QTemporaryDir dir;
+    for (const QString& path : {dir.filePath("missing.kel"), dir.path()}) {
+        AppState state;
+        FakePrompts prompts;
+        state.prompts = &prompts;
+        state.settingsPath = dir.filePath("kinvora.ini");
+        FakeCommandHost host(state);
+        InitializeProgramState(state);
+        OpenCommandLineProject(state, host, path);
+        ASSERT_EQ(prompts.shown.size(), 1u) << path.toStdString();
+        EXPECT_EQ(prompts.shown[0].title, "File Error");
+        EXPECT_TRUE(prompts.shown[0].text.startsWith("An error occurred reading the file: "));
+        EXPECT_EQ(state.project.ProjectFileName, "untitled.kel");
+    }
+}
+
+TEST(StartupSequence, ACommandLineProjectIsOpenedBeforeTheStartupDialog)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("p.kel"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{ *Controller = K140 }\r\nMT:11\r\n");
+    f.close();
+    AppState state;
+    FakePrompts prompts;
+    state.prompts = &prompts;
+    state.settingsPath = dir.filePath("kinvora.ini");
+    FakeCommandHost host(state);
+    InitializeProgramState(state);
+    EXPECT_TRUE(state.project.ProjectIsNew);
+    OpenCommandLineProject(state, host, dir.filePath("p.kel"));
+    EXPECT_EQ(state.project.ControllerType, "K140");
+    EXPECT_EQ(state.project.SetupParameterTable[0].Value, "11");
+    host.onStartupDialog = [&] {
+        state.windows.StartupChoiceMade = false;
+        state.windows.DialogCancelled = false;
+    };
+    EXPECT_TRUE(RunStartupChoices(state, host));
+    EXPECT_TRUE(host.calls.contains("showStartupDialog"));
+    EXPECT_TRUE(state.comm.ShowCommErrors);
+}
+
+TEST(StartupSequence, CloseDecisions)
+{
+    {  // free link, nothing modified: closes at once
+        AppState s;
+        Timer t;
+        NoActions a;
+        DeferredRequests r(s, t, a);
+        EXPECT_TRUE(MayCloseMainWindow(s, r));
+    }
+    {  // busy link: put off once, a second close is refused without a prompt
+        AppState s;
+        FakePrompts prompts;
+        s.prompts = &prompts;
+        Timer t;
+        NoActions a;
+        DeferredRequests r(s, t, a);
+        s.project.ProjectModified = true;
+        s.comm.CommBusy = true;
+        prompts.plan(PromptAnswer::Cancel);
+        EXPECT_FALSE(MayCloseMainWindow(s, r));
+        EXPECT_EQ(s.comm.PendingAction, action::CloseMain);
+        EXPECT_TRUE(t.enabled);
+        EXPECT_EQ(prompts.shown.size(), 1u);
+        EXPECT_FALSE(MayCloseMainWindow(s, r));
+        EXPECT_EQ(prompts.shown.size(), 1u);
+        // The link is free: the prompt comes back and Cancel keeps the program running.
+        s.comm.CommBusy = false;
+        s.comm.PendingAction = 0;
+        prompts.plan(PromptAnswer::Cancel);
+        EXPECT_FALSE(MayCloseMainWindow(s, r));
+        prompts.plan(PromptAnswer::No);
+        EXPECT_TRUE(MayCloseMainWindow(s, r));
+    }
+}
+
+TEST(StartupSequence, SettingsAreWrittenAtShutDown)
+{
+    QTemporaryDir dir;
+    AppState s;
+    s.settingsPath = dir.filePath("kinvora.ini");
+    InitializeProgramState(s);
+    s.recent.Entries = QStringList({"/p/a.kel"});
+    s.link.UnitAddress = "5";
+    SaveProgramSettings(s);
+    EXPECT_EQ(GetProfileString(s.settingsPath, "Kinvora MRUList", "Item1", ""), "/p/a.kel");
+    EXPECT_EQ(GetProfileString(s.settingsPath, "Kinvora General", "UnitNumber", ""), "5");
+}
