@@ -1,0 +1,110 @@
+#include "MainWindow.h"
+
+#include "ControllerDefaults.h"
+#include "FakePrompts.h"
+#include "ProfileFile.h"
+#include "ProjectModel.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kel;
+
+namespace {
+
+// A K140 project chosen in the start-up dialog.
+void ChooseK140(AppState& state)
+{
+    state.windows.StartupChoiceMade = false;
+    state.windows.DialogCancelled = false;
+    state.project.ControllerFamily = kFamilyCommand;
+    ResetProject(state);
+    QString type = "K140";
+    std::int16_t axes = 0;
+    ApplyControllerDefaults(type, state.project.SetupParameterTable, type, axes);
+    state.project.ControllerType = type;
+    state.project.AxisCount = axes;
+}
+
+}  // namespace
+
+TEST(MainWindowFiles, SaveAsThenReopenFromTheRecentEntry)
+{
+    QTemporaryDir dir;
+    AppState state;
+    test::FakePrompts prompts;
+    state.prompts = &prompts;
+    state.settingsPath = dir.filePath("kinvora.ini");
+    MainWindow w(state, MainWindow::Options{false});
+    w.startupDialog = [&] { ChooseK140(state); };
+    ASSERT_TRUE(w.start({}));
+    EXPECT_EQ(w.windowTitle(), "Kel Kinvora - untitled.kel");
+
+    const QString path = dir.filePath("Line 2.kel");
+    w.saveFileDialog = [&](const QString& initial) {
+        EXPECT_EQ(initial, "untitled.kel");
+        return path;
+    };
+    state.project.ProgramTexts[4] = "MV 100";
+    state.project.ProjectModified = true;
+    w.findAction("mnuFileItem3")->trigger();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(state.project.ProjectModified);
+    EXPECT_EQ(w.windowTitle(), "Kel Kinvora - " + path);
+    QAction* recent = w.findAction("mnuFileArray1");
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->text(), path);
+    EXPECT_TRUE(w.findAction("mnuFileArray0")->isVisible());
+
+    // Edit, then reopen from the recent entry without saving.
+    state.project.ProgramTexts[4] = "changed";
+    state.project.ProjectModified = true;
+    prompts.plan(PromptAnswer::No);
+    recent->trigger();
+    EXPECT_EQ(state.project.ProgramTexts[4], "MV 100");
+    EXPECT_EQ(w.windowTitle(), "Kel Kinvora - " + path + "* (The open file has not been downloaded)");
+
+    // Closing writes the recent-file list.
+    w.close();
+    EXPECT_EQ(GetProfileString(state.settingsPath, "Kinvora MRUList", "Item1", ""), path);
+}
+
+TEST(MainWindowFiles, ClosingTheStartupDialogEndsTheProgramWithoutASavePrompt)
+{
+    QTemporaryDir dir;
+    AppState state;
+    test::FakePrompts prompts;
+    state.prompts = &prompts;
+    state.settingsPath = dir.filePath("kinvora.ini");
+    MainWindow w(state, MainWindow::Options{false});
+    w.startupDialog = [&] { state.project.ProjectModified = true; };  // closed by its close box
+    EXPECT_FALSE(w.start({}));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(GetProfileString(state.settingsPath, "Kinvora General", "CommPort", ""), "1");
+}
+
+TEST(MainWindowFiles, ACloseWhileTheLinkIsBusyHappensOnceWhenItIsFree)
+{
+    QTemporaryDir dir;
+    AppState state;
+    test::FakePrompts prompts;
+    state.prompts = &prompts;
+    state.settingsPath = dir.filePath("kinvora.ini");
+    MainWindow w(state, MainWindow::Options{false});
+    w.startupDialog = [&] { ChooseK140(state); };
+    ASSERT_TRUE(w.start({}));
+    state.comm.CommBusy = true;
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(state.comm.PendingAction, 14);
+    EXPECT_TRUE(w.timer1().isActive());
+    w.requests().tick();
+    EXPECT_TRUE(w.isVisible());
+    state.comm.CommBusy = false;
+    w.requests().tick();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(state.comm.PendingAction, 0);
+}
