@@ -155,7 +155,7 @@ void SerialLink::OnPortError(QSerialPort::SerialPortError error)
     case QSerialPort::ReadError:
     case QSerialPort::ResourceError:
         // A vanished device reports read errors in a tight loop until the port is closed.
-        DeviceLost(port_.errorString());
+        DeviceLost();
         break;
     case QSerialPort::WriteError:
         writeFailed_ = true;
@@ -165,20 +165,21 @@ void SerialLink::OnPortError(QSerialPort::SerialPortError error)
     }
 }
 
-void SerialLink::DeviceLost(const QString& /*reason*/)
+void SerialLink::DeviceLost()
 {
     if (losing_)
         return;
     losing_ = true;
     errorText_ = PortLostText(openPortNumber_, openDevice_);
     // Closed from the event loop, not from inside the port's own notification.
-    QTimer::singleShot(0, &port_, [this] {
+    QTimer::singleShot(0, &port_, [this, text = errorText_] {
         if (!losing_)
             return;
-        const QString text = errorText_;
+        const bool wasOpen = port_.isOpen();
         CloseWithoutDrain();
         losing_ = false;
-        Tell(text);
+        if (wasOpen)
+            Tell(text);
     });
 }
 

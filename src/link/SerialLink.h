@@ -129,7 +129,7 @@ private:
     bool TextMode() const;
     void ReadPort();
     void OnPortError(QSerialPort::SerialPortError error);
-    void DeviceLost(const QString& reason);
+    void DeviceLost();
     PromptAnswer Ask(const QString& title, const QString& text, PromptIcon icon,
                      PromptButtons buttons, PromptAnswer unanswered);
     void Tell(const QString& text);

@@ -74,6 +74,10 @@ TEST_F(ControllerSimTest, TakesANewUnitNumberAndKeepsToIt)
     EXPECT_EQ(QuerySystemStatus(*link, reply), 1);  // unit 5 is gone
     state.link.UnitAddress = "7";
     EXPECT_EQ(QuerySystemStatus(*link, reply), 0);
+
+    SendCommand(*link, "2AA ");  // automatic numbering reaches every unit
+    ASSERT_TRUE(sim.WaitForReceived([](const QByteArray& r) { return r.endsWith("2AA \r"); }));
+    EXPECT_EQ(sim.Unit(), 2);
 }
 
 TEST_F(ControllerSimTest, AKillStopsTheRunningProgram)

@@ -28,16 +28,30 @@ void ChooseK140(AppState& state)
     state.project.AxisCount = axes;
 }
 
+// A main window with scripted prompts and its settings file in a temporary folder.
+struct WindowFixture {
+    QTemporaryDir dir;
+    AppState state;
+    test::FakePrompts prompts;
+    std::unique_ptr<MainWindow> window;
+
+    WindowFixture()
+    {
+        state.prompts = &prompts;
+        state.settingsPath = dir.filePath("kinvora.ini");
+        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+    }
+};
+
 }  // namespace
 
 TEST(MainWindowFiles, SaveAsThenReopenFromTheRecentEntry)
 {
-    QTemporaryDir dir;
-    AppState state;
-    test::FakePrompts prompts;
-    state.prompts = &prompts;
-    state.settingsPath = dir.filePath("kinvora.ini");
-    MainWindow w(state, MainWindow::Options{false});
+    WindowFixture f;
+    AppState& state = f.state;
+    test::FakePrompts& prompts = f.prompts;
+    QTemporaryDir& dir = f.dir;
+    MainWindow& w = *f.window;
     w.startupDialog = [&] { ChooseK140(state); };
     ASSERT_TRUE(w.start({}));
     EXPECT_EQ(w.windowTitle(), "Kel Kinvora - untitled.kel");
@@ -73,12 +87,10 @@ TEST(MainWindowFiles, SaveAsThenReopenFromTheRecentEntry)
 
 TEST(MainWindowFiles, ClosingTheStartupDialogEndsTheProgramWithoutASavePrompt)
 {
-    QTemporaryDir dir;
-    AppState state;
-    test::FakePrompts prompts;
-    state.prompts = &prompts;
-    state.settingsPath = dir.filePath("kinvora.ini");
-    MainWindow w(state, MainWindow::Options{false});
+    WindowFixture f;
+    AppState& state = f.state;
+    test::FakePrompts& prompts = f.prompts;
+    MainWindow& w = *f.window;
     w.startupDialog = [&] { state.project.ProjectModified = true; };  // closed by its close box
     EXPECT_FALSE(w.start({}));
     EXPECT_TRUE(prompts.shown.empty());
@@ -88,12 +100,9 @@ TEST(MainWindowFiles, ClosingTheStartupDialogEndsTheProgramWithoutASavePrompt)
 
 TEST(MainWindowFiles, ACloseWhileTheLinkIsBusyHappensOnceWhenItIsFree)
 {
-    QTemporaryDir dir;
-    AppState state;
-    test::FakePrompts prompts;
-    state.prompts = &prompts;
-    state.settingsPath = dir.filePath("kinvora.ini");
-    MainWindow w(state, MainWindow::Options{false});
+    WindowFixture f;
+    AppState& state = f.state;
+    MainWindow& w = *f.window;
     w.startupDialog = [&] { ChooseK140(state); };
     ASSERT_TRUE(w.start({}));
     state.comm.CommBusy = true;

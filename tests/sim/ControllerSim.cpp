@@ -189,6 +189,12 @@ void ControllerSim::HandleLine(const QByteArray& raw)
     const QString trimmed = line.trimmed();
     QString command;
     const int unit = SplitUnit(trimmed, command);
+    if (command == QLatin1String("AA") && unit >= 1 && unit <= 99) {
+        // Automatic numbering: the first unit of the chain takes the start number.
+        unit_ = unit;
+        Reply(echo, {});
+        return;
+    }
     const bool forUs = unit < 0 || unit == unit_ || fault_ == ControllerFault::AnyUnit;
     if (!forUs)
         return;

@@ -12,6 +12,7 @@
 //   EC0 / EC1              echo off / on (on at start: every line comes back with CR LF first)
 //   K                      stops the program: clears the running bit of SS
 //   UNn                    takes unit number n
+//   nAA                    takes unit number n (automatic numbering, whatever its own number)
 //   LA ... EX              captures the download between the two lines; it becomes the text
 //                          that the next UA sends back
 // Anything else is taken without an answer. Every line is recorded (Lines()).
