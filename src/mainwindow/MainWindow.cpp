@@ -15,6 +15,7 @@
 #include "ProjectReport.h"
 #include "Prompts.h"
 #include "StartupSequence.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,10 +88,7 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     buildStatusBar();
 
     resize(640, 480);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect r = screen->availableGeometry();
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-    }
+    CenterForm(*this);
 }
 
 MainWindow::~MainWindow()

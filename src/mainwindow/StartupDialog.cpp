@@ -1,5 +1,7 @@
 #include "StartupDialog.h"
 
+#include "WindowPlacement.h"
+
 #include "MakerInfo.h"
 #include "ProgramPictures.h"
 #include "ProjectState.h"
@@ -128,6 +130,7 @@ void StartupDialog::showEvent(QShowEvent* event)
 {
     StartupDialogShown(state_);
     QDialog::showEvent(event);
+    CenterForm(*this);
 }
 
 template <typename Choice>
