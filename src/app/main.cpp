@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "ProjectState.h"
 #include "QtPrompts.h"
+#include "SerialLink.h"
 
 #include <QApplication>
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     kel::MainWindow window(state, kel::MainWindow::Options{});
     kel::QtPrompts prompts(&window);
     state.prompts = &prompts;
+    kel::SerialLink link(state);
+    window.attachLink(link);
 
     if (!window.start(QApplication::arguments().mid(1)))
         return 0;

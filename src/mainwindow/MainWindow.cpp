@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutWindow.h"
+#include "CommandLine.h"
 #include "ConfigViewer.h"
 #include "ControllerTypeDialog.h"
 #include "FileTypeRegistration.h"
@@ -13,6 +14,7 @@
 #include "PrinterCanvas.h"
 #include "ProjectFileWriter.h"
 #include "ProjectReport.h"
+#include "SerialLink.h"
 #include "Prompts.h"
 #include "StartupSequence.h"
 #include "WindowPlacement.h"
@@ -456,7 +458,8 @@ void MainWindow::showStartupDialog()
 
 void MainWindow::sendCommand(const QString& line)
 {
-    (void)line;  // the serial link is attached to the window with the link commands
+    if (link_)
+        SendCommand(*link_, line);
 }
 
 void MainWindow::closeMainWindow()
@@ -583,6 +586,10 @@ void MainWindow::closeEvent(QCloseEvent* e)
     }
     closing_ = true;
     SaveProgramSettings(state_);
+    if (link_ && link_->IsOpen()) {
+        link_->ClearReceiveBuffer();
+        link_->CloseWithoutDrain();
+    }
     unloadOpenForms();
     e->accept();
 }

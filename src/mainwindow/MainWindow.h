@@ -38,6 +38,8 @@ private:
     QTimer& timer_;
 };
 
+class SerialLink;
+
 class MainWindow : public QMainWindow,
                    public CommandHost,
                    public FrameHooks,
@@ -54,6 +56,10 @@ public:
     // The start-up sequence; false when the start-up dialog was closed without a choice and the
     // program ends.
     bool start(const QStringList& arguments);
+
+    // The program's serial link; the window closes its port when the program ends.
+    void attachLink(SerialLink& link) { link_ = &link; }
+    SerialLink* link() const { return link_; }
 
     QAction* findAction(const QString& controlName) const;
     QMdiArea* mdiArea() const { return mdi_; }
@@ -122,6 +128,7 @@ private:
 
     AppState& state_;
     Options options_;
+    SerialLink* link_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QMenu* fileMenu_ = nullptr;

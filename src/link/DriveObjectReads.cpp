@@ -1,0 +1,34 @@
+#include "DriveObjectReads.h"
+
+#include "DriveProtocol.h"
+#include "ProjectState.h"
+#include "SerialLink.h"
+
+namespace kel {
+
+CommResult ReadDriveObject(SerialLink& link, std::int16_t objectId, std::int16_t size, std::int16_t wordCount)
+{
+    StepParamArray& table = link.state().drive.StepParamTable;
+    // A failed read leaves the value the record held.
+    SetScratchRecord(table, objectId, size, wordCount, table[kScratchRecord].Value);
+    std::int16_t index = kScratchRecord;
+    return ReadDriveParam(link, index);
+}
+
+CommResult ReadDriveStatus(SerialLink& link)
+{
+    const CommResult result = ReadDriveObject(link, kStatusWordObject, 2, 1);
+    DriveState& drive = link.state().drive;
+    drive.DriveStatus = static_cast<std::uint16_t>(static_cast<std::int64_t>(drive.StepParamTable[kScratchRecord].Value));
+    return result;
+}
+
+CommResult ReadDriveStatusQuiet(SerialLink& link)
+{
+    link.state().comm.ShowCommErrors = false;
+    const CommResult result = ReadDriveStatus(link);
+    link.state().comm.ShowCommErrors = true;
+    return result;
+}
+
+}  // namespace kel
