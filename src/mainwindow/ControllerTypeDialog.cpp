@@ -1,5 +1,9 @@
 #include "ControllerTypeDialog.h"
 
+#include "WindowPlacement.h"
+
+#include <QShowEvent>
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,6 +76,12 @@ void ControllerTypeDialog::ok()
         accept();
     else
         reject();
+}
+
+void ControllerTypeDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CenterForm(*this);
 }
 
 }  // namespace kel

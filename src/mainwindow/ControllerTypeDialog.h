@@ -20,6 +20,9 @@ public:
     // "index"); null for an index without an option.
     QAbstractButton* option(int index) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ok();
 

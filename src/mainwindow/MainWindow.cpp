@@ -28,6 +28,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -356,14 +359,40 @@ void MainWindow::onRecent(int index)
 
 void MainWindow::editCommand(const char* method, bool selectAllFirst)
 {
+    // Only text fields take the clipboard commands; lists, combo boxes and the like ignore them.
     QWidget* w = QApplication::focusWidget();
-    if (!w)
+    const QByteArray m(method);
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        const bool editing = !line->isReadOnly();
+        if (selectAllFirst || m == "selectAll")
+            line->selectAll();
+        if (m == "copy")
+            line->copy();
+        else if (m == "cut" && editing)
+            line->cut();
+        else if (m == "paste" && editing)
+            line->paste();
+        else if (m == "del" && editing)
+            line->del();
         return;
-    if (selectAllFirst)
-        QMetaObject::invokeMethod(w, "selectAll");
-    // Text widgets offer these as slots; other widgets ignore the command.
-    if (!QMetaObject::invokeMethod(w, method) && qstrcmp(method, "del") == 0)
-        QMetaObject::invokeMethod(w, "clear");
+    }
+    auto textCommand = [&](auto* edit) {
+        const bool editing = !edit->isReadOnly();
+        if (selectAllFirst || m == "selectAll")
+            edit->selectAll();
+        if (m == "copy")
+            edit->copy();
+        else if (m == "cut" && editing)
+            edit->cut();
+        else if (m == "paste" && editing)
+            edit->paste();
+        else if (m == "del" && editing)
+            edit->textCursor().removeSelectedText();
+    };
+    if (auto* text = qobject_cast<QTextEdit*>(w))
+        textCommand(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        textCommand(plain);
 }
 
 void MainWindow::commandHelp()
@@ -382,8 +411,22 @@ void MainWindow::commandHelp()
 
 void MainWindow::showAbout()
 {
-    QMdiSubWindow* sub = mdi_->addSubWindow(new AboutWindow);
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (qobject_cast<AboutWindow*>(sub->widget())) {
+            mdi_->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    showCentredChild(new AboutWindow);
+}
+
+void MainWindow::showCentredChild(QWidget* child)
+{
+    QMdiSubWindow* sub = mdi_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->adjustSize();
+    const QSize area = mdi_->viewport()->size();
+    sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
     sub->show();
 }
 
@@ -397,9 +440,7 @@ void MainWindow::showConfiguration()
             }
         }
     }
-    QMdiSubWindow* sub = mdi_->addSubWindow(new ConfigViewer(state_));
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
+    showCentredChild(new ConfigViewer(state_));
 }
 
 void MainWindow::showPassword()
@@ -557,6 +598,9 @@ void MainWindow::printProject()
     if (!canvas.isActive())
         return;
     ReportOptions options;
+    options.ProgramWindowOpen = state_.windows.ProgramWindowOpen;
+    if (options.ProgramWindowOpen)
+        options.EditorText = setupWindows_.programEditorText();
     options.status = [this](const QString& text) {
         statusBar()->showMessage(text);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

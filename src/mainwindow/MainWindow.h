@@ -123,6 +123,7 @@ private:
     void commandHelp();
     void showAbout();
     void showConfiguration();
+    void showCentredChild(QWidget* child);
     void showPassword();
     QPrinter& printer();
 

@@ -1,5 +1,9 @@
 #include "PasswordDialog.h"
 
+#include "WindowPlacement.h"
+
+#include <QShowEvent>
+
 #include "MainCommands.h"
 #include "ProjectState.h"
 
@@ -87,6 +91,12 @@ void PasswordDialog::boxChanged(PasswordEntry::Box box)
 {
     entry_.changed(box, txtOperPass_->text(), txtAdminPass_->text());
     cmdSendPass_->setEnabled(entry_.sendEnabled());
+}
+
+void PasswordDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CenterForm(*this);
 }
 
 }  // namespace kel

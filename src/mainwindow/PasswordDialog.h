@@ -19,6 +19,9 @@ class PasswordDialog : public QDialog {
 public:
     PasswordDialog(AppState& state, MainCommands& commands, QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void boxChanged(PasswordEntry::Box box);
 

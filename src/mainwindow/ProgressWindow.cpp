@@ -1,5 +1,9 @@
 #include "ProgressWindow.h"
 
+#include "WindowPlacement.h"
+
+#include <QShowEvent>
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +80,12 @@ void ProgressWindow::keyPressEvent(QKeyEvent* event)
         event->ignore();
     else
         QDialog::keyPressEvent(event);
+}
+
+void ProgressWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CenterForm(*this);
 }
 
 }  // namespace kel

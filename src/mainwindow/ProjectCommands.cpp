@@ -188,12 +188,17 @@ void OpenProjectDialog(AppState& state, CommandHost& host)
     const QString path = host.askOpenFileName();
     if (path.isEmpty())
         return;
+    const QString title = QFileInfo(path).fileName();
+    if (title.size() < 4) {
+        TellOpenError(state);
+        return;
+    }
+    state.project.DriveProjectName = ProjectTitle(path);
     OpenNamedProject(state, host, path, true);
 }
 
 bool OpenNamedProject(AppState& state, CommandHost& host, const QString& path, bool unloadForms)
 {
-    state.project.DriveProjectName = ProjectTitle(path);
     if (!PrepareTypeFromFile(state, host, path))
         return false;
     if (unloadForms)

@@ -1,5 +1,9 @@
 #include "TransferTargetDialog.h"
 
+#include "WindowPlacement.h"
+
+#include <QShowEvent>
+
 #include "TransferTargetChoice.h"
 
 #include <QHBoxLayout>
@@ -38,6 +42,12 @@ TransferTargetDialog::TransferTargetDialog(AppState& state, QWidget* parent)
     layout->addWidget(keypad);
     setMinimumWidth(238);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TransferTargetDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CenterForm(*this);
 }
 
 }  // namespace kel

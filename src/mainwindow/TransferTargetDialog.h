@@ -14,6 +14,9 @@ class TransferTargetDialog : public QDialog {
 public:
     explicit TransferTargetDialog(AppState& state, QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     AppState& state_;
 };

@@ -6,6 +6,11 @@
 #include "ProjectModel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -116,4 +121,33 @@ TEST(MainWindowFiles, ACloseWhileTheLinkIsBusyHappensOnceWhenItIsFree)
     w.requests().tick();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(state.comm.PendingAction, 0);
+}
+
+TEST(MainWindowEdit, ClipboardCommandsActOnlyOnEditableTextFields)
+{
+    WindowFixture f;
+    MainWindow& w = *f.window;
+    auto* panel = new QWidget;
+    auto* line = new QLineEdit("MV 100", panel);
+    auto* readOnly = new QLineEdit("fixed", panel);
+    readOnly->setReadOnly(true);
+    auto* combo = new QComboBox(panel);
+    combo->addItems({"200", "400"});
+    w.mdiArea()->addSubWindow(panel)->show();
+    w.show();
+    QApplication::setActiveWindow(&w);
+
+    line->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), line);
+    w.findAction("mnuEditClear")->trigger();
+    EXPECT_EQ(line->text(), "");
+
+    readOnly->setFocus();
+    w.findAction("mnuEditClear")->trigger();
+    EXPECT_EQ(readOnly->text(), "fixed");
+
+    combo->setFocus();
+    w.findAction("mnuEditClear")->trigger();
+    w.findAction("mnuSelectAll")->trigger();
+    EXPECT_EQ(combo->count(), 2);
 }
