@@ -19,7 +19,8 @@ CommResult ReadDriveStatus(SerialLink& link)
 {
     const CommResult result = ReadDriveObject(link, kStatusWordObject, 2, 1);
     DriveState& drive = link.state().drive;
-    drive.DriveStatus = static_cast<std::uint16_t>(static_cast<std::int64_t>(drive.StepParamTable[kScratchRecord].Value));
+    const auto word = static_cast<std::int64_t>(drive.StepParamTable[kScratchRecord].Value);
+    drive.DriveStatus = static_cast<std::uint16_t>(word);
     return result;
 }
 

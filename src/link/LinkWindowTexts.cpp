@@ -1,13 +1,8 @@
 #include "LinkWindowTexts.h"
 
-#include "NumberText.h"
+#include "ProjectFileWriter.h"
 
 namespace kel {
-
-QString TwoDigitUnit(const QString& unitAddress)
-{
-    return QStringLiteral("%1").arg(RoundHalfEvenToInt(Val(unitAddress)), 2, 10, QLatin1Char('0'));
-}
 
 QString ConnectionResultText(std::int16_t result, const QString& unitAddress)
 {

@@ -8,9 +8,6 @@
 
 namespace kel {
 
-// The unit number with at least two digits ("3" gives "03").
-QString TwoDigitUnit(const QString& unitAddress);
-
 // What the connection result window says for a test result (CommCheckResult).
 QString ConnectionResultText(std::int16_t result, const QString& unitAddress);
 

@@ -1,6 +1,13 @@
 #include "MainWindow.h"
 
 #include "AboutWindow.h"
+#include "ChangeUnitNumberDialog.h"
+#include "CommPortSetup.h"
+#include "CommPortSetupDialog.h"
+#include "LinkMenuCommands.h"
+#include "QtLinkWindow.h"
+#include "TerminalWindow.h"
+#include "WaitWindow.h"
 #include "CommandLine.h"
 #include "ConfigViewer.h"
 #include "ControllerTypeDialog.h"
@@ -98,8 +105,18 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    if (link_)
+        link_->SetWindows(nullptr);
     if (state_.hooks == this)
         state_.hooks = nullptr;
+}
+
+void MainWindow::attachLink(SerialLink& link)
+{
+    link_ = &link;
+    linkWindows_ = std::make_unique<QtLinkWindow>(state_, this);
+    echo_ = std::make_unique<CommEchoMemory>();
+    link.SetWindows(linkWindows_.get());
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const QString& name, const QString& caption)
@@ -159,16 +176,20 @@ void MainWindow::buildMenus()
     addItem(com, QStringLiteral("mnuRetrieveAll"), QStringLiteral("&Retrieve All"));
     addItem(com, QStringLiteral("mnuProjectUpdate"), QStringLiteral("Project &Update"));
     addItem(com, QStringLiteral("Mbar1"), QStringLiteral("-"));
-    addItem(com, QStringLiteral("mnuChangeUnitNum"), QStringLiteral("&Change Unit Number"));
+    connect(addItem(com, QStringLiteral("mnuChangeUnitNum"), QStringLiteral("&Change Unit Number")),
+            &QAction::triggered, this, [this] { changeUnitNumber(); });
     connect(addItem(com, QStringLiteral("mnuPasswrod"), QStringLiteral("Setup &Password")), &QAction::triggered,
             this, [this] { showPassword(); });
     addItem(com, QStringLiteral("Mbard20"), QStringLiteral("-"));
-    addItem(com, QStringLiteral("mnuComSetup"), QStringLiteral("&Setup Comm Port"));
-    addItem(com, QStringLiteral("mnuComTest"), QStringLiteral("&Test Connection"));
+    connect(addItem(com, QStringLiteral("mnuComSetup"), QStringLiteral("&Setup Comm Port")), &QAction::triggered,
+            this, [this] { showCommPortSetup(); });
+    connect(addItem(com, QStringLiteral("mnuComTest"), QStringLiteral("&Test Connection")), &QAction::triggered,
+            this, [this] { testConnection(); });
     addItem(com, QStringLiteral("MBar2"), QStringLiteral("-"));
     addItem(com, QStringLiteral("mnuFLASH"), QStringLiteral("Load &FLASH Memory"));
     addItem(com, QStringLiteral("Mbar7"), QStringLiteral("-"));
-    addItem(com, QStringLiteral("mnuTerminal"), QStringLiteral("Kel &Terminal"));
+    connect(addItem(com, QStringLiteral("mnuTerminal"), QStringLiteral("Kel &Terminal")), &QAction::triggered,
+            this, [this] { showTerminal(); });
 
     QMenu* run = bar->addMenu(QStringLiteral("&Run"));
     run->menuAction()->setObjectName(QStringLiteral("mnuRun"));
@@ -320,6 +341,8 @@ void MainWindow::onToolbar(const QString& key)
     } else if (key == QLatin1String("wizard")) {
         clickWizard();
         return;
+    } else if (key == QLatin1String("terminal")) {
+        showTerminal();
     } else if (key == QLatin1String("view config")) {
         showConfiguration();
     } else if (key == QLatin1String("reset")) {
@@ -481,7 +504,53 @@ void MainWindow::showControllerTypeSelection()
     ControllerTypeDialog d(state_, *this, this);
     d.exec();
 }
-void MainWindow::showCommPortSetup() {}
+void MainWindow::showCommPortSetup()
+{
+    if (!link_)
+        return;
+    CommPortSetupDialog d(*link_, *echo_, [this](int code) { requests_.defer(code); }, this);
+    d.exec();
+}
+
+void MainWindow::changeUnitNumber()
+{
+    if (!link_)
+        return;
+    ChangeUnitNumberDialog d(*link_, this);
+    d.exec();
+}
+
+void MainWindow::setHourglass(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::testConnection()
+{
+    if (link_)
+        TestConnectionCommand(*link_, [this](int code) { requests_.defer(code); }, [this](bool on) { setHourglass(on); });
+}
+
+void MainWindow::showTerminal()
+{
+    if (!link_)
+        return;
+    if (terminal_) {
+        terminal_->raise();
+        terminal_->activateWindow();
+        return;
+    }
+    if (!ConfirmTerminalConnection(*link_, &linkWindows_->wait()))
+        return;
+    terminal_ = new TerminalWindow(*link_);
+    terminal_->setAttribute(Qt::WA_DeleteOnClose);
+    terminal_->setPrinting([this]() -> QPrinter& { return printer(); }, [this] { printerSetup(); });
+    terminal_->show();
+    terminal_->activateWindow();
+}
 void MainWindow::showProjectWizard() {}
 void MainWindow::retrieveAll() {}
 void MainWindow::clickWizard() {}
@@ -525,6 +594,8 @@ void MainWindow::runDeferredAction(int code)
     case action::OpenProject: OpenProjectDialog(state_, *this); break;
     case action::Wizard: showProjectWizard(); break;
     case action::SelectController: showControllerTypeSelection(); break;
+    case action::CommSetupTest: RunDeferredCommSetupTest(); break;
+    case action::TestConnection: testConnection(); break;
     default: break;  // the windows behind the other codes arrive with their own commands
     }
 }
@@ -601,14 +672,18 @@ void MainWindow::printProject()
     options.ProgramWindowOpen = state_.windows.ProgramWindowOpen;
     if (options.ProgramWindowOpen)
         options.EditorText = setupWindows_.programEditorText();
-    options.status = [this](const QString& text) {
-        statusBar()->showMessage(text);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    WaitNotice* wait = linkWindows_ ? static_cast<WaitNotice*>(&linkWindows_->wait()) : nullptr;
+    options.status = [wait](const QString& text) {
+        if (!wait)
+            return;
+        wait->setMessage(text);
+        if (!wait->isWaitShown())
+            wait->showWait();
     };
     setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     PrintProject(state_, canvas, options);
-    QApplication::restoreOverrideCursor();
+    if (wait)
+        wait->closeWait();
     setEnabled(true);
     updateMenu();
 }

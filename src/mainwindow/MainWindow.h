@@ -39,6 +39,9 @@ private:
 };
 
 class SerialLink;
+class QtLinkWindow;
+class TerminalWindow;
+struct CommEchoMemory;
 
 class MainWindow : public QMainWindow,
                    public CommandHost,
@@ -58,7 +61,7 @@ public:
     bool start(const QStringList& arguments);
 
     // The program's serial link; the window closes its port when the program ends.
-    void attachLink(SerialLink& link) { link_ = &link; }
+    void attachLink(SerialLink& link);
     SerialLink* link() const { return link_; }
 
     QAction* findAction(const QString& controlName) const;
@@ -125,11 +128,18 @@ private:
     void showConfiguration();
     void showCentredChild(QWidget* child);
     void showPassword();
+    void changeUnitNumber();
+    void testConnection();
+    void showTerminal();
+    void setHourglass(bool on);
     QPrinter& printer();
 
     AppState& state_;
     Options options_;
     SerialLink* link_ = nullptr;
+    std::unique_ptr<QtLinkWindow> linkWindows_;
+    std::unique_ptr<CommEchoMemory> echo_;
+    QPointer<TerminalWindow> terminal_;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QMenu* fileMenu_ = nullptr;

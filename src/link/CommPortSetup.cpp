@@ -1,0 +1,239 @@
+#include "CommPortSetup.h"
+
+#include "DriveObjectReads.h"
+#include "NumberText.h"
+#include "ProfileFile.h"
+#include "ProjectState.h"
+#include "Prompts.h"
+#include "SerialLink.h"
+#include "Settings.h"
+#include "TerminalSession.h"
+
+#include <QSerialPort>
+
+#include <algorithm>
+
+namespace kel {
+
+namespace {
+
+void Tell(AppState& state, const QString& text)
+{
+    if (state.prompts)
+        state.prompts->tell(QString(), text);
+}
+
+}  // namespace
+
+const QStringList& CommBaudRates()
+{
+    static const QStringList rates = {
+        QStringLiteral("2400"),   QStringLiteral("4800"),   QStringLiteral("9600"),   QStringLiteral("19200"),
+        QStringLiteral("38400"),  QStringLiteral("57600"),  QStringLiteral("115200"), QStringLiteral("230400"),
+        QStringLiteral("460800"), QStringLiteral("921600"),
+    };
+    return rates;
+}
+
+std::array<bool, kProbedPortCount> ProbeCommPorts(SerialLink& link)
+{
+    const QString settingsPath = SettingsFilePath(link.state());
+    std::array<bool, kProbedPortCount> opened{};
+    for (int n = 1; n <= kProbedPortCount; ++n) {
+        link.CloseCommPort();
+        QSerialPort probe;
+        probe.setPortName(SerialDevicePath(settingsPath, n));
+        opened[static_cast<size_t>(n - 1)] = probe.open(QIODevice::ReadWrite);
+        probe.close();
+    }
+    link.CloseCommPort();
+    return opened;
+}
+
+int TransmitDelayValue(const QString& text)
+{
+    const std::int64_t value = RoundHalfEvenToInt(Val(text));
+    return static_cast<int>(std::clamp<std::int64_t>(value, 1, kMaxTransmitDelay));
+}
+
+CommPortSetup::CommPortSetup(SerialLink& link, CommEchoMemory& echo, Hooks hooks)
+    : link_(link), echo_(echo), hooks_(std::move(hooks))
+{
+}
+
+bool CommPortSetup::driveProject() const
+{
+    return link_.state().project.ControllerFamily == kFamilyTravix;
+}
+
+void CommPortSetup::load()
+{
+    AppState& state = link_.state();
+    form_.portEnabled = ProbeCommPorts(link_);
+
+    if (state.link.CommPortNumber <= 0)
+        state.link.CommPortNumber = 1;
+    selectedPort_ = state.link.CommPortNumber;
+    if (selectedPort_ <= kProbedPortCount) {
+        form_.portChoice = selectedPort_ - 1;
+        form_.portNumberVisible = false;
+    } else {
+        form_.portChoice = kOtherPortChoice;
+        form_.portNumberVisible = true;
+    }
+    form_.portNumberText = QString::number(selectedPort_);
+
+    form_.unitText = state.link.UnitAddress;
+    form_.delayText = QString::number(state.link.TxDelay);
+
+    if (!driveProject()) {
+        chooseMode(state.link.LocalEcho);
+        // Selecting the remembered option counts as pressing it: its command goes out again.
+        if (echo_.DriveEchoOn)
+            echoOn();
+        else if (echo_.DriveEchoOff)
+            echoOff();
+        form_.baudText = QStringLiteral("9600");
+    } else {
+        form_.baudText = state.link.BaudRate;
+        form_.modeEnabled = false;
+        form_.echoFrameEnabled = false;
+        form_.echoEnabled = false;
+        form_.rs232 = form_.rs485 = false;
+        form_.echoOn = form_.echoOff = false;
+        form_.delayVisible = false;
+    }
+}
+
+void CommPortSetup::choosePort(int choice)
+{
+    form_.portChoice = choice;
+    if (choice >= 0 && choice < kProbedPortCount) {
+        selectedPort_ = choice + 1;
+        form_.portNumberVisible = false;
+    } else {
+        form_.portChoice = kOtherPortChoice;
+        form_.portNumberText = QString::number(selectedPort_);
+        form_.portNumberVisible = true;
+    }
+}
+
+bool CommPortSetup::portNumberEntered(const QString& text)
+{
+    bool isNumber = false;
+    const int number = text.trimmed().toInt(&isNumber);
+    const bool taken = isNumber && number >= 1 && number <= kMaxPortNumber;
+    if (taken)
+        selectedPort_ = number;
+    form_.portNumberText = QString::number(selectedPort_);
+    return taken;
+}
+
+void CommPortSetup::chooseMode(bool rs485)
+{
+    form_.rs485 = rs485;
+    form_.rs232 = !rs485;
+    form_.echoEnabled = !rs485;
+}
+
+void CommPortSetup::echoOn()
+{
+    form_.echoOn = true;
+    form_.echoOff = false;
+    echo_.DriveEchoOn = true;
+    echo_.DriveEchoOff = false;
+    sendEcho(QStringLiteral("EC1"));
+}
+
+void CommPortSetup::echoOff()
+{
+    form_.echoOn = false;
+    form_.echoOff = true;
+    echo_.DriveEchoOn = false;
+    echo_.DriveEchoOff = true;
+    sendEcho(QStringLiteral("EC0"));
+}
+
+void CommPortSetup::sendEcho(const QString& command)
+{
+    int port = selectedPort_;
+    QString unit = form_.unitText;
+    SendCommandWithSettings(link_, port, unit, command);
+}
+
+void CommPortSetup::delayEntered()
+{
+    form_.delayText = QString::number(TransmitDelayValue(form_.delayText));
+}
+
+void CommPortSetup::testConnection()
+{
+    AppState& state = link_.state();
+    if (state.comm.CommBusy) {
+        if (hooks_.defer)
+            hooks_.defer(link_action::CommSetupTest);
+        return;
+    }
+    state.comm.CommBusy = true;
+    if (hooks_.showBusy)
+        hooks_.showBusy(true);
+
+    const QString baudRate = state.link.BaudRate;
+    state.link.BaudRate = form_.baudText;
+    int port = selectedPort_;
+    QString unit = form_.unitText;
+    const DriveStatusRead read =
+        hooks_.readDriveStatus ? hooks_.readDriveStatus : DriveStatusRead([this] { return ReadDriveStatus(link_); });
+    TestConnection(link_, port, unit, read);
+    state.link.BaudRate = baudRate;
+
+    state.comm.CommBusy = false;
+    if (hooks_.showBusy)
+        hooks_.showBusy(false);
+}
+
+bool CommPortSetup::ok()
+{
+    AppState& state = link_.state();
+    // A port a test or an echo button left open on another number than the one chosen now would
+    // go on talking to the old port.
+    if (link_.IsOpen() && link_.OpenPortNumber() != selectedPort_)
+        link_.CloseCommPort();
+    if (!link_.IsOpen()) {
+        const QString baudRate = state.link.BaudRate;
+        const int portNumber = state.link.CommPortNumber;
+        state.link.BaudRate = form_.baudText;
+        state.link.CommPortNumber = selectedPort_;
+        const bool opened = link_.OpenCommPort();
+        state.link.CommPortNumber = portNumber;
+        if (!opened) {
+            // A port that opened but refused its settings stays open, with the baud rate set.
+            if (!link_.IsOpen())
+                state.link.BaudRate = baudRate;
+            Tell(state, QStringLiteral("Invalid Port Number."));
+            return false;
+        }
+    }
+    state.link.CommPortNumber = selectedPort_ >= 1 ? selectedPort_ : 1;
+
+    const std::int64_t unit = RoundHalfEvenToInt(Val(form_.unitText));
+    if (unit > kMaxUnitNumber || unit < kMinUnitNumber) {
+        Tell(state, QStringLiteral("The unit number must be between ") + QString::number(kMinUnitNumber)
+                        + QStringLiteral(" and ") + QString::number(kMaxUnitNumber));
+        return false;
+    }
+    state.link.UnitAddress = form_.unitText;
+    state.link.TxDelay = TransmitDelayValue(form_.delayText);
+
+    if (auto* terminal = dynamic_cast<TerminalSession*>(link_.Terminal())) {
+        if (form_.rs485)
+            terminal->setLocalEcho(true);
+        else if (form_.rs232)
+            terminal->setLocalEcho(false);
+    }
+
+    state.windows.DialogCancelled = false;
+    return true;
+}
+
+}  // namespace kel

@@ -1,0 +1,55 @@
+#include "LinkMenuCommands.h"
+
+#include "DriveObjectReads.h"
+#include "ProjectState.h"
+#include "SerialLink.h"
+#include "UnitReadiness.h"
+#include "WaitNotice.h"
+
+namespace kel {
+
+void TestConnectionCommand(SerialLink& link, const DeferRequest& defer, const std::function<void(bool on)>& hourglass,
+                           const DriveStatusRead& readDriveStatus)
+{
+    AppState& state = link.state();
+    const bool drive = state.project.ControllerFamily == kFamilyTravix;
+    if (drive) {
+        if (state.comm.CommBusy) {
+            if (defer)
+                defer(link_action::TestConnection);
+            return;
+        }
+        state.comm.CommBusy = true;
+    }
+    if (hourglass)
+        hourglass(true);
+    int port = state.link.CommPortNumber;
+    QString unit = state.link.UnitAddress;
+    TestConnection(link, port, unit,
+                   readDriveStatus ? readDriveStatus : DriveStatusRead([&link] { return ReadDriveStatus(link); }));
+    if (hourglass)
+        hourglass(false);
+    if (drive)
+        state.comm.CommBusy = false;
+}
+
+bool ConfirmTerminalConnection(SerialLink& link, WaitNotice* wait)
+{
+    AppState& state = link.state();
+    const bool answered = OpenPortAndCheckUnit(link);
+    if (wait && wait->isWaitShown())
+        wait->closeWait();
+    if (answered)
+        return true;
+    UnitBusyRequest request;
+    request.details = state.comm.StatusMessage;
+    request.retrieveInProgress = state.project.RetrieveInProgress;
+    request.title = QStringLiteral("Connection Failed");
+    request.message = QStringLiteral("Communications failed.  Check the wiring, the comm port. ")
+                      + QStringLiteral("and verify the unit address.");
+    request.goAheadCaption = QStringLiteral("Open Terminal Anyway");
+    state.comm.CommCheckResult = 0;
+    return AnswerUnitBusy(link, link.Windows().ShowUnitBusy(request)) == -1;
+}
+
+}  // namespace kel

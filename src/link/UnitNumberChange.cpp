@@ -1,0 +1,155 @@
+#include "UnitNumberChange.h"
+
+#include "CommandLine.h"
+#include "DriveObjectReads.h"
+#include "DriveProtocol.h"
+#include "LinkWindowTexts.h"
+#include "NumberText.h"
+#include "ProjectFileWriter.h"
+#include "ProjectState.h"
+#include "Prompts.h"
+#include "SerialLink.h"
+#include "UnitReadiness.h"
+
+#include <algorithm>
+
+namespace kel {
+
+namespace {
+
+int FieldNumber(const QString& text)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(RoundHalfEvenToInt(Val(text)), -32768, 32767));
+}
+
+// A drive takes numbers 1 to 99 only.
+QString IntoUnitRange(const QString& text)
+{
+    const int number = FieldNumber(text);
+    if (number >= 100)
+        return QStringLiteral("99");
+    if (number <= 0)
+        return QStringLiteral("1");
+    return text;
+}
+
+}  // namespace
+
+UnitNumberChange::UnitNumberChange(SerialLink& link, Hooks hooks) : link_(link), hooks_(std::move(hooks)) {}
+
+void UnitNumberChange::load()
+{
+    const QString unit = link_.state().link.UnitAddress;
+    fields_ = {unit, unit, unit};
+}
+
+bool UnitNumberChange::driveProject() const
+{
+    return link_.state().project.ControllerFamily == kFamilyTravix;
+}
+
+void UnitNumberChange::tell(const QString& title, const QString& text, bool critical)
+{
+    if (Prompts* prompts = link_.state().prompts)
+        prompts->tell(title, text, critical ? PromptIcon::Critical : PromptIcon::None);
+}
+
+void UnitNumberChange::change()
+{
+    if (driveProject())
+        changeDrive();
+    else
+        changeController();
+}
+
+void UnitNumberChange::changeController()
+{
+    AppState& state = link_.state();
+    if (!link_.OpenCommPort())
+        return;
+    SendKill(link_);
+    SendCommand(link_, fields_.from + QStringLiteral("UN") + fields_.to + QStringLiteral(" "));
+    state.link.UnitAddress = fields_.to;
+    Pause(link_.clock(), 2.0);
+    if (!OpenPortAndCheckUnit(link_)) {
+        tell(QString(),
+             QStringLiteral("Unit ") + TwoDigitUnit(state.link.UnitAddress)
+                 + QStringLiteral(" did not respond.  Please verify the unit numbers."),
+             false);
+        return;
+    }
+    link_.Windows().Beep();
+}
+
+void UnitNumberChange::autoAddress()
+{
+    AppState& state = link_.state();
+    if (!link_.OpenCommPort())
+        return;
+    SendKill(link_);
+    SendCommand(link_, fields_.autoStart + QStringLiteral("AA "));
+    state.link.UnitAddress = fields_.autoStart;
+    fields_.from = fields_.autoStart;
+    fields_.to = fields_.autoStart;
+    link_.Windows().Beep();
+}
+
+void UnitNumberChange::changeDrive()
+{
+    AppState& state = link_.state();
+    fields_.from = IntoUnitRange(fields_.from);
+    fields_.to = IntoUnitRange(fields_.to);
+    state.link.UnitAddress = fields_.from;
+
+    const CommResult status =
+        hooks_.readDriveStatusQuiet ? hooks_.readDriveStatusQuiet() : ReadDriveStatusQuiet(link_);
+    if (status != comm::Ok) {
+        tell(QStringLiteral("Communication Error"),
+             QStringLiteral("Kinvora failed to communicate with the target ") + QStringLiteral(" due to ")
+                 + CommErrorText(status),
+             true);
+        return;
+    }
+
+    const int to = FieldNumber(fields_.to);
+    SetScratchRecord(state.drive.StepParamTable, kUnitNumberObject, 2, 1, to);
+    std::int16_t index = kScratchRecord;
+    WriteDriveParam(link_, index);
+    std::int16_t valueBytes = 2;
+    const AckReplyArray reply = ReceiveAckWithLength(link_, valueBytes);
+
+    if (reply.Received == kAckLength) {
+        const int answeredUnit = CheckReplyUnitAddress(reply, to);
+        if (FieldNumber(fields_.from) == answeredUnit)
+            tell(QString(), QStringLiteral("Unit is not found"), true);  // it kept its old number
+        else if (answeredUnit != 0 || GetReplyWordValue(reply) != 0 || CheckReplyChecksum(reply) != 0)
+            tell(QString(), QStringLiteral("Drive failed to change the unit address."), false);
+        else
+            state.link.UnitAddress = fields_.to;
+    } else {
+        tell(QString(),
+             QStringLiteral("Failed to download the data. Please check the connection and communication port "
+                            "setup."),
+             false);
+    }
+}
+
+bool UnitNumberChange::queryAddress()
+{
+    AppState& state = link_.state();
+    const QString unit = state.link.UnitAddress;
+    state.link.UnitAddress = QStringLiteral("0");  // every drive on the line answers unit 0
+    const CommResult result = ReadDriveObject(link_, kUnitNumberObject, 2, 1);
+    if (result != comm::Ok) {
+        state.link.UnitAddress = unit;
+        return false;
+    }
+    const QString number =
+        QString::number(static_cast<std::int64_t>(state.drive.StepParamTable[kScratchRecord].Value));
+    state.link.UnitAddress = number;
+    fields_.from = number;
+    fields_.to = number;
+    return true;
+}
+
+}  // namespace kel

@@ -1,0 +1,54 @@
+#pragma once
+// The unit number change without its window. A command-language controller takes "UN" (one
+// unit) or "AA" (numbering along a daisy chain); a drive gets the new number written to its
+// address object and must acknowledge from that number; a single drive can be asked its number.
+#include "CommErrors.h"
+#include "ConnectionTest.h"
+
+#include <QString>
+
+namespace kel {
+
+class SerialLink;
+
+// The drive object that holds a drive's unit number.
+constexpr std::int16_t kUnitNumberObject = 118;
+
+class UnitNumberChange {
+public:
+    // The three number fields of the dialog.
+    struct Fields {
+        QString from;
+        QString to;
+        QString autoStart;
+    };
+
+    struct Hooks {
+        DriveStatusRead readDriveStatusQuiet;  // default: ReadDriveStatusQuiet
+    };
+
+    explicit UnitNumberChange(SerialLink& link, Hooks hooks = {});
+
+    // Opening: every field shows UnitAddress.
+    void load();
+    bool driveProject() const;
+    Fields& fields() { return fields_; }
+
+    // "Change": the drive route for a drive project, else the command route.
+    void change();
+    // "Auto Address" (command-language controllers).
+    void autoAddress();
+    // "Query Address" (drives): true when the drive told its number.
+    bool queryAddress();
+
+private:
+    void changeController();
+    void changeDrive();
+    void tell(const QString& title, const QString& text, bool critical);
+
+    SerialLink& link_;
+    Hooks hooks_;
+    Fields fields_;
+};
+
+}  // namespace kel

@@ -1,0 +1,267 @@
+// The link's windows on screen: the unit-busy question (its close box is Cancel), the connection
+// result, the wait window, the firmware progress window, and the commands that put them up.
+#include "CommErrors.h"
+#include "ConnectionResultWindow.h"
+#include "ConnectionTest.h"
+#include "ControllerLinkFixture.h"
+#include "FlashProgressWindow.h"
+#include "LinkMenuCommands.h"
+#include "QtLinkWindow.h"
+#include "UnitBusyWindow.h"
+#include "UnitReadiness.h"
+#include "WaitWindow.h"
+#include "WidgetTestSupport.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+class OnScreen : public ControllerLink {
+protected:
+    void SetUp() override
+    {
+        ControllerLink::SetUp();
+        main.resize(600, 400);
+        screenWindows = std::make_unique<QtLinkWindow>(state, &main);
+        link->SetWindows(screenWindows.get());
+    }
+    void TearDown() override
+    {
+        link->SetWindows(nullptr);
+        screenWindows.reset();
+        ControllerLink::TearDown();
+    }
+
+    QWidget main;
+    std::unique_ptr<QtLinkWindow> screenWindows;
+};
+
+QString LabelText(QWidget& window, const char* name)
+{
+    QLabel* label = Child<QLabel>(window, name);
+    return label ? label->text() : QString();
+}
+
+}  // namespace
+
+TEST_F(OnScreen, TheUnitBusyWindowAsksBeforeATransfer)
+{
+    enum class Action { GoAhead, Cancel, CloseBox, Escape };
+    const struct {
+        const char* name;
+        Action action;
+        std::int16_t result;
+        QByteArray wire;
+    } cases[] = {
+        {"go ahead", Action::GoAhead, -1, "1SS\r1K 1K 1K \r"},
+        {"cancel", Action::Cancel, 0, "1SS\r"},
+        {"close box", Action::CloseBox, 0, "1SS\r"},
+        {"escape", Action::Escape, 0, "1SS\r"},
+    };
+    auto& sim = AddController();
+    for (const auto& c : cases) {
+        sim.SetStatus("SS", 0x0005);  // ready, a program running
+        sim.ClearReceived();
+        state.comm.CommCheckResult = -1;  // an earlier go-ahead must not count again
+        QString title, message, details, goAhead;
+        WhenModalShows([&](QWidget& window) {
+            title = window.windowTitle();
+            message = LabelText(window, "lblMsg");
+            details = Child<QPlainTextEdit>(window, "txtError")->toPlainText();
+            goAhead = Child<QPushButton>(window, "cmdTryAgain")->text();
+            switch (c.action) {
+            case Action::GoAhead: Child<QPushButton>(window, "cmdTryAgain")->click(); break;
+            case Action::Cancel: Child<QPushButton>(window, "cmdCancel")->click(); break;
+            case Action::CloseBox: window.close(); break;
+            case Action::Escape: TypeKey(&window, Qt::Key_Escape, QString(QChar(27))); break;
+            }
+        });
+        EXPECT_EQ(ConfirmUnitIdle(*link), c.result) << c.name;
+        EXPECT_EQ(state.comm.CommCheckResult, c.result) << c.name;
+        EXPECT_TRUE(ReadExactly(sim, c.wire)) << c.name;
+        EXPECT_EQ(title, "Unit Busy");
+        EXPECT_EQ(message, "The controller is busy or has faulted.  Stop program execution before downloading.  "
+                           "Select 'Send Anyway' to send Kill commands followed by the Download command.");
+        EXPECT_EQ(details, "Error: Program runnning.\n");
+        EXPECT_EQ(goAhead, "&Send Anyway");
+    }
+}
+
+TEST_F(OnScreen, DuringARetrieveTheUnitBusyWindowSpeaksOfRetrieving)
+{
+    UnitBusyRequest request;
+    request.retrieveInProgress = true;
+    UnitBusyWindow window(request);
+    EXPECT_EQ(LabelText(window, "lblMsg"),
+              "The controller is busy or has faulted. Stop program execution before retrieving. Select 'Retrieve "
+              "Anyway' to send Kill commands followed by the retrieve command.");
+    EXPECT_EQ(Child<QPushButton>(window, "cmdTryAgain")->text(), "Retrieve Anyway");
+    EXPECT_EQ(Child<QPushButton>(window, "cmdCancel")->text(), "&Cancel");
+}
+
+TEST_F(OnScreen, TheTerminalOpensAnywayOnlyWhenTheUserSaysSo)
+{
+    auto& sim = AddController();
+    sim.SetFault(sim::ControllerFault::Silent);
+    for (const bool anyway : {true, false}) {
+        sim.ClearReceived();
+        screenWindows->wait().setMessage("Opening comm port...");
+        screenWindows->wait().showWait();
+        QString title, message, goAhead;
+        bool waitShown = true;
+        WhenModalShows([&](QWidget& window) {
+            waitShown = screenWindows->wait().isWaitShown();
+            title = window.windowTitle();
+            message = LabelText(window, "lblMsg");
+            goAhead = Child<QPushButton>(window, "cmdTryAgain")->text();
+            Child<QPushButton>(window, anyway ? "cmdTryAgain" : "cmdCancel")->click();
+        });
+        EXPECT_EQ(ConfirmTerminalConnection(*link, &screenWindows->wait()), anyway);
+        EXPECT_FALSE(waitShown);  // closed before the question
+        EXPECT_EQ(title, "Connection Failed");
+        EXPECT_EQ(message, "Communications failed.  Check the wiring, the comm port. and verify the unit address.");
+        EXPECT_EQ(goAhead, "Open Terminal Anyway");
+        // The unit's silence has the kill line sent by the check; the go-ahead sends it once more.
+        const QByteArray kill = "1K 1K 1K \r";
+        EXPECT_TRUE(ReadExactly(sim, "1SS\r" + kill + (anyway ? kill : QByteArray())));
+    }
+
+    sim.SetFault(sim::ControllerFault::None);
+    sim.SetStatus("SS", 0x0001);
+    EXPECT_TRUE(ConfirmTerminalConnection(*link));  // an answering unit: no question
+}
+
+TEST_F(OnScreen, TheConnectionResultIsWordedWithOneButton)
+{
+    const struct {
+        std::int16_t family;
+        std::int16_t driveResult;
+        QString text;
+    } cases[] = {
+        {kFamilyCommand, 0, "An internal error occurred when attempting to contact the controller."},
+        {kFamilyTravix, -6, "No Response."},
+    };
+    auto& sim = AddController(1);
+    sim.SetFault(sim::ControllerFault::Silent);
+    for (const auto& c : cases) {
+        state.project.ControllerFamily = c.family;
+        QString title, message, okText;
+        bool yesShown = true;
+        WhenModalShows([&](QWidget& window) {
+            title = window.windowTitle();
+            message = LabelText(window, "lblMsg");
+            yesShown = !Child<QPushButton>(window, "cmdOK")->isHidden();
+            okText = Child<QPushButton>(window, "cmdCancel")->text();
+            Child<QPushButton>(window, "cmdCancel")->click();
+        });
+        int port = 1;
+        QString unit = "1";
+        TestConnection(*link, port, unit, [&] { return c.driveResult; });
+        EXPECT_EQ(title, "Kel Kinvora");
+        EXPECT_EQ(message, c.text);
+        EXPECT_FALSE(yesShown);
+        EXPECT_EQ(okText, "&OK");
+    }
+
+    ConnectionResultWindow asking(0, "1", false);
+    EXPECT_FALSE(Child<QPushButton>(asking, "cmdOK")->isHidden());
+    EXPECT_EQ(Child<QPushButton>(asking, "cmdOK")->text(), "&Yes");
+    EXPECT_EQ(Child<QPushButton>(asking, "cmdCancel")->text(), "&No");
+}
+
+TEST_F(OnScreen, TheWaitWindowShowsOneLineAndGivesBackTheMainWindow)
+{
+    main.show();
+    WaitWindow& wait = screenWindows->wait();
+    EXPECT_EQ(wait.objectName(), "fmWait");
+    EXPECT_EQ(wait.message(), "Printing...");
+    EXPECT_FALSE(wait.windowFlags() & Qt::WindowTitleHint);
+    EXPECT_TRUE(Child<QLabel>(wait, "lblMsg")->font().bold());
+    EXPECT_EQ(Child<QLabel>(wait, "lblMsg")->font().pointSize(), 12);
+
+    // A status query sets the line without showing the window.
+    link->Windows().SetWaitMessage("Checking for unit...");
+    EXPECT_EQ(wait.message(), "Checking for unit...");
+    EXPECT_FALSE(wait.isWaitShown());
+
+    wait.showWait();
+    EXPECT_TRUE(wait.isWaitShown());
+    EXPECT_EQ(wait.cursor().shape(), Qt::WaitCursor);
+    wait.setMessage("Uploading...");
+    EXPECT_EQ(LabelText(wait, "lblMsg"), "Uploading...");
+    wait.closeWait();
+    EXPECT_FALSE(wait.isWaitShown());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &main);
+}
+
+TEST(FlashProgressWindow, ShowsItsTextsAndBar)
+{
+    FlashProgressWindow window;
+    EXPECT_EQ(window.objectName(), "fmProgressBar");
+    EXPECT_EQ(window.windowTitle(), "Loading...");
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    QStringList texts;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Loading file to FLASH memory"));
+    EXPECT_TRUE(texts.contains("This may take several minutes, please wait..."));
+    auto* bar = Child<QProgressBar>(window, "ProgressBar1");
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    FlashProgress& progress = window;
+    progress.setMaximum(40);
+    progress.showProgress();
+    progress.setValue(12);
+    EXPECT_EQ(bar->maximum(), 40);
+    EXPECT_EQ(progress.value(), 12);
+    EXPECT_TRUE(window.isVisible());
+    progress.hideProgress();
+    EXPECT_FALSE(window.isVisible());
+}
+
+using MenuTest = ControllerLink;
+
+TEST_F(MenuTest, ADriveTestWaitsForTheLinkAndHoldsIt)
+{
+    AddController(1);
+    state.project.ControllerFamily = kFamilyTravix;
+    std::vector<int> deferred;
+    const DeferRequest defer = [&](int code) { deferred.push_back(code); };
+    bool busyDuringRead = false;
+    const DriveStatusRead read = [&] {
+        busyDuringRead = state.comm.CommBusy;
+        return comm::Ok;
+    };
+
+    state.comm.CommBusy = true;
+    TestConnectionCommand(*link, defer, {}, read);
+    EXPECT_EQ(deferred, std::vector<int>{6});
+    EXPECT_TRUE(windows.results.empty());
+
+    state.comm.CommBusy = false;
+    std::vector<bool> hourglass;
+    TestConnectionCommand(*link, defer, [&](bool on) { hourglass.push_back(on); }, read);
+    EXPECT_TRUE(busyDuringRead);
+    EXPECT_FALSE(state.comm.CommBusy);
+    EXPECT_EQ(hourglass, (std::vector<bool>{true, false}));
+    ASSERT_EQ(windows.results.size(), 1u);
+    EXPECT_EQ(windows.results[0].first, 0);
+
+    // A command-language project neither waits for the link nor holds it.
+    auto& controller = *sims.front();
+    controller.SetStatus("SS", 0x0001);
+    state.project.ControllerFamily = kFamilyCommand;
+    state.comm.CommBusy = true;
+    TestConnectionCommand(*link, defer);
+    EXPECT_EQ(deferred.size(), 1u);
+    ASSERT_EQ(windows.results.size(), 2u);
+    EXPECT_EQ(windows.results[1].first, 0);
+    EXPECT_TRUE(state.comm.CommBusy);
+}
