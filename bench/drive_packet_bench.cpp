@@ -1,5 +1,6 @@
 // Packet exchanges against a simulated drive over a pty: host time of one exchange, request out
 // and acknowledge (or reply) in. The median of the single exchanges is the counter median_us.
+#include "BenchSupport.h"
 #include "DriveProtocol.h"
 #include "DriveSim.h"
 #include "ProfileFile.h"
@@ -21,16 +22,6 @@ namespace {
 
 using namespace kel;
 
-void EnsureQtApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "kel_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
 // A Travix project whose port 1 is the simulated drive.
 struct DriveBench {
     QTemporaryDir dir;
@@ -41,14 +32,7 @@ struct DriveBench {
 
     DriveBench()
     {
-        EnsureQtApplication();
-        state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
-        WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port1"),
-                           drive.SlavePath());
-        state.project.ControllerFamily = kFamilyTravix;
-        state.link.CommPortNumber = 1;
-        state.link.UnitAddress = QStringLiteral("1");
-        state.link.BaudRate = QStringLiteral("19200");
+        bench::PrepareBenchProject(state, dir, drive.SlavePath(), kFamilyTravix, QStringLiteral("19200"));
         state.link.Handshaking = 0;
         drive.Start();
         link = std::make_unique<SerialLink>(state);

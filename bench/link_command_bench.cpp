@@ -1,5 +1,6 @@
 // Command lines against a simulated controller over a pty: the time of one status query, and the
 // CPU the program spends while it waits for a unit that does not answer.
+#include "BenchSupport.h"
 #include "ControllerSim.h"
 #include "ProfileFile.h"
 #include "ProjectState.h"
@@ -19,16 +20,6 @@ namespace {
 
 using namespace kel;
 
-void EnsureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "kel_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
 double ThreadCpuSeconds()
 {
     rusage usage{};
@@ -45,14 +36,7 @@ struct ControllerBench {
 
     ControllerBench()
     {
-        EnsureApplication();
-        state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
-        WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port1"),
-                           controller.SlavePath());
-        state.project.ControllerFamily = kFamilyCommand;
-        state.link.CommPortNumber = 1;
-        state.link.UnitAddress = QStringLiteral("1");
-        state.link.BaudRate = QStringLiteral("9600");
+        bench::PrepareBenchProject(state, dir, controller.SlavePath(), kFamilyCommand, QStringLiteral("9600"));
         state.link.TxDelay = 10;
         controller.SetStatus(QStringLiteral("SS"), 0x0001);
         controller.Start();

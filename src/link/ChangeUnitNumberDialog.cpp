@@ -1,5 +1,7 @@
 #include "ChangeUnitNumberDialog.h"
 
+#include "NamedWidgets.h"
+
 #include "WindowPlacement.h"
 
 #include <QEvent>
@@ -15,23 +17,6 @@
 namespace kel {
 
 namespace {
-
-QLineEdit* UnitField(const QString& name, const QString& tip, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setToolTip(tip);
-    field->setAlignment(Qt::AlignRight);
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}")), field));
-    return field;
-}
-
-QLabel* Label(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -54,24 +39,24 @@ ChangeUnitNumberDialog::ChangeUnitNumberDialog(SerialLink& link, QWidget* parent
 
     auto* single = new QGroupBox(QStringLiteral("Single Unit Setup"), this);
     single->setObjectName(QStringLiteral("fraSingleUnit"));
-    oldUnitNum_ = UnitField(QStringLiteral("OldUnitNum"), QStringLiteral("Current Unit Number"), single);
-    newUnitNum_ = UnitField(QStringLiteral("NewUnitNum"), QStringLiteral("Unit to be Changed to"), single);
+    oldUnitNum_ = IntegerField(QStringLiteral("OldUnitNum"), QStringLiteral("Current Unit Number"), single, true);
+    newUnitNum_ = IntegerField(QStringLiteral("NewUnitNum"), QStringLiteral("Unit to be Changed to"), single, true);
     cmdChange_ = Button(QStringLiteral("cmdOK0"), QStringLiteral("Change"), single);
     cmdChange_->setToolTip(QStringLiteral("Click to Send the Change"));
     butQueryAddr_ = Button(QStringLiteral("ButQueryAddr"), QStringLiteral("Query Address"), single);
     butQueryAddr_->setEnabled(false);
     auto* singleLayout = new QGridLayout(single);
-    singleLayout->addWidget(Label(QStringLiteral("Label1"), QStringLiteral("From Unit Number:"), single), 0, 0);
+    singleLayout->addWidget(NamedLabel(QStringLiteral("Label1"), QStringLiteral("From Unit Number:"), single), 0, 0);
     singleLayout->addWidget(oldUnitNum_, 0, 1);
-    singleLayout->addWidget(Label(QStringLiteral("Label2"), QStringLiteral("To Unit Number:"), single), 1, 0);
+    singleLayout->addWidget(NamedLabel(QStringLiteral("Label2"), QStringLiteral("To Unit Number:"), single), 1, 0);
     singleLayout->addWidget(newUnitNum_, 1, 1);
     singleLayout->addWidget(cmdChange_, 2, 0);
     singleLayout->addWidget(butQueryAddr_, 2, 1);
 
     daisyChain_ = new QGroupBox(QStringLiteral("Daisy Chain Setup"), this);
     daisyChain_->setObjectName(QStringLiteral("fraDaisyChain"));
-    auto* label3 = Label(QStringLiteral("Label3"), QStringLiteral("Start With Unit Number:"), daisyChain_);
-    autoAddressUnitNum_ = UnitField(QStringLiteral("AutoAddressUnitNum"), QString(), daisyChain_);
+    auto* label3 = NamedLabel(QStringLiteral("Label3"), QStringLiteral("Start With Unit Number:"), daisyChain_);
+    autoAddressUnitNum_ = IntegerField(QStringLiteral("AutoAddressUnitNum"), QString(), daisyChain_, true);
     cmdAutoAddress_ = Button(QStringLiteral("cmdOK1"), QStringLiteral("Auto Address"), daisyChain_);
     auto* chainLayout = new QGridLayout(daisyChain_);
     chainLayout->addWidget(label3, 0, 0);

@@ -1,5 +1,7 @@
 #include "CommPortSetupDialog.h"
 
+#include "NamedWidgets.h"
+
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -31,22 +33,6 @@ QRadioButton* Option(const QString& name, const QString& caption, const QString&
     // The form decides which options are set; all of them may be clear (drive projects).
     option->setAutoExclusive(false);
     return option;
-}
-
-QLineEdit* NumberField(const QString& name, const QString& tip, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setToolTip(tip);
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}")), field));
-    return field;
-}
-
-QLabel* Label(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
 }
 
 void SetText(QLineEdit* field, const QString& text)
@@ -104,18 +90,18 @@ void CommPortSetupDialog::build()
     rbComm_[4] = Option(QStringLiteral("rbComm4"), QStringLiteral("Other"),
                         QStringLiteral("Use Any Specified Comm Port"), portFrame);
     portLayout->addWidget(rbComm_[4], 4, 0);
-    txtPortNum_ = NumberField(QStringLiteral("txtPortNum"), QStringLiteral("Serial Port Number other than 1 through 4"),
+    txtPortNum_ = IntegerField(QStringLiteral("txtPortNum"), QStringLiteral("Serial Port Number other than 1 through 4"),
                               portFrame);
     txtPortNum_->setAlignment(Qt::AlignRight);
     txtPortNum_->setMaximumWidth(60);
     txtPortNum_->installEventFilter(this);
     portLayout->addWidget(txtPortNum_, 4, 1);
 
-    unitNumText_ = NumberField(QStringLiteral("UnitNumText"), QStringLiteral("Unit Number"), this);
-    label1_ = Label(QStringLiteral("Label1"), QStringLiteral("Transmit Delay"), this);
+    unitNumText_ = IntegerField(QStringLiteral("UnitNumText"), QStringLiteral("Unit Number"), this);
+    label1_ = NamedLabel(QStringLiteral("Label1"), QStringLiteral("Transmit Delay"), this);
     transmitDelayText_ =
-        NumberField(QStringLiteral("TransmitDelayText"), QStringLiteral("Time Delay between Each Transfer"), this);
-    label2_ = Label(QStringLiteral("Label2"), QString(), this);
+        IntegerField(QStringLiteral("TransmitDelayText"), QStringLiteral("Time Delay between Each Transfer"), this);
+    label2_ = NamedLabel(QStringLiteral("Label2"), QString(), this);
     label2_->setToolTip(QStringLiteral("Baud Rate Currently Set"));
     cboBaudRate_ = new QComboBox(this);
     cboBaudRate_->setObjectName(QStringLiteral("cboBaudRate"));
@@ -124,11 +110,11 @@ void CommPortSetupDialog::build()
     cboBaudRate_->hide();
 
     auto* fields = new QGridLayout;
-    fields->addWidget(Label(QStringLiteral("TalkLbl"), QStringLiteral("Unit Number"), this), 0, 0);
+    fields->addWidget(NamedLabel(QStringLiteral("TalkLbl"), QStringLiteral("Unit Number"), this), 0, 0);
     fields->addWidget(unitNumText_, 0, 1);
     fields->addWidget(label1_, 1, 0);
     fields->addWidget(transmitDelayText_, 1, 1);
-    fields->addWidget(Label(QStringLiteral("lblBaudRate"), QStringLiteral("Baud Rate"), this), 2, 0);
+    fields->addWidget(NamedLabel(QStringLiteral("lblBaudRate"), QStringLiteral("Baud Rate"), this), 2, 0);
     fields->addWidget(label2_, 2, 1);
 
     fraMode_ = new QGroupBox(QStringLiteral("Mode"), this);
