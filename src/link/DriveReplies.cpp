@@ -95,7 +95,7 @@ ReadReplyVerdict CheckReadReply(QByteArrayView received, QByteArrayView sent, st
     // The read flag is bit 7 of the code, so for objects 128 to 255 a reply cannot be told from
     // the request that came back.
     if (objectId >= kReadFlag && objectId <= 255)
-        return {comm::UnitNotFound, false, false};
+        return {comm::UnitNotFound, false, true};
     if (PacketChecksum(received.first(n - 2)) != ByteAt(received, n - 2) + 256 * ByteAt(received, n - 1))
         return {comm::BadChecksum, false, true};
     return {comm::Ok, true, false};

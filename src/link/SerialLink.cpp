@@ -49,6 +49,8 @@ void SerialLink::Tell(const QString& text)
 bool SerialLink::OpenCommPort()
 {
     if (port_.isOpen()) {
+        // A write error belongs to the exchange that met it; the next exchange starts clean.
+        writeFailed_ = false;
         ClearReceiveBuffer();
         return true;
     }

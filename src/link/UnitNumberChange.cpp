@@ -54,6 +54,13 @@ void UnitNumberChange::tell(const QString& title, const QString& text, bool crit
         prompts->tell(title, text, critical ? PromptIcon::Critical : PromptIcon::None);
 }
 
+bool IsUnitNumberText(const QString& text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= 1 && n <= 99;
+}
+
 void UnitNumberChange::change()
 {
     if (driveProject())
@@ -65,6 +72,9 @@ void UnitNumberChange::change()
 void UnitNumberChange::changeController()
 {
     AppState& state = link_.state();
+    // An empty "From" would renumber every unit on the line.
+    if (!IsUnitNumberText(fields_.from) || !IsUnitNumberText(fields_.to))
+        return;
     if (!link_.OpenCommPort())
         return;
     SendKill(link_);
@@ -84,6 +94,8 @@ void UnitNumberChange::changeController()
 void UnitNumberChange::autoAddress()
 {
     AppState& state = link_.state();
+    if (!IsUnitNumberText(fields_.autoStart))
+        return;
     if (!link_.OpenCommPort())
         return;
     SendKill(link_);

@@ -9,6 +9,9 @@
 
 namespace kel {
 
+// A unit number field's text holds a whole number from 1 to 99.
+bool IsUnitNumberText(const QString& text);
+
 class SerialLink;
 
 // The drive object that holds a drive's unit number.

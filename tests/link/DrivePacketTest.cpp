@@ -140,8 +140,8 @@ TEST(DriveReplies, ReadReplyChecks)
         {Bytes({1, 21, 1, 2, 3, 4}), 8, 21, comm::ShortResponse, false, true},
         {Bytes({1, 21, 1, 2, 3, 4, 5}), 8, 21, comm::ShortResponse, false, true},
         {Bytes({1, 21, 1, 2, 3}), 8, 21, comm::InvalidLength, false, true},
-        // Objects 128 to 255 cannot be told from their read request.
-        {WithChecksum(Bytes({1, 200, 5, 0})), 6, 200, comm::UnitNotFound, false, false},
+        // Objects 128 to 255 cannot be told from their read request; the bytes are shown.
+        {WithChecksum(Bytes({1, 200, 5, 0})), 6, 200, comm::UnitNotFound, false, true},
         // Object 300 answers with its two code bytes.
         {WithChecksum(Bytes({1, 255, 45, 5, 0})), 7, 300, comm::Ok, true, false},
         {WithChecksum(Bytes({1, 255, 46, 5, 0})), 7, 300, comm::InvalidResponse, false, true},

@@ -276,3 +276,26 @@ TEST_F(DriveUnitNumber, TheDialogOffersTheQueryButNoDaisyChain)
     EXPECT_EQ(state.link.UnitAddress, "99");
     EXPECT_TRUE(Child<QPushButton>(dialog, "cmdCancel")->isEnabled());
 }
+
+TEST(UnitNumberFields, OnlyWholeNumbersFromOneTo99AreUnitNumbers)
+{
+    for (const char* good : {"1", "7", "99"})
+        EXPECT_TRUE(IsUnitNumberText(good)) << good;
+    for (const char* bad : {"", "0", "100", "-3", "1.5", "x"})
+        EXPECT_FALSE(IsUnitNumberText(bad)) << bad;
+}
+
+TEST_F(ControllerUnitNumber, AFieldOutsideOneTo99SendsNothing)
+{
+    auto& sim = AddController(1, 1);
+    UnitNumberChange change(*link);
+    change.load();
+    change.fields().from = "";  // would renumber every unit on the line
+    change.fields().to = "12";
+    change.change();
+    change.fields().autoStart = "0";
+    change.autoAddress();
+    EXPECT_TRUE(ReadExactly(sim, ""));
+    EXPECT_EQ(sim.Unit(), 1);
+    EXPECT_EQ(state.link.UnitAddress, "1");
+}
