@@ -1,5 +1,7 @@
 #include "ControllerLinkFixture.h"
 
+#include "LinkTestProject.h"
+
 #include "ProfileFile.h"
 
 #include <thread>
@@ -9,16 +11,8 @@ namespace kel::test {
 void ControllerLink::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
-    state.prompts = &prompts;
-    state.project.ControllerFamily = kFamilyCommand;
-    state.project.ControllerType = QStringLiteral("V5150");
-    state.link.CommPortNumber = 1;
-    state.link.UnitAddress = QStringLiteral("1");
-    state.link.BaudRate = QStringLiteral("9600");
+    PrepareLinkTestProject(state, dir, prompts, clock, kFamilyCommand, QStringLiteral("V5150"), QStringLiteral("9600"));
     state.link.TxDelay = 10;
-    // Long enough for a simulated unit's answer; a silent unit still times out at once.
-    clock.SetRealSlice(std::chrono::milliseconds(250));
     link = std::make_unique<SerialLink>(state, clock);
     link->SetWindows(&windows);
 }

@@ -1,5 +1,7 @@
 #include "DriveTestSupport.h"
 
+#include "LinkTestProject.h"
+
 #include "ProfileFile.h"
 
 #include <thread>
@@ -17,16 +19,9 @@ QByteArray Bytes(std::initializer_list<int> bytes)
 void DriveLinkFixture::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
-    state.prompts = &prompts;
-    state.project.ControllerFamily = kFamilyTravix;
-    state.project.ControllerType = QStringLiteral("Travix");
-    state.link.CommPortNumber = 1;
-    state.link.UnitAddress = QStringLiteral("1");
-    state.link.BaudRate = QStringLiteral("19200");
+    PrepareLinkTestProject(state, dir, prompts, clock, kFamilyTravix, QStringLiteral("Travix"), QStringLiteral("19200"));
     state.link.Handshaking = 0;
     SetScratchRecord(table(), kIdleScratchObject, 0, 1);
-    clock.SetRealSlice(std::chrono::milliseconds(100));
     link = std::make_unique<SerialLink>(state, clock);
     link->SetWindows(&windows);
     port = std::make_unique<SerialPacketPort>(*link);
