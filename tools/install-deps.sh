@@ -4,7 +4,7 @@ set -euo pipefail
 want=(cmake ninja-build g++ clang libclang-rt-14-dev
       qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6svg6
       libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xdotool imagemagick poppler-utils)
+      xvfb xauth xdotool imagemagick poppler-utils fonts-dejavu-core)
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
