@@ -703,7 +703,6 @@ void MainWindow::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    closing_ = true;
     SaveProgramSettings(state_);
     if (link_ && link_->IsOpen()) {
         link_->ClearReceiveBuffer();

@@ -151,7 +151,6 @@ private:
     DeferredRequests requests_;
     SetupWindowAccess setupWindows_;
     std::unique_ptr<QPrinter> printer_;
-    bool closing_ = false;
     bool panelStyle_ = false;
 };
 

@@ -1,12 +1,14 @@
 #include "MenuState.h"
 
+#include "ControllerTypes.h"
+
 namespace kel {
 
 MenuBranch MenuBranchFor(const QString& t)
 {
-    if (t == QLatin1String("Travix") || t == QLatin1String("Travix - Orvane"))
+    if (IsTravixType(t))
         return MenuBranch::Travix;
-    if (t == QLatin1String("Calyra") || t == QLatin1String("Calyra23") || t == QLatin1String("Calyra240V"))
+    if (IsCalyraType(t))
         return MenuBranch::Calyra;
     return MenuBranch::Other;
 }

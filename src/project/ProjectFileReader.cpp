@@ -1,5 +1,6 @@
 #include "ProjectFileReader.h"
 
+#include "ControllerTypes.h"
 #include "NumberText.h"
 #include "ProgramText.h"
 #include "ProjectFileName.h"
@@ -17,11 +18,6 @@ namespace {
 const QString kLineBreak = QStringLiteral("\r\n");
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-bool IsCalyraType(const QString& t)
-{
-    return t == QLatin1String("Calyra") || t == QLatin1String("Calyra23") || t == QLatin1String("Calyra240V");
-}
 
 
 // Record of a setup command by its first two characters ("OE" is decided by five).
@@ -250,26 +246,6 @@ private:
 
 }  // namespace
 
-std::int16_t AxisCountForType(const QString& t)
-{
-    if (t == QLatin1String("Calyra") || t == QLatin1String("Calyra23") || t == QLatin1String("Calyra240V") ||
-        t == QLatin1String("K140") || t == QLatin1String("Q3140") || t == QLatin1String("V5140"))
-        return 1;
-    if (IsTwoAxisTypeName(t))
-        return 2;
-    return 4;
-}
-
-bool IsTwoAxisTypeName(const QString& t)
-{
-    return t == QLatin1String("V5150") || t == QLatin1String("Q3150") || t == QLatin1String("K150");
-}
-
-bool IsCommandLanguageType(const QString& t)
-{
-    return AxisCountForType(t) != 4;
-}
-
 bool OpenProjectFile(AppState& state, const QString& path)
 {
     ResetProject(state);
@@ -303,7 +279,7 @@ bool OpenProjectFile(AppState& state, const QString& path)
     if (IsCommandLanguageType(type)) {
         state.frame().updateMenu();
         state.frame().updateFormsAfterReceive();
-    } else if (type == QLatin1String("Travix") || type == QLatin1String("Travix - Orvane")) {
+    } else if (IsTravixType(type)) {
         state.frame().readDriveParamTable();
         state.frame().updateMenu();
         state.frame().updateFormsAfterReceive();

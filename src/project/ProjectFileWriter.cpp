@@ -55,11 +55,6 @@ bool CopyToBackup(AppState& state, const QString& path, const QString& backup)
 
 }  // namespace
 
-bool IsTravixType(const QString& controllerType)
-{
-    return controllerType == QLatin1String("Travix") || controllerType == QLatin1String("Travix - Orvane");
-}
-
 QString BackupPathFor(const QString& path)
 {
     const qsizetype slash = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));

@@ -1,5 +1,6 @@
 #pragma once
 // Writes the project as a project file, keeping one backup of the previous version.
+#include "ControllerTypes.h"
 #include "ProjectState.h"
 
 namespace kel {
@@ -34,7 +35,5 @@ void WriteSetupParamLine(const AppState& state, int recordIndex, TextOutFile& ou
 QString SetupEntryText(const AppState& state, int recordIndex, int entryWidth);
 void WriteProgramsSection(const AppState& state, TextOutFile& out);
 void WriteDownloadEnd(const AppState& state, TextOutFile& out);
-
-bool IsTravixType(const QString& controllerType);
 
 }  // namespace kel

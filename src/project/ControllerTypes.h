@@ -1,0 +1,16 @@
+#pragma once
+// The controller type names and what they say about a project: one place for every test of a type.
+#include <QString>
+#include <cstdint>
+
+namespace kel {
+
+bool IsTravixType(const QString& controllerType);
+bool IsCalyraType(const QString& controllerType);
+bool IsTwoAxisTypeName(const QString& controllerType);
+// The axis count a controller line names: 1 or 2 by type, 4 for any other name.
+std::int16_t AxisCountForType(const QString& controllerType);
+// One of the nine command-language controller types.
+bool IsCommandLanguageType(const QString& controllerType);
+
+}  // namespace kel
