@@ -2,7 +2,7 @@
 // What the link benchmarks share: a Qt application object and a project whose port 1 is a
 // simulated unit's pty.
 #include "ProfileFile.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

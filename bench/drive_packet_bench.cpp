@@ -4,7 +4,7 @@
 #include "DriveProtocol.h"
 #include "DriveSim.h"
 #include "ProfileFile.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 #include "SerialPacketPort.h"
 

@@ -3,7 +3,7 @@
 #include "BenchSupport.h"
 #include "ControllerSim.h"
 #include "ProfileFile.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 #include "StatusQuery.h"
 

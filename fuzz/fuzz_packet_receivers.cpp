@@ -6,7 +6,7 @@
 #include "DrivePacket.h"
 #include "DriveProtocol.h"
 #include "DriveReplies.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "Prompts.h"
 
 #include <cstddef>
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     AppState state;
     ScriptedPrompts prompts;
-    state.prompts = &prompts;
+    state.setPrompts(&prompts);
     state.link.UnitAddress = QString::number(unit);
     state.comm.AcceptShortReply = (flags & 0x01) != 0;
     state.comm.ShowCommErrors = (flags & 0x02) != 0;

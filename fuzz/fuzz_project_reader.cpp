@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     SilentPrompts prompts;
     kel::AppState state;
-    state.prompts = &prompts;
+    state.setPrompts(&prompts);
     kel::InitTables(state);
     const QString type = QString::fromLatin1(kTypes[size > 0 ? data[0] % 9 : 0]);
     state.project.ControllerFamily = kel::kFamilyCommand;

@@ -1,5 +1,5 @@
+#include "AppState.h"
 #include "MainWindow.h"
-#include "ProjectState.h"
 #include "QtPrompts.h"
 #include "SerialLink.h"
 
@@ -10,14 +10,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kel Kinvora"));
 
+    // Declared in the order they depend on each other: the window detaches from the link and the
+    // prompts when it goes, so both outlive it.
     kel::AppState state;
+    kel::SerialLink link(state);
     kel::MainWindow window(state, kel::MainWindow::Options{});
     kel::QtPrompts prompts(&window);
-    state.prompts = &prompts;
-    kel::SerialLink link(state);
+    state.setPrompts(&prompts);
     window.attachLink(link);
 
-    if (!window.start(QApplication::arguments().mid(1)))
-        return 0;
-    return app.exec();
+    const int result = window.start(QApplication::arguments().mid(1)) ? app.exec() : 0;
+    state.setPrompts(nullptr);
+    return result;
 }

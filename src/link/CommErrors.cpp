@@ -1,6 +1,6 @@
 #include "CommErrors.h"
 
-#include "ProjectState.h"
+#include "AppState.h"
 #include "Prompts.h"
 
 namespace kel {
@@ -23,11 +23,7 @@ QString CommErrorText(CommResult code)
 
 void AskCommErrorAction(AppState& state, std::int16_t& code)
 {
-    if (!state.prompts) {
-        code = comm_action::Abort;
-        return;
-    }
-    switch (state.prompts->ask(QStringLiteral("Error on Sending Data"), CommErrorText(code), PromptIcon::None,
+    switch (state.prompts().ask(QStringLiteral("Error on Sending Data"), CommErrorText(code), PromptIcon::None,
                                PromptButtons::AbortRetryIgnore)) {
     case PromptAnswer::Retry: code = comm_action::Retry; break;
     case PromptAnswer::Ignore: code = comm_action::Ignore; break;

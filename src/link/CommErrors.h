@@ -38,7 +38,7 @@ constexpr std::int16_t Ignore = 5;
 }  // namespace comm_action
 
 // Puts a failed exchange to the user (Abort, Retry, Ignore) and stores the button pressed in
-// `code`: 3 Abort, 4 Retry, 5 Ignore. Without prompts it answers Abort.
+// `code`: 3 Abort, 4 Retry, 5 Ignore.
 void AskCommErrorAction(AppState& state, std::int16_t& code);
 
 }  // namespace kel

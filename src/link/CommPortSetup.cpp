@@ -3,7 +3,7 @@
 #include "DriveObjectReads.h"
 #include "NumberText.h"
 #include "ProfileFile.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "Prompts.h"
 #include "SerialLink.h"
 #include "Settings.h"
@@ -16,12 +16,6 @@
 namespace kel {
 
 namespace {
-
-void Tell(AppState& state, const QString& text)
-{
-    if (state.prompts)
-        state.prompts->tell(QString(), text);
-}
 
 }  // namespace
 
@@ -210,7 +204,7 @@ bool CommPortSetup::ok()
             // A port that opened but refused its settings stays open, with the baud rate set.
             if (!link_.IsOpen())
                 state.link.BaudRate = baudRate;
-            Tell(state, QStringLiteral("Invalid Port Number."));
+            state.prompts().tell(QString(), QStringLiteral("Invalid Port Number."));
             return false;
         }
     }
@@ -218,7 +212,7 @@ bool CommPortSetup::ok()
 
     const std::int64_t unit = RoundHalfEvenToInt(Val(form_.unitText));
     if (unit > kMaxUnitNumber || unit < kMinUnitNumber) {
-        Tell(state, QStringLiteral("The unit number must be between ") + QString::number(kMinUnitNumber)
+        state.prompts().tell(QString(), QStringLiteral("The unit number must be between ") + QString::number(kMinUnitNumber)
                         + QStringLiteral(" and ") + QString::number(kMaxUnitNumber));
         return false;
     }

@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 
 #include "ProgramText.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "Prompts.h"
 #include "SerialLink.h"
 
@@ -11,11 +11,6 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 const QChar kTerminator(13);
-
-PromptAnswer Ask(AppState& state, const QString& text, PromptIcon icon, PromptButtons buttons)
-{
-    return state.prompts ? state.prompts->ask(QString(), text, icon, buttons) : PromptAnswer::Yes;
-}
 
 // Waits until the port's output is empty. The deadline is 2 s plus 1 ms per waiting byte; when
 // `askAtDeadline`, the user may then send anyway (Yes) or wait on (No, a new deadline).
@@ -33,7 +28,7 @@ void DrainOutput(SerialLink& link, bool askAtDeadline)
                              + QStringLiteral(" characters waiting to be sent.  ") + kLineBreak
                              + QStringLiteral("Would you like to send anyway? ") + kLineBreak
                              + QStringLiteral("Select Yes to try to send, or No to continue waiting.");
-        if (Ask(link.state(), text, PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes)
+        if (link.state().prompts().ask(QString(), text, PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes)
             return;
         deadline = MakeDeadline(clock, 2 + link.BytesToWrite() / 1000.0);
     }
@@ -62,7 +57,7 @@ void SendCommand(SerialLink& link, const QString& text)
     }
     // A port that closed under the line (device gone, line-error box) has told the user already.
     if (failed && link.IsOpen())
-        Ask(state, link.PortErrorText(), PromptIcon::Warning, PromptButtons::Ok);
+        state.prompts().ask(QString(), link.PortErrorText(), PromptIcon::Warning, PromptButtons::Ok);
 
     DrainOutput(link, false);
 
@@ -72,7 +67,7 @@ void SendCommand(SerialLink& link, const QString& text)
 
 void ShowCommFailedMessage(AppState& state)
 {
-    Ask(state,
+    state.prompts().ask(QString(),
         QStringLiteral("Communications failed.  Check the wiring, the comm port ")
             + QStringLiteral("and verify the unit address."),
         PromptIcon::Warning, PromptButtons::Ok);

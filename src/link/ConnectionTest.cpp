@@ -1,7 +1,7 @@
 #include "ConnectionTest.h"
 
 #include "CommandLine.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 #include "StatusQuery.h"
 
@@ -46,12 +46,8 @@ void TestConnection(SerialLink& link, int& port, QString& unit, const DriveStatu
             StatusReply scratch;
             state.comm.CommCheckResult = QuerySystemStatus(link, scratch);
         } else {
-            state.comm.ShowCommErrors = false;
-            state.comm.AcceptShortReply = true;
-            const std::int16_t result = readDriveStatus ? readDriveStatus() : std::int16_t(-6);
-            state.comm.AcceptShortReply = false;
-            state.comm.CommCheckResult = result;
-            state.comm.ShowCommErrors = true;
+            const QuietCommErrors quiet(state.comm, true);
+            state.comm.CommCheckResult = readDriveStatus ? readDriveStatus() : std::int16_t(-6);
         }
         state.comm.SendProgramFlags.GoAhead = true;
         link.Windows().RestoreNormalPointer();

@@ -1,7 +1,7 @@
 #include "DriveObjectReads.h"
 
 #include "DriveProtocol.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 
 namespace kel {
@@ -26,10 +26,8 @@ CommResult ReadDriveStatus(SerialLink& link)
 
 CommResult ReadDriveStatusQuiet(SerialLink& link)
 {
-    link.state().comm.ShowCommErrors = false;
-    const CommResult result = ReadDriveStatus(link);
-    link.state().comm.ShowCommErrors = true;
-    return result;
+    const QuietCommErrors quiet(link.state().comm);
+    return ReadDriveStatus(link);
 }
 
 }  // namespace kel

@@ -2,7 +2,7 @@
 
 #include "DrivePacket.h"
 #include "NumberText.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "Prompts.h"
 #include "SendLog.h"
 #include "SerialPacketPort.h"
@@ -12,12 +12,6 @@
 namespace kel {
 
 namespace {
-
-void Tell(AppState& state, const QString& text, PromptIcon icon = PromptIcon::None)
-{
-    if (state.prompts)
-        state.prompts->tell(QString(), text, icon);
-}
 
 // All received bytes, the buffer left empty; decisions go by the `counted` bytes that were
 // waiting when the wait ended (anything later is dropped with the rest).
@@ -59,7 +53,7 @@ bool IsScratchOnlyObject(int objectId)
 void SendPacket(PacketPort& port, const QByteArray& packet)
 {
     if (!port.OpenCommPort()) {
-        Tell(port.state(), QStringLiteral("Unable to open the comm port."));
+        port.state().prompts().tell(QString(), QStringLiteral("Unable to open the comm port."));
         return;
     }
     if (!port.IsOpen())
@@ -77,12 +71,11 @@ void WritePacketToPort(PacketPort& port, const QByteArray& bytes)
         const Deadline deadline = MakeDeadline(clock, 2.0 + static_cast<double>(port.BytesToWrite()) / 1000.0);
         if (WaitUntil(clock, deadline, [&] { return port.BytesToWrite() <= 0; }, port.WrittenSignals()))
             break;
-        const PromptAnswer answer = state.prompts
-            ? state.prompts->ask(QString(),
-                                 QStringLiteral("Kinvora has attempted to send new data with the old data in the output "
-                                                "buffer.\r\nSelect Yes to send anyway or No to wait for buffer to clear."),
-                                 PromptIcon::Question, PromptButtons::YesNo)
-            : PromptAnswer::Yes;
+        const PromptAnswer answer = state.prompts().ask(
+            QString(),
+            QStringLiteral("Kinvora has attempted to send new data with the old data in the output "
+                           "buffer.\r\nSelect Yes to send anyway or No to wait for buffer to clear."),
+            PromptIcon::Question, PromptButtons::YesNo);
         if (answer == PromptAnswer::Yes)
             break;
     }
@@ -91,7 +84,7 @@ void WritePacketToPort(PacketPort& port, const QByteArray& bytes)
     if (!port.WriteBytes(bytes)) {
         const QString error = port.PortErrorText();
         if (!error.isEmpty())
-            Tell(state, error, PromptIcon::Warning);
+            state.prompts().tell(QString(), error, PromptIcon::Warning);
     }
 }
 
@@ -157,9 +150,9 @@ CommResult ReceiveDriveParamReply(PacketPort& port, std::int16_t& index, std::in
 
     const ReadReplyVerdict verdict = CheckReadReply(received, sent, expected, objectId);
     if (verdict.Result == comm::NoResponse && state.comm.ShowCommErrors)
-        Tell(state, QStringLiteral("No Response"));
+        state.prompts().tell(QString(), QStringLiteral("No Response"));
     if (verdict.ShowBytes && state.comm.ShowCommErrors) {
-        Tell(state, verdict.Result == comm::BadChecksum
+        state.prompts().tell(QString(), verdict.Result == comm::BadChecksum
                         ? QStringLiteral("Checksum is incorrect( ") + HexRun(received) + QStringLiteral(" )")
                         : HexRun(received));
     }
@@ -232,29 +225,23 @@ CommResult ReadDriveParam(PacketPort& port, std::int16_t& index)
 CommResult ReadDriveParamWithRetry(PacketPort& port, std::int16_t& index, const ListingLineWriter& writeLine)
 {
     AppState& state = port.state();
-    const bool kept = state.comm.ShowCommErrors;
-    state.comm.ShowCommErrors = false;
+    const QuietCommErrors quiet(state.comm);
     const std::int16_t record = index;
     CommResult result = ReadDriveParam(port, index);
-    if (kept) {
+    if (quiet.errorsWereShown()) {
         while (result != comm::Ok) {
             std::int16_t action = result;
             AskCommErrorAction(state, action);
-            if (action == comm_action::Ignore) {
-                state.comm.ShowCommErrors = kept;
+            if (action == comm_action::Ignore)
                 return comm::Ok;
-            }
-            if (action == comm_action::Abort) {
-                state.comm.ShowCommErrors = kept;
+            if (action == comm_action::Abort)
                 return comm::Aborted;
-            }
             index = record;
             result = ReadDriveParam(port, index);
         }
     }
     if (result == comm::Ok && writeLine)
         writeLine(record);
-    state.comm.ShowCommErrors = kept;
     return result;
 }
 

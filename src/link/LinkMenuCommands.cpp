@@ -1,7 +1,7 @@
 #include "LinkMenuCommands.h"
 
 #include "DriveObjectReads.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 #include "UnitReadiness.h"
 #include "WaitNotice.h"

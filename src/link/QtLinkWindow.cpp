@@ -1,7 +1,7 @@
 #include "QtLinkWindow.h"
 
 #include "ConnectionResultWindow.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "UnitBusyWindow.h"
 #include "WaitWindow.h"
 

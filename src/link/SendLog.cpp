@@ -2,7 +2,7 @@
 
 #include "DrivePacket.h"
 #include "ProgramFolder.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "TextFileOpen.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "NumberText.h"
 #include "PortOpenFailure.h"
 #include "ProfileFile.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -33,15 +33,9 @@ bool SerialLink::TextMode() const
     return state_.project.ControllerFamily < 0;
 }
 
-PromptAnswer SerialLink::Ask(const QString& title, const QString& text, PromptIcon icon,
-                             PromptButtons buttons, PromptAnswer unanswered)
-{
-    return state_.prompts ? state_.prompts->ask(title, text, icon, buttons) : unanswered;
-}
-
 void SerialLink::Tell(const QString& text)
 {
-    Ask(QString(), text, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok);
+    state_.prompts().tell(QString(), text, PromptIcon::Warning);
 }
 
 // --- the port ---
@@ -198,8 +192,8 @@ void SerialLink::OnCommEvent(int code)
         return;
     inErrorBox_ = true;
     Windows().Beep();
-    const PromptAnswer answer = Ask(QStringLiteral("Press Cancel to Quit, Ok to ignore."), text,
-                                    PromptIcon::None, PromptButtons::OkCancel, PromptAnswer::Ok);
+    const PromptAnswer answer = state_.prompts().ask(QStringLiteral("Press Cancel to Quit, Ok to ignore."), text,
+                                                     PromptIcon::None, PromptButtons::OkCancel);
     inErrorBox_ = false;
     if (answer == PromptAnswer::Cancel)
         CloseWithoutDrain();

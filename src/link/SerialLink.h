@@ -130,8 +130,6 @@ private:
     void ReadPort();
     void OnPortError(QSerialPort::SerialPortError error);
     void DeviceLost();
-    PromptAnswer Ask(const QString& title, const QString& text, PromptIcon icon,
-                     PromptButtons buttons, PromptAnswer unanswered);
     void Tell(const QString& text);
 
     AppState& state_;

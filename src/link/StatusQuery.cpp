@@ -1,7 +1,7 @@
 #include "StatusQuery.h"
 
 #include "CommandLine.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 
 namespace kel {

@@ -1,6 +1,6 @@
 #include "TerminalSession.h"
 
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 
 namespace kel {

@@ -2,7 +2,7 @@
 
 #include "PrinterCanvas.h"
 #include "ProjectReport.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 
 #include <QCloseEvent>

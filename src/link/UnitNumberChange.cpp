@@ -6,7 +6,7 @@
 #include "LinkWindowTexts.h"
 #include "NumberText.h"
 #include "ProjectFileWriter.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "Prompts.h"
 #include "SerialLink.h"
 #include "UnitReadiness.h"
@@ -50,8 +50,7 @@ bool UnitNumberChange::driveProject() const
 
 void UnitNumberChange::tell(const QString& title, const QString& text, bool critical)
 {
-    if (Prompts* prompts = link_.state().prompts)
-        prompts->tell(title, text, critical ? PromptIcon::Critical : PromptIcon::None);
+    link_.state().prompts().tell(title, text, critical ? PromptIcon::Critical : PromptIcon::None);
 }
 
 bool IsUnitNumberText(const QString& text)

@@ -1,7 +1,7 @@
 #include "UnitReadiness.h"
 
 #include "CommandLine.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 #include "StatusQuery.h"
 

@@ -2,7 +2,6 @@
 // Everything the File commands and the start-up sequence need of the main window beyond the
 // shared MainCommands: the common dialogs, the printer, the other windows and the timer.
 #include "MainCommands.h"
-#include "SetupWindowAccess.h"
 
 namespace kel {
 
@@ -24,7 +23,6 @@ public:
     virtual void closeProjectWizard() {}
     virtual void deferRequest(int code) = 0;
     virtual void suspendStatusPolling() {}
-    virtual SetupWindowAccess& setupWindows() = 0;
 };
 
 }  // namespace kel

@@ -33,7 +33,6 @@ ConfigViewer::ConfigViewer(AppState& state, QWidget* parent, const QString& work
     layout->addWidget(txtConfig_);
     resize(560, 400);
 
-    state_.windows.ConfigViewerOpen = true;
     text_ = LoadConfigurationText(state_, workFile);
     QString shown = text_;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -42,6 +41,6 @@ ConfigViewer::ConfigViewer(AppState& state, QWidget* parent, const QString& work
     txtConfig_->setPlainText(shown);
 }
 
-ConfigViewer::~ConfigViewer() { state_.windows.ConfigViewerOpen = false; }
+ConfigViewer::~ConfigViewer() = default;
 
 }  // namespace kel

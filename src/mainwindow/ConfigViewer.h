@@ -1,6 +1,6 @@
 #pragma once
 // The project as its file text, read only, in a child window of the main window. Making it
-// writes the work file and shows it; ConfigViewerOpen is set for the viewer's lifetime, so the
+// writes the work file and shows it; it stays in the window registry for its lifetime, so the
 // View command can bring an open viewer to the front instead of writing the file again.
 #include "ConfigurationText.h"
 
@@ -10,7 +10,7 @@ class QPlainTextEdit;
 
 namespace kel {
 
-class ConfigViewer : public QWidget {
+class ConfigViewer : public QWidget, public RegisteredWindow {
     Q_OBJECT
 
 public:
@@ -19,11 +19,13 @@ public:
 
     // The text shown, lines ended by CR LF as in the file.
     QString text() const { return text_; }
+    WindowKind windowKind() const override { return WindowKind::ConfigViewer; }
 
 private:
     AppState& state_;
     QPlainTextEdit* txtConfig_ = nullptr;
     QString text_;
+    WindowRegistration registration_{state_.windows.registry, *this};
 };
 
 }  // namespace kel

@@ -28,12 +28,11 @@ QString ReadConfigurationText(AppState& state, const QString& path)
     if (file->failed()) {
         const QString why = file->errorString();
         file->close();
-        if (state.prompts)
-            state.prompts->tell(QString(), QStringLiteral("An error occurred while reading the file: ") + why);
+        state.prompts().tell(QString(), QStringLiteral("An error occurred while reading the file: ") + why);
         return text;
     }
-    if (text.size() > kConfigTextLimit && state.prompts)
-        state.prompts->tell(QString(), kConfigTooLargeText);
+    if (text.size() > kConfigTextLimit)
+        state.prompts().tell(QString(), kConfigTooLargeText);
     file->close();
     return text;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The project as the text its file would hold, for the configuration viewer.
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QString>
 

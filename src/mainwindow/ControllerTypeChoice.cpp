@@ -1,5 +1,6 @@
 #include "ControllerTypeChoice.h"
 
+#include "DriveParamTable.h"
 #include "ControllerDefaults.h"
 #include "MainCommands.h"
 #include "Prompts.h"
@@ -95,9 +96,8 @@ bool ControllerTypeSelection::confirm()
 
     if (chosenName_ != p.ControllerType && !p.ControllerType.isEmpty()) {
         const PromptAnswer answer =
-            state_.prompts ? state_.prompts->ask(kChangeControllerTitle, kChangeControllerText, PromptIcon::Warning,
-                                                 PromptButtons::OkCancel)
-                           : PromptAnswer::Cancel;
+            state_.prompts().ask(kChangeControllerTitle, kChangeControllerText, PromptIcon::Warning,
+                                                 PromptButtons::OkCancel);
         if (answer != PromptAnswer::Ok)
             return false;
     }
@@ -116,8 +116,8 @@ void ControllerTypeSelection::loadDefaults(const ControllerOption& option)
     Project& p = state_.project;
     if (option.family == kFamilyTravix) {
         // The table is rebuilt from the fresh defaults (Open fills it first, then reads the file).
-        state_.frame().setTravixDefaults();
-        state_.frame().fillDriveParamTable();
+        SetTravixDefaults(state_.drive);
+        FillDriveParamTable(state_.drive);
         return;
     }
     QString name = chosenName_;

@@ -1,6 +1,6 @@
 #pragma once
 // The controller types the user can choose from, and what confirming one does to the project.
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The one-slot deferred request: a command that finds the link busy stores its action code and
 // the main window's timer runs it once the link is free.
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <initializer_list>
 

@@ -25,6 +25,7 @@
 #include "Prompts.h"
 #include "StartupSequence.h"
 #include "WindowPlacement.h"
+#include "WindowSync.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +90,7 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
 {
     setObjectName(QStringLiteral("fmOldMain"));
     setWindowTitle(kProgramTitle);
-    state_.hooks = this;
+    state_.setScreen(this);
     mdi_ = new QMdiArea(this);
     setCentralWidget(mdi_);
     timer1_.setObjectName(QStringLiteral("Timer1"));
@@ -107,8 +108,8 @@ MainWindow::~MainWindow()
 {
     if (link_)
         link_->SetWindows(nullptr);
-    if (state_.hooks == this)
-        state_.hooks = nullptr;
+    if (&state_.screen() == this)
+        state_.setScreen(nullptr);
 }
 
 void MainWindow::attachLink(SerialLink& link)
@@ -424,8 +425,7 @@ void MainWindow::commandHelp()
         return;
     const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("kinvora.html"));
     if (!QFileInfo::exists(path)) {
-        if (state_.prompts)
-            state_.prompts->tell(QString(), QStringLiteral("The help file %1 was not found.").arg(path),
+        state_.prompts().tell(QString(), QStringLiteral("The help file %1 was not found.").arg(path),
                                  PromptIcon::Warning);
         return;
     }
@@ -455,7 +455,7 @@ void MainWindow::showCentredChild(QWidget* child)
 
 void MainWindow::showConfiguration()
 {
-    if (state_.windows.ConfigViewerOpen) {
+    if (state_.windows.registry.isOpen(WindowKind::ConfigViewer)) {
         for (QMdiSubWindow* sub : mdi_->subWindowList()) {
             if (qobject_cast<ConfigViewer*>(sub->widget())) {
                 mdi_->setActiveSubWindow(sub);
@@ -476,12 +476,12 @@ void MainWindow::showPassword()
 
 void MainWindow::prepareForDownload()
 {
-    PrepareForDownload(state_, setupWindows_);
+    PrepareForDownload(state_);
 }
 
 void MainWindow::updateFormsAfterReceive()
 {
-    UpdateFormsAfterReceive(state_, setupWindows_);
+    UpdateFormsAfterReceive(state_);
 }
 
 void MainWindow::setNotDownloadedMark(bool mark)
@@ -669,9 +669,10 @@ void MainWindow::printProject()
     if (!canvas.isActive())
         return;
     ReportOptions options;
-    options.ProgramWindowOpen = state_.windows.ProgramWindowOpen;
-    if (options.ProgramWindowOpen)
-        options.EditorText = setupWindows_.programEditorText();
+    if (const RegisteredWindow* editor = state_.windows.registry.find(WindowKind::Program)) {
+        options.ProgramWindowOpen = true;
+        options.EditorText = editor->shownText();
+    }
     WaitNotice* wait = linkWindows_ ? static_cast<WaitNotice*>(&linkWindows_->wait()) : nullptr;
     options.status = [wait](const QString& text) {
         if (!wait)

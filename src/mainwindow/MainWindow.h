@@ -3,7 +3,7 @@
 // request timer, and the File commands.
 #include "CommandHost.h"
 #include "DeferredRequests.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -45,7 +45,7 @@ struct CommEchoMemory;
 
 class MainWindow : public QMainWindow,
                    public CommandHost,
-                   public FrameHooks,
+                   public ScreenNotices,
                    public DeferredActions {
     Q_OBJECT
 
@@ -96,9 +96,8 @@ public:
     void showStartupDialog() override;
     void closeProjectWizard() override;
     void deferRequest(int code) override;
-    SetupWindowAccess& setupWindows() override { return setupWindows_; }
 
-    // FrameHooks
+    // ScreenNotices
     void captionChanged(const QString& caption) override;
     void recentFilesChanged() override;
 
@@ -149,7 +148,6 @@ private:
     QTimer timer1_;
     QtRequestTimer timerAdapter_{timer1_};
     DeferredRequests requests_;
-    SetupWindowAccess setupWindows_;
     std::unique_ptr<QPrinter> printer_;
     bool panelStyle_ = false;
 };

@@ -5,7 +5,7 @@
 #include <QShowEvent>
 
 #include "MainCommands.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "ProjectCommands.h"
 
+#include "DriveParamTable.h"
 #include "ControllerDefaults.h"
 #include "DeferredRequests.h"
 #include "MenuState.h"
@@ -33,9 +34,8 @@ bool AskForMissingType(AppState& state, CommandHost& host)
                          QStringLiteral("an old version of Kel Kinvora. ") +
                          QStringLiteral("To use this file, click OK and then select a controller type.") +
                          QStringLiteral("To abort loading the file, simply click Cancel.");
-    const PromptAnswer a = state.prompts ? state.prompts->ask(QStringLiteral("Controller Type Error"), text,
-                                                              PromptIcon::Warning, PromptButtons::OkCancel)
-                                         : PromptAnswer::Cancel;
+    const PromptAnswer a = state.prompts().ask(QStringLiteral("Controller Type Error"), text,
+                                                              PromptIcon::Warning, PromptButtons::OkCancel);
     if (a != PromptAnswer::Ok)
         return false;
     host.showControllerTypeSelection();
@@ -44,8 +44,7 @@ bool AskForMissingType(AppState& state, CommandHost& host)
 
 void TellOpenError(AppState& state)
 {
-    if (state.prompts)
-        state.prompts->tell(QString(), kOpenError);
+    state.prompts().tell(QString(), kOpenError);
 }
 
 // Takes the type from the file and prepares the project for it; false when the open must stop.
@@ -90,55 +89,13 @@ void ApplyTypeForOpen(AppState& state)
     p.ControllerFamily = kFamilyCommand;
     if (IsTravixType(p.ControllerType)) {
         p.ControllerFamily = kFamilyTravix;
-        state.frame().fillDriveParamTable();
-        state.frame().setTravixDefaults();
+        FillDriveParamTable(state.drive);
+        SetTravixDefaults(state.drive);
         return;
     }
     QString type = p.ControllerType;
     std::int16_t axes = 0;
     ApplyControllerDefaults(type, p.SetupParameterTable, type, axes);
-}
-
-void PrepareForDownload(AppState& state, SetupWindowAccess& w)
-{
-    const WindowFlags& f = state.windows;
-    if (IsTravixType(state.project.ControllerType)) {
-        if (f.IOWindowOpen && state.project.ControllerFamily == kFamilyTravix)
-            w.stepperIORead();
-        return;
-    }
-    if (f.AxisWindowOpen)
-        w.axisReadAndSave();
-    if (f.IOWindowOpen)
-        w.ioOK();
-    if (f.MiscWindowOpen)
-        w.miscOK();
-    if (f.ProgramWindowOpen)
-        w.programEditorSave();
-}
-
-void UpdateFormsAfterReceive(AppState& state, SetupWindowAccess& w)
-{
-    const WindowFlags& f = state.windows;
-    const std::int16_t family = state.project.ControllerFamily;
-    const bool command = family < 0;
-    const bool drive = family == kFamilyTravix;
-    if (f.AxisWindowOpen) {
-        if (command)
-            w.axisLoad();
-        else if (drive)
-            w.stepperAxisLoad();
-    }
-    if (f.IOWindowOpen) {
-        if (command)
-            w.ioLoad();
-        else if (drive)
-            w.stepperIOLoad();
-    }
-    if (f.MiscWindowOpen && command)
-        w.miscLoad();
-    if (f.ProgramWindowOpen && command)
-        w.programEditorLoad();
 }
 
 bool RunStartupDialogLoop(AppState& state, CommandHost& host)

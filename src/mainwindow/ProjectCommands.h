@@ -2,7 +2,7 @@
 // The File menu: new, open, save, save as, print, the recent-file entries, and what the main
 // window does around them with the open setup windows.
 #include "CommandHost.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 namespace kel {
 
@@ -14,8 +14,6 @@ ControlTypeScan FindControlTypeFromFile(AppState& state, const QString& path);
 // The family and defaults of the type just found, before the file is read.
 void ApplyTypeForOpen(AppState& state);
 
-void PrepareForDownload(AppState& state, SetupWindowAccess& windows);
-void UpdateFormsAfterReceive(AppState& state, SetupWindowAccess& windows);
 
 // File > New; false when the save prompt was cancelled or the program ended.
 bool NewProjectCommand(AppState& state, CommandHost& host);

@@ -9,15 +9,6 @@
 
 namespace kel {
 
-namespace {
-
-PromptAnswer Ask(AppState& state, const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons)
-{
-    return state.prompts ? state.prompts->ask(title, text, icon, buttons) : PromptAnswer::Cancel;
-}
-
-}  // namespace
-
 void StartupDialogShown(AppState& state) { state.windows.StartupUploadMode = false; }
 
 void LaunchNow(AppState& state, MainCommands& commands)
@@ -86,14 +77,14 @@ void OpenExistingProject(AppState& state, MainCommands& commands)
     // cannot give it.
     const QString title = QFileInfo(path).fileName();
     if (title.size() < 4) {
-        Ask(state, QString(), kStartupOpenErrorText, PromptIcon::None, PromptButtons::Ok);
+        state.prompts().ask(QString(), kStartupOpenErrorText, PromptIcon::None, PromptButtons::Ok);
         return;
     }
     p.DriveProjectName = title.left(title.size() - 4);
     p.ControllerType.clear();
 
     if (!commands.findControlTypeFromFile(path)) {
-        Ask(state, QString(), kStartupOpenErrorText, PromptIcon::None, PromptButtons::Ok);
+        state.prompts().ask(QString(), kStartupOpenErrorText, PromptIcon::None, PromptButtons::Ok);
         return;
     }
 
@@ -101,7 +92,7 @@ void OpenExistingProject(AppState& state, MainCommands& commands)
         p.ControllerFamily = kFamilyCommand;
         commands.applyControllerTypeDefaults();
     } else {
-        if (Ask(state, kStartupTypeErrorTitle, kStartupTypeErrorText, PromptIcon::Warning, PromptButtons::OkCancel) !=
+        if (state.prompts().ask(kStartupTypeErrorTitle, kStartupTypeErrorText, PromptIcon::Warning, PromptButtons::OkCancel) !=
             PromptAnswer::Ok)
             return;
         commands.showControllerTypeSelection();  // confirmed or not, the file is read

@@ -2,7 +2,7 @@
 // What the start-up dialog's four buttons do. The caller of the dialog sets DialogCancelled and
 // StartupChoiceMade before each showing and reads them afterwards: a choice succeeded when it
 // left DialogCancelled clear. Each button takes the dialog off the screen before it runs.
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QString>
 

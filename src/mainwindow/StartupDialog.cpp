@@ -4,7 +4,7 @@
 
 #include "MakerInfo.h"
 #include "ProgramPictures.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "StartupChoices.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // What the main window does when it starts, when it is asked to close and when it closes.
 #include "CommandHost.h"
 #include "DeferredRequests.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QStringList>
 

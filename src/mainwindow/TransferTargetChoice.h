@@ -1,6 +1,6 @@
 #pragma once
 // The choice of unit or Keypad for a whole-project transfer (TransferTarget of the link state).
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QString>
 #include <cstdint>

@@ -23,4 +23,22 @@ public:
     }
 };
 
+// The answers given when nobody can be asked (no windows, a test that plans no answer): the first
+// button, as Enter would choose it, except that a Retry is never chosen, so a quiet run cannot loop.
+class QuietPrompts : public Prompts {
+public:
+    PromptAnswer ask(const QString&, const QString&, PromptIcon, PromptButtons buttons) override
+    {
+        switch (buttons) {
+        case PromptButtons::Ok:
+        case PromptButtons::OkCancel: return PromptAnswer::Ok;
+        case PromptButtons::YesNo:
+        case PromptButtons::YesNoCancel: return PromptAnswer::Yes;
+        case PromptButtons::AbortRetryIgnore: return PromptAnswer::Abort;
+        case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
+        }
+        return PromptAnswer::Cancel;
+    }
+};
+
 }  // namespace kel

@@ -1,7 +1,7 @@
 #pragma once
 // The setup values a command-language controller starts with, by controller type, and the
 // default gains and following-error limit of a servo or linear motor.
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The fixed tables that name the codes of a command-language controller project: setup
 // descriptions, function codes, unit names, motor and resolution lists, status bits, stop-scan
 // events. Built once, never changed; every reader shares the same instance.
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 // Motor-type and resolution codes of a setup table (MT and MR items) and the names shown for them.
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QString>
 #include <QStringList>

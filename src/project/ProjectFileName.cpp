@@ -4,32 +4,42 @@
 
 namespace kel {
 
+namespace {
+
+void ShowCaption(AppState& state)
+{
+    state.screen().captionChanged(MainCaption(state));
+}
+
+}  // namespace
+
+QString MainCaption(const AppState& state)
+{
+    QString caption = kProgramTitle + QStringLiteral(" - ") + state.project.ProjectFileName;
+    if (state.project.NotDownloaded)
+        caption += kNotDownloadedMark;
+    return caption;
+}
+
 void SetProjectFileName(AppState& state, const QString& fileName)
 {
     state.project.ProjectFileName = fileName;
-    state.MainCaption = kProgramTitle + QStringLiteral(" - ") + fileName;
-    state.frame().captionChanged(state.MainCaption);
+    // A newly named project starts with a caption without the mark, as the caption is written anew.
+    state.project.NotDownloaded = false;
+    ShowCaption(state);
 }
 
 void SetNotDownloadedMark(AppState& state, bool mark)
 {
-    QString& caption = state.MainCaption;
-    const qsizetype star = caption.indexOf(u'*');
-    if (mark) {
-        if (star >= 0)
-            return;
-        caption += kNotDownloadedMark;
-    } else {
-        if (star < 0)
-            return;
-        caption.truncate(star);
-    }
-    state.frame().captionChanged(caption);
+    if (state.project.NotDownloaded == mark)
+        return;
+    state.project.NotDownloaded = mark;
+    ShowCaption(state);
 }
 
 bool HasNotDownloadedMark(const AppState& state)
 {
-    return state.MainCaption.contains(u'*');
+    return state.project.NotDownloaded;
 }
 
 }  // namespace kel

@@ -1,5 +1,7 @@
 #include "ProjectFileReader.h"
 
+#include "WindowSync.h"
+#include "DriveParamTable.h"
 #include "ControllerTypes.h"
 #include "NumberText.h"
 #include "ProgramText.h"
@@ -269,20 +271,19 @@ bool OpenProjectFile(AppState& state, const QString& path)
     if (file->failed()) {
         const QString why = file->errorString();
         file->close();
-        if (state.prompts)
-            state.prompts->tell(QString(), QStringLiteral("An error occurred while reading the file: ") + why);
+        state.prompts().tell(QString(), QStringLiteral("An error occurred while reading the file: ") + why);
         return false;
     }
     file->close();
 
     const QString& type = state.project.ControllerType;
     if (IsCommandLanguageType(type)) {
-        state.frame().updateMenu();
-        state.frame().updateFormsAfterReceive();
+        state.screen().updateMenu();
+        UpdateFormsAfterReceive(state);
     } else if (IsTravixType(type)) {
-        state.frame().readDriveParamTable();
-        state.frame().updateMenu();
-        state.frame().updateFormsAfterReceive();
+        ReadDriveParamTable(state.drive);
+        state.screen().updateMenu();
+        UpdateFormsAfterReceive(state);
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Replaces the project in memory with the content of a project file or a captured upload.
 #include "ControllerTypes.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 namespace kel {
 

@@ -1,5 +1,6 @@
 #include "ProjectFileWriter.h"
 
+#include "WindowSync.h"
 #include "MakerDetails.h"
 #include "NumberText.h"
 #include "ProgramText.h"
@@ -25,8 +26,7 @@ constexpr int kWrapBreakLimit = 64;
 // The "number of the error" box for failures after the file was chosen.
 void ShowRunTimeError(AppState& state, int number, const QString& text)
 {
-    if (state.prompts)
-        state.prompts->tell(QString(), QStringLiteral("Error %1: %2").arg(number).arg(text));
+    state.prompts().tell(QString(), QStringLiteral("Error %1: %2").arg(number).arg(text));
 }
 
 bool RemoveStaleBackup(AppState& state, const QString& backup)
@@ -207,14 +207,13 @@ bool QuerySaveChanges(AppState& state)
     if (!p.ProjectModified)
         return true;
     const PromptAnswer answer =
-        state.prompts ? state.prompts->ask(QString(),
+        state.prompts().ask(QString(),
                                            QStringLiteral("Do you want to save ") + p.ProjectFileName +
                                                QStringLiteral(" before continuing?"),
-                                           PromptIcon::Question, PromptButtons::YesNoCancel)
-                      : PromptAnswer::Cancel;
+                                           PromptIcon::Question, PromptButtons::YesNoCancel);
     switch (answer) {
     case PromptAnswer::Yes:
-        state.frame().prepareForDownload();
+        PrepareForDownload(state);
         p.LastSavedFileName = p.ProjectFileName;
         // A failed save must not let the caller discard the project.
         if (!SaveProjectFile(state, p.ProjectFileName))

@@ -1,7 +1,7 @@
 #pragma once
 // Writes the project as a project file, keeping one backup of the previous version.
 #include "ControllerTypes.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 namespace kel {
 

@@ -1,5 +1,6 @@
 #include "ProjectModel.h"
 
+#include "DriveParamTable.h"
 #include "ProjectFileName.h"
 
 #include <QStringList>
@@ -38,7 +39,7 @@ void ResetProject(AppState& state)
         p.CurrentProgramIndex = 0;
 
     if (p.ControllerFamily == kFamilyTravix) {
-        state.frame().fillDriveParamTable();
+        FillDriveParamTable(state.drive);
         return;
     }
     if (p.ControllerFamily >= 0)

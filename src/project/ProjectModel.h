@@ -1,6 +1,6 @@
 #pragma once
 // The project in memory: reset for New, Open and Retrieve, and per-axis items of setup values.
-#include "ProjectState.h"
+#include "AppState.h"
 
 namespace kel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The printed project report (File > Print) and the printed terminal text.
-#include "ProjectState.h"
+#include "AppState.h"
 #include "ReportPrinter.h"
 
 namespace kel {

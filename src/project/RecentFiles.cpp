@@ -14,7 +14,7 @@ void AddToRecentFileList(AppState& state, const QString& fileName)
     r.Entries.prepend(fileName);
     while (r.Entries.size() > kMaxRecentFiles)
         r.Entries.removeLast();
-    state.frame().recentFilesChanged();
+    state.screen().recentFilesChanged();
 }
 
 }  // namespace kel

@@ -1,5 +1,5 @@
 #pragma once
-#include "ProjectState.h"
+#include "AppState.h"
 
 namespace kel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the program remembers between runs: the link settings and the recent-file list.
-#include "ProjectState.h"
+#include "AppState.h"
 
 namespace kel {
 

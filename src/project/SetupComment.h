@@ -2,7 +2,7 @@
 // The comment that the project file and the printed report put after a setup line: the record's
 // description and, for the records that list details, the names of the values.
 #include "LookupTables.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QString>
 #include <array>

@@ -6,8 +6,7 @@ namespace kel {
 
 void ShowFileError(AppState& state, const QString& lead, const QString& systemText)
 {
-    if (state.prompts)
-        state.prompts->tell(QStringLiteral("File Error"), lead + systemText);
+    state.prompts().tell(QStringLiteral("File Error"), lead + systemText);
 }
 
 std::unique_ptr<TextInFile> OpenTextFileForReading(AppState& state, const QString& path, TextFileMode mode)

@@ -1,6 +1,6 @@
 #pragma once
 // The one way the program opens its text files, with the "File Error" messages.
-#include "ProjectState.h"
+#include "AppState.h"
 #include "TextFile.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 // The drive parameter records and the walking rule of their chains.
-#include "ProjectState.h"
+#include "AppState.h"
 #include "StepParam.h"
 
 #include <gtest/gtest.h>

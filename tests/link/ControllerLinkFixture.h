@@ -4,7 +4,7 @@
 #include "ControllerSim.h"
 #include "FakePrompts.h"
 #include "LinkWindows.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 
 #include <QTemporaryDir>

@@ -237,7 +237,7 @@ TEST(CommErrors, AskCommErrorActionStoresTheButton)
 {
     kel::test::FakePrompts prompts;
     AppState state;
-    state.prompts = &prompts;
+    state.setPrompts(&prompts);
     const struct { PromptAnswer answer; std::int16_t stored; } cases[] = {
         {PromptAnswer::Ignore, 5}, {PromptAnswer::Retry, 4}, {PromptAnswer::Abort, 3},
     };

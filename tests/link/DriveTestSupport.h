@@ -6,7 +6,7 @@
 #include "FakePrompts.h"
 #include "KeypadSim.h"
 #include "LinkWindows.h"
-#include "ProjectState.h"
+#include "AppState.h"
 #include "SerialLink.h"
 #include "SerialPacketPort.h"
 

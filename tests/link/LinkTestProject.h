@@ -2,7 +2,7 @@
 // The project every link test starts from: port 1, unit 1, settings in the test's folder.
 #include "Clock.h"
 #include "FakePrompts.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -13,7 +13,7 @@ inline void PrepareLinkTestProject(AppState& state, const QTemporaryDir& dir, Fa
                                    std::int16_t family, const QString& type, const QString& baudRate)
 {
     state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
-    state.prompts = &prompts;
+    state.setPrompts(&prompts);
     state.project.ControllerFamily = family;
     state.project.ControllerType = type;
     state.link.CommPortNumber = 1;

@@ -8,17 +8,14 @@
 using namespace kel;
 using kel::test::ProjectFixture;
 using kel::test::RecordingCommands;
-using kel::test::RecordingHooks;
 
 namespace {
 
 struct TypeFixture : ProjectFixture {
     RecordingCommands commands{state};
-    RecordingHooks hooks;
 
     explicit TypeFixture(const QString& type = QStringLiteral("K150")) : ProjectFixture(type)
     {
-        state.hooks = &hooks;
         state.windows.DialogCancelled = true;
         state.project.FirmwareRevision = QStringLiteral("2.4");
     }
@@ -160,7 +157,7 @@ TEST(ControllerTypeChoice, ChangingASetTypeAsksAndCancelKeepsTheProject)
     EXPECT_EQ(p.FirmwareRevision, "2.4");
     EXPECT_TRUE(SameValues(p.SetupParameterTable, before));
     EXPECT_TRUE(f.state.windows.DialogCancelled);
-    EXPECT_TRUE(f.hooks.calls.isEmpty());
+    EXPECT_EQ(f.state.drive.StepParamTable[kSpecialFunctionRecord].ObjectId, 0);  // no drive defaults
 
     // OK at the same question makes the change.
     f.prompts.plan(PromptAnswer::Ok);
@@ -188,7 +185,7 @@ TEST(ControllerTypeChoice, ATravixTypeGetsTheDriveDefaultsThenItsTable)
     ControllerTypeSelection s(f.state, f.commands);
     s.select(9);
     ASSERT_TRUE(s.confirm());
-    EXPECT_EQ(f.hooks.calls, QStringList({"setTravixDefaults", "fillDriveParamTable"}));
+    EXPECT_EQ(f.state.drive.StepParamTable[kSpecialFunctionRecord].ObjectId, 120);  // the drive defaults
     EXPECT_EQ(f.state.project.ControllerType, "Travix - Orvane");
     EXPECT_EQ(f.state.project.ControllerFamily, kFamilyTravix);
     EXPECT_EQ(f.state.project.AxisCount, 1);

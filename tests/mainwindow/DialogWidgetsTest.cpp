@@ -339,7 +339,7 @@ TEST(ConfigViewer, ShowsTheProjectTextWhileItsFlagIsSet)
     const QString work = f.path(QStringLiteral("data.kel"));
     {
         ConfigViewer viewer(f.state, nullptr, work);
-        EXPECT_TRUE(f.state.windows.ConfigViewerOpen);
+        EXPECT_TRUE(f.state.windows.registry.isOpen(WindowKind::ConfigViewer));
         EXPECT_EQ(viewer.windowTitle(), "View Configuration");
         auto* box = Child<QPlainTextEdit>(viewer, "txtConfig");
         EXPECT_TRUE(box->isReadOnly());
@@ -347,7 +347,7 @@ TEST(ConfigViewer, ShowsTheProjectTextWhileItsFlagIsSet)
         EXPECT_EQ(box->toPlainText().count(u'\n') + 1, viewer.text().count(QStringLiteral("\r\n")));
         EXPECT_TRUE(QFileInfo::exists(work));
     }
-    EXPECT_FALSE(f.state.windows.ConfigViewerOpen);
+    EXPECT_FALSE(f.state.windows.registry.isOpen(WindowKind::ConfigViewer));
 }
 
 TEST(AboutWindow, ShowsTheVersionAndClosesItsFrame)

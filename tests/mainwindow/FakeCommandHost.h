@@ -3,7 +3,7 @@
 // common dialogs from a plan.
 #include "CommandHost.h"
 #include "ProjectFileName.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QStringList>
 #include <deque>
@@ -21,7 +21,6 @@ struct FakeCommandHost : CommandHost {
     bool printAnswer = true;
     std::function<void()> onStartupDialog;
     std::function<void()> onTypeSelection;
-    SetupWindowAccess windows;
 
     void updateMenu() override { calls << "updateMenu"; }
     void prepareForDownload() override { calls << "prepareForDownload"; }
@@ -73,7 +72,6 @@ struct FakeCommandHost : CommandHost {
     }
     void closeProjectWizard() override { calls << "closeProjectWizard"; }
     void deferRequest(int code) override { calls << QStringLiteral("defer %1").arg(code); }
-    SetupWindowAccess& setupWindows() override { return windows; }
 };
 
 }  // namespace kel::test

@@ -42,7 +42,7 @@ struct WindowFixture {
 
     WindowFixture()
     {
-        state.prompts = &prompts;
+        state.setPrompts(&prompts);
         state.settingsPath = dir.filePath("kinvora.ini");
         window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
     }

@@ -78,7 +78,7 @@ TEST(MainWindowMenus, EveryTypeGetsItsMenusToolbarAndStatusBar)
                            "Q3140", "Q3150", "V5140", "V5150", ""};
     AppState state;
     test::FakePrompts prompts;
-    state.prompts = &prompts;
+    state.setPrompts(&prompts);
     MainWindow w(state, MainWindow::Options{false});
     // Going through the drive types first and back checks that every item is set both ways.
     for (const char* t : types) {

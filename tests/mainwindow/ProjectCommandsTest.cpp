@@ -1,6 +1,7 @@
 #include "ProjectCommands.h"
 
 #include "FakeCommandHost.h"
+#include "RecordingWindow.h"
 #include "FakePrompts.h"
 #include "LookupTables.h"
 #include "ProjectFileName.h"
@@ -26,7 +27,7 @@ struct Fixture {
 
     Fixture()
     {
-        state.prompts = &prompts;
+        state.setPrompts(&prompts);
         state.settingsPath = dir.filePath("kinvora.ini");
         InitializeProgramState(state);
     }
@@ -69,7 +70,9 @@ TEST(ProjectCommands, OpenTakesTheTypeReadsTheFileAndMarksItNotDownloaded)
 {
     Fixture f;
     f.write("press.kel", "{ *Controller = V5150 }\r\nMT:10,10\r\nPR:2 GO EP\r\n");
-    f.state.windows.AxisWindowOpen = true;
+    QStringList windowCalls;
+    test::RecordingWindow axis(WindowKind::Axis, "axis", windowCalls);
+    WindowRegistration registered(f.state.windows.registry, axis);
     f.host.openNames.push_back(f.path("press.kel"));
     OpenProjectCommand(f.state, f.host);
     EXPECT_EQ(f.state.project.ControllerType, "V5150");
@@ -79,7 +82,7 @@ TEST(ProjectCommands, OpenTakesTheTypeReadsTheFileAndMarksItNotDownloaded)
     EXPECT_EQ(f.state.project.SetupParameterTable[29].Value, "0,0");  // defaults the reset keeps
     EXPECT_EQ(f.state.project.ProgramTexts[1], "GO");
     EXPECT_EQ(f.state.project.DriveProjectName, "press");
-    EXPECT_EQ(f.state.MainCaption, "Kel Kinvora - " + f.path("press.kel") + kNotDownloadedMark);
+    EXPECT_EQ(MainCaption(f.state), "Kel Kinvora - " + f.path("press.kel") + kNotDownloadedMark);
     EXPECT_TRUE(f.host.calls.contains("unloadOpenForms"));
     EXPECT_EQ(f.host.calls.last(), "updateMenu");
 }
@@ -159,7 +162,7 @@ TEST(ProjectCommands, SaveAsksForANameOnlyForAnUntitledProject)
     EXPECT_TRUE(f.host.calls.contains("askSaveFileName untitled.kel"));
     EXPECT_TRUE(QFile::exists(f.path("first.kel")));
     EXPECT_FALSE(f.state.project.ProjectModified);
-    EXPECT_EQ(f.state.MainCaption, "Kel Kinvora - " + f.path("first.kel") + kNotDownloadedMark);
+    EXPECT_EQ(MainCaption(f.state), "Kel Kinvora - " + f.path("first.kel") + kNotDownloadedMark);
 
     f.host.calls.clear();
     f.state.project.ProjectModified = true;
@@ -232,38 +235,4 @@ TEST(ProjectCommands, NewProjectRunsTheStartupLoopUntilAChoiceSucceeds)
     EXPECT_FALSE(NewProjectCommand(f.state, f.host));
     EXPECT_TRUE(f.host.calls.contains("closeMainWindow"));
     EXPECT_FALSE(f.host.calls.contains("updateMenu"));
-}
-
-TEST(ProjectCommands, PrepareAndReloadOnlyTheOpenWindows)
-{
-    struct Windows : SetupWindowAccess {
-        QStringList calls;
-        void axisReadAndSave() override { calls << "axis"; }
-        void ioOK() override { calls << "io"; }
-        void miscOK() override { calls << "misc"; }
-        void programEditorSave() override { calls << "program"; }
-        void stepperIORead() override { calls << "stepperIO"; }
-        void axisLoad() override { calls << "axisLoad"; }
-        void programEditorLoad() override { calls << "programLoad"; }
-        void stepperAxisLoad() override { calls << "stepperAxisLoad"; }
-    } w;
-    AppState s;
-    s.windows.AxisWindowOpen = true;
-    s.windows.ProgramWindowOpen = true;
-    s.project.ControllerType = "K140";
-    s.project.ControllerFamily = kFamilyCommand;
-    PrepareForDownload(s, w);
-    UpdateFormsAfterReceive(s, w);
-    EXPECT_EQ(w.calls, QStringList({"axis", "program", "axisLoad", "programLoad"}));
-    w.calls.clear();
-    s.project.ControllerType = "Travix";
-    s.project.ControllerFamily = kFamilyTravix;
-    s.windows.IOWindowOpen = true;
-    PrepareForDownload(s, w);
-    UpdateFormsAfterReceive(s, w);
-    EXPECT_EQ(w.calls, QStringList({"stepperIO", "stepperAxisLoad"}));
-    w.calls.clear();
-    s.project.ControllerFamily = kFamilyNone;
-    UpdateFormsAfterReceive(s, w);
-    EXPECT_TRUE(w.calls.isEmpty());
 }

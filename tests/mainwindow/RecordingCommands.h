@@ -2,7 +2,7 @@
 // A main window for dialog tests: records every command it is asked for, in order, and lets a
 // test script what the modal windows and the file dialog do.
 #include "MainCommands.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QStringList>
 #include <functional>
@@ -74,16 +74,6 @@ private:
         if (action)
             action();
     }
-};
-
-// Records the drive-table hooks the type selection calls.
-class RecordingHooks : public FrameHooks {
-public:
-    QStringList calls;
-    void setTravixDefaults() override { calls << QStringLiteral("setTravixDefaults"); }
-    void fillDriveParamTable() override { calls << QStringLiteral("fillDriveParamTable"); }
-    void captionChanged(const QString& caption) override { lastCaption = caption; }
-    QString lastCaption;
 };
 
 }  // namespace kel::test

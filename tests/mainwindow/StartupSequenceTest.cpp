@@ -42,7 +42,7 @@ TEST(StartupSequence, ACommandLineFileThatCannotBeReadIsReportedAndStartUpGoesOn
     for (const QString& path : {dir.filePath("missing.kel"), dir.path()}) {
         AppState state;
         FakePrompts prompts;
-        state.prompts = &prompts;
+        state.setPrompts(&prompts);
         state.settingsPath = dir.filePath("kinvora.ini");
         FakeCommandHost host(state);
         InitializeProgramState(state);
@@ -63,7 +63,7 @@ TEST(StartupSequence, ACommandLineProjectIsOpenedBeforeTheStartupDialog)
     f.close();
     AppState state;
     FakePrompts prompts;
-    state.prompts = &prompts;
+    state.setPrompts(&prompts);
     state.settingsPath = dir.filePath("kinvora.ini");
     FakeCommandHost host(state);
     InitializeProgramState(state);
@@ -92,7 +92,7 @@ TEST(StartupSequence, CloseDecisions)
     {  // busy link: put off once, a second close is refused without a prompt
         AppState s;
         FakePrompts prompts;
-        s.prompts = &prompts;
+        s.setPrompts(&prompts);
         Timer t;
         NoActions a;
         DeferredRequests r(s, t, a);

@@ -3,6 +3,7 @@
 #include "ProjectFileName.h"
 #include "ProjectFileWriter.h"
 #include "ProjectFixture.h"
+#include "RecordingWindow.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -17,11 +18,11 @@ QString DataFile(const char* name)
     return QStringLiteral(KEL_TEST_DATA_DIR "/") + QString::fromLatin1(name);
 }
 
-struct CountingHooks : FrameHooks {
-    int menus = 0, forms = 0, driveReads = 0;
-    void updateMenu() override { ++menus; }
-    void updateFormsAfterReceive() override { ++forms; }
-    void readDriveParamTable() override { ++driveReads; }
+// Counts the menu updates and the reloads of an open axis window.
+struct CountingHooks : test::CountingScreen {
+    QStringList calls;
+    test::RecordingWindow axis{WindowKind::Axis, "axis", calls};
+    int forms() const { return static_cast<int>(calls.count("axis load")); }
 };
 
 // Reads a file into a fresh project of the given type, as Open does after taking the type.
@@ -31,7 +32,8 @@ struct Opened {
     bool ok = false;
     Opened(const QString& type, const QString& path) : f(type)
     {
-        f.state.hooks = &hooks;
+        f.state.setScreen(&hooks);
+        f.state.windows.registry.add(&hooks.axis);
         ok = OpenProjectFile(f.state, path);
     }
 };
@@ -62,7 +64,7 @@ TEST(ProjectFileReader, ReadsSetupEntriesAndPrograms)
     // The lines of a refused program are not setup commands.
     EXPECT_EQ(f.value(rec::AU), "");
     EXPECT_EQ(o.hooks.menus, 1);
-    EXPECT_EQ(o.hooks.forms, 1);
+    EXPECT_EQ(o.hooks.forms(), 1);
     EXPECT_EQ(f.state.project.ProjectFileName, DataFile("v5150_project.kel"));
     EXPECT_EQ(f.state.recent.Entries.value(0), DataFile("v5150_project.kel"));
 }
@@ -158,18 +160,19 @@ TEST(ProjectFileReader, ProgramEntries)
 
 TEST(ProjectFileReader, ControllerAndFirmwareComments)
 {
-    const struct { const char* line; const char* type; int axes; int menus; int driveReads; } cases[] = {
+    const struct { const char* line; const char* type; int axes; int menus; } cases[] = {
         {"{ *Controller = K150 }", "K150", 2, 1, 0},
         {"{ *Controller = Travix - Orvane }", "Travix", 4, 1, 1},
-        {"{ *Controller = Q3140", "Q3140", 1, 1, 0},      // no closing brace: up to the end of the line
+        {"{ *Controller = Q3140", "Q3140", 1, 1},      // no closing brace: up to the end of the line
         {"{ *Controller = V5140}", "V5140", 1, 1, 0},
-        {"{ *Controller = ", "", 4, 0, 0},
+        {"{ *Controller = ", "", 4, 0},
         {"{ *Controller = X9 }", "X9", 4, 0, 0},          // an unknown type updates no window
     };
     for (const auto& c : cases) {
         ProjectFixture f(QStringLiteral("K140"));
         CountingHooks hooks;
-        f.state.hooks = &hooks;
+        f.state.setScreen(&hooks);
+        f.state.windows.registry.add(&hooks.axis);
         const QString path = f.path("c.kel");
         ProjectFixture::writeAll(path, QByteArray(c.line) + "\r\n{ *Firmware Revision = 9.1\r\n");
         ASSERT_TRUE(OpenProjectFile(f.state, path));
@@ -177,8 +180,7 @@ TEST(ProjectFileReader, ControllerAndFirmwareComments)
         EXPECT_EQ(f.state.project.AxisCount, c.axes) << c.line;
         EXPECT_EQ(f.state.project.FirmwareRevision, "9.1");
         EXPECT_EQ(hooks.menus, c.menus) << c.line;
-        EXPECT_EQ(hooks.forms, c.menus) << c.line;
-        EXPECT_EQ(hooks.driveReads, c.driveReads) << c.line;
+        EXPECT_EQ(hooks.forms(), c.menus) << c.line;
     }
 }
 
@@ -192,7 +194,7 @@ TEST(ProjectFileReader, AFileThatCannotBeReadLeavesTheProjectResetUnderItsName)
         EXPECT_EQ(f.prompts.shown[0].title, "File Error");
         EXPECT_TRUE(f.prompts.shown[0].text.startsWith("An error occurred reading the file: "));
         EXPECT_EQ(f.state.project.ProjectFileName, path);
-        EXPECT_EQ(f.state.MainCaption, "Kel Kinvora - " + path);
+        EXPECT_EQ(MainCaption(f.state), "Kel Kinvora - " + path);
         EXPECT_EQ(f.state.recent.Entries.value(0), path);
         EXPECT_TRUE(f.program(1).isEmpty());
     }

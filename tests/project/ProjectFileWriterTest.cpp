@@ -3,6 +3,7 @@
 #include "ProjectFileName.h"
 #include "ProjectFileReader.h"
 #include "ProjectFixture.h"
+#include "RecordingWindow.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
@@ -215,18 +216,16 @@ TEST(ProjectFileWriter, QuerySaveChangesAnswers)
     }
     {  // Yes saves under the project's name, after the windows wrote back
         ProjectFixture f;
-        struct Hooks : FrameHooks {
-            int prepared = 0;
-            void prepareForDownload() override { ++prepared; }
-        } hooks;
-        f.state.hooks = &hooks;
+        QStringList calls;
+        test::RecordingWindow axis(WindowKind::Axis, "axis", calls);
+        WindowRegistration registered(f.state.windows.registry, axis);
         const QString path = f.path("y.kel");
         SetProjectFileName(f.state, path);
         f.state.project.ProjectModified = true;
         f.prompts.plan(PromptAnswer::Yes);
         EXPECT_TRUE(QuerySaveChanges(f.state));
         EXPECT_FALSE(f.state.project.ProjectModified);
-        EXPECT_EQ(hooks.prepared, 1);
+        EXPECT_EQ(calls, QStringList({"axis write"}));
         EXPECT_EQ(f.state.project.LastSavedFileName, path);
         EXPECT_TRUE(QFileInfo::exists(path));
     }

@@ -4,7 +4,7 @@
 #include "FakePrompts.h"
 #include "LookupTables.h"
 #include "ProjectModel.h"
-#include "ProjectState.h"
+#include "AppState.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ struct ProjectFixture {
 
     explicit ProjectFixture(const QString& type = QStringLiteral("K150"))
     {
-        state.prompts = &prompts;
+        state.setPrompts(&prompts);
         state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
         state.currentDateTime = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
         InitTables(state);

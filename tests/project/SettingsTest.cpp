@@ -1,4 +1,5 @@
 #include "Settings.h"
+#include "RecordingWindow.h"
 
 #include "FileTypeRegistration.h"
 #include "ProjectFileName.h"
@@ -87,11 +88,8 @@ TEST(Settings, AddingToTheRecentFileList)
 TEST(Settings, ProjectFileNameKeepsItsCaseAndNamesTheCaption)
 {
     AppState s;
-    struct Hooks : FrameHooks {
-        QString caption;
-        void captionChanged(const QString& c) override { caption = c; }
-    } hooks;
-    s.hooks = &hooks;
+    test::CountingScreen hooks;
+    s.setScreen(&hooks);
     SetProjectFileName(s, QStringLiteral("/home/Ann/Press Line.kel"));
     EXPECT_EQ(s.project.ProjectFileName, "/home/Ann/Press Line.kel");
     EXPECT_EQ(hooks.caption, "Kel Kinvora - /home/Ann/Press Line.kel");

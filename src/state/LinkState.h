@@ -1,5 +1,5 @@
 #pragma once
-// Plain state of the serial link shared by the windows and engines (part of AppState).
+// Link settings and the plain state of the serial link shared by the windows and engines (part of AppState).
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -8,6 +8,18 @@
 namespace kel {
 
 class TextOutFile;
+
+struct LinkSettings {
+    int CommPortNumber = 1;
+    QString UnitAddress;
+    QString BaudRate;
+    std::int16_t Handshaking = 0;
+    std::int32_t TxDelay = 10;
+    bool LocalEcho = false;
+    std::int16_t FlashTarget = 0;
+    QString LineBreak;
+    QString CommandTerminator;
+};
 
 struct LinkState {
     bool CommBusy = false;
@@ -35,6 +47,33 @@ struct LinkState {
     // Direction and target of a whole-project transfer: Send All sets 1, Retrieve All 0; the
     // target dialog leaves 2 (the unit) or 3 (the Keypad); anything else means none was chosen.
     std::int16_t TransferTarget = 0;
+};
+
+// Quiet link errors for the length of a scope: background reads and checks whose failures the
+// caller reports itself. The flags come back as they were on every way out.
+class QuietCommErrors {
+public:
+    explicit QuietCommErrors(LinkState& comm, bool acceptShortReply = false)
+        : comm_(comm), showErrors_(comm.ShowCommErrors), acceptShort_(comm.AcceptShortReply)
+    {
+        comm_.ShowCommErrors = false;
+        if (acceptShortReply)
+            comm_.AcceptShortReply = true;
+    }
+    ~QuietCommErrors()
+    {
+        comm_.ShowCommErrors = showErrors_;
+        comm_.AcceptShortReply = acceptShort_;
+    }
+    QuietCommErrors(const QuietCommErrors&) = delete;
+    QuietCommErrors& operator=(const QuietCommErrors&) = delete;
+    // Whether errors were shown before the scope began.
+    bool errorsWereShown() const { return showErrors_; }
+
+private:
+    LinkState& comm_;
+    bool showErrors_;
+    bool acceptShort_;
 };
 
 }  // namespace kel

@@ -1,0 +1,65 @@
+#pragma once
+// The whole state of one running program: the project, the link settings and the flags that the
+// windows and engines share. main creates one; tests create as many as they need.
+#include "DriveState.h"
+#include "LinkState.h"
+#include "ProjectData.h"
+#include "Prompts.h"
+#include "ScreenNotices.h"
+#include "WindowRegistry.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace kel {
+
+// Open flags of the windows and the flags of the start-up and wizard dialogs.
+struct WindowFlags {
+    // The open windows; the setup windows' open flags are read from it.
+    WindowRegistry registry;
+    bool mbTerm = false;    // the terminal window is open
+    bool mbStatus = false;  // the I/O status window shows received data
+    bool StatusWindowOpen = false;
+    bool RunMoveWindowOpen = false;
+    bool JogWindowOpen = false;
+    bool DialogCancelled = false;
+    bool StartupChoiceMade = false;
+    bool ClearProgramOnFinish = false;
+    // The start-up dialog's Upload Project path runs: the type selection applies its type at once.
+    bool StartupUploadMode = false;
+    // The option last selected in the controller type selection; kept for the whole run.
+    std::int16_t ControllerSelectionIndex = 0;
+};
+
+struct AppState {
+    Project project;
+    LinkSettings link;
+    RecentFileList recent;
+    LinkState comm;
+    DriveState drive;
+    WindowFlags windows;
+
+    // Every question to the user goes here; without windows the quiet answers are given.
+    Prompts& prompts() { return prompts_ ? *prompts_ : quietPrompts_; }
+    void setPrompts(Prompts* p) { prompts_ = p; }
+    ScreenNotices& screen() { return screen_ ? *screen_ : noScreen_; }
+    void setScreen(ScreenNotices* s) { screen_ = s; }
+
+    // Where the settings file lives; empty means the default place.
+    QString settingsPath;
+    // The time written into file headers; tests fix it.
+    std::function<QDateTime()> currentDateTime;
+    QDateTime now() const { return currentDateTime ? currentDateTime() : QDateTime::currentDateTime(); }
+
+private:
+    Prompts* prompts_ = nullptr;
+    QuietPrompts quietPrompts_;
+    ScreenNotices* screen_ = nullptr;
+    ScreenNotices noScreen_;
+};
+
+}  // namespace kel
