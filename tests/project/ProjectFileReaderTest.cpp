@@ -161,12 +161,12 @@ TEST(ProjectFileReader, ProgramEntries)
 TEST(ProjectFileReader, ControllerAndFirmwareComments)
 {
     const struct { const char* line; const char* type; int axes; int menus; } cases[] = {
-        {"{ *Controller = K150 }", "K150", 2, 1, 0},
-        {"{ *Controller = Travix - Orvane }", "Travix", 4, 1, 1},
+        {"{ *Controller = K150 }", "K150", 2, 1},
+        {"{ *Controller = Travix - Orvane }", "Travix", 4, 1},
         {"{ *Controller = Q3140", "Q3140", 1, 1},      // no closing brace: up to the end of the line
-        {"{ *Controller = V5140}", "V5140", 1, 1, 0},
+        {"{ *Controller = V5140}", "V5140", 1, 1},
         {"{ *Controller = ", "", 4, 0},
-        {"{ *Controller = X9 }", "X9", 4, 0, 0},          // an unknown type updates no window
+        {"{ *Controller = X9 }", "X9", 4, 0},          // an unknown type updates no window
     };
     for (const auto& c : cases) {
         ProjectFixture f(QStringLiteral("K140"));
