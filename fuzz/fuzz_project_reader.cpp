@@ -6,6 +6,7 @@
 #include "ProjectModel.h"
 #include "Prompts.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <cstdint>
@@ -30,13 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString dir = QDir::tempPath() + QStringLiteral("/kel-fuzz-%1").arg(getpid());
     static const bool made = QDir().mkpath(dir);
     (void)made;
-    const QString in = dir + QStringLiteral("/in.kel");
-    {
-        QFile f(in);
-        if (!f.open(QIODevice::WriteOnly))
-            return 0;
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
     SilentPrompts prompts;
     kel::AppState state;
     state.setPrompts(&prompts);
@@ -50,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.project.ControllerType = name;
     state.project.AxisCount = axes;
 
-    kel::OpenProjectFile(state, in);
+    kel::ReadProjectFrom(state, in);
     kel::SaveProjectFile(state, dir + QStringLiteral("/out.kel"));
     return 0;
 }

@@ -16,11 +16,6 @@ public:
     virtual void updateFormsAfterReceive() = 0;
     // Appends or removes "* (The open file has not been downloaded)" on the caption.
     virtual void setNotDownloadedMark(bool mark) = 0;
-    // Sets ControllerType and AxisCount from the controller line of a file; false when the line
-    // is damaged (no closing brace), true otherwise (also when the file has no such line).
-    virtual bool findControlTypeFromFile(const QString& path) = 0;
-    // Applies a type's family and defaults to the project, as Open does before reading a file.
-    virtual void applyControllerTypeDefaults() = 0;
 
     // Windows and commands that other parts of the program show or run.
     virtual void showControllerTypeSelection() = 0;  // modal; sets DialogCancelled

@@ -489,16 +489,6 @@ void MainWindow::setNotDownloadedMark(bool mark)
     SetNotDownloadedMark(state_, mark);
 }
 
-bool MainWindow::findControlTypeFromFile(const QString& path)
-{
-    return FindControlTypeFromFile(state_, path) == ControlTypeScan::Read;
-}
-
-void MainWindow::applyControllerTypeDefaults()
-{
-    ApplyTypeForOpen(state_);
-}
-
 void MainWindow::showControllerTypeSelection()
 {
     ControllerTypeDialog d(state_, *this, this);

@@ -75,8 +75,6 @@ public:
     void prepareForDownload() override;
     void updateFormsAfterReceive() override;
     void setNotDownloadedMark(bool mark) override;
-    bool findControlTypeFromFile(const QString& path) override;
-    void applyControllerTypeDefaults() override;
     void showControllerTypeSelection() override;
     void showCommPortSetup() override;
     void showProjectWizard() override;

@@ -1,13 +1,12 @@
 #include "ProjectCommands.h"
 
-#include "DriveParamTable.h"
-#include "ControllerDefaults.h"
 #include "DeferredRequests.h"
 #include "MenuState.h"
 #include "ProjectFileName.h"
 #include "ProjectFileReader.h"
 #include "ProjectFileWriter.h"
 #include "ProjectModel.h"
+#include "ProjectOpen.h"
 #include "Prompts.h"
 #include "TextFileOpen.h"
 
@@ -17,8 +16,6 @@ namespace kel {
 
 namespace {
 
-const QString kOpenError = QStringLiteral("Error on Opening the File. The File might be damaged");
-
 // The file's name without its folder, less its last four characters (".kel").
 QString ProjectTitle(const QString& path)
 {
@@ -26,77 +23,7 @@ QString ProjectTitle(const QString& path)
     return name.left(qMax<qsizetype>(0, name.size() - 4));
 }
 
-// A file without a controller line: OK goes on to the type selection, Cancel stops.
-bool AskForMissingType(AppState& state, CommandHost& host)
-{
-    const QString text = QStringLiteral("The file you are going to open does not list a controller type.") +
-                         QStringLiteral("This could be because the file was created with ") +
-                         QStringLiteral("an old version of Kel Kinvora. ") +
-                         QStringLiteral("To use this file, click OK and then select a controller type.") +
-                         QStringLiteral("To abort loading the file, simply click Cancel.");
-    const PromptAnswer a = state.prompts().ask(QStringLiteral("Controller Type Error"), text,
-                                                              PromptIcon::Warning, PromptButtons::OkCancel);
-    if (a != PromptAnswer::Ok)
-        return false;
-    host.showControllerTypeSelection();
-    return true;
-}
-
-void TellOpenError(AppState& state)
-{
-    state.prompts().tell(QString(), kOpenError);
-}
-
-// Takes the type from the file and prepares the project for it; false when the open must stop.
-bool PrepareTypeFromFile(AppState& state, CommandHost& host, const QString& path)
-{
-    state.project.ControllerType.clear();
-    if (FindControlTypeFromFile(state, path) == ControlTypeScan::Damaged) {
-        TellOpenError(state);
-        return false;
-    }
-    if (!state.project.ControllerType.isEmpty()) {
-        ApplyTypeForOpen(state);
-        return true;
-    }
-    return AskForMissingType(state, host);
-}
-
 }  // namespace
-
-ControlTypeScan FindControlTypeFromFile(AppState& state, const QString& path)
-{
-    auto file = OpenTextFileForReading(state, path, TextFileMode::Read);
-    if (!file)
-        return ControlTypeScan::Read;
-    QString line;
-    while (file->readLine(line)) {
-        if (!line.startsWith(QLatin1String("{ *Cont")))
-            continue;
-        const qsizetype close = line.indexOf(u'}', 16);
-        if (close < 17)
-            return ControlTypeScan::Damaged;  // no closing brace where the type must end
-        const QString type = line.mid(16, close - 17);
-        state.project.ControllerType = type;
-        state.project.AxisCount = IsTwoAxisTypeName(type) ? 2 : 1;
-    }
-    return ControlTypeScan::Read;
-}
-
-void ApplyTypeForOpen(AppState& state)
-{
-    Project& p = state.project;
-    p.ControllerFamily = kFamilyCommand;
-    if (IsTravixType(p.ControllerType)) {
-        p.ControllerFamily = kFamilyTravix;
-        FillDriveParamTable(state.drive);
-        SetTravixDefaults(state.drive);
-        return;
-    }
-    QString type = p.ControllerType;
-    std::int16_t axes = 0;
-    ApplyControllerDefaults(type, p.SetupParameterTable, type, axes);
-}
 
 bool RunStartupDialogLoop(AppState& state, CommandHost& host)
 {
@@ -145,24 +72,18 @@ void OpenProjectDialog(AppState& state, CommandHost& host)
     const QString path = host.askOpenFileName();
     if (path.isEmpty())
         return;
-    const QString title = QFileInfo(path).fileName();
-    if (title.size() < 4) {
-        TellOpenError(state);
-        return;
-    }
-    state.project.DriveProjectName = ProjectTitle(path);
-    OpenNamedProject(state, host, path, true);
+    OpenSteps steps;
+    steps.chooseType = [&host] { host.showControllerTypeSelection(); };
+    steps.closeOtherWindows = [&host] { host.unloadOpenForms(); };
+    OpenProjectSequence(state, path, steps);
 }
 
-bool OpenNamedProject(AppState& state, CommandHost& host, const QString& path, bool unloadForms)
+OpenResult OpenNamedProject(AppState& state, CommandHost& host, const QString& path, bool takeDriveProjectName)
 {
-    if (!PrepareTypeFromFile(state, host, path))
-        return false;
-    if (unloadForms)
-        host.unloadOpenForms();
-    const bool read = OpenProjectFile(state, path);
-    SetNotDownloadedMark(state, true);
-    return read;
+    OpenSteps steps;
+    steps.takeDriveProjectName = takeDriveProjectName;
+    steps.chooseType = [&host] { host.showControllerTypeSelection(); };
+    return OpenProjectSequence(state, path, steps);
 }
 
 bool SaveProjectAsDialog(AppState& state, CommandHost& host)
@@ -222,7 +143,7 @@ void OpenRecentFile(AppState& state, CommandHost& host, const QString& path)
         host.updateMenu();
         return;
     }
-    if (!OpenNamedProject(state, host, path, false) && state.project.ProjectFileName != path)
+    if (OpenNamedProject(state, host, path, false) == OpenResult::Refused && state.project.ProjectFileName != path)
         return;
     host.updateMenu();
 }

@@ -3,16 +3,9 @@
 // window does around them with the open setup windows.
 #include "CommandHost.h"
 #include "AppState.h"
+#include "ProjectOpen.h"
 
 namespace kel {
-
-enum class ControlTypeScan { Read, Damaged };
-
-// Sets ControllerType and AxisCount from the last controller line of the file. A file that
-// cannot be opened is reported and leaves both as they were.
-ControlTypeScan FindControlTypeFromFile(AppState& state, const QString& path);
-// The family and defaults of the type just found, before the file is read.
-void ApplyTypeForOpen(AppState& state);
 
 
 // File > New; false when the save prompt was cancelled or the program ended.
@@ -20,8 +13,8 @@ bool NewProjectCommand(AppState& state, CommandHost& host);
 void OpenProjectCommand(AppState& state, CommandHost& host);
 void OpenProjectDialog(AppState& state, CommandHost& host);
 // Opens a named file the way File > Open does, without the file dialog and without closing
-// windows (the command line at start-up and the start-up dialog use it). True when read.
-bool OpenNamedProject(AppState& state, CommandHost& host, const QString& path, bool unloadForms);
+// windows (the recent-file entries and the command line use it).
+OpenResult OpenNamedProject(AppState& state, CommandHost& host, const QString& path, bool takeDriveProjectName);
 void SaveCommand(AppState& state, CommandHost& host, bool saveAs);
 bool SaveCurrentProject(AppState& state, CommandHost& host);
 bool SaveProjectAsDialog(AppState& state, CommandHost& host);

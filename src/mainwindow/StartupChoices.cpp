@@ -3,6 +3,7 @@
 #include "MainCommands.h"
 #include "ProjectFileReader.h"
 #include "ProjectModel.h"
+#include "ProjectOpen.h"
 #include "Prompts.h"
 
 #include <QFileInfo>
@@ -63,7 +64,6 @@ void UploadProject(AppState& state, MainCommands& commands)
 
 void OpenExistingProject(AppState& state, MainCommands& commands)
 {
-    Project& p = state.project;
     state.windows.StartupChoiceMade = false;
     state.windows.DialogCancelled = false;
 
@@ -73,33 +73,12 @@ void OpenExistingProject(AppState& state, MainCommands& commands)
         return;
     }
 
-    // The project name is the file's title less its extension; a title too short to have one
-    // cannot give it.
-    const QString title = QFileInfo(path).fileName();
-    if (title.size() < 4) {
-        state.prompts().ask(QString(), kStartupOpenErrorText, PromptIcon::None, PromptButtons::Ok);
+    OpenSteps steps;
+    steps.errorText = kStartupOpenErrorText;
+    steps.missingTypeText = kStartupTypeErrorText;
+    steps.chooseType = [&commands] { commands.showControllerTypeSelection(); };
+    if (OpenProjectSequence(state, path, steps) == OpenResult::Refused)
         return;
-    }
-    p.DriveProjectName = title.left(title.size() - 4);
-    p.ControllerType.clear();
-
-    if (!commands.findControlTypeFromFile(path)) {
-        state.prompts().ask(QString(), kStartupOpenErrorText, PromptIcon::None, PromptButtons::Ok);
-        return;
-    }
-
-    if (!p.ControllerType.isEmpty()) {
-        p.ControllerFamily = kFamilyCommand;
-        commands.applyControllerTypeDefaults();
-    } else {
-        if (state.prompts().ask(kStartupTypeErrorTitle, kStartupTypeErrorText, PromptIcon::Warning, PromptButtons::OkCancel) !=
-            PromptAnswer::Ok)
-            return;
-        commands.showControllerTypeSelection();  // confirmed or not, the file is read
-    }
-
-    OpenProjectFile(state, path);
-    commands.setNotDownloadedMark(true);
     commands.updateMenu();
 }
 

@@ -33,25 +33,7 @@ void InitializeProgramState(AppState& state)
 
 void OpenCommandLineProject(AppState& state, CommandHost& host, const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        QFile probe(path);
-        QString why = info.isDir() ? QStringLiteral("Is a directory") : QString();
-        if (why.isEmpty() && !probe.open(QIODevice::ReadOnly))
-            why = probe.errorString();
-        if (why.isEmpty())
-            why = QStringLiteral("Not a regular file");
-        ShowFileError(state, QStringLiteral("An error occurred reading the file: "), why);
-        return;
-    }
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            ShowFileError(state, QStringLiteral("An error occurred reading the file: "), probe.errorString());
-            return;
-        }
-    }
-    OpenNamedProject(state, host, path, false);
+    OpenNamedProject(state, host, path, true);
 }
 
 bool RunStartupChoices(AppState& state, CommandHost& host)

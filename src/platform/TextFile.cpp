@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include <QFileInfo>
+
 namespace kel {
 
 namespace {
@@ -14,7 +16,14 @@ QByteArray ToLatin1(const QString& text)
 
 bool TextInFile::open(const QString& path)
 {
+    device_ = &file_;
+    error_.clear();
     file_.setFileName(path);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error_ = QStringLiteral("Not a regular file");
+        return false;
+    }
     if (!file_.open(QIODevice::ReadOnly))
         return false;
     buffer_.clear();
@@ -24,16 +33,26 @@ bool TextInFile::open(const QString& path)
     return true;
 }
 
+void TextInFile::open(QIODevice& device)
+{
+    device_ = &device;
+    error_.clear();
+    buffer_.clear();
+    pos_ = 0;
+    failed_ = false;
+    eof_ = false;
+}
+
 bool TextInFile::fill()
 {
     if (eof_)
         return false;
     buffer_.remove(0, pos_);
     pos_ = 0;
-    const QByteArray more = file_.read(kChunk);
+    const QByteArray more = device_->read(kChunk);
     if (more.isEmpty()) {
         eof_ = true;
-        if (file_.error() != QFileDevice::NoError)
+        if (file_.error() != QFileDevice::NoError && device_ == &file_)
             failed_ = true;
         return false;
     }

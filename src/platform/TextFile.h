@@ -11,17 +11,23 @@ namespace kel {
 // Reads lines ended by CR LF, a lone CR or a lone LF, without holding the whole file in memory.
 class TextInFile {
 public:
+    // Only a regular file is opened (after following links): a FIFO would block for ever and a
+    // device such as /dev/zero would never end.
     bool open(const QString& path);
-    QString errorString() const { return file_.errorString(); }
+    // Reads an open device the caller keeps.
+    void open(QIODevice& device);
+    QString errorString() const { return error_.isEmpty() ? device_->errorString() : error_; }
     // False at the end of the file or on a read error (see failed()).
     bool readLine(QString& line);
     bool atEnd();
     bool failed() const { return failed_; }
-    void close() { file_.close(); }
+    void close() { device_->close(); }
 
 private:
     bool fill();
     QFile file_;
+    QIODevice* device_ = &file_;
+    QString error_;
     QByteArray buffer_;
     qsizetype pos_ = 0;
     bool failed_ = false;

@@ -2,6 +2,7 @@
 
 #include "WindowSync.h"
 #include "DriveParamTable.h"
+#include "ControllerLine.h"
 #include "ControllerTypes.h"
 #include "NumberText.h"
 #include "ProgramText.h"
@@ -107,15 +108,8 @@ private:
         if (position_ >= lineEnd_)
             return;
         Project& p = state_.project;
-        if (line.startsWith(QLatin1String("{ *Cont"))) {
-            // The type runs to the next space; a line cut short ends it at its brace or its end.
-            QString type = line.mid(16);
-            const qsizetype end = type.indexOf(u' ');
-            if (end >= 0)
-                type.truncate(end);
-            const qsizetype brace = type.indexOf(u'}');
-            if (brace >= 0)
-                type.truncate(brace);
+        if (IsControllerLine(line)) {
+            const QString type = FirstWordOfControllerType(line);
             p.ControllerType = type;
             p.AxisCount = AxisCountForType(type);
         } else if (line.startsWith(QLatin1String("{ *Firm"))) {
@@ -248,15 +242,10 @@ private:
 
 }  // namespace
 
-bool OpenProjectFile(AppState& state, const QString& path)
-{
-    ResetProject(state);
-    SetProjectFileName(state, path);
-    AddToRecentFileList(state, path);
-    auto file = OpenTextFileForReading(state, path, TextFileMode::Read);
-    if (!file)
-        return false;
+namespace {
 
+bool ReadProjectLines(AppState& state, TextInFile* file)
+{
     const bool commandGrammar = state.project.ControllerFamily < 0;
     CommandFileReader reader(state, *file);
     QString line;
@@ -286,6 +275,27 @@ bool OpenProjectFile(AppState& state, const QString& path)
         UpdateFormsAfterReceive(state);
     }
     return true;
+}
+
+}  // namespace
+
+bool OpenProjectFile(AppState& state, const QString& path)
+{
+    ResetProject(state);
+    SetProjectFileName(state, path);
+    AddToRecentFileList(state, path);
+    auto file = OpenTextFileForReading(state, path, TextFileMode::Read);
+    if (!file)
+        return false;
+    return ReadProjectLines(state, file.get());
+}
+
+bool ReadProjectFrom(AppState& state, QIODevice& device)
+{
+    ResetProject(state);
+    TextInFile file;
+    file.open(device);
+    return ReadProjectLines(state, &file);
 }
 
 }  // namespace kel

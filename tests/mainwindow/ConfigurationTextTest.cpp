@@ -1,6 +1,6 @@
 #include "ConfigurationText.h"
 
-#include "../project/ProjectFixture.h"
+#include "ProjectFixture.h"
 #include "ProjectFileName.h"
 
 #include <QDir>

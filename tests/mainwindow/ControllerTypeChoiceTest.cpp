@@ -1,6 +1,6 @@
 #include "ControllerTypeChoice.h"
 
-#include "../project/ProjectFixture.h"
+#include "ProjectFixture.h"
 #include "RecordingCommands.h"
 
 #include <gtest/gtest.h>

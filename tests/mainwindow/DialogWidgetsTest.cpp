@@ -7,7 +7,7 @@
 #include "StartupDialog.h"
 #include "TransferTargetDialog.h"
 
-#include "../project/ProjectFixture.h"
+#include "ProjectFixture.h"
 #include "ProgramFolder.h"
 #include "RecordingCommands.h"
 #include "TransferTargetChoice.h"

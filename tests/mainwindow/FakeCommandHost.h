@@ -26,8 +26,6 @@ struct FakeCommandHost : CommandHost {
     void prepareForDownload() override { calls << "prepareForDownload"; }
     void updateFormsAfterReceive() override { calls << "updateFormsAfterReceive"; }
     void setNotDownloadedMark(bool mark) override { SetNotDownloadedMark(state, mark); }
-    bool findControlTypeFromFile(const QString&) override { return true; }
-    void applyControllerTypeDefaults() override {}
     void showControllerTypeSelection() override
     {
         calls << "showControllerTypeSelection";

@@ -48,6 +48,7 @@ TEST(ProjectCommands, ControllerTypeComesFromTheLastControllerLine)
         {"{ *Controller = K150 }\r\n", ControlTypeScan::Read, "K150", 2},
         {"{ *Controller = K150 }\r\n{ *Controller = Q3140 }\r\n", ControlTypeScan::Read, "Q3140", 1},
         {"{ *Controller = Travix - Orvane }\r\n", ControlTypeScan::Read, "Travix - Orvane", 1},
+        {"{ *Controller = K150}\r\n", ControlTypeScan::Read, "K150", 2},  // no space before the brace
         {"MT:1\r\n", ControlTypeScan::Read, "", 0},
         {"{ *Controller = K150\r\n", ControlTypeScan::Damaged, "", 0},
         {"{ *Controller = }\r\n", ControlTypeScan::Damaged, "", 0},

@@ -21,10 +21,6 @@ public:
     std::function<void()> onTypeSelection, onCommSetup, onWizard, onRetrieve;
     // What the file dialog answers; empty is Cancel.
     QString openFileName;
-    // What the controller-line scan finds: the type to set (null keeps it) and whether the line
-    // was damaged.
-    QString typeInFile;
-    bool typeLineDamaged = false;
 
     // A modal window that completes its step.
     static std::function<void()> Completes(AppState& s)
@@ -38,21 +34,6 @@ public:
     void setNotDownloadedMark(bool mark) override
     {
         calls << (mark ? QStringLiteral("mark") : QStringLiteral("unmark"));
-    }
-    bool findControlTypeFromFile(const QString& path) override
-    {
-        calls << QStringLiteral("findControlTypeFromFile ") + path;
-        if (typeLineDamaged)
-            return false;
-        if (!typeInFile.isNull()) {
-            state.project.ControllerType = typeInFile;
-            state.project.AxisCount = typeInFile.endsWith(QLatin1String("50")) ? 2 : 1;
-        }
-        return true;
-    }
-    void applyControllerTypeDefaults() override
-    {
-        calls << QStringLiteral("applyControllerTypeDefaults family=%1").arg(state.project.ControllerFamily);
     }
     void showControllerTypeSelection() override { run(QStringLiteral("typeSelection"), onTypeSelection); }
     void showCommPortSetup() override { run(QStringLiteral("commSetup"), onCommSetup); }

@@ -1,6 +1,6 @@
 #include "StartupChoices.h"
 
-#include "../project/ProjectFixture.h"
+#include "ProjectFixture.h"
 #include "ProjectFileWriter.h"
 #include "ProjectFileName.h"
 #include "RecordingCommands.h"
@@ -25,14 +25,23 @@ struct StartupFixture : ProjectFixture {
         state.windows.StartupChoiceMade = true;
     }
 
-    // A saved K150 project whose controller line the scan will report.
-    QString savedProject(const QString& name, const QString& type = QStringLiteral("K150"))
+    enum class Line { Kept, Missing, Unclosed };
+    // A saved K150 project; its controller line may be taken out or cut before its brace.
+    QString savedProject(const QString& name, Line line = Line::Kept)
     {
-        ProjectFixture source(type);
+        ProjectFixture source(QStringLiteral("K150"));
         source.state.project.ProgramTexts[0] = QStringLiteral("HM1 GO");
         const QString file = path(name);
         SetProjectFileName(source.state, file);
         EXPECT_TRUE(SaveProjectFile(source.state, file));
+        if (line != Line::Kept) {
+            QFile f(file);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            QByteArray text = f.readAll();
+            f.close();
+            text.replace("{ *Controller = K150 }", line == Line::Missing ? "" : "{ *Controller = K150");
+            writeAll(file, text);
+        }
         return file;
     }
 };
@@ -146,13 +155,13 @@ TEST(StartupChoices, OpenExistingProjectReadsTheFileWithItsType)
     StartupFixture f;
     const QString file = f.savedProject(QStringLiteral("press.kel"));
     f.commands.openFileName = file;
-    f.commands.typeInFile = QStringLiteral("K150");
     f.state.project.ControllerFamily = kFamilyNone;
 
     OpenExistingProject(f.state, f.commands);
 
-    EXPECT_EQ(f.commands.calls, QStringList({"askOpenFileName", "findControlTypeFromFile " + file,
-                                             "applyControllerTypeDefaults family=-1", "mark", "updateMenu"}));
+    EXPECT_EQ(f.commands.calls, QStringList({"askOpenFileName", "updateMenu"}));
+    EXPECT_EQ(f.state.project.ControllerFamily, kFamilyCommand);
+    EXPECT_TRUE(HasNotDownloadedMark(f.state));
     EXPECT_FALSE(f.state.windows.DialogCancelled);
     EXPECT_FALSE(f.state.windows.StartupChoiceMade);
     EXPECT_EQ(f.state.project.DriveProjectName, "press");
@@ -179,7 +188,7 @@ TEST(StartupChoices, OpenExistingProjectWithoutAControllerLineAsksFirst)
         const bool ok = answer == PromptAnswer::Ok;
         SCOPED_TRACE(ok);
         StartupFixture f;
-        const QString file = f.savedProject(QStringLiteral("old.kel"));
+        const QString file = f.savedProject(QStringLiteral("old.kel"), StartupFixture::Line::Missing);
         f.commands.openFileName = file;
         f.prompts.plan(answer);  // the type selection that follows is cancelled
 
@@ -196,12 +205,12 @@ TEST(StartupChoices, OpenExistingProjectWithoutAControllerLineAsksFirst)
         // Either way the dialog does not come back.
         EXPECT_FALSE(f.state.windows.DialogCancelled);
         if (ok) {
-            EXPECT_EQ(f.commands.calls, QStringList({"askOpenFileName", "findControlTypeFromFile " + file,
-                                                     "typeSelection", "mark", "updateMenu"}));
+            EXPECT_EQ(f.commands.calls, QStringList({"askOpenFileName", "typeSelection", "updateMenu"}));
+            EXPECT_TRUE(HasNotDownloadedMark(f.state));
             EXPECT_EQ(f.state.project.ProjectFileName, file);
             EXPECT_EQ(f.program(1), "HM1 GO");
         } else {
-            EXPECT_EQ(f.commands.calls, QStringList({"askOpenFileName", "findControlTypeFromFile " + file}));
+            EXPECT_EQ(f.commands.calls, QStringList({"askOpenFileName"}));
             EXPECT_EQ(f.state.project.ProgramTexts[3], "MV 100");  // nothing read
             EXPECT_NE(f.state.project.ProjectFileName, file);
         }
@@ -220,9 +229,9 @@ TEST(StartupChoices, OpenExistingProjectReportsANameOrControllerLineItCannotUse)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
         StartupFixture f;
-        const QString file = f.savedProject(QString::fromLatin1(c.fileName));
+        const QString file = f.savedProject(QString::fromLatin1(c.fileName),
+                                            c.damagedLine ? StartupFixture::Line::Unclosed : StartupFixture::Line::Kept);
         f.commands.openFileName = file;
-        f.commands.typeLineDamaged = c.damagedLine;
 
         OpenExistingProject(f.state, f.commands);
 
@@ -230,7 +239,7 @@ TEST(StartupChoices, OpenExistingProjectReportsANameOrControllerLineItCannotUse)
         EXPECT_EQ(f.prompts.shown[0].text, "Error opening the file. The file might be damaged");
         EXPECT_EQ(f.prompts.shown[0].buttons, PromptButtons::Ok);
         EXPECT_FALSE(f.state.windows.DialogCancelled);
-        EXPECT_FALSE(f.commands.calls.contains("mark"));
+        EXPECT_FALSE(HasNotDownloadedMark(f.state));
         EXPECT_EQ(f.state.project.ProgramTexts[3], "MV 100");
     }
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace kel;
 using kel::test::FakeCommandHost;
@@ -39,7 +40,12 @@ TEST(StartupSequence, CommandLineArguments)
 TEST(StartupSequence, ACommandLineFileThatCannotBeReadIsReportedAndStartUpGoesOn)
 {
     QTemporaryDir dir;
-    for (const QString& path : {dir.filePath("missing.kel"), dir.path()}) {
+    // A FIFO would block the reader for ever and /dev/zero would never end.
+    const QString fifo = dir.filePath("pipe.kel");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.kel");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    for (const QString& path : {dir.filePath("missing.kel"), dir.path(), fifo, zero}) {
         AppState state;
         FakePrompts prompts;
         state.setPrompts(&prompts);
@@ -50,6 +56,8 @@ TEST(StartupSequence, ACommandLineFileThatCannotBeReadIsReportedAndStartUpGoesOn
         ASSERT_EQ(prompts.shown.size(), 1u) << path.toStdString();
         EXPECT_EQ(prompts.shown[0].title, "File Error");
         EXPECT_TRUE(prompts.shown[0].text.startsWith("An error occurred reading the file: "));
+        if (path != dir.filePath("missing.kel"))
+            EXPECT_TRUE(prompts.shown[0].text.endsWith("Not a regular file")) << prompts.shown[0].text.toStdString();
         EXPECT_EQ(state.project.ProjectFileName, "untitled.kel");
     }
 }
@@ -71,6 +79,7 @@ TEST(StartupSequence, ACommandLineProjectIsOpenedBeforeTheStartupDialog)
     OpenCommandLineProject(state, host, dir.filePath("p.kel"));
     EXPECT_EQ(state.project.ControllerType, "K140");
     EXPECT_EQ(state.project.SetupParameterTable[0].Value, "11");
+    EXPECT_EQ(state.project.DriveProjectName, "p");  // as File > Open names it
     host.onStartupDialog = [&] {
         state.windows.StartupChoiceMade = false;
         state.windows.DialogCancelled = false;

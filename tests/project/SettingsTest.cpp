@@ -95,6 +95,18 @@ TEST(Settings, ProjectFileNameKeepsItsCaseAndNamesTheCaption)
     EXPECT_EQ(hooks.caption, "Kel Kinvora - /home/Ann/Press Line.kel");
 }
 
+TEST(Settings, AStarInTheFileNameIsNotTheNotDownloadedMark)
+{
+    AppState s;
+    const QString path = QStringLiteral("/home/ann/a*b.kel");
+    SetProjectFileName(s, path);
+    EXPECT_FALSE(HasNotDownloadedMark(s));
+    SetNotDownloadedMark(s, true);
+    EXPECT_EQ(MainCaption(s), "Kel Kinvora - " + path + kNotDownloadedMark);
+    SetNotDownloadedMark(s, false);
+    EXPECT_EQ(MainCaption(s), "Kel Kinvora - " + path);
+}
+
 TEST(Settings, FileTypeRegistrationIsWrittenOnlyWhenItDiffers)
 {
     QTemporaryDir home;
