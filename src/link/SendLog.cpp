@@ -1,18 +1,12 @@
 #include "SendLog.h"
 
 #include "DrivePacket.h"
-#include "ProgramFolder.h"
 #include "AppState.h"
 #include "TextFileOpen.h"
 
 #include <QDir>
 
 namespace kel {
-
-QString SendLogPath()
-{
-    return QDir(ProgramFolder()).filePath(QStringLiteral("download.kel"));
-}
 
 bool OpenSendLog(AppState& state)
 {

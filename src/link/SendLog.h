@@ -1,6 +1,7 @@
 #pragma once
 // The packet log "download.kel" in the program folder: one line per request that the parameter
 // chain of a drive Send All writes, each byte as a comma and two hexadecimal digits.
+#include "WorkFiles.h"
 #include <QByteArray>
 #include <QString>
 
@@ -13,7 +14,6 @@ struct AppState;
 // What TransferStatus holds while the log is open; any value but 0 and -1 counts as open.
 constexpr std::int16_t kSendLogOpen = 1;
 
-QString SendLogPath();
 // Opens the log (an earlier one is replaced when it is closed) and sets TransferStatus to
 // kSendLogOpen. False after the "File Error" box; TransferStatus is then left as it was.
 bool OpenSendLog(AppState& state);

@@ -14,7 +14,7 @@ class ConfigViewer : public QWidget, public RegisteredWindow {
     Q_OBJECT
 
 public:
-    explicit ConfigViewer(AppState& state, QWidget* parent = nullptr, const QString& workFile = kConfigWorkFile);
+    explicit ConfigViewer(AppState& state, QWidget* parent = nullptr, const QString& workFile = {});
     ~ConfigViewer() override;
 
     // The text shown, lines ended by CR LF as in the file.

@@ -3,14 +3,16 @@
 #include "ProjectFileWriter.h"
 #include "Prompts.h"
 #include "TextFileOpen.h"
+#include "WorkFiles.h"
 
 namespace kel {
 
 QString LoadConfigurationText(AppState& state, const QString& workFile)
 {
-    if (!SaveProjectFile(state, workFile))
+    const QString path = workFile.isEmpty() ? ConfigWorkFile() : workFile;
+    if (!SaveProjectFile(state, path))
         return {};
-    return ReadConfigurationText(state, workFile);
+    return ReadConfigurationText(state, path);
 }
 
 QString ReadConfigurationText(AppState& state, const QString& path)

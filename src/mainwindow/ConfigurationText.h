@@ -6,8 +6,6 @@
 
 namespace kel {
 
-// The work file, in the current folder.
-inline const QString kConfigWorkFile = QStringLiteral("data.kel");
 // The viewer stops reading once its text has reached this many characters.
 inline constexpr qsizetype kConfigTextLimit = 32768;
 inline const QString kConfigTooLargeText =
@@ -17,7 +15,8 @@ inline const QString kConfigTooLargeText =
 // cleared; ProjectModified and the project's name untouched), then reads it back line by line,
 // each line followed by CR LF, until the text reaches kConfigTextLimit characters. Failures are
 // told to the user; a save that failed gives an empty text rather than an older file.
-QString LoadConfigurationText(AppState& state, const QString& workFile = kConfigWorkFile);
+// An empty `workFile` is the program folder's "data.kel".
+QString LoadConfigurationText(AppState& state, const QString& workFile = {});
 
 // The reading half: the file's lines until the text reaches the limit; "too large" is told when
 // the text passed it.

@@ -92,9 +92,17 @@ bool SaveProjectAsDialog(AppState& state, CommandHost& host)
     const QString path = host.askSaveFileName(state.project.ProjectFileName);
     if (path.isEmpty())
         return false;
+    Project& p = state.project;
+    const QString oldName = p.ProjectFileName;
+    const QString oldDriveName = p.DriveProjectName;
     SetProjectFileName(state, path);
-    state.project.DriveProjectName = ProjectTitle(path);
-    return SaveProjectFile(state, state.project.ProjectFileName);
+    p.DriveProjectName = ProjectTitle(path);
+    if (SaveProjectFile(state, p.ProjectFileName))
+        return true;
+    // The caption must not name a file that was never written.
+    SetProjectFileName(state, oldName);
+    p.DriveProjectName = oldDriveName;
+    return false;
 }
 
 bool SaveCurrentProject(AppState& state, CommandHost& host)

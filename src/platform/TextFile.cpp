@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 namespace kel {
 
 namespace {
@@ -114,11 +117,29 @@ void TextOutFile::write(const QString& text)
     }
 }
 
+namespace {
+
+// Qt says "Unknown error" for a write cut short (a full disk, a size limit); the system knows why.
+QString WriteFailure(const QFileDevice& file, int systemError)
+{
+    const QString qt = file.errorString();
+    if (systemError != 0 && (file.error() == QFileDevice::NoError || qt.isEmpty() || qt == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    return qt;
+}
+
+}  // namespace
+
 void TextOutFile::flush()
 {
-    if (!failed_ && file_.write(pending_) != pending_.size()) {
-        failed_ = true;
-        error_ = file_.errorString();
+    if (!failed_) {
+        errno = 0;
+        const qint64 written = file_.write(pending_);
+        const int systemError = errno;
+        if (written != pending_.size()) {
+            failed_ = true;
+            error_ = WriteFailure(file_, systemError);
+        }
     }
     pending_.clear();
 }
@@ -138,8 +159,9 @@ bool TextOutFile::commit()
         file_.commit();
         return false;
     }
+    errno = 0;
     if (!file_.commit()) {
-        error_ = file_.errorString();
+        error_ = WriteFailure(file_, errno);
         return false;
     }
     return true;

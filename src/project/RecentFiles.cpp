@@ -1,10 +1,12 @@
 #include "RecentFiles.h"
 
+#include "WorkFiles.h"
+
 namespace kel {
 
 void AddToRecentFileList(AppState& state, const QString& fileName)
 {
-    if (fileName == QLatin1String("upload.kel"))
+    if (fileName == QLatin1String("upload.kel") || fileName == UploadWorkFile())
         return;
     RecentFileList& r = state.recent;
     r.SeparatorVisible = true;

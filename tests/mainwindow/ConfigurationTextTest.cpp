@@ -1,5 +1,6 @@
 #include "ConfigurationText.h"
 
+#include "ProgramFolderFor.h"
 #include "ProjectFixture.h"
 #include "ProjectFileName.h"
 
@@ -31,7 +32,7 @@ QByteArray Lines(int count, int length, char fill = 'x')
 
 }  // namespace
 
-TEST(ConfigurationText, WritesTheWorkFileInTheCurrentFolderAndShowsIt)
+TEST(ConfigurationText, WritesTheWorkFileInTheProgramFolderAndShowsIt)
 {
     ProjectFixture f(QStringLiteral("Q3140"));
     const QString name = f.path(QStringLiteral("press.kel"));
@@ -39,17 +40,25 @@ TEST(ConfigurationText, WritesTheWorkFileInTheCurrentFolderAndShowsIt)
     f.state.project.ProjectModified = true;
     f.state.project.ProjectIsNew = true;
     f.state.project.ProgramTexts[1] = QStringLiteral("MV 5");
-    CurrentFolder here(f.dir.path());
+    // The user's own "data.kel" in the current folder is never touched.
+    QTemporaryDir user;
+    ProjectFixture::writeAll(user.filePath("data.kel"), "mine");
+    CurrentFolder here(user.path());
+    QTemporaryDir program;
+    const test::ProgramFolderFor programFolder(program.path());
+    const QString work = program.filePath("data.kel");
 
     const QString first = LoadConfigurationText(f.state);
-    const QByteArray written = ProjectFixture::readAll(f.path(QStringLiteral("data.kel")));
+    EXPECT_EQ(ProjectFixture::readAll(user.filePath("data.kel")), "mine");
+    EXPECT_FALSE(QFileInfo::exists(user.filePath("data.bak")));
+    const QByteArray written = ProjectFixture::readAll(work);
     ASSERT_FALSE(written.isEmpty());
     EXPECT_EQ(first, QString::fromLatin1(written));
     EXPECT_TRUE(first.contains("{ *Controller = Q3140 }\r\n"));
     EXPECT_TRUE(first.contains("PR:2 MV 5 EP\r\n"));
 
     // As any save: listed first, no longer new; but the project keeps its name and its edits.
-    EXPECT_EQ(f.state.recent.Entries.value(0), "data.kel");
+    EXPECT_EQ(f.state.recent.Entries.value(0), work);
     EXPECT_FALSE(f.state.project.ProjectIsNew);
     EXPECT_TRUE(f.state.project.ProjectModified);
     EXPECT_EQ(f.state.project.ProjectFileName, name);
@@ -58,7 +67,7 @@ TEST(ConfigurationText, WritesTheWorkFileInTheCurrentFolderAndShowsIt)
     f.state.project.ProgramTexts[1] = QStringLiteral("MV 6");
     const QString second = LoadConfigurationText(f.state);
     EXPECT_TRUE(second.contains("PR:2 MV 6 EP\r\n"));
-    EXPECT_EQ(ProjectFixture::readAll(f.path(QStringLiteral("data.bak"))), written);
+    EXPECT_EQ(ProjectFixture::readAll(program.filePath("data.bak")), written);
     EXPECT_TRUE(f.prompts.shown.empty());
 }
 

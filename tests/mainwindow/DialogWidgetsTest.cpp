@@ -7,6 +7,7 @@
 #include "StartupDialog.h"
 #include "TransferTargetDialog.h"
 
+#include "ProgramFolderFor.h"
 #include "ProjectFixture.h"
 #include "ProgramFolder.h"
 #include "RecordingCommands.h"
@@ -54,12 +55,7 @@ int ExecWith(QDialog& dialog, const std::function<void()>& act)
     return dialog.exec();
 }
 
-// The program folder for one test; the real one again afterwards.
-class ProgramFolderFor {
-public:
-    explicit ProgramFolderFor(const QString& folder) { SetProgramFolderForTesting(folder); }
-    ~ProgramFolderFor() { SetProgramFolderForTesting(QString()); }
-};
+using test::ProgramFolderFor;
 
 QString SourceDataFolder() { return QStringLiteral(KEL_TEST_DATA_DIR "/../../data"); }
 

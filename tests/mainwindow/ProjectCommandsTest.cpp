@@ -10,6 +10,9 @@
 #include "StartupSequence.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <sys/resource.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -186,7 +189,36 @@ TEST(ProjectCommands, ACancelledOrFailedSaveAsKeepsTheEdits)
     f.host.saveNames.push_back(f.path("no/such/folder/x.kel"));
     SaveCommand(f.state, f.host, true);
     EXPECT_TRUE(f.state.project.ProjectModified);
-    EXPECT_EQ(f.state.project.ProjectFileName, f.path("no/such/folder/x.kel"));  // the new name stays
+    EXPECT_EQ(f.state.project.ProjectFileName, f.path("saved.kel"));  // the name of the file that exists
+    EXPECT_EQ(MainCaption(f.state), "Kel Kinvora - " + f.path("saved.kel"));
+}
+
+TEST(ProjectCommands, AWriteThatRunsOutOfSpaceSaysWhyAndKeepsTheOldName)
+{
+    Fixture f;
+    f.state.project.ControllerFamily = kFamilyCommand;
+    f.state.project.ControllerType = "K140";
+    SetProjectFileName(f.state, f.path("saved.kel"));
+    ASSERT_TRUE(SaveProjectFile(f.state, f.path("saved.kel")));
+    for (int n = 0; n < kProgramCount; ++n)
+        f.state.project.ProgramTexts[static_cast<std::size_t>(n)] = QString(150, u'A');
+    f.prompts.shown.clear();
+    f.host.saveNames.push_back(f.path("big.kel"));
+    {
+        // A file size limit stands in for a full disk: the write stops short with a reason.
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small{8192, old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+        SaveCommand(f.state, f.host, true);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    ASSERT_EQ(f.prompts.shown.size(), 1u);
+    EXPECT_TRUE(f.prompts.shown[0].text.contains("File too large")) << f.prompts.shown[0].text.toStdString();
+    EXPECT_EQ(f.state.project.ProjectFileName, f.path("saved.kel"));
+    EXPECT_FALSE(QFileInfo::exists(f.path("big.kel")));
 }
 
 TEST(ProjectCommands, RecentEntries)
