@@ -16,8 +16,6 @@ public:
 
     // Closes every window but the main window.
     virtual void unloadOpenForms() = 0;
-    // Closes the other windows and shows the project wizard (or defers it while the link is busy).
-    virtual void clickWizard() = 0;
     // The start-up dialog, modal; its buttons set the start-up flags.
     virtual void showStartupDialog() = 0;
     virtual void closeProjectWizard() {}

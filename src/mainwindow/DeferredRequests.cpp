@@ -41,16 +41,14 @@ void DeferredRequests::tick()
     timer_.setEnabled(false);
 
     const int code = state_.comm.PendingAction;
-    if (code == action::CloseMain || code == action::CloseStatus)
+    if (action::ClearedBeforeRun(code))
         state_.comm.PendingAction = 0;
     const unsigned before = generation_;
     actions_.runDeferredAction(code);
     // An action that met a busy link again has stored its code anew: that request must survive.
     if (generation_ != before)
         return;
-    const bool kept = code == action::Wizard || code == action::TuningTab || code == action::OpenProject ||
-                      code == action::SelectController;
-    if (!kept)
+    if (!action::KeptAfterRun(code))
         state_.comm.PendingAction = 0;
 }
 

@@ -3,7 +3,9 @@
 // the main window's timer runs it once the link is free.
 #include "AppState.h"
 
+#include <functional>
 #include <initializer_list>
+#include <map>
 
 namespace kel {
 
@@ -32,7 +34,30 @@ constexpr int StatusStartup = 1, Flash = 2, SendAll = 3, RetrieveAll = 4, CommSe
               ProbeMotor = 36, SendToKeypad = 37, ResetDrive = 38, RestoreFactory = 42,
               ZeroPosition = 43, JogMenu = 44, ChangeMechanics = 45, JogReleaseFirst = 46,
               JogReleaseLast = 47;
+
+// Codes whose request stays stored after its action ran (the action itself decides when it is
+// done), and codes cleared before their action runs.
+constexpr bool KeptAfterRun(int code)
+{
+    return code == Wizard || code == TuningTab || code == OpenProject || code == SelectController;
+}
+constexpr bool ClearedBeforeRun(int code) { return code == CloseMain || code == CloseStatus; }
 }  // namespace action
+
+// The actions behind the codes, registered by whoever owns them; a code without one does nothing.
+class DeferredActionTable : public DeferredActions {
+public:
+    void on(int code, std::function<void()> action) { actions_[code] = std::move(action); }
+    void remove(int code) { actions_.erase(code); }
+    void runDeferredAction(int code) override
+    {
+        if (auto it = actions_.find(code); it != actions_.end() && it->second)
+            it->second();
+    }
+
+private:
+    std::map<int, std::function<void()>> actions_;
+};
 
 class DeferredRequests {
 public:

@@ -86,7 +86,7 @@ const ToolButton kToolButtons[] = {
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
-    : QMainWindow(parent), state_(state), options_(options), requests_(state, timerAdapter_, *this)
+    : QMainWindow(parent), state_(state), options_(options), requests_(state, timerAdapter_, deferredActions_)
 {
     setObjectName(QStringLiteral("fmOldMain"));
     setWindowTitle(kProgramTitle);
@@ -99,6 +99,13 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     buildMenus();
     buildToolbar();
     buildStatusBar();
+    // The windows behind the other codes register their actions when they arrive.
+    deferredActions_.on(action::CloseMain, [this] { close(); });
+    deferredActions_.on(action::OpenProject, [this] { OpenProjectDialog(state_, *this); });
+    deferredActions_.on(action::Wizard, [this] { ClickWizard(state_, *this); });
+    deferredActions_.on(action::SelectController, [this] { showControllerTypeSelection(); });
+    deferredActions_.on(action::CommSetupTest, [] { RunDeferredCommSetupTest(); });
+    deferredActions_.on(action::TestConnection, [this] { testConnection(); });
 
     resize(640, 480);
     CenterForm(*this);
@@ -167,7 +174,7 @@ void MainWindow::buildMenus()
     addItem(setup, QStringLiteral("mnuGeneral"), QStringLiteral("&Misc"));
     addItem(setup, QStringLiteral("mnuSeparator"), QStringLiteral("-"));
     connect(addItem(setup, QStringLiteral("mnuwizard"), QStringLiteral("Project &Wizard")), &QAction::triggered,
-            this, [this] { clickWizard(); });
+            this, [this] { NewProjectCommand(state_, *this); });
     connect(addItem(setup, QStringLiteral("mnuControllerType"), QStringLiteral("&Controller Type")),
             &QAction::triggered, this, [this] { showControllerTypeSelection(); });
 
@@ -274,7 +281,9 @@ bool MainWindow::start(const QStringList& arguments)
     if (!path.isEmpty())
         OpenCommandLineProject(state_, *this, path);
     show();
-    return RunStartupChoices(state_, *this);
+    const bool started = RunStartupChoices(state_, *this);
+    updateMenu();
+    return started;
 }
 
 // ---- menus ----------------------------------------------------------------------------------
@@ -340,8 +349,8 @@ void MainWindow::onToolbar(const QString& key)
     } else if (key == QLatin1String("print")) {
         PrintCommand(state_, *this);
     } else if (key == QLatin1String("wizard")) {
-        clickWizard();
-        return;
+        if (!NewProjectCommand(state_, *this))
+            return;
     } else if (key == QLatin1String("terminal")) {
         showTerminal();
     } else if (key == QLatin1String("view config")) {
@@ -493,6 +502,7 @@ void MainWindow::showControllerTypeSelection()
 {
     ControllerTypeDialog d(state_, *this, this);
     d.exec();
+    updateMenu();
 }
 void MainWindow::showCommPortSetup()
 {
@@ -543,7 +553,6 @@ void MainWindow::showTerminal()
 }
 void MainWindow::showProjectWizard() {}
 void MainWindow::retrieveAll() {}
-void MainWindow::clickWizard() {}
 void MainWindow::closeProjectWizard() {}
 
 void MainWindow::showStartupDialog()
@@ -554,6 +563,7 @@ void MainWindow::showStartupDialog()
     }
     StartupDialog d(state_, *this, this);
     d.exec();
+    updateMenu();
 }
 
 void MainWindow::sendCommand(const QString& line)
@@ -575,19 +585,6 @@ void MainWindow::captionChanged(const QString& caption)
 void MainWindow::deferRequest(int code)
 {
     requests_.defer(code);
-}
-
-void MainWindow::runDeferredAction(int code)
-{
-    switch (code) {
-    case action::CloseMain: close(); break;
-    case action::OpenProject: OpenProjectDialog(state_, *this); break;
-    case action::Wizard: showProjectWizard(); break;
-    case action::SelectController: showControllerTypeSelection(); break;
-    case action::CommSetupTest: RunDeferredCommSetupTest(); break;
-    case action::TestConnection: testConnection(); break;
-    default: break;  // the windows behind the other codes arrive with their own commands
-    }
 }
 
 void MainWindow::unloadOpenForms()

@@ -45,8 +45,7 @@ struct CommEchoMemory;
 
 class MainWindow : public QMainWindow,
                    public CommandHost,
-                   public ScreenNotices,
-                   public DeferredActions {
+                   public ScreenNotices {
     Q_OBJECT
 
 public:
@@ -90,7 +89,6 @@ public:
     void printerSetup() override;
     void printProject() override;
     void unloadOpenForms() override;
-    void clickWizard() override;
     void showStartupDialog() override;
     void closeProjectWizard() override;
     void deferRequest(int code) override;
@@ -99,8 +97,6 @@ public:
     void captionChanged(const QString& caption) override;
     void recentFilesChanged() override;
 
-    // DeferredActions
-    void runDeferredAction(int code) override;
 
     // Test seams: the common dialogs can be replaced.
     std::function<QString()> openFileDialog;
@@ -145,6 +141,7 @@ private:
     QLabel* panels_[4] = {};
     QTimer timer1_;
     QtRequestTimer timerAdapter_{timer1_};
+    DeferredActionTable deferredActions_;
     DeferredRequests requests_;
     std::unique_ptr<QPrinter> printer_;
     bool panelStyle_ = false;

@@ -40,6 +40,19 @@ bool RunStartupDialogLoop(AppState& state, CommandHost& host)
     return true;
 }
 
+void ClickWizard(AppState& state, CommandHost& host)
+{
+    if (state.project.ControllerFamily == kFamilyTravix)
+        host.suspendStatusPolling();
+    host.unloadOpenForms();
+    if (state.comm.CommBusy) {
+        host.deferRequest(action::Wizard);
+        return;
+    }
+    state.project.ProjectIsNew = true;
+    host.showProjectWizard();
+}
+
 bool NewProjectCommand(AppState& state, CommandHost& host)
 {
     if (!QuerySaveChanges(state))
@@ -47,7 +60,7 @@ bool NewProjectCommand(AppState& state, CommandHost& host)
     ResetProject(state);
     state.project.ProjectIsNew = true;
     state.windows.DialogCancelled = true;
-    host.clickWizard();
+    ClickWizard(state, host);
     if (!RunStartupDialogLoop(state, host))
         return false;
     host.updateMenu();

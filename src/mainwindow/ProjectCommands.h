@@ -8,7 +8,10 @@
 namespace kel {
 
 
-// File > New; false when the save prompt was cancelled or the program ended.
+// Closes the other windows and shows the project wizard, or defers it while the link is busy.
+void ClickWizard(AppState& state, CommandHost& host);
+// File > New and Setup > Project Wizard; false when the save prompt was cancelled or the program
+// ended.
 bool NewProjectCommand(AppState& state, CommandHost& host);
 void OpenProjectCommand(AppState& state, CommandHost& host);
 void OpenProjectDialog(AppState& state, CommandHost& host);

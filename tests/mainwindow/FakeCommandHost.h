@@ -61,7 +61,6 @@ struct FakeCommandHost : CommandHost {
     void printerSetup() override { calls << "printerSetup"; }
     void printProject() override { calls << "printProject"; }
     void unloadOpenForms() override { calls << "unloadOpenForms"; }
-    void clickWizard() override { calls << "clickWizard"; }
     void showStartupDialog() override
     {
         calls << "showStartupDialog";
@@ -70,6 +69,7 @@ struct FakeCommandHost : CommandHost {
     }
     void closeProjectWizard() override { calls << "closeProjectWizard"; }
     void deferRequest(int code) override { calls << QStringLiteral("defer %1").arg(code); }
+    void suspendStatusPolling() override { calls << "suspendStatusPolling"; }
 };
 
 }  // namespace kel::test

@@ -90,6 +90,21 @@ TEST(MainWindowFiles, SaveAsThenReopenFromTheRecentEntry)
     EXPECT_EQ(GetProfileString(state.settingsPath, "Kinvora MRUList", "Item1", ""), path);
 }
 
+TEST(MainWindowFiles, TheMenusFollowTheProjectTheStartupChoiceMade)
+{
+    // No window manager activates the window here: the menus must follow the choice itself.
+    WindowFixture f;
+    MainWindow& w = *f.window;
+    w.startupDialog = [&] {
+        ChooseK140(f.state);
+        f.state.project.ControllerType = "Travix";
+        f.state.project.ControllerFamily = kFamilyTravix;
+    };
+    ASSERT_TRUE(w.start({}));
+    EXPECT_TRUE(w.findAction("mnuProbeMotor")->isVisible());
+    EXPECT_FALSE(w.findAction("mnuTerminal")->isVisible());
+}
+
 TEST(MainWindowFiles, ClosingTheStartupDialogEndsTheProgramWithoutASavePrompt)
 {
     WindowFixture f;

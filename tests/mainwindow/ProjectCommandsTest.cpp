@@ -258,7 +258,8 @@ TEST(ProjectCommands, NewProjectRunsTheStartupLoopUntilAChoiceSucceeds)
     EXPECT_TRUE(NewProjectCommand(f.state, f.host));
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(f.state.project.ProjectIsNew);
-    EXPECT_EQ(f.host.calls.first(), "clickWizard");
+    // The other windows close before the wizard and the start-up dialog.
+    EXPECT_EQ(f.host.calls.mid(0, 3), QStringList({"unloadOpenForms", "showProjectWizard", "showStartupDialog"}));
     EXPECT_EQ(f.host.calls.last(), "updateMenu");
 
     // Closing the start-up dialog without a choice ends the program without a save prompt.
@@ -268,4 +269,11 @@ TEST(ProjectCommands, NewProjectRunsTheStartupLoopUntilAChoiceSucceeds)
     EXPECT_FALSE(NewProjectCommand(f.state, f.host));
     EXPECT_TRUE(f.host.calls.contains("closeMainWindow"));
     EXPECT_FALSE(f.host.calls.contains("updateMenu"));
+
+    // A busy link puts the wizard off; a drive project stops its status polling first.
+    f.host.calls.clear();
+    f.state.project.ControllerFamily = kFamilyTravix;
+    f.state.comm.CommBusy = true;
+    ClickWizard(f.state, f.host);
+    EXPECT_EQ(f.host.calls, QStringList({"suspendStatusPolling", "unloadOpenForms", "defer 13"}));
 }
