@@ -1,5 +1,7 @@
 #include "ControllerDefaults.h"
 
+#include "SetupCommands.h"
+
 #include <array>
 #include <iterator>
 
@@ -7,96 +9,22 @@ namespace kel {
 
 namespace {
 
-enum Column { K140, K150, Q3140, Q3150, V5140, V5150, Calyra, kColumnCount };
-
-constexpr const char* kKept = nullptr;  // the type leaves the record as it is
-
-struct DefaultsRow {
-    int record;
-    std::array<const char*, kColumnCount> values;  // K140 K150 Q3140 Q3150 V5140 V5150 Calyra
-};
-
-constexpr const char* U16 = "UUUUUUUUUUUUUUUU";
-constexpr const char* P16 = "PPPPPPPP--------";
-constexpr const char* OEP = "P,0000000000000000";
-constexpr const char* OEF = "F,XXXXXXXXXXXXXXXX";
-constexpr const char* OES = "S,XXXXXXXXXXXXXXXX";
-
-// OP, PU, SN and DY are never written; records not listed keep their values.
-constexpr DefaultsRow kDefaults[] = {
-    {0, {"11", "11,11", "0", "0,0", "10", "10,10", "10"}},
-    {1, {"8", "8,8", "5", "5,5", "8", "8,8", "10"}},
-    {2, {"2", "2,2", "2", "2,2", "2", "2,2", "2"}},
-    {3, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {4, {"1", "1,1", "1", "1,1", "1", "1,1", "1"}},
-    {5, {"1:1", "1:1,1:1", "1:1", "1:1,1:1", "1:1", "1:1,1:1", "1:1"}},
-    {7, {U16, U16, U16, U16, U16, U16, "UUUUUUUU"}},
-    {8, {P16, P16, P16, P16, P16, P16, "PPPPPPPP"}},
-    {9, {OEP, OEP, OEP, OEP, OEP, OEP, "P,00000000"}},
-    {10, {OEF, OEF, OEF, OEF, OEF, OEF, "F,XXXXXXXX"}},
-    {11, {OES, OES, OES, OES, OES, OES, "S,XXXXXXXX"}},
-    {12, {"1", "1,1", "1", "1,1", "1", "1,1", "1"}},
-    {13, {".1", ".1,.1", ".1", ".1,.1", ".1", ".1,.1", ".1"}},
-    {14, {".5", ".5,.5", ".5", ".5,.5", ".5", ".5,.5", ".5"}},
-    {15, {"2", "2,2", "2", "2,2", "2", "2,2", "2"}},
-    {16, {"1", "1,1", "1", "1,1", "1", "1,1", "1"}},
-    {17, {"1", "1,1", "1", "1,1", "0", "0,0", "0"}},
-    {18, {"0", "0,0", "0", "0,0", "1", "1,1", "1"}},
-    {19, {"1", "1,1", "1", "1,1", "1", "1,1", "1"}},
-    {20, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {24, {"0", "0,0", "3", "3,3", "0", "0,0", "0"}},
-    {25, {"2000", "2000,2000", "8000", "8000,8000", "2000", "2000,2000", "2000"}},
-    {26, {"750", "750,750", "8000", "8000,8000", "750", "750,750", "1500"}},
-    {27, {"25", "25,25", "0", "0,0", "25", "25,25", "25"}},
-    {28, {"10", "10,10", "-10", "-10,-10", "-10", "-10,-10", "-10"}},
-    {29, {"0", "0,0", "1", "1,1", "0", "0,0", "0"}},
-    {30, {"10", "10,10", "0", "0,0", "10", "10,10", "10"}},
-    {31, {"1", "1,1", "0", "0,0", "1", "1,1", "1"}},
-    {32, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {33, {"1,0,9,10", "1,2,9,10", "1,0,9,10", "1,2,9,10", "1,0,9,10", "1,2,9,10", "1,0,4,5"}},
-    {34, {"100", "100,100", "100", "100,100", "100", "100,100", "100"}},
-    {35, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {36, {"50", "50,50", "50", "50,50", "50", "50,50", "50"}},
-    {37, {".002", ".002,.002", ".002", ".002,.002", ".002", ".002,.002", ".002"}},
-    {38, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {39, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {40, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {41, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {42, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {43, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {44, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {45, {"1", "1,1", "1", "1,1", "1", "1,1", "0"}},
-    {46, {"1", "1,1", "0", "0,0", "0", "0,0", "1"}},
-    {47, {"5", "5,5", "5", "5,5", "5", "5,5", "5"}},
-    {48, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {49, {"3", "3,3", "", "", "3", "3,3", "0"}},
-    {50, {kKept, kKept, "0", "0,0", kKept, kKept, "1"}},
-    {51, {"2", "2,2", "2", "2,2", "2", "2,2", "0"}},
-    {52, {kKept, kKept, "0", "0,0", kKept, kKept, "0"}},
-    {53, {kKept, kKept, kKept, kKept, kKept, kKept, "0"}},
-    {54, {kKept, kKept, kKept, kKept, kKept, kKept, "0"}},
-    {55, {"0", "0", "0", "0", "0", "0", "0"}},
-    {56, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-    {57, {"0,0", "0,0", "0", "0,0", "", "", ""}},
-    {58, {"0", "0,0", "0", "0,0", "0", "0,0", "0"}},
-};
-
 struct ColumnInfo {
     const char16_t* typeName;  // nullptr: the caller's type name stays
     std::int16_t axisCount;
 };
 
-constexpr ColumnInfo kColumns[kColumnCount] = {
+constexpr ColumnInfo kColumns[kSetupColumnCount] = {
     {u"K140", 1}, {u"K150", 2}, {u"Q3140", 1}, {u"Q3150", 2},
     {u"V5140", 1}, {u"V5150", 2}, {nullptr, 1},
 };
 
-void applyColumn(Column column, QString& typeName, std::int16_t& axisCount, SetupParameterTable& table)
+void applyColumn(SetupColumn column, QString& typeName, std::int16_t& axisCount, SetupParameterTable& table)
 {
-    for (const DefaultsRow& row : kDefaults) {
-        const char* value = row.values[column];
-        if (value != kKept)
-            table[static_cast<std::size_t>(row.record)].Value = QString::fromLatin1(value);
+    for (std::size_t i = 0; i < kSetupCommandCount; ++i) {
+        const char* value = SetupCommands()[i].defaults[static_cast<std::size_t>(column)];
+        if (value != kKeptValue)
+            table[i].Value = QString::fromLatin1(value);
     }
     if (kColumns[column].typeName)
         typeName = QString::fromUtf16(kColumns[column].typeName);
@@ -137,37 +65,37 @@ constexpr const char16_t* kLinearFE[2][4] = {
 
 void SetK140Defaults(QString& typeName, std::int16_t& axisCount, SetupParameterTable& table)
 {
-    applyColumn(K140, typeName, axisCount, table);
+    applyColumn(kColK140, typeName, axisCount, table);
 }
 
 void SetK150Defaults(QString& typeName, std::int16_t& axisCount, SetupParameterTable& table)
 {
-    applyColumn(K150, typeName, axisCount, table);
+    applyColumn(kColK150, typeName, axisCount, table);
 }
 
 void SetQ3140Defaults(QString& typeName, std::int16_t& axisCount, SetupParameterTable& table)
 {
-    applyColumn(Q3140, typeName, axisCount, table);
+    applyColumn(kColQ3140, typeName, axisCount, table);
 }
 
 void SetQ3150Defaults(QString& typeName, std::int16_t& axisCount, SetupParameterTable& table)
 {
-    applyColumn(Q3150, typeName, axisCount, table);
+    applyColumn(kColQ3150, typeName, axisCount, table);
 }
 
 void SetV5140Defaults(QString& typeName, std::int16_t& axisCount, SetupParameterTable& table)
 {
-    applyColumn(V5140, typeName, axisCount, table);
+    applyColumn(kColV5140, typeName, axisCount, table);
 }
 
 void SetV5150Defaults(QString& typeName, std::int16_t& axisCount, SetupParameterTable& table)
 {
-    applyColumn(V5150, typeName, axisCount, table);
+    applyColumn(kColV5150, typeName, axisCount, table);
 }
 
 void SetCalyraDefaults(QString& typeName, std::int16_t& axisCount, SetupParameterTable& table)
 {
-    applyColumn(Calyra, typeName, axisCount, table);
+    applyColumn(kColCalyra, typeName, axisCount, table);
 }
 
 bool ApplyControllerDefaults(const QString& typeName, SetupParameterTable& table, QString& typeOut,
@@ -175,11 +103,11 @@ bool ApplyControllerDefaults(const QString& typeName, SetupParameterTable& table
 {
     static constexpr struct {
         const char16_t* name;
-        Column column;
+        SetupColumn column;
     } kByName[] = {
-        {u"K140", K140},   {u"K150", K150},         {u"Q3140", Q3140},   {u"Q3150", Q3150},
-        {u"V5140", V5140}, {u"V5150", V5150},       {u"Calyra", Calyra}, {u"Calyra240V", Calyra},
-        {u"Calyra23", Calyra},
+        {u"K140", kColK140},   {u"K150", kColK150},     {u"Q3140", kColQ3140},
+        {u"Q3150", kColQ3150}, {u"V5140", kColV5140},   {u"V5150", kColV5150},
+        {u"Calyra", kColCalyra}, {u"Calyra240V", kColCalyra}, {u"Calyra23", kColCalyra},
     };
     for (const auto& entry : kByName) {
         if (typeName == QString::fromUtf16(entry.name)) {

@@ -1,5 +1,7 @@
 #include "LookupTables.h"
 
+#include "SetupCommands.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -10,24 +12,6 @@ namespace {
 
 // UTF-16 literals with escapes keep the micro and superscript signs independent of the
 // source file's encoding.
-
-// The descriptions of setup records 0..54, in table order; the later records have none.
-constexpr const char16_t* kSetupDescriptions[] = {
-    u"Motor type", u"Motor resolution", u"Acceleration units", u"Velocity units",
-    u"Distance units", u"Gear ratio", u"OPTO definition", u"Input definition",
-    u"Output definition", u"Output state on power-up", u"Output state on fault",
-    u"Output state on stop", u"End of travel polarity", u"Jog acceleration", u"Jog-low velocity",
-    u"Jog-high velocity", u"Jog enable", u"Home edge", u"Home final direction", u"Home level",
-    u"Home Offset", u"Power up program", u"Stop scan on-settings", u"Scan delay (ms)",
-    u"Encoder mode", u"Encoder resolution", u"Following error", u"In Range", u"In Range Time",
-    u"Homing Method", u"PM Gain", u"PM Vmax", u"Backlash", u"Display format",
-    u"Stop deceleration rate", u"Motor direction", u"Maximum velocity", u"Accel limit",
-    u"Anti hunt", u"Anti-inertial windup", u"Accel feed-forward gain",
-    u"Velocity feed-forward gain", u"Integral gain factor", u"Position gain factor",
-    u"Velocity gain factor", u"Motor enable polarity", u"Motor fault polarity",
-    u"Clamp break velocity", u"Clamp current units", u"Anti-Res", u"Motor inductance",
-    u"Motor current", u"Waveform", u"Rest 0:disabled 1:enabled", u"Idle 0:disabled 1:enabled",
-};
 
 struct CodeRow {
     const char16_t* code;
@@ -164,8 +148,9 @@ void fillCodes(std::array<CodeRecord, N>& out, const CodeRow (&in)[M])
 Tables buildTables()
 {
     Tables t;
-    static_assert(std::size(kSetupDescriptions) == 55);
-    fillNames(t.SetupDescriptions, kSetupDescriptions);
+    for (std::size_t i = 0; i < kSetupCommandCount; ++i)
+        if (const char16_t* d = SetupCommands()[i].description)
+            t.SetupDescriptions[i] = QString::fromUtf16(d);
 
     fillCodes(t.InputFunctionTable, kInputFunctions);
     fillCodes(t.OutputFunctionTable, kOutputFunctions);

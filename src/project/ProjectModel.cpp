@@ -2,6 +2,7 @@
 
 #include "DriveParamTable.h"
 #include "ProjectFileName.h"
+#include "SetupCommands.h"
 
 #include <QStringList>
 #include <array>
@@ -10,25 +11,22 @@ namespace kel {
 
 namespace {
 
-const std::array<QString, 59>& Mnemonics()
-{
-    static const std::array<QString, 59> m = {
-        "MT", "MR", "AU", "VU", "DU", "GR", "OP", "ID", "OD", "OE", "OE", "OE", "ET", "JA", "JL",
-        "JH", "JE", "HE", "HF", "HS", "HO", "PU", "SN", "DY", "EM", "ER", "FE", "IR", "IT", "HM",
-        "PG", "PV", "BK", "DF", "SR", "MD", "MV", "AM", "AH", "AW", "FA", "FV", "KI", "KP", "KV",
-        "EL", "FL", "BV", "CU", "AR", "MH", "MI", "WA", "RE", "IL", "WC", "WG", "WM", "WP",
-    };
-    return m;
-}
-
 bool InRange(int index) { return index >= 0 && index < kSetupParamCount; }
 
 }  // namespace
 
 const QString& SetupMnemonic(int recordIndex)
 {
+    static const std::array<QString, kSetupCommandCount> mnemonics = [] {
+        std::array<QString, kSetupCommandCount> m;
+        for (std::size_t i = 0; i < kSetupCommandCount; ++i)
+            m[i] = QString::fromLatin1(SetupCommands()[i].mnemonic);
+        return m;
+    }();
     static const QString none;
-    return recordIndex >= 0 && recordIndex < 59 ? Mnemonics()[static_cast<size_t>(recordIndex)] : none;
+    return recordIndex >= 0 && recordIndex < static_cast<int>(kSetupCommandCount)
+               ? mnemonics[static_cast<size_t>(recordIndex)]
+               : none;
 }
 
 void ResetProject(AppState& state)
@@ -46,26 +44,16 @@ void ResetProject(AppState& state)
         return;
 
     auto& t = p.SetupParameterTable;
-    for (int i = 0; i < 59; ++i)
-        t[static_cast<size_t>(i)].Mnemonic = SetupMnemonic(i);
-
-    static constexpr int kEmptied[] = {0,  1,  2,  3,  4,  5,  13, 14, 15, 16, 17, 18, 19, 20, 24, 25,
-                                       26, 27, 28, 32, 34, 35, 36, 38, 39, 40, 41, 42, 43, 44, 45, 46,
-                                       47, 48};
-    for (int i : kEmptied)
-        t[static_cast<size_t>(i)].Value.clear();
-    t[rec::OP].Value = QStringLiteral("IIIIIIII");
-    t[rec::ID].Value = QStringLiteral("UUUUUUUUUUUUUUUU");
-    t[rec::OD].Value = QStringLiteral("PPPPPPPP--------");
-    t[rec::PU].Value = QStringLiteral("0");
-    t[rec::SN].Value = QStringLiteral("1111111");
-    t[rec::DY].Value = QStringLiteral("100");
-    t[rec::DF].Value = QStringLiteral("1,2,9,10");
+    for (std::size_t i = 0; i < kSetupCommandCount; ++i) {
+        const SetupCommand& command = SetupCommands()[i];
+        t[i].Mnemonic = SetupMnemonic(static_cast<int>(i));
+        if (command.resetValue != kKeptValue)
+            t[i].Value = QString::fromLatin1(command.resetValue);
+        if (command.listDetails)
+            t[i].ListDetails = -1;
+    }
     for (auto& text : p.ProgramTexts)
         text.clear();
-    static constexpr int kListed[] = {0, 1, 2, 3, 4, 6, 7, 8, 21, 22, 24, 33};
-    for (int i : kListed)
-        t[static_cast<size_t>(i)].ListDetails = -1;
 }
 
 QString GetAxisValue(int recordIndex, const SetupParameterTable& table, int itemNumber)
