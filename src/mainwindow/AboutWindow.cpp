@@ -1,6 +1,6 @@
 #include "AboutWindow.h"
 
-#include "MakerInfo.h"
+#include "MakerDetails.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>

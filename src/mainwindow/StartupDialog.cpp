@@ -2,7 +2,7 @@
 
 #include "WindowPlacement.h"
 
-#include "MakerInfo.h"
+#include "MakerDetails.h"
 #include "ProgramPictures.h"
 #include "AppState.h"
 #include "StartupChoices.h"
