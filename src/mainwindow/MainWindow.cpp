@@ -14,6 +14,7 @@
 #include "FileTypeRegistration.h"
 #include "PasswordDialog.h"
 #include "StartupDialog.h"
+#include "MenuLayout.h"
 #include "MenuState.h"
 #include "ProgramFolder.h"
 #include "ProjectCommands.h"
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,39 +53,6 @@
 #include <QUrl>
 
 namespace kel {
-
-namespace {
-
-struct ToolButton {
-    const char* key;
-    const char* tooltip;
-    const char* icon;
-};
-
-// Toolbar buttons in order; an empty key is a separator.
-const ToolButton kToolButtons[] = {
-    {"new", "New Project", "new"},
-    {"open", "Open Project", "open"},
-    {"save", "Save", "save"},
-    {"print", "Print", "print"},
-    {"", "", ""},
-    {"wizard", "Project Wizard", "wizard"},
-    {"axis setup", "Axis Setup", "axis"},
-    {"io setup", "I/O Setup", "io"},
-    {"misc", "Misc", "misc"},
-    {"", "", ""},
-    {"edit program", "Edit Program", "program"},
-    {"view config", "View Configuration", "config"},
-    {"", "", ""},
-    {"send all", "Send All", "send"},
-    {"receive all", "Receive All", "receive"},
-    {"terminal", "Terminal", "terminal"},
-    {"reset", "Reset Travix", "reset"},
-    {"", "", ""},
-    {"help", "Help", "help"},
-};
-
-}  // namespace
 
 MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     : QMainWindow(parent), state_(state), options_(options), requests_(state, timerAdapter_, deferredActions_)
@@ -127,100 +96,48 @@ void MainWindow::attachLink(SerialLink& link)
     link.SetWindows(linkWindows_.get());
 }
 
-QAction* MainWindow::addItem(QMenu* menu, const QString& name, const QString& caption)
-{
-    QAction* a = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
-    a->setObjectName(name);
-    return a;
-}
-
 void MainWindow::buildMenus()
 {
-    QMenuBar* bar = menuBar();
-    fileMenu_ = bar->addMenu(QStringLiteral("&File"));
-    fileMenu_->menuAction()->setObjectName(QStringLiteral("mnuFile"));
-    const struct { int index; const char* caption; } fileItems[] = {
-        {0, "&New Project"}, {1, "&Open Project"}, {2, "&Save "}, {3, "Save &As..."}, {6, "-"},
-        {7, "&Print..."}, {8, "P&rinter Setup..."}, {9, "-"}, {10, "E&xit"},
+    // What each item does; items without an entry arrive with their windows.
+    QHash<QString, std::function<void()>> handlers = {
+        {"mnuCopy", [this] { editCommand("copy", false); }},
+        {"mnuCut", [this] { editCommand("cut", false); }},
+        {"mnuPaste", [this] { editCommand("paste", false); }},
+        {"mnuSelectAll", [this] { editCommand("selectAll", false); }},
+        {"mnuEditClear", [this] { editCommand("del", true); }},
+        {"mnuwizard", [this] { NewProjectCommand(state_, *this); }},
+        {"mnuControllerType", [this] { showControllerTypeSelection(); }},
+        {"mnuChangeUnitNum", [this] { changeUnitNumber(); }},
+        {"mnuPasswrod", [this] { showPassword(); }},
+        {"mnuComSetup", [this] { showCommPortSetup(); }},
+        {"mnuComTest", [this] { testConnection(); }},
+        {"mnuTerminal", [this] { showTerminal(); }},
+        {"mnuViewConfig", [this] { showConfiguration(); }},
+        {"mnuHelpCommand", [this] { commandHelp(); }},
+        {"mnuAbout", [this] { showAbout(); }},
     };
-    for (const auto& item : fileItems) {
-        QAction* a = addItem(fileMenu_, QStringLiteral("mnuFileItem%1").arg(item.index), QString::fromLatin1(item.caption));
-        const int index = item.index;
-        connect(a, &QAction::triggered, this, [this, index] { onFileItem(index); });
+    const QString filePrefix = QString::fromLatin1(kFileItemPrefix);
+    QMenuBar* bar = menuBar();
+    for (const MenuSpec& spec : MainMenuLayout()) {
+        QMenu* menu = bar->addMenu(QString::fromLatin1(spec.caption));
+        menu->menuAction()->setObjectName(QString::fromLatin1(spec.name));
+        if (menu->menuAction()->objectName() == QLatin1String("mnuFile"))
+            fileMenu_ = menu;
+        for (const MenuItemSpec& item : spec.items) {
+            const QString name = QString::fromLatin1(item.name);
+            const QString caption = QString::fromLatin1(item.caption);
+            QAction* a = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+            a->setObjectName(name);
+            if (name.startsWith(filePrefix)) {
+                const int index = name.mid(filePrefix.size()).toInt();
+                connect(a, &QAction::triggered, this, [this, index] { onFileItem(index); });
+            } else if (auto h = handlers.find(name); h != handlers.end()) {
+                connect(a, &QAction::triggered, this, *h);
+            }
+        }
     }
-    recentSeparator_ = addItem(fileMenu_, QStringLiteral("mnuFileArray0"), QStringLiteral("-"));
+    recentSeparator_ = findAction(QString::fromLatin1(kRecentSeparator));
     recentSeparator_->setVisible(false);
-
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    edit->menuAction()->setObjectName(QStringLiteral("mnuEdit"));
-    addItem(edit, QStringLiteral("mnuPrograms"), QStringLiteral("&Stored Move"));
-    addItem(edit, QStringLiteral("mnuMotorFile"), QStringLiteral("&Motor File"));
-    addItem(edit, QStringLiteral("mnuSeperator"), QStringLiteral("-"));
-    connect(addItem(edit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy")), &QAction::triggered, this,
-            [this] { editCommand("copy", false); });
-    connect(addItem(edit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t")), &QAction::triggered, this,
-            [this] { editCommand("cut", false); });
-    connect(addItem(edit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste")), &QAction::triggered, this,
-            [this] { editCommand("paste", false); });
-    connect(addItem(edit, QStringLiteral("mnuSelectAll"), QStringLiteral("Select &All")), &QAction::triggered, this,
-            [this] { editCommand("selectAll", false); });
-    connect(addItem(edit, QStringLiteral("mnuEditClear"), QStringLiteral("Clear")), &QAction::triggered, this,
-            [this] { editCommand("del", true); });
-
-    QMenu* setup = bar->addMenu(QStringLiteral("&Setup"));
-    setup->menuAction()->setObjectName(QStringLiteral("mnuSetup"));
-    addItem(setup, QStringLiteral("mnuIO"), QStringLiteral("&I/O"));
-    addItem(setup, QStringLiteral("mnuAxis"), QStringLiteral("&Axis"));
-    addItem(setup, QStringLiteral("mnuGeneral"), QStringLiteral("&Misc"));
-    addItem(setup, QStringLiteral("mnuSeparator"), QStringLiteral("-"));
-    connect(addItem(setup, QStringLiteral("mnuwizard"), QStringLiteral("Project &Wizard")), &QAction::triggered,
-            this, [this] { NewProjectCommand(state_, *this); });
-    connect(addItem(setup, QStringLiteral("mnuControllerType"), QStringLiteral("&Controller Type")),
-            &QAction::triggered, this, [this] { showControllerTypeSelection(); });
-
-    QMenu* com = bar->addMenu(QStringLiteral("&Communications"));
-    com->menuAction()->setObjectName(QStringLiteral("mnuCom2"));
-    addItem(com, QStringLiteral("mnuSendAll"), QStringLiteral("Se&nd All"));
-    addItem(com, QStringLiteral("mnuRetrieveAll"), QStringLiteral("&Retrieve All"));
-    addItem(com, QStringLiteral("mnuProjectUpdate"), QStringLiteral("Project &Update"));
-    addItem(com, QStringLiteral("Mbar1"), QStringLiteral("-"));
-    connect(addItem(com, QStringLiteral("mnuChangeUnitNum"), QStringLiteral("&Change Unit Number")),
-            &QAction::triggered, this, [this] { changeUnitNumber(); });
-    connect(addItem(com, QStringLiteral("mnuPasswrod"), QStringLiteral("Setup &Password")), &QAction::triggered,
-            this, [this] { showPassword(); });
-    addItem(com, QStringLiteral("Mbard20"), QStringLiteral("-"));
-    connect(addItem(com, QStringLiteral("mnuComSetup"), QStringLiteral("&Setup Comm Port")), &QAction::triggered,
-            this, [this] { showCommPortSetup(); });
-    connect(addItem(com, QStringLiteral("mnuComTest"), QStringLiteral("&Test Connection")), &QAction::triggered,
-            this, [this] { testConnection(); });
-    addItem(com, QStringLiteral("MBar2"), QStringLiteral("-"));
-    addItem(com, QStringLiteral("mnuFLASH"), QStringLiteral("Load &FLASH Memory"));
-    addItem(com, QStringLiteral("Mbar7"), QStringLiteral("-"));
-    connect(addItem(com, QStringLiteral("mnuTerminal"), QStringLiteral("Kel &Terminal")), &QAction::triggered,
-            this, [this] { showTerminal(); });
-
-    QMenu* run = bar->addMenu(QStringLiteral("&Run"));
-    run->menuAction()->setObjectName(QStringLiteral("mnuRun"));
-    addItem(run, QStringLiteral("mnuProgram"), QStringLiteral("Stored &Move"));
-    addItem(run, QStringLiteral("mnuProbeMotor"), QStringLiteral("Pro&be Motor"));
-    addItem(run, QStringLiteral("mnuJog"), QStringLiteral("&Jog Motor"));
-    addItem(run, QStringLiteral("mnuResetTravix"), QStringLiteral("&Reset Travix"));
-
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    view->menuAction()->setObjectName(QStringLiteral("mnuView"));
-    connect(addItem(view, QStringLiteral("mnuViewConfig"), QStringLiteral("&Configuration Text File")),
-            &QAction::triggered, this, [this] { showConfiguration(); });
-    addItem(view, QStringLiteral("MBar"), QStringLiteral("-"));
-    addItem(view, QStringLiteral("mnuViewPosition"), QStringLiteral("Control Stat&us"));
-    addItem(view, QStringLiteral("mnuStatus"), QStringLiteral("&Status"));
-
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
-    connect(addItem(help, QStringLiteral("mnuHelpCommand"), QStringLiteral("Command &Help")), &QAction::triggered,
-            this, [this] { commandHelp(); });
-    addItem(help, QStringLiteral("MBar4"), QStringLiteral("-"));
-    connect(addItem(help, QStringLiteral("mnuAbout"), QStringLiteral("&About")), &QAction::triggered, this,
-            [this] { showAbout(); });
 }
 
 void MainWindow::buildToolbar()
@@ -229,7 +146,7 @@ void MainWindow::buildToolbar()
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
     toolbar_->setMovable(false);
     const QDir icons(ProgramFolder() + QStringLiteral("/icons"));
-    for (const ToolButton& b : kToolButtons) {
+    for (const ToolButtonSpec& b : ToolbarLayout()) {
         if (!*b.key) {
             toolbar_->addSeparator();
             continue;

@@ -111,7 +111,6 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
     void onFileItem(int index);
     void onToolbar(const QString& key);
     void onRecent(int index);

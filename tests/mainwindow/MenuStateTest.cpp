@@ -2,8 +2,11 @@
 
 #include "FakePrompts.h"
 #include "LookupTables.h"
+#include "MenuLayout.h"
+#include "MenuState.h"
 
 #include <QAction>
+#include <QSet>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -129,4 +132,19 @@ TEST(MainWindowMenus, MenuCaptionsAndToolbarOrder)
     QAction* separator = w.findAction("mnuFileArray0");
     ASSERT_NE(separator, nullptr);
     EXPECT_FALSE(separator->isVisible());
+}
+
+TEST(MenuState, EveryItemItNamesIsInTheMenuLayout)
+{
+    QSet<QString> names;
+    for (const MenuSpec& menu : MainMenuLayout())
+        for (const MenuItemSpec& item : menu.items)
+            names.insert(QString::fromLatin1(item.name));
+    for (const ToolButtonSpec& button : ToolbarLayout())
+        names.insert(QString::fromLatin1(button.key));
+    for (const char* type : {"K140", "Calyra", "Travix", "Travix - Orvane", ""}) {
+        const MenuState m = ComputeMenuState(QString::fromLatin1(type));
+        for (auto it = m.items.cbegin(); it != m.items.cend(); ++it)
+            EXPECT_TRUE(names.contains(it.key())) << type << " " << it.key().toStdString();
+    }
 }
