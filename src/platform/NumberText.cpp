@@ -1,5 +1,6 @@
 #include "NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -43,7 +44,15 @@ double Val(const QString& text)
         if (expDigits)
             s += e;
     }
-    const double v = std::strtod(s.c_str(), nullptr);
+    // from_chars reads "." whatever the C locale says (Qt sets it from the environment, and a
+    // German one would read "2.5" as 2); it takes no leading "+".
+    const char* first = s.data();
+    if (*first == '+')
+        ++first;
+    double v = 0.0;
+    const auto r = std::from_chars(first, s.data() + s.size(), v);
+    if (r.ec != std::errc())
+        return 0.0;
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -109,8 +118,8 @@ DecimalForm Decompose(double v)
     }
     d.negative = v < 0;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    std::string s(buf);
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    std::string s(buf, r.ptr);
     const auto ePos = s.find('e');
     const int exp10 = std::stoi(s.substr(ePos + 1));
     std::string mant = s.substr(0, ePos);

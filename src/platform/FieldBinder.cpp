@@ -1,0 +1,324 @@
+#include "FieldBinder.h"
+
+#include "IntInputField.h"
+#include "ListChoice.h"
+#include "NumberText.h"
+#include "RealInputField.h"
+#include "SelectionWidgets.h"
+#include "TextInputField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace kel {
+
+namespace {
+
+// The index a stored list text names: a whole number, else none (-1).
+std::int64_t StoredIndex(const QString& text)
+{
+    const auto n = ReadEntryNumber(text);
+    if (!n || *n != RoundHalfEven(*n) || *n < 0 || *n > 2147483647.0)
+        return -1;
+    return static_cast<std::int64_t>(*n);
+}
+
+class Flag {
+public:
+    explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Flag() { flag_ = false; }
+    Flag(const Flag&) = delete;
+    Flag& operator=(const Flag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+FieldBinder::FieldBinder(std::vector<FieldDescriptor> table) : table_(std::move(table)), rows_(table_.size()) {}
+
+QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
+{
+    QWidget* w = nullptr;
+    switch (d.kind) {
+    case FieldKind::Integer: {
+        auto* f = new IntInputField;
+        f->setLimits(d.minimum, d.maximum);
+        w = f;
+        break;
+    }
+    case FieldKind::Real: {
+        auto* f = new RealInputField;
+        f->setLimits(d.minimum, d.maximum);
+        f->setDecimals(d.decimals);
+        f->setSinglePrecision(d.singlePrecision);
+        w = f;
+        break;
+    }
+    case FieldKind::Text: {
+        auto* f = new TextInputField(d.textKeys);
+        f->setTypingLimit(d.maxLength);
+        if (d.changed)
+            QObject::connect(f, &QLineEdit::textEdited, f, [fn = d.changed] { fn(); });
+        w = f;
+        break;
+    }
+    case FieldKind::List: {
+        auto* box = new QComboBox;
+        box->addItems(d.items);
+        if (d.changed)
+            QObject::connect(box, &QComboBox::currentIndexChanged, box, [fn = d.changed] { fn(); });
+        w = box;
+        break;
+    }
+    case FieldKind::Check: {
+        auto* box = new QCheckBox(d.caption);
+        if (d.changed)
+            QObject::connect(box, &QCheckBox::toggled, box, [fn = d.changed] { fn(); });
+        w = box;
+        break;
+    }
+    case FieldKind::BitString: {
+        auto* frame = new QGroupBox(d.caption);
+        auto* column = new QVBoxLayout(frame);
+        for (int i = 0; i < d.items.size(); ++i) {
+            auto* box = new QCheckBox(d.items[i], frame);
+            box->setObjectName(d.name + QString::number(i));
+            if (d.changed)
+                QObject::connect(box, &QCheckBox::toggled, box, [fn = d.changed] { fn(); });
+            column->addWidget(box);
+            row.bits.push_back(box);
+        }
+        w = frame;
+        break;
+    }
+    }
+    if (auto* number = qobject_cast<NumberInputField*>(w)) {
+        number->setDisplayPattern(d.pattern);
+        number->setTypingLimit(d.maxLength);
+        if (d.changed)
+            QObject::connect(number, &QLineEdit::textEdited, number, [fn = d.changed] { fn(); });
+    }
+    w->setObjectName(d.name);
+    w->setToolTip(d.tooltip);
+    row.widget = w;
+    if (d.kind != FieldKind::Check && d.kind != FieldKind::BitString) {
+        row.label = new QLabel(d.caption);
+        row.label->setObjectName(d.labelName.isEmpty() ? d.name + QStringLiteral("Label") : d.labelName);
+        row.label->setBuddy(w);
+    }
+    return w;
+}
+
+void FieldBinder::build(QFormLayout& layout)
+{
+    for (size_t i = 0; i < table_.size(); ++i) {
+        QWidget* w = create(table_[i], rows_[i]);
+        if (rows_[i].label)
+            layout.addRow(rows_[i].label, w);
+        else
+            layout.addRow(w);
+    }
+}
+
+void FieldBinder::build(QGridLayout& layout, int firstRow, int column)
+{
+    for (size_t i = 0; i < table_.size(); ++i) {
+        QWidget* w = create(table_[i], rows_[i]);
+        const int r = firstRow + static_cast<int>(i);
+        if (rows_[i].label) {
+            layout.addWidget(rows_[i].label, r, column);
+            layout.addWidget(w, r, column + 1);
+        } else {
+            layout.addWidget(w, r, column, 1, 2);
+        }
+    }
+}
+
+void FieldBinder::fillOne(const FieldDescriptor& d, Row& row, QStringList& refused)
+{
+    if (!row.widget || !d.access.get)
+        return;
+    const QString value = d.access.get();
+    switch (d.kind) {
+    case FieldKind::Integer:
+    case FieldKind::Real:
+        if (!static_cast<NumberInputField*>(row.widget.data())->acceptText(value))
+            refused << d.name;
+        break;
+    case FieldKind::Text:
+        static_cast<QLineEdit*>(row.widget.data())->setText(value);
+        break;
+    case FieldKind::List: {
+        auto* box = static_cast<QComboBox*>(row.widget.data());
+        const std::int64_t stored = d.codes.isEmpty() ? StoredIndex(value) : d.codes.indexOf(value);
+        SetComboIndexOrDefault(*box, stored, d.defaultIndex, d.changed);
+        return;
+    }
+    case FieldKind::Check: {
+        auto* box = static_cast<QCheckBox*>(row.widget.data());
+        const bool ticked = d.codes.size() == 2 ? value == d.codes[1] : RoundHalfEvenToInt(Val(value)) != 0;
+        SetChecked(*box, ticked, d.changed);
+        return;
+    }
+    case FieldKind::BitString: {
+        {
+            std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+            for (size_t i = 0; i < row.bits.size(); ++i) {
+                if (!row.bits[i])
+                    continue;
+                blockers.push_back(std::make_unique<QSignalBlocker>(row.bits[i].data()));
+                const auto at = static_cast<qsizetype>(i);
+                row.bits[i]->setChecked(at < value.size() && value[at] == u'1');
+            }
+        }
+        if (d.changed)
+            d.changed();
+        return;
+    }
+    }
+    if (d.changed)
+        d.changed();
+}
+
+QStringList FieldBinder::fill()
+{
+    const Flag flag(filling_);
+    QStringList refused;
+    for (size_t i = 0; i < table_.size(); ++i)
+        fillOne(table_[i], rows_[i], refused);
+    return refused;
+}
+
+QString FieldBinder::valueOf(const FieldDescriptor& d, const Row& row) const
+{
+    switch (d.kind) {
+    case FieldKind::Integer:
+    case FieldKind::Real: {
+        auto* f = static_cast<NumberInputField*>(row.widget.data());
+        return d.storeShownText ? f->text() : f->valueText();
+    }
+    case FieldKind::Text:
+        return static_cast<QLineEdit*>(row.widget.data())->text();
+    case FieldKind::List: {
+        const int index = static_cast<QComboBox*>(row.widget.data())->currentIndex();
+        if (d.codes.isEmpty())
+            return QString::number(index);
+        return index >= 0 && index < d.codes.size() ? d.codes[index] : QString();
+    }
+    case FieldKind::Check: {
+        const bool ticked = static_cast<QCheckBox*>(row.widget.data())->isChecked();
+        if (d.codes.size() == 2)
+            return d.codes[ticked ? 1 : 0];
+        return ticked ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    case FieldKind::BitString: {
+        QString bits;
+        for (const auto& box : row.bits)
+            bits += box && box->isChecked() ? u'1' : u'0';
+        return bits;
+    }
+    }
+    return QString();
+}
+
+bool FieldBinder::collect(QString* refused)
+{
+    for (size_t i = 0; i < table_.size(); ++i) {
+        auto* number = qobject_cast<NumberInputField*>(rows_[i].widget.data());
+        if (number && !number->commit()) {
+            number->setFocus();
+            if (refused)
+                *refused = table_[i].name;
+            return false;
+        }
+    }
+    for (size_t i = 0; i < table_.size(); ++i) {
+        const FieldDescriptor& d = table_[i];
+        if (rows_[i].widget && d.access.set)
+            d.access.set(valueOf(d, rows_[i]));
+    }
+    return true;
+}
+
+const FieldBinder::Row* FieldBinder::rowOf(const QString& name) const
+{
+    for (size_t i = 0; i < table_.size(); ++i)
+        if (table_[i].name == name)
+            return &rows_[i];
+    return nullptr;
+}
+
+const FieldDescriptor* FieldBinder::descriptor(const QString& name) const
+{
+    for (const FieldDescriptor& d : table_)
+        if (d.name == name)
+            return &d;
+    return nullptr;
+}
+
+QWidget* FieldBinder::widget(const QString& name) const
+{
+    const Row* row = rowOf(name);
+    return row ? row->widget.data() : nullptr;
+}
+
+QLabel* FieldBinder::label(const QString& name) const
+{
+    const Row* row = rowOf(name);
+    return row ? row->label.data() : nullptr;
+}
+
+NumberInputField* FieldBinder::numberField(const QString& name) const
+{
+    return qobject_cast<NumberInputField*>(widget(name));
+}
+
+IntInputField* FieldBinder::intField(const QString& name) const
+{
+    return qobject_cast<IntInputField*>(widget(name));
+}
+
+RealInputField* FieldBinder::realField(const QString& name) const
+{
+    return qobject_cast<RealInputField*>(widget(name));
+}
+
+TextInputField* FieldBinder::textField(const QString& name) const
+{
+    return qobject_cast<TextInputField*>(widget(name));
+}
+
+QComboBox* FieldBinder::list(const QString& name) const
+{
+    return qobject_cast<QComboBox*>(widget(name));
+}
+
+QCheckBox* FieldBinder::check(const QString& name) const
+{
+    return qobject_cast<QCheckBox*>(widget(name));
+}
+
+QGroupBox* FieldBinder::bitString(const QString& name) const
+{
+    return qobject_cast<QGroupBox*>(widget(name));
+}
+
+QCheckBox* FieldBinder::bit(const QString& name, int index) const
+{
+    const Row* row = rowOf(name);
+    if (!row || index < 0 || static_cast<size_t>(index) >= row->bits.size())
+        return nullptr;
+    return row->bits[static_cast<size_t>(index)].data();
+}
+
+}  // namespace kel

@@ -1,0 +1,90 @@
+#pragma once
+// Builds the widgets of a table of FieldDescriptor, fills them from the model and collects them
+// back into it.
+//
+//   FieldBinder binder(std::move(table));
+//   binder.build(*new QFormLayout(page));   // one row per field, in table order
+//   binder.fill();                           // model -> widgets
+//   ...
+//   void AxisWindow::ok() { if (binder.collect()) closeWindow(); }
+//
+// fill() sets every widget as code does: a number field refuses a model text it cannot hold
+// (invalidSetText, and fill() names it); a list shows its default entry for a code it does not
+// have (decision 28); each field's `changed` runs once (decision 22); filling() is true meanwhile.
+// collect() first checks the typed text of every number field in table order; at the first
+// refusal (answered by the field's refusal handler) that field takes the focus, nothing is
+// written, and collect() returns false with the field's name. Otherwise every field with a setter
+// writes its value: number fields in general form, lists their code, check boxes and bit strings
+// their characters, text fields their text.
+#include "FieldDescriptor.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+
+namespace kel {
+
+class IntInputField;
+class NumberInputField;
+class RealInputField;
+class TextInputField;
+
+class FieldBinder {
+public:
+    explicit FieldBinder(std::vector<FieldDescriptor> table);
+    FieldBinder(const FieldBinder&) = delete;
+    FieldBinder& operator=(const FieldBinder&) = delete;
+
+    // One row per field: the label, then the widget. Check boxes and bit strings carry their own
+    // caption and fill the row. The widgets belong to the layout's widget.
+    void build(QFormLayout& layout);
+    // The same in a grid, labels in `column` and widgets in the next, from `firstRow` down.
+    void build(QGridLayout& layout, int firstRow = 0, int column = 0);
+
+    // Model -> widgets; the names of the number fields that refused their model text.
+    QStringList fill();
+    bool filling() const { return filling_; }
+    // Widgets -> model; false (and the field's name) when a number field refused its text.
+    bool collect(QString* refused = nullptr);
+
+    const std::vector<FieldDescriptor>& table() const { return table_; }
+    const FieldDescriptor* descriptor(const QString& name) const;
+    QWidget* widget(const QString& name) const;
+    QLabel* label(const QString& name) const;
+    NumberInputField* numberField(const QString& name) const;
+    IntInputField* intField(const QString& name) const;
+    RealInputField* realField(const QString& name) const;
+    TextInputField* textField(const QString& name) const;
+    QComboBox* list(const QString& name) const;
+    QCheckBox* check(const QString& name) const;
+    // A bit string's frame; its boxes are named after it with the index from 0 ("cbScanStop0").
+    QGroupBox* bitString(const QString& name) const;
+    QCheckBox* bit(const QString& name, int index) const;
+
+private:
+    struct Row {
+        QPointer<QLabel> label;
+        QPointer<QWidget> widget;
+        std::vector<QPointer<QCheckBox>> bits;
+    };
+
+    QWidget* create(const FieldDescriptor& d, Row& row);
+    void fillOne(const FieldDescriptor& d, Row& row, QStringList& refused);
+    QString valueOf(const FieldDescriptor& d, const Row& row) const;
+    const Row* rowOf(const QString& name) const;
+
+    std::vector<FieldDescriptor> table_;
+    std::vector<Row> rows_;
+    bool filling_ = false;
+};
+
+}  // namespace kel

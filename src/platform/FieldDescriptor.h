@@ -1,0 +1,65 @@
+#pragma once
+// One entry field of a window, described rather than wired by hand: a window with many fields
+// holds a table of these and lets a FieldBinder build, fill and collect its widgets. No widgets
+// here; the value goes in and out as text through the accessors.
+//
+//   struct Axis { int following = 8000; double stopRate = 10; QString name; bool idle = false; };
+//   Axis axis;
+//   std::vector<FieldDescriptor> table = {
+//       {.name = "FolErrText", .caption = "Following &Error", .kind = FieldKind::Integer,
+//        .minimum = 0, .maximum = 214748647, .access = Bind(axis.following)},
+//       {.name = "StopDecelText", .caption = "Stop Rate", .kind = FieldKind::Real, .maximum = 3.3e38,
+//        .singlePrecision = true, .access = Bind(axis.stopRate)},
+//   };
+#include "EntryRules.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kel {
+
+enum class FieldKind {
+    Integer,    // IntInputField
+    Real,       // RealInputField
+    List,       // drop-down list: the value is the entry's code, or its index when there are no codes
+    BitString,  // one check box per character: "1" ticked, "0" not
+    Text,       // TextInputField
+    Check,      // one check box: "1" / "0", or the two codes given
+};
+
+// How the value goes in and out of the model, as text.
+struct FieldAccess {
+    std::function<QString()> get;
+    std::function<void(const QString&)> set;  // none: the field is only shown
+};
+
+// Plain values: numbers in general form, a flag as "1" / "0".
+FieldAccess Bind(QString& value);
+FieldAccess Bind(double& value);
+FieldAccess Bind(int& value);  // a text with decimals is taken to the nearest whole number, halves to even
+FieldAccess Bind(bool& value);
+
+struct FieldDescriptor {
+    QString name;                  // control name, the widget's objectName
+    QString caption;               // its label ("&" marks the letter); a check box's text; a bit string's frame
+    FieldKind kind = FieldKind::Text;
+    double minimum = 0;            // number fields
+    double maximum = 0;
+    int decimals = -1;             // real fields: decimal places, -1 free
+    bool singlePrecision = false;  // real fields
+    QString pattern;               // number fields: the display pattern ("######0.0###"); none: general form
+    int maxLength = 0;             // typing stops at this many characters; 0 no limit
+    TextKeys textKeys = TextKeys::Any;
+    QStringList items;             // list entries; the captions of a bit string's boxes
+    QStringList codes;             // list: the code stored for each entry; check: unticked and ticked codes
+    int defaultIndex = 0;          // list: the entry shown for a code the list does not have
+    bool storeShownText = false;   // number fields: store the text as shown rather than the general form
+    QString tooltip;
+    QString labelName;             // the label's objectName; none: the control name followed by "Label"
+    FieldAccess access;
+    std::function<void()> changed;  // after the user changes the field, and once for each fill
+};
+
+}  // namespace kel

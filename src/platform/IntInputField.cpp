@@ -1,0 +1,17 @@
+#include "IntInputField.h"
+
+namespace kel {
+
+IntInputField::IntInputField(QWidget* parent)
+    : NumberInputField(true, 0, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                       parent)
+{
+}
+
+int IntInputField::checkedValue()
+{
+    commit();
+    return value();
+}
+
+}  // namespace kel

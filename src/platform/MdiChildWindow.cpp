@@ -1,0 +1,302 @@
+#include "MdiChildWindow.h"
+
+#include "TabWidgetPages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <vector>
+
+namespace kel {
+
+namespace {
+
+QHash<QString, QPoint>& Positions()
+{
+    static QHash<QString, QPoint> positions;
+    return positions;
+}
+
+// The letter after a single "&" ("&&" is a plain ampersand).
+QChar MnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return {};
+}
+
+// The letter of Alt+letter (Shift aside), or nothing for any other key.
+QChar MnemonicKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods != Qt::AltModifier)
+        return {};
+    const int k = key.key();
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
+        return QChar(k);
+    if (!key.text().isEmpty() && key.text()[0].isLetterOrNumber())
+        return key.text()[0].toUpper();
+    return {};
+}
+
+MdiChildWindow* ChildWindowOf(QObject* object)
+{
+    auto* w = qobject_cast<QWidget*>(object);
+    while (w) {
+        if (auto* child = qobject_cast<MdiChildWindow*>(w))
+            return child;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return qobject_cast<MdiChildWindow*>(sub->widget());
+        if (w->isWindow())
+            return nullptr;
+        w = w->parentWidget();
+    }
+    return nullptr;
+}
+
+// Shared by every child window: sees Alt+letter before the shortcuts of the main window do.
+class MnemonicRouter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QChar letter = MnemonicKey(*key);
+            if (letter.isNull())
+                return false;
+            MdiChildWindow* child = ChildWindowOf(watched);
+            if (!child || !child->activateMnemonic(letter))
+                return false;
+            // Taken here: the key press that follows must not reach the focused field as typing.
+            key->accept();
+            swallow_ = key->key();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && swallow_ != 0) {
+            const bool same = static_cast<QKeyEvent*>(event)->key() == swallow_;
+            swallow_ = 0;
+            return same;
+        }
+        return false;
+    }
+
+private:
+    int swallow_ = 0;
+};
+
+void InstallMnemonicRouter()
+{
+    static QPointer<MnemonicRouter> router;
+    if (router || !qApp)
+        return;
+    router = new MnemonicRouter(qApp);
+    qApp->installEventFilter(router);
+}
+
+bool CanTakeFocus(const QWidget* w)
+{
+    return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// One caption with the letter, and what it acts on.
+struct Caption {
+    QWidget* target = nullptr;          // takes the focus
+    QAbstractButton* button = nullptr;  // pressed when the letter is its alone
+    QTabWidget* tabs = nullptr;         // a tab: selected
+    int tab = -1;
+};
+
+}  // namespace
+
+MdiChildWindow::MdiChildWindow(const QString& key, QWidget* parent) : QWidget(parent), key_(key)
+{
+    InstallMnemonicRouter();
+}
+
+MdiChildWindow::~MdiChildWindow()
+{
+    setOpen(false);
+}
+
+void MdiChildWindow::setOpen(bool open)
+{
+    if (open_ == open)
+        return;
+    open_ = open;
+    if (flag_)
+        flag_(open);
+}
+
+void MdiChildWindow::markOpen()
+{
+    setOpen(true);
+}
+
+QWidget* MdiChildWindow::frame()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sub;
+    return this;
+}
+
+void MdiChildWindow::forgetPositions()
+{
+    Positions().clear();
+}
+
+void MdiChildWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    markOpen();
+    const auto kept = Positions().constFind(key_);
+    if (kept != Positions().constEnd())
+        frame()->move(*kept);
+}
+
+void MdiChildWindow::cancelWindow()
+{
+    closeWindow();
+}
+
+void MdiChildWindow::closeWindow()
+{
+    if (inCloseBox_) {
+        // Cancel of the close box ends here: the close under way goes ahead.
+        closeAccepted_ = true;
+        return;
+    }
+    closing_ = true;
+    QPointer<MdiChildWindow> self(this);
+    frame()->close();
+    if (self)
+        closing_ = false;
+}
+
+void MdiChildWindow::closeEvent(QCloseEvent* event)
+{
+    if (!closing_) {
+        inCloseBox_ = true;
+        closeAccepted_ = false;
+        QPointer<MdiChildWindow> self(this);
+        cancelWindow();
+        if (!self)
+            return;
+        inCloseBox_ = false;
+        if (!closeAccepted_) {
+            event->ignore();
+            return;
+        }
+    }
+    if (shownOnce_)
+        Positions().insert(key_, frame()->pos());
+    setOpen(false);
+    event->accept();
+}
+
+bool MdiChildWindow::activateMnemonic(QChar letter)
+{
+    // The focus chain gives the tab order, in which shared letters take turns.
+    std::vector<QWidget*> chain;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w))
+            chain.push_back(w);
+    const auto fieldAfter = [&](QWidget* w) -> QWidget* {
+        bool after = false;
+        for (QWidget* c : chain) {
+            if (after && CanTakeFocus(c))
+                return c;
+            after = after || c == w;
+        }
+        return nullptr;
+    };
+
+    std::vector<Caption> captions;
+    for (QWidget* w : chain) {
+        if (!w->isVisible() || !w->isEnabled())
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (MnemonicOf(button->text()) == letter)
+                captions.push_back({button, button});
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (MnemonicOf(label->text()) != letter)
+                continue;
+            QWidget* buddy = label->buddy();
+            QWidget* target = CanTakeFocus(buddy) ? buddy : fieldAfter(label);
+            if (target)
+                captions.push_back({target});
+        } else if (auto* frameBox = qobject_cast<QGroupBox*>(w)) {
+            if (MnemonicOf(frameBox->title()) != letter)
+                continue;
+            if (QWidget* target = fieldAfter(frameBox); target && frameBox->isAncestorOf(target))
+                captions.push_back({target});
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i) && tabs->isTabEnabled(i) && MnemonicOf(tabs->tabText(i)) == letter)
+                    captions.push_back({tabs->tabBar(), nullptr, tabs, i});
+        }
+    }
+    if (captions.empty())
+        return false;
+
+    const auto selectTab = [](const Caption& c) {
+        if (TabWidgetPages* pages = TabWidgetPages::of(*c.tabs))
+            pages->selectPage(c.tab);
+        else
+            c.tabs->setCurrentIndex(c.tab);
+    };
+
+    if (captions.size() == 1) {
+        const Caption& c = captions.front();
+        if (c.tabs) {
+            selectTab(c);
+        } else if (c.button) {
+            QPointer<QAbstractButton> button(c.button);
+            button->setFocus(Qt::ShortcutFocusReason);
+            // Leaving a field may have closed the window or disabled the button.
+            if (button && button->isEnabled() && button->isVisible())
+                button->click();
+        } else {
+            c.target->setFocus(Qt::ShortcutFocusReason);
+        }
+        return true;
+    }
+
+    QWidget* focus = QApplication::focusWidget();
+    size_t next = 0;
+    for (size_t i = 0; i < captions.size(); ++i) {
+        const Caption& c = captions[i];
+        const bool holds = c.tabs ? focus == c.target && c.tabs->currentIndex() == c.tab : focus == c.target;
+        if (holds) {
+            next = (i + 1) % captions.size();
+            break;
+        }
+    }
+    const Caption& c = captions[next];
+    if (c.tabs)
+        selectTab(c);
+    c.target->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+}  // namespace kel

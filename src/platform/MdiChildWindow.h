@@ -1,0 +1,68 @@
+#pragma once
+// The base of the child windows of the main window's MDI area.
+//
+// - Open flag: the window counts as open from its first show (or markOpen) until it closes or is
+//   destroyed; setOpenFlag mirrors that into the program's flag (AxisWindowOpen and the like). A
+//   window that is created and never shown leaves the flag alone.
+// - Position: where the window stood when it closed is kept under its key for the rest of the
+//   run; the next window of that key opens there.
+// - Close box: acts as the window's Cancel (decisions 14, 23): it calls cancelWindow(), which the
+//   window overrides; the window closes only when that ends in closeWindow(). OK, Cancel and the
+//   window's other ways out close it with closeWindow().
+// - Mnemonics (decision 29): while the focus is inside the window, Alt+letter goes to the
+//   window's own "&" captions first (buttons, check boxes, option buttons, tabs, labels and
+//   frames), and to the main window's menu bar only when the window has no such letter. A button
+//   is pressed, a tab selected, a label or frame moves the focus to its field; when two captions
+//   share the letter, each press moves the focus to the next of them instead.
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace kel {
+
+class MdiChildWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MdiChildWindow(const QString& key, QWidget* parent = nullptr);
+    ~MdiChildWindow() override;
+
+    const QString& windowKey() const { return key_; }
+    bool isOpen() const { return open_; }
+    void setOpenFlag(std::function<void(bool open)> flag) { flag_ = std::move(flag); }
+
+    // Closes the window (its MDI frame when it has one) without running Cancel.
+    void closeWindow();
+    // The MDI frame around the window, or the window itself outside an MDI area.
+    QWidget* frame();
+
+    // Alt+letter inside the window: true when one of its captions has the letter (and was acted
+    // on). The router that every child window shares calls this.
+    bool activateMnemonic(QChar letter);
+
+    // Positions kept so far, for tests.
+    static void forgetPositions();
+
+protected:
+    // The close box. The default is to close; a window with a Cancel button does what that does.
+    virtual void cancelWindow();
+    void markOpen();
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setOpen(bool open);
+
+    QString key_;
+    bool open_ = false;
+    bool shownOnce_ = false;
+    bool closing_ = false;     // closeWindow is closing the window
+    bool inCloseBox_ = false;  // cancelWindow runs for the close box
+    bool closeAccepted_ = false;
+    std::function<void(bool)> flag_;
+};
+
+}  // namespace kel

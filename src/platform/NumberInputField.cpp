@@ -1,0 +1,276 @@
+#include "NumberInputField.h"
+
+#include "KeyFilterValidator.h"
+#include "NumberPattern.h"
+#include "NumberText.h"
+#include "Prompts.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <cmath>
+
+namespace kel {
+
+NumberInputField::NumberInputField(bool integer, int decimals, double minimum, double maximum, QWidget* parent)
+    : QLineEdit(parent), min_(minimum), max_(maximum), decimals_(integer ? 0 : decimals), isInteger_(integer)
+{
+    setValidator(new KeyFilterValidator([this](const QString& after) { return passesKeys(after); }, this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        before_ = text;
+        if (!settingText_)
+            unchecked_ = true;
+        emit change();
+    });
+    value_ = min_ > 0 ? min_ : (max_ < 0 ? max_ : 0.0);
+    take(normalized(value_));
+}
+
+bool NumberInputField::passesKeys(const QString& after) const
+{
+    if (settingText_)
+        return true;
+    return PassesNumberKeys(before_, after, NumberKeysFor(min_, decimals_, typingLimit_));
+}
+
+double NumberInputField::normalized(double value) const
+{
+    if (isInteger_)
+        return RoundHalfEven(value);
+    if (decimals_ >= 0)
+        value = Val(FormatDecimals(value, decimals_));
+    if (single_)
+        value = SingleValue(value);
+    return value;
+}
+
+QString NumberInputField::shown(double value) const
+{
+    if (!pattern_.isEmpty())
+        return FormatPattern(value, pattern_);
+    return single_ ? FormatSingle(value) : FormatPlain(value);
+}
+
+std::optional<double> NumberInputField::acceptable(double value) const
+{
+    if (!std::isfinite(value) || RangeFault(value, min_, max_))
+        return std::nullopt;
+    const double v = normalized(value);
+    if (RangeFault(v, min_, max_))
+        return std::nullopt;
+    return v;
+}
+
+void NumberInputField::take(double value)
+{
+    value_ = value;
+    settingText_ = true;
+    QLineEdit::setText(shown(value));
+    settingText_ = false;
+    unchecked_ = false;
+}
+
+bool NumberInputField::acceptText(const QString& text)
+{
+    if (const auto n = ReadEntryNumber(text)) {
+        if (const auto v = acceptable(*n)) {
+            take(*v);
+            return true;
+        }
+    }
+    emit invalidSetText(text);
+    return false;
+}
+
+bool NumberInputField::setNumber(double value)
+{
+    if (const auto v = acceptable(value)) {
+        take(*v);
+        return true;
+    }
+    emit invalidSetText(std::isfinite(value) ? FormatPlain(value) : QString());
+    return false;
+}
+
+QString NumberInputField::valueText() const
+{
+    return single_ ? FormatSingle(value_) : FormatPlain(value_);
+}
+
+void NumberInputField::setLimits(double minimum, double maximum)
+{
+    min_ = minimum;
+    max_ = maximum;
+    if (value_ < min_ || value_ > max_) {
+        const bool typed = unchecked_;
+        const double limit = value_ < min_ ? min_ : max_;
+        const double v = normalized(limit);
+        take(RangeFault(v, min_, max_) ? limit : v);
+        unchecked_ = typed;
+    }
+}
+
+void NumberInputField::setDecimalPlaces(int decimals)
+{
+    decimals_ = isInteger_ ? 0 : decimals;
+    retake();
+}
+
+void NumberInputField::setSingle(bool single)
+{
+    single_ = single;
+    retake();
+}
+
+void NumberInputField::retake()
+{
+    if (unchecked_)
+        return;
+    if (const auto v = acceptable(value_))
+        take(*v);
+}
+
+void NumberInputField::setDisplayPattern(const QString& pattern)
+{
+    pattern_ = pattern;
+    retake();
+}
+
+double NumberInputField::textNumber() const
+{
+    return ValGrouped(text());
+}
+
+bool NumberInputField::commit()
+{
+    if (refusing_)
+        return false;
+    if (!unchecked_)
+        return true;
+    EntryRefusal refusal;
+    refusal.text = text();
+    refusal.previous = value_;
+    const auto n = ReadEntryNumber(refusal.text);
+    if (refusal.text.trimmed().isEmpty()) {
+        refusal.fault = EntryFault::Empty;
+    } else if (!n) {
+        refusal.fault = EntryFault::NotANumber;
+    } else {
+        refusal.value = *n;
+        if (const auto fault = RangeFault(*n, min_, max_, &refusal.limit)) {
+            refusal.fault = *fault;
+        } else {
+            // Rounding to the places shown can still pass a limit (9.96 with one decimal and a
+            // maximum of 9.95).
+            const double v = normalized(*n);
+            if (const auto roundedFault = RangeFault(v, min_, max_, &refusal.limit)) {
+                refusal.fault = *roundedFault;
+            } else {
+                take(v);
+                return true;
+            }
+        }
+    }
+    refuse(refusal);
+    return false;
+}
+
+void NumberInputField::refuse(const EntryRefusal& refusal)
+{
+    QPointer<NumberInputField> self(this);
+    refusing_ = true;
+    emit invalidEntry(refusal);
+    if (self && handler_) {
+        const RefusalHandler handler = handler_;  // the handler may replace itself
+        handler(*this, refusal);
+    }
+    if (!self)
+        return;
+    refusing_ = false;
+    if (unchecked_)
+        take(value_);
+}
+
+void NumberInputField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A context menu, or another top-level window taking the focus, is not leaving the field; the
+    // text is checked when the user does leave it, or when the window reads it.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    commit();
+}
+
+void NumberInputField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QPointer<NumberInputField> self(this);
+        if (!commit()) {
+            event->accept();
+            return;
+        }
+        if (!self)
+            return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void NumberInputField::keyReleaseEvent(QKeyEvent* event)
+{
+    QLineEdit::keyReleaseEvent(event);
+    emit keyUp(event->key(), event->modifiers());
+}
+
+void NumberInputField::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    emit dblClick();
+}
+
+int NumberInputField::selStart() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void NumberInputField::setSelStart(int start)
+{
+    setCursorPosition(start);
+}
+
+int NumberInputField::selLength() const
+{
+    return static_cast<int>(selectedText().size());
+}
+
+void NumberInputField::setSelLength(int length)
+{
+    setSelection(selStart(), length);
+}
+
+NumberInputField::RefusalHandler CorrectionPrompt(Prompts& prompts, const QString& title, const QString& subject)
+{
+    Prompts* p = &prompts;
+    return [p, title, subject](NumberInputField& field, const EntryRefusal& refusal) {
+        if (refusal.fault != EntryFault::BelowMinimum && refusal.fault != EntryFault::AboveMaximum) {
+            field.setNumber(refusal.previous);
+            return;
+        }
+        const PromptAnswer answer =
+            p->ask(title, CorrectionQuestion(subject, refusal.fault), PromptIcon::Question, PromptButtons::YesNo);
+        field.setNumber(answer == PromptAnswer::Yes ? refusal.limit : refusal.previous);
+    };
+}
+
+NumberInputField::RefusalHandler RefusalMessage(Prompts& prompts, const QString& message, double value)
+{
+    Prompts* p = &prompts;
+    return [p, message, value](NumberInputField& field, const EntryRefusal&) {
+        if (!message.isEmpty())
+            p->tell(QString(), message);
+        field.setNumber(value);
+        field.setFocus();
+    };
+}
+
+}  // namespace kel

@@ -1,0 +1,87 @@
+#include "TabWidgetPages.h"
+
+#include <QEvent>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace kel {
+
+class TabWidgetPages::Changing {
+public:
+    explicit Changing(int& count) : count_(count) { ++count_; }
+    ~Changing() { --count_; }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+
+private:
+    int& count_;
+};
+
+TabWidgetPages::TabWidgetPages(QTabWidget& tabs) : QObject(&tabs), tabs_(tabs), current_(tabs.currentIndex())
+{
+    connect(&tabs, &QTabWidget::currentChanged, this, &TabWidgetPages::currentChanged);
+    tabs.installEventFilter(this);
+    tabs.tabBar()->installEventFilter(this);
+}
+
+TabWidgetPages* TabWidgetPages::of(QTabWidget& tabs)
+{
+    return tabs.findChild<TabWidgetPages*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void TabWidgetPages::currentChanged(int index)
+{
+    Changing guard(changing_);
+    previous_ = current_;
+    current_ = index;
+    emit pageChanged(index, previous_);
+}
+
+void TabWidgetPages::selectPage(int index)
+{
+    Changing guard(changing_);
+    tabs_.setCurrentIndex(index);
+}
+
+void TabWidgetPages::setPageVisible(int index, bool visible)
+{
+    Changing guard(changing_);
+    tabs_.setTabVisible(index, visible);
+}
+
+bool TabWidgetPages::isPageVisible(int index) const
+{
+    return tabs_.isTabVisible(index);
+}
+
+void TabWidgetPages::setPageEnabled(int index, bool enabled)
+{
+    Changing guard(changing_);
+    tabs_.setTabEnabled(index, enabled);
+}
+
+bool TabWidgetPages::isPageEnabled(int index) const
+{
+    return tabs_.isTabEnabled(index);
+}
+
+bool TabWidgetPages::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+        break;
+    default:
+        return false;
+    }
+    // The user's turn on the tabs runs inside the guard; whether the event was taken stays on
+    // the event, as Qt's propagation to the parents needs.
+    Changing guard(changing_);
+    watched->event(event);
+    return true;
+}
+
+}  // namespace kel

@@ -1,0 +1,208 @@
+// The MDI child window base: open flag, position kept, close box as Cancel, and Alt+letter going
+// to the window's own captions before the main window's menus.
+#include "MdiChildWindow.h"
+#include "RealInputField.h"
+#include "TabWidgetPages.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace kel;
+
+namespace {
+
+class Child : public MdiChildWindow {
+public:
+    QLineEdit* first = new QLineEdit(this);
+    QPushButton* ok = new QPushButton(QStringLiteral("&OK"), this);
+    QCheckBox* idle = new QCheckBox(QStringLiteral("Enable &idle mode"), this);
+    QPushButton* send = new QPushButton(QStringLiteral("&Send"), this);
+    QPushButton* stop = new QPushButton(QStringLiteral("&Stop"), this);
+    QLabel* velocityLabel = new QLabel(QStringLiteral("&Velocity"), this);
+    RealInputField* velocity = new RealInputField(this);
+    QLabel* plainLabel = new QLabel(QStringLiteral("&Rate"), this);  // no buddy: the next field
+    QLineEdit* rate = new QLineEdit(this);
+    QTabWidget* tabs = new QTabWidget(this);
+    int cancels = 0;
+    bool cancelCloses = true;
+
+    Child() : MdiChildWindow(QStringLiteral("test child"))
+    {
+        auto* layout = new QVBoxLayout(this);
+        for (QWidget* w : std::initializer_list<QWidget*>{first, ok, idle, send, stop, velocityLabel, velocity,
+                                                          plainLabel, rate, tabs})
+            layout->addWidget(w);
+        velocityLabel->setBuddy(velocity);
+        tabs->addTab(new QWidget, QStringLiteral("&Motor"));
+        tabs->addTab(new QWidget, QStringLiteral("&Encoder"));
+        tabs->addTab(new QWidget, QStringLiteral("&Quellix"));
+        new TabWidgetPages(*tabs);
+    }
+
+protected:
+    void cancelWindow() override
+    {
+        ++cancels;
+        if (cancelCloses)
+            closeWindow();
+    }
+};
+
+struct MdiFixture : ::testing::Test {
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea;
+    QMenu* fileMenu = nullptr;
+    QMenu* editMenu = nullptr;
+
+    void SetUp() override
+    {
+        MdiChildWindow::forgetPositions();
+        fileMenu = main.menuBar()->addMenu(QStringLiteral("&File"));
+        fileMenu->addAction(QStringLiteral("&New"));
+        editMenu = main.menuBar()->addMenu(QStringLiteral("&Edit"));
+        editMenu->addAction(QStringLiteral("Cu&t"));
+        main.setCentralWidget(area);
+        main.resize(800, 600);
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+
+    QMdiSubWindow* Open(Child* child)
+    {
+        QMdiSubWindow* sub = area->addSubWindow(child);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        return sub;
+    }
+
+    // Alt+letter typed where the focus is.
+    static void Alt(Qt::Key key)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, Qt::AltModifier);
+    }
+};
+
+}  // namespace
+
+TEST_F(MdiFixture, OpenFlagPositionAndTheCloseBoxAsCancel)
+{
+    std::vector<bool> flag;
+    auto* child = new Child;
+    child->setOpenFlag([&](bool open) { flag.push_back(open); });
+    EXPECT_FALSE(child->isOpen());
+    QMdiSubWindow* sub = Open(child);
+    EXPECT_TRUE(child->isOpen());
+    EXPECT_EQ(flag, std::vector<bool>{true});
+    EXPECT_EQ(child->frame(), sub);
+    sub->move(37, 23);
+
+    // The close box runs Cancel; a Cancel that does not close keeps the window.
+    child->cancelCloses = false;
+    EXPECT_FALSE(sub->close());
+    EXPECT_EQ(child->cancels, 1);
+    EXPECT_TRUE(child->isOpen());
+    EXPECT_TRUE(sub->isVisible());
+
+    QPointer<QMdiSubWindow> frame(sub);
+    child->cancelCloses = true;
+    EXPECT_TRUE(sub->close());
+    EXPECT_EQ(child->cancels, 2);
+    EXPECT_FALSE(child->isOpen());
+    EXPECT_EQ(flag, (std::vector<bool>{true, false}));
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+
+    // The next window of that kind opens where this one stood.
+    auto* again = new Child;
+    QMdiSubWindow* sub2 = Open(again);
+    EXPECT_EQ(sub2->pos(), QPoint(37, 23));
+    // OK-style closing runs no Cancel.
+    again->closeWindow();
+    EXPECT_EQ(again->cancels, 0);
+    EXPECT_FALSE(again->isOpen());
+
+    // Destroyed without a close: the flag still clears. Never shown: the flag is left alone.
+    std::vector<bool> flag3;
+    auto* third = new Child;
+    third->setOpenFlag([&](bool open) { flag3.push_back(open); });
+    Open(third);
+    delete third->frame();
+    EXPECT_EQ(flag3, (std::vector<bool>{true, false}));
+    std::vector<bool> flag4;
+    {
+        Child hidden;
+        hidden.setOpenFlag([&](bool open) { flag4.push_back(open); });
+    }
+    EXPECT_TRUE(flag4.empty());
+}
+
+TEST_F(MdiFixture, AltLetterGoesToTheWindowsOwnCaptionsFirst)
+{
+    auto* child = new Child;
+    Open(child);
+    QSignalSpy okClicked(child->ok, &QPushButton::clicked);
+    QSignalSpy sendClicked(child->send, &QPushButton::clicked);
+    QSignalSpy stopClicked(child->stop, &QPushButton::clicked);
+    QSignalSpy fileShown(fileMenu, &QMenu::aboutToShow);
+    QSignalSpy editShown(editMenu, &QMenu::aboutToShow);
+    child->first->setFocus();
+    ASSERT_TRUE(child->first->hasFocus());
+
+    Alt(Qt::Key_O);  // a letter of its own alone: pressed, and not typed into the field
+    EXPECT_EQ(okClicked.count(), 1);
+    EXPECT_TRUE(child->ok->hasFocus());
+    EXPECT_EQ(child->first->text(), "");
+
+    child->first->setFocus();
+    Alt(Qt::Key_O);
+    EXPECT_EQ(child->first->text(), "");
+
+    Alt(Qt::Key_I);
+    EXPECT_TRUE(child->idle->isChecked());
+    Alt(Qt::Key_V);
+    EXPECT_TRUE(child->velocity->hasFocus());
+    Alt(Qt::Key_R);
+    EXPECT_TRUE(child->rate->hasFocus());
+
+    // Two captions share "S": each press moves the focus to the next; neither is pressed.
+    Alt(Qt::Key_S);
+    EXPECT_TRUE(child->send->hasFocus());
+    Alt(Qt::Key_S);
+    EXPECT_TRUE(child->stop->hasFocus());
+    Alt(Qt::Key_S);
+    EXPECT_TRUE(child->send->hasFocus());
+    EXPECT_EQ(sendClicked.count() + stopClicked.count(), 0);
+
+    // "E" is a tab of the window and a menu of the main window: the tab wins.
+    Alt(Qt::Key_E);
+    EXPECT_EQ(child->tabs->currentIndex(), 1);
+    EXPECT_EQ(editShown.count(), 0);
+
+    // A hidden tab or button has no letter.
+    child->tabs->setTabVisible(2, false);
+    child->first->setFocus();
+    EXPECT_FALSE(child->activateMnemonic(u'Q'));
+    child->ok->hide();
+    EXPECT_FALSE(child->activateMnemonic(u'O'));
+
+    // "F" is not the window's: the main window's menu bar takes it.
+    child->first->setFocus();
+    Alt(Qt::Key_F);
+    EXPECT_EQ(fileShown.count(), 1);
+    fileMenu->close();
+}
