@@ -53,7 +53,22 @@ bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()
 // Lets events run until the deadline rule's deadline for `seconds` has passed.
 void Pause(const Clock& clock, double seconds);
 
-// The pause after each character sent: `turns` microseconds of busy waiting, events not run.
-void BusyPause(std::int32_t turns);
+// The pause after each character of a command line: one turn is a microsecond (decision 7). The
+// pauses are taken on the clock with the CPU idle. A timer cannot wait less than a millisecond,
+// so pauses are owed until they add up to one and then waited for together, events running;
+// Finish sleeps off what is still owed at the end of the line. A line's pauses thus add up to
+// their sum, and a long wait's overshoot is taken off the pauses that follow it.
+class CharacterPacing {
+public:
+    explicit CharacterPacing(const Clock& clock) : clock_(clock) {}
+    // After a character; turns below 1 pause nothing.
+    void After(std::int32_t turns);
+    // After the line's last character.
+    void Finish();
+
+private:
+    const Clock& clock_;
+    Clock::Duration owed_{0};
+};
 
 }  // namespace kel

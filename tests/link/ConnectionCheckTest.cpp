@@ -1,5 +1,5 @@
 // The connection test and commands with a temporary port and unit.
-#include "ConnectionTest.h"
+#include "ConnectionCheck.h"
 #include "ControllerLinkFixture.h"
 
 using namespace kel;
