@@ -55,13 +55,14 @@ void SendCommand(LinePort& link, const QString& text)
         }
         pacing.After(state.link.TxDelay);
     }
-    if (!failed)
-        pacing.Finish();
     // A port that closed under the line (device gone, line-error box) has told the user already.
     if (failed && link.IsOpen())
         state.prompts().ask(QString(), link.PortErrorText(), PromptIcon::Warning, PromptButtons::Ok);
 
     DrainOutput(link, false);
+    // The rest of the last pauses, with the line already on its way to the unit.
+    if (!failed)
+        pacing.Finish();
 
     if (state.link.LocalEcho && link.Terminal())
         link.Terminal()->ShowData(line);

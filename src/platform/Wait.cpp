@@ -89,25 +89,22 @@ void Pause(const Clock& clock, double seconds)
 void CharacterPacing::After(std::int32_t turns)
 {
     if (turns > 0)
-        owed_ += std::chrono::microseconds(turns);
-    const auto whole = std::chrono::floor<std::chrono::milliseconds>(owed_);
-    if (whole < kTimerResolution)
-        return;
-    const auto start = clock_.Now();
-    WaitUntil(clock_, DeadlineAfter(clock_, whole), [] { return false; });
-    owed_ -= clock_.Now() - start;
+        due_ += std::chrono::microseconds(turns);
+    const auto ahead = std::chrono::floor<std::chrono::milliseconds>(due_ - clock_.Now());
+    if (ahead >= kTimerResolution)
+        WaitUntil(clock_, DeadlineAfter(clock_, ahead), [] { return false; });
 }
 
 void CharacterPacing::Finish()
 {
-    if (owed_ <= Clock::Duration(0))
+    const Clock::Duration left = due_ - clock_.Now();
+    if (left <= Clock::Duration(0))
         return;
     // Too short for a timer: the thread sleeps, events wait for the next wait.
-    clock_.Sleep(owed_, [](Clock::Duration d) {
+    clock_.Sleep(left, [](Clock::Duration d) {
         std::this_thread::sleep_for(d);
         return true;
     });
-    owed_ = Clock::Duration(0);
 }
 
 }  // namespace kel

@@ -53,22 +53,23 @@ bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()
 // Lets events run until the deadline rule's deadline for `seconds` has passed.
 void Pause(const Clock& clock, double seconds);
 
-// The pause after each character of a command line: one turn is a microsecond (decision 7). The
-// pauses are taken on the clock with the CPU idle. A timer cannot wait less than a millisecond,
-// so pauses are owed until they add up to one and then waited for together, events running;
-// Finish sleeps off what is still owed at the end of the line. A line's pauses thus add up to
-// their sum, and a long wait's overshoot is taken off the pauses that follow it.
+// The pause after each character of a command line: one turn is a microsecond (decision 7),
+// taken on the clock with the CPU idle. The pauses run as a schedule from the line's start: a
+// timer cannot wait less than a millisecond, so the line goes on until it is a whole millisecond
+// or more ahead of its schedule and then waits (events running) until it is less; Finish sleeps
+// off the rest. Time spent otherwise (writing, draining the output) counts as pause, so a line
+// lasts at least the sum of its pauses, and hardly more.
 class CharacterPacing {
 public:
-    explicit CharacterPacing(const Clock& clock) : clock_(clock) {}
+    explicit CharacterPacing(const Clock& clock) : clock_(clock), due_(clock.Now()) {}
     // After a character; turns below 1 pause nothing.
     void After(std::int32_t turns);
-    // After the line's last character.
+    // After the line: sleeps until the schedule's end.
     void Finish();
 
 private:
     const Clock& clock_;
-    Clock::Duration owed_{0};
+    std::chrono::steady_clock::time_point due_;  // when the pauses so far are over
 };
 
 }  // namespace kel
