@@ -1,0 +1,93 @@
+#pragma once
+// What the ASCII side needs of the serial link: command lines out (SendCommand, CommandLine.h),
+// received text in, the waits between them, and the windows the exchanges speak through.
+// SerialLink is the one the program uses; logic tests put an in-memory line behind it that a
+// simulated controller answers (tests/support/FakeLine.h).
+//
+// How a status query uses it:
+//   SendCommand(line, "1SS");                   // discards what came before; text and CR
+//   const Deadline deadline = DeadlineAfter(line.clock(), std::chrono::seconds(2));
+//   while (WaitUntil(line.clock(), deadline, [&] { return line.GetInBufferCount() > 0; },
+//                  line.ReceivedSignals())) {
+//       line.PollReceiveBuffer();               // received text onto ReceiveText
+//       reply += line.TakeReceivedText();       // or TakeReceivedLine() for one line
+//       ...
+//   }
+#include "Clock.h"
+#include "LinkWindows.h"
+#include "ReceivedLine.h"
+#include "Wait.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace kel {
+
+struct AppState;
+
+// PollReceiveBuffer cuts ReceiveText when it is longer than this: its first kReceiveTextCut
+// characters go before the new text is appended.
+inline constexpr qsizetype kReceiveTextLimit = 16384;
+inline constexpr qsizetype kReceiveTextCut = 8195;
+
+inline void AppendToReceiveText(QString& receiveText, const QString& received)
+{
+    if (receiveText.size() > kReceiveTextLimit)
+        receiveText.remove(0, kReceiveTextCut);
+    receiveText += received;
+}
+
+class LinePort {
+public:
+    virtual ~LinePort() = default;
+
+    virtual AppState& state() = 0;
+    virtual const Clock& clock() const = 0;
+
+    // --- the port ---
+    // Opens the port on first use, else discards what was received; false once the reason has
+    // been shown.
+    virtual bool OpenCommPort() = 0;
+    // Lets the output drain, then closes.
+    virtual void CloseCommPort() = 0;
+    virtual bool IsOpen() const = 0;
+    // Bytes written but not yet handed to the device.
+    virtual qint64 BytesToWrite() const = 0;
+    // False when the port is closed or the write failed; PortErrorText() then says why.
+    virtual bool WriteBytes(const QByteArray& bytes) = 0;
+    virtual QString PortErrorText() const = 0;
+
+    // --- received text ---
+    // Empties ReceiveText and everything received.
+    virtual void ClearReceiveBuffer() = 0;
+    // Characters received and not yet pulled. Runs no events, so it may serve as a wait's
+    // condition.
+    virtual int GetInBufferCount() const = 0;
+    // Appends what was received to ReceiveText (AppendToReceiveText); returns how much that was.
+    virtual int PollReceiveBuffer() = 0;
+    // The pulled text, kept until taken.
+    virtual QString& ReceiveText() = 0;
+    // ReceiveText, emptied.
+    QString TakeReceivedText()
+    {
+        QString text;
+        text.swap(ReceiveText());
+        return text;
+    }
+    // The first complete line of ReceiveText, cut off with its end; empty while none is complete.
+    QString TakeReceivedLine() { return kel::TakeReceivedLine(ReceiveText()); }
+
+    // Wake signals for the waits: data received, output handed to the device.
+    virtual std::vector<WakeSignal> ReceivedSignals() const = 0;
+    virtual std::vector<WakeSignal> WrittenSignals() const = 0;
+
+    // --- who else takes part ---
+    // The terminal window while it is open (a sent line is echoed there with local echo on).
+    virtual ReceivedTextSink* Terminal() const = 0;
+    // The wait window's line, the unit-busy question, the connection result, the beep.
+    virtual LinkWindows& Windows() = 0;
+};
+
+}  // namespace kel
