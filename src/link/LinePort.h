@@ -13,10 +13,9 @@
 //       reply += line.TakeReceivedText();       // or TakeReceivedLine() for one line
 //       ...
 //   }
-#include "Clock.h"
 #include "LinkWindows.h"
+#include "PortCore.h"
 #include "ReceivedLine.h"
-#include "Wait.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,32 +38,12 @@ inline void AppendToReceiveText(QString& receiveText, const QString& received)
     receiveText += received;
 }
 
-class LinePort {
+class LinePort : public PortCore {
 public:
-    virtual ~LinePort() = default;
-
-    virtual AppState& state() = 0;
-    virtual const Clock& clock() const = 0;
-
-    // --- the port ---
-    // Opens the port on first use, else discards what was received; false once the reason has
-    // been shown.
-    virtual bool OpenCommPort() = 0;
     // Lets the output drain, then closes.
     virtual void CloseCommPort() = 0;
-    virtual bool IsOpen() const = 0;
-    // Bytes written but not yet handed to the device.
-    virtual qint64 BytesToWrite() const = 0;
-    // False when the port is closed or the write failed; PortErrorText() then says why.
-    virtual bool WriteBytes(const QByteArray& bytes) = 0;
-    virtual QString PortErrorText() const = 0;
 
-    // --- received text ---
-    // Empties ReceiveText and everything received.
-    virtual void ClearReceiveBuffer() = 0;
-    // Characters received and not yet pulled. Runs no events, so it may serve as a wait's
-    // condition.
-    virtual int GetInBufferCount() const = 0;
+    // --- received text (ClearReceiveBuffer also empties ReceiveText) ---
     // Appends what was received to ReceiveText (AppendToReceiveText); returns how much that was.
     virtual int PollReceiveBuffer() = 0;
     // The pulled text, kept until taken.
@@ -78,10 +57,6 @@ public:
     }
     // The first complete line of ReceiveText, cut off with its end; empty while none is complete.
     QString TakeReceivedLine() { return kel::TakeReceivedLine(ReceiveText()); }
-
-    // Wake signals for the waits: data received, output handed to the device.
-    virtual std::vector<WakeSignal> ReceivedSignals() const = 0;
-    virtual std::vector<WakeSignal> WrittenSignals() const = 0;
 
     // --- who else takes part ---
     // The terminal window while it is open (a sent line is echoed there with local echo on).
