@@ -2,6 +2,7 @@
 
 #include "PrinterCanvas.h"
 #include "ProjectReport.h"
+#include "Prompts.h"
 #include "AppState.h"
 #include "SerialLink.h"
 
@@ -118,9 +119,11 @@ QPrinter& TerminalWindow::printer()
 void TerminalWindow::print()
 {
     PrinterCanvas canvas(printer());
-    if (!canvas.isActive())
-        return;
     SerialLink& link = session_.link();
+    if (!canvas.isActive()) {
+        link.state().prompts().tell(QString(), PrintStartFailureText(printer()), PromptIcon::Warning);
+        return;
+    }
     PrintText(link.state(), canvas, session_.text().text(),
               [&link](const QString& status) { link.Windows().SetWaitMessage(status); });
 }
