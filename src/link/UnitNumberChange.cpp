@@ -1,5 +1,6 @@
 #include "UnitNumberChange.h"
 
+#include "CommPortSetup.h"
 #include "CommandLine.h"
 #include "DriveObjectReads.h"
 #include "DriveProtocol.h"
@@ -68,12 +69,23 @@ void UnitNumberChange::change()
         changeController();
 }
 
+void UnitNumberChange::refuseNumber()
+{
+    // The comm port setup's words for the same rule.
+    tell(QString(),
+         QStringLiteral("The unit number must be between ") + QString::number(kMinUnitNumber) + QStringLiteral(" and ")
+             + QString::number(kMaxUnitNumber),
+         false);
+}
+
 void UnitNumberChange::changeController()
 {
     AppState& state = link_.state();
     // An empty "From" would renumber every unit on the line.
-    if (!IsUnitNumberText(fields_.from) || !IsUnitNumberText(fields_.to))
+    if (!IsUnitNumberText(fields_.from) || !IsUnitNumberText(fields_.to)) {
+        refuseNumber();
         return;
+    }
     if (!link_.OpenCommPort())
         return;
     SendKill(link_);
@@ -93,8 +105,10 @@ void UnitNumberChange::changeController()
 void UnitNumberChange::autoAddress()
 {
     AppState& state = link_.state();
-    if (!IsUnitNumberText(fields_.autoStart))
+    if (!IsUnitNumberText(fields_.autoStart)) {
+        refuseNumber();
         return;
+    }
     if (!link_.OpenCommPort())
         return;
     SendKill(link_);
