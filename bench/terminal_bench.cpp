@@ -93,7 +93,8 @@ BENCHMARK(BM_TerminalWindowAppend)->Unit(benchmark::kMicrosecond);
 
 // The share of a core the process spends while `tick` runs every `intervalMs` for a few
 // seconds, the terminal open or closed. The process time includes the simulated unit's thread.
-double StreamCpuPercent(TerminalBench& bench, bool terminalOpen, double intervalMs, const std::function<void(int)>& tick)
+double StreamCpuPercent(TerminalBench& bench, bool terminalOpen, double intervalMs,
+                        const std::function<void(int)>& tick)
 {
     bench.link->OpenCommPort();
     bench.window->session().ShowData(FullText());
@@ -133,7 +134,8 @@ void BM_TerminalEchoCpu(benchmark::State& s)
             StreamCpuPercent(bench, open, 50, [&](int) { bench.link->WriteRawToPort(line); });
     }
 }
-BENCHMARK(BM_TerminalEchoCpu)->ArgName("open")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TerminalEchoCpu)->ArgName("open")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(1);
 
 // The unit sends 960 bytes a second in pieces of 16, as a USB serial adapter hands them on, with a
 // line break every 48 characters (or none at all: one line that only grows).
