@@ -1,11 +1,13 @@
 #pragma once
-// What the link benchmarks share: a Qt application object and a project whose port 1 is a
-// simulated unit's pty.
+// What the link benchmarks share: a Qt application object (windows on the offscreen platform
+// unless a display platform was asked for) and a project whose port 1 is a simulated unit's pty.
 #include "ProfileFile.h"
 #include "AppState.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 namespace kel::bench {
 
@@ -13,10 +15,12 @@ inline void EnsureQtApplication()
 {
     if (QCoreApplication::instance())
         return;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "kel_bench";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    static QApplication app(argc, argv);
 }
 
 // A project of the given family on port 1, unit 1, port 1 naming the simulated unit's device.

@@ -2,6 +2,7 @@
 
 #include "PrinterCanvas.h"
 #include "ProjectReport.h"
+#include "Prompts.h"
 #include "AppState.h"
 #include "SerialLink.h"
 
@@ -14,7 +15,11 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kel {
 
@@ -22,6 +27,10 @@ namespace {
 
 // The size the window opens with.
 constexpr QSize kTerminalSize(373, 278);
+
+// Under a steady stream the box takes the received text this often: showing each few bytes as
+// they come would cost a core.
+constexpr int kShowIntervalMs = 100;
 
 // Key chords that act on the box's text rather than going to the unit (decision 11).
 bool IsClipboardChord(const QKeyEvent& key)
@@ -51,9 +60,12 @@ TerminalWindow::TerminalWindow(SerialLink& link, QWidget* parent)
     term_->setPalette(palette);
     term_->installEventFilter(this);
     connect(term_, &QPlainTextEdit::textChanged, this, [this] {
-        // An edit of the user's own (the port is closed, or a paste).
-        if (!updating_)
-            session_.text().setText(TerminalTextFromDisplay(term_->toPlainText()));
+        // An edit of the user's own (the port is closed, or a paste); text received before it
+        // goes on after it.
+        if (updating_)
+            return;
+        showPendingText();
+        session_.text().setText(TerminalTextFromDisplay(term_->toPlainText()));
     });
 
     auto* bar = new QMenuBar(this);
@@ -71,6 +83,15 @@ TerminalWindow::TerminalWindow(SerialLink& link, QWidget* parent)
     layout->setMenuBar(bar);
     layout->addWidget(term_);
     resize(kTerminalSize);
+
+    showPause_.setSingleShot(true);
+    showPause_.setInterval(kShowIntervalMs);
+    connect(&showPause_, &QTimer::timeout, this, [this] {
+        if (pending_.isEmpty())
+            return;
+        showPendingText();
+        showPause_.start();
+    });
 
     session_.open();
 }
@@ -98,9 +119,11 @@ QPrinter& TerminalWindow::printer()
 void TerminalWindow::print()
 {
     PrinterCanvas canvas(printer());
-    if (!canvas.isActive())
-        return;
     SerialLink& link = session_.link();
+    if (!canvas.isActive()) {
+        link.state().prompts().tell(QString(), PrintStartFailureText(printer()), PromptIcon::Warning);
+        return;
+    }
     PrintText(link.state(), canvas, session_.text().text(),
               [&link](const QString& status) { link.Windows().SetWaitMessage(status); });
 }
@@ -146,16 +169,44 @@ bool TerminalWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TerminalWindow::applyEdit(const TerminalEdit& edit, const QString& text)
+void TerminalWindow::applyEdit(const TerminalEdit& edit, const QString&)
 {
-    updating_ = true;
-    if (edit.dropFront > 0 || edit.replaceLast) {
-        term_->setPlainText(TerminalDisplayText(text));
-    } else if (!edit.insert.isEmpty()) {
-        QTextCursor end(term_->document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(TerminalDisplayText(edit.insert));
+    // Text after a quiet spell is shown at once; what follows it, once a pause.
+    pending_.append(edit);
+    if (!showPause_.isActive()) {
+        showPendingText();
+        showPause_.start();
     }
+}
+
+void TerminalWindow::showPendingText()
+{
+    if (pending_.isEmpty())
+        return;
+    // Only the ends of the widget's text change, never the whole of it. Positions count UTF-16
+    // units, as the box's text does.
+    updating_ = true;
+    QTextDocument* document = term_->document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (pending_.chopBack > 0) {
+        const int end = document->characterCount() - 1;
+        cursor.setPosition(end);
+        cursor.setPosition(std::max(0, end - static_cast<int>(pending_.chopBack)), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    if (!pending_.insert.isEmpty()) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(pending_.insert);
+    }
+    if (pending_.dropFront > 0) {
+        cursor.setPosition(0);
+        cursor.setPosition(std::min(document->characterCount() - 1, static_cast<int>(pending_.dropFront)),
+                           QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
+    pending_ = {};
     term_->moveCursor(QTextCursor::End);
     term_->ensureCursorVisible();
     updating_ = false;

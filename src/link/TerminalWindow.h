@@ -5,6 +5,7 @@
 #include "TerminalSession.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +24,11 @@ public:
     ~TerminalWindow() override;
 
     TerminalSession& session() { return session_; }
+    // The text box. Under a steady stream it takes the received text a few times a second.
     QPlainTextEdit* term() const { return term_; }
+    // Received text that waits for the pause to be shown; shown now by showPendingText().
+    bool textPending() const { return !pending_.isEmpty(); }
+    void showPendingText();
 
     // The printer that File > Print uses and the printer setup that File > Printer SetUp shows
     // (the main window's); without them the window keeps a printer of its own.
@@ -48,6 +53,8 @@ private:
     std::function<QPrinter&()> printerSource_;
     std::function<void()> printerSetup_;
     std::unique_ptr<QPrinter> ownPrinter_;
+    TerminalEdit pending_;  // received, not yet in the widget
+    QTimer showPause_;
     bool updating_ = false;
     bool placed_ = false;
 };

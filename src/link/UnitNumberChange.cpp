@@ -1,5 +1,6 @@
 #include "UnitNumberChange.h"
 
+#include "CommPortSetup.h"
 #include "CommandLine.h"
 #include "DriveObjectReads.h"
 #include "DriveProtocol.h"
@@ -62,10 +63,24 @@ bool IsUnitNumberText(const QString& text)
 
 void UnitNumberChange::change()
 {
-    if (driveProject())
+    if (driveProject()) {
         changeDrive();
-    else
-        ChangeControllerUnitNumber(link_, fields_.from, fields_.to);
+        return;
+    }
+    if (!IsUnitNumberText(fields_.from) || !IsUnitNumberText(fields_.to)) {
+        refuseNumber();
+        return;
+    }
+    ChangeControllerUnitNumber(link_, fields_.from, fields_.to);
+}
+
+void UnitNumberChange::refuseNumber()
+{
+    // The comm port setup's words for the same rule.
+    tell(QString(),
+         QStringLiteral("The unit number must be between ") + QString::number(kMinUnitNumber) + QStringLiteral(" and ")
+             + QString::number(kMaxUnitNumber),
+         false);
 }
 
 void ChangeControllerUnitNumber(LinePort& line, const QString& from, const QString& to)
@@ -105,6 +120,10 @@ bool AutoAddressControllers(LinePort& line, const QString& start)
 
 void UnitNumberChange::autoAddress()
 {
+    if (!IsUnitNumberText(fields_.autoStart)) {
+        refuseNumber();
+        return;
+    }
     if (!AutoAddressControllers(link_, fields_.autoStart))
         return;
     fields_.from = fields_.autoStart;

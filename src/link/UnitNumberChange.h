@@ -57,6 +57,8 @@ public:
 private:
     void changeDrive();
     void tell(const QString& title, const QString& text, bool critical);
+    // A field outside 1 to 99 (the command routes send nothing then).
+    void refuseNumber();
 
     SerialLink& link_;
     Hooks hooks_;

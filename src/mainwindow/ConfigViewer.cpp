@@ -6,6 +6,12 @@
 
 namespace kel {
 
+namespace {
+
+constexpr QSize kViewerSize(560, 400);
+
+}  // namespace
+
 ConfigViewer::ConfigViewer(AppState& state, QWidget* parent, const QString& workFile)
     : QWidget(parent), state_(state)
 {
@@ -31,7 +37,7 @@ ConfigViewer::ConfigViewer(AppState& state, QWidget* parent, const QString& work
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(txtConfig_);
-    resize(560, 400);
+    resize(kViewerSize);
 
     text_ = LoadConfigurationText(state_, workFile);
     QString shown = text_;
@@ -42,5 +48,10 @@ ConfigViewer::ConfigViewer(AppState& state, QWidget* parent, const QString& work
 }
 
 ConfigViewer::~ConfigViewer() = default;
+
+QSize ConfigViewer::sizeHint() const
+{
+    return kViewerSize;
+}
 
 }  // namespace kel

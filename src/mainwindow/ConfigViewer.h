@@ -20,6 +20,8 @@ public:
     // The text shown, lines ended by CR LF as in the file.
     QString text() const { return text_; }
     WindowKind windowKind() const override { return WindowKind::ConfigViewer; }
+    // The size it opens with; its text box alone would ask for much less.
+    QSize sizeHint() const override;
 
 private:
     AppState& state_;

@@ -173,14 +173,18 @@ void MainWindow::buildStatusBar()
     }
     panels_[0]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panels_[0]->setMinimumWidth(293);  // 4400 twips at 96 dots per inch
-    bar->showMessage(QStringLiteral("Kel"));
+    // The simple style's text is a widget of the bar: a message of the bar would go as soon as the
+    // pointer passes over a menu item.
+    simpleText_ = new QLabel(QStringLiteral("Kel"), bar);
+    simpleText_->setObjectName(QStringLiteral("StatusBar1SimpleText"));
+    bar->addWidget(simpleText_, 1);
 }
 
 QString MainWindow::statusText() const
 {
     if (panelStyle_)
         return panels_[0]->text() + u'|' + panels_[1]->text();
-    return statusBar()->currentMessage();
+    return simpleText_->text();
 }
 
 QAction* MainWindow::findAction(const QString& controlName) const
@@ -223,7 +227,7 @@ void MainWindow::updateMenu()
     }
     panelStyle_ = m.statusPanels;
     if (m.statusPanels) {
-        statusBar()->clearMessage();
+        simpleText_->hide();
         panels_[0]->setText(QStringLiteral("Kel"));
         panels_[1]->setText(m.statusDriveType);
         panels_[2]->clear();
@@ -233,7 +237,8 @@ void MainWindow::updateMenu()
     } else {
         for (QLabel* p : panels_)
             p->hide();
-        statusBar()->showMessage(m.statusSimpleText);
+        simpleText_->setText(m.statusSimpleText);
+        simpleText_->show();
     }
     state_.link.BaudRate = m.baudRate;
     state_.link.Handshaking = m.handshaking;
@@ -467,6 +472,10 @@ void MainWindow::showTerminal()
     terminal_ = new TerminalWindow(*link_);
     terminal_->setAttribute(Qt::WA_DeleteOnClose);
     terminal_->setPrinting([this]() -> QPrinter& { return printer(); }, [this] { printerSetup(); });
+    // A window of its own, not a child window, but centred over this one.
+    const QRect main = frameGeometry();
+    const QSize own = terminal_->frameGeometry().size();
+    terminal_->move(main.x() + (main.width() - own.width()) / 2, main.y() + (main.height() - own.height()) / 2);
     terminal_->show();
     terminal_->activateWindow();
 }
@@ -526,8 +535,7 @@ QString MainWindow::askOpenFileName()
         return openFileDialog();
     QFileDialog d(this, QStringLiteral("Open File"), QString(), QStringLiteral("Kel files (*.kel *.KEL)"));
     d.setAcceptMode(QFileDialog::AcceptOpen);
-    d.setFileMode(QFileDialog::ExistingFile);
-    d.setDefaultSuffix(QStringLiteral("kel"));
+    d.setFileMode(QFileDialog::ExistingFile);  // no default suffix: a typed name is the file's name
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
     return d.selectedFiles().first();
@@ -558,7 +566,9 @@ bool MainWindow::askPrint()
 {
     QPrintDialog d(&printer(), this);
     d.setWindowTitle(QStringLiteral("Print"));
-    d.setOptions(QAbstractPrintDialog::PrintDialogOptions());  // no print-to-file, page numbers or selection
+    // No page numbers or selection; printing to a PDF file is offered whatever printers there are
+    // (with none installed the dialog would offer nothing).
+    d.setOptions(QAbstractPrintDialog::PrintToFile);
     return d.exec() == QDialog::Accepted;
 }
 
@@ -571,9 +581,14 @@ void MainWindow::printerSetup()
 
 void MainWindow::printProject()
 {
-    PrinterCanvas canvas(printer());
-    if (!canvas.isActive())
+    auto canvas = std::make_unique<PrinterCanvas>(printer());
+    if (!canvas->isActive()) {
+        canvas.reset();
+        state_.prompts().tell(QString(), PrintStartFailureText(printer()), PromptIcon::Warning);
+        // A printer whose job did not begin refuses every later setting: start afresh.
+        printer_.reset();
         return;
+    }
     ReportOptions options;
     if (const RegisteredWindow* editor = state_.windows.registry.find(WindowKind::Program)) {
         options.ProgramWindowOpen = true;
@@ -588,7 +603,7 @@ void MainWindow::printProject()
             wait->showWait();
     };
     setEnabled(false);
-    PrintProject(state_, canvas, options);
+    PrintProject(state_, *canvas, options);
     if (wait)
         wait->closeWait();
     setEnabled(true);

@@ -138,6 +138,7 @@ private:
     QAction* recentSeparator_ = nullptr;
     QList<QAction*> recentActions_;
     QLabel* panels_[4] = {};
+    QLabel* simpleText_ = nullptr;
     QTimer timer1_;
     QtRequestTimer timerAdapter_{timer1_};
     DeferredActionTable deferredActions_;

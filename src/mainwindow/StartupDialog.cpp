@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QToolButton>
@@ -131,6 +132,15 @@ void StartupDialog::showEvent(QShowEvent* event)
     StartupDialogShown(state_);
     QDialog::showEvent(event);
     CenterForm(*this);
+}
+
+void StartupDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 template <typename Choice>

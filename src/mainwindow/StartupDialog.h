@@ -19,6 +19,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape does nothing: the dialog has no Cancel, and leaving it ends the program.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QToolButton* addChoice(const char* name, const QString& caption, const QString& tooltip,

@@ -35,6 +35,17 @@ QFont MappedFont(const QString& name, double points, bool bold)
     return font;
 }
 
+QString PrintStartFailureText(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty())
+            return QStringLiteral("Printing could not begin: no printer is installed. Print to a PDF file instead.");
+        return QStringLiteral("Printing could not begin: the file %1 could not be written.")
+            .arg(printer.outputFileName());
+    }
+    return QStringLiteral("Printing could not begin on the printer %1.").arg(printer.printerName());
+}
+
 PrinterCanvas::PrinterCanvas(QPrinter& printer) : printer_(printer)
 {
     painter_.begin(&printer_);

@@ -14,6 +14,9 @@ namespace kel {
 // the standard font for all others, at the given size and weight.
 QFont MappedFont(const QString& name, double points, bool bold);
 
+// Why a print job on `printer` did not begin, in words for the user.
+QString PrintStartFailureText(const QPrinter& printer);
+
 class PrinterCanvas final : public ReportCanvas {
 public:
     // Starts the print job; isActive() tells whether the printer took it.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <optional>
@@ -21,7 +22,13 @@ std::optional<QStringList> ReadLines(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return file.exists() ? std::nullopt : std::optional<QStringList>(QStringList());
     const QByteArray bytes = file.readAll();
-    QStringList lines = QString::fromLatin1(bytes).split(u'\n');
+    // UTF-8, as Linux paths are; a file that is not (written in Latin-1 by an older version, or by
+    // hand) is read as Latin-1 rather than losing its accented letters.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();  // the final line break ends a line, it does not start one
     for (QString& line : lines) {
@@ -139,7 +146,7 @@ bool WriteProfileString(const QString& path, const QString& section, const QStri
         return false;
     QByteArray bytes;
     for (const QString& line : lines)
-        bytes += line.toLatin1() + "\r\n";
+        bytes += line.toUtf8() + "\r\n";
     file.write(bytes);
     return file.commit();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The settings file: a private-profile file ("[section]" lines and "key=value" lines) read and
-// written with the semantics the program relies on. QSettings is not used: it escapes section
+// The settings file: a private-profile file ("[section]" lines and "key=value" lines, UTF-8 text)
+// read and written with the semantics the program relies on. QSettings is not used: it escapes section
 // names that hold spaces and rewrites lines it does not know.
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -44,6 +45,69 @@ QString QuoteExecArgument(const QString& arg)
     return u'"' + q + u'"';
 }
 
+// The Exec key's value in the [Desktop Entry] group, with the escapes of a desktop file's strings
+// undone.
+QString ExecValue(const QString& desktopText)
+{
+    bool inEntry = false;
+    for (const QString& raw : desktopText.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inEntry || eq < 0 || line.left(eq).trimmed() != QLatin1String("Exec"))
+            continue;
+        const QString escaped = line.mid(eq + 1).trimmed();
+        QString value;
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+            const QChar c = escaped[i];
+            if (c != u'\\' || i + 1 == escaped.size()) {
+                value += c;
+                continue;
+            }
+            const QChar next = escaped[++i];
+            value += next == u's' ? QChar(u' ') : next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t')
+                     : next == u'r' ? QChar(u'\r') : next;
+        }
+        return value;
+    }
+    return {};
+}
+
+// The program a desktop entry starts: the first argument of its Exec line.
+QString DesktopEntryProgram(const QString& desktopText)
+{
+    const QString exec = ExecValue(desktopText);
+    QString program;
+    if (exec.startsWith(u'"')) {
+        for (qsizetype i = 1; i < exec.size() && exec[i] != u'"'; ++i)
+            program += exec[i] == u'\\' && i + 1 < exec.size() ? exec[++i] : exec[i];
+    } else {
+        program = exec.section(u' ', 0, 0);
+    }
+    return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+bool ProgramExists(const QString& program)
+{
+    if (!program.contains(u'/'))
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    const QFileInfo info(program);
+    return info.isFile() && info.isExecutable();
+}
+
+// The user's association stays with whatever program it names while that program is there: a
+// test run or a build tree must not take it over.
+bool DesktopEntryWanted(const QString& path)
+{
+    QFile existing(path);
+    if (!existing.open(QIODevice::ReadOnly))
+        return true;
+    return !ProgramExists(DesktopEntryProgram(QString::fromUtf8(existing.readAll())));
+}
+
 }  // namespace
 
 QString MimeTypeText()
@@ -79,8 +143,9 @@ FileTypeRegistrationResult RegisterProjectFileType(const QString& dataHome, cons
     const QDir home(dataHome);
     const bool mime = WriteIfDifferent(home.filePath(QStringLiteral("mime/packages/kinvora-kel.xml")),
                                        MimeTypeText().toUtf8(), r.ok);
-    const bool desktop = WriteIfDifferent(home.filePath(QStringLiteral("applications/kinvora.desktop")),
-                                          DesktopEntryText(executable).toUtf8(), r.ok);
+    const QString desktopPath = home.filePath(QStringLiteral("applications/kinvora.desktop"));
+    const bool desktop =
+        DesktopEntryWanted(desktopPath) && WriteIfDifferent(desktopPath, DesktopEntryText(executable).toUtf8(), r.ok);
     r.changed = mime || desktop;
     return r;
 }

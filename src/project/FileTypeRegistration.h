@@ -1,6 +1,7 @@
 #pragma once
 // Makes the desktop open *.kel files with this program: a MIME type and a desktop entry under the
-// user's data folder, written only when they differ from what is there.
+// user's data folder. The MIME type is written when it differs from what is there; the desktop
+// entry when there is none, or when the program it names is gone.
 #include <QString>
 
 namespace kel {

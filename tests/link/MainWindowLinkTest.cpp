@@ -4,9 +4,12 @@
 #include "WidgetTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cstdlib>
 
 namespace kel::test {
 
@@ -52,6 +55,30 @@ TEST_F(MainWindowLink, SetupPasswordOpensThePortItsLineNeeds)
     EXPECT_TRUE(ReadExactly(sim, "1PW12,\r"));
     EXPECT_TRUE(link->IsOpen());
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(MainWindowLink, TheTerminalOpensCentredOverTheMainWindow)
+{
+    sim::ControllerSim& sim = AddController(1, 1);
+    sim.SetStatus("SS", 0x0001);
+    MainWindow w(state, MainWindow::Options{false});
+    w.attachLink(*link);
+    link->SetWindows(&windows);
+    w.setGeometry(300, 200, 700, 500);
+    w.show();
+    w.findAction("mnuTerminal")->trigger();
+    QWidget* terminal = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "fmTerminal" && top->isVisible())
+            terminal = top;
+    }
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(terminal->parentWidget(), nullptr);  // a window of its own
+    const QPoint offset = terminal->frameGeometry().center() - w.frameGeometry().center();
+    EXPECT_LE(std::abs(offset.x()), 3) << offset.x();  // a frame's width or so
+    EXPECT_LE(std::abs(offset.y()), 3) << offset.y();
+    terminal->close();
+    w.close();
 }
 
 }  // namespace kel::test

@@ -15,7 +15,15 @@
 using namespace kel;
 using namespace kel::test;
 
-using Terminal = ControllerLink;
+class Terminal : public ControllerLink {
+protected:
+    // The box's text once the received text that waits for the pause is in.
+    QString Shown(TerminalWindow& terminal)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return !terminal.textPending(); }));
+        return terminal.term()->toPlainText();
+    }
+};
 
 TEST_F(Terminal, WhileOpenItIsTheLinksTerminal)
 {
@@ -55,12 +63,12 @@ TEST_F(Terminal, ReceivedTextIsShown)
     auto* term = terminal.term();
     ASSERT_TRUE(PumpUntil([&] { return terminal.session().text().text().size() >= 5; }));
     EXPECT_EQ(terminal.session().text().text(), "AB\r\nY");
-    EXPECT_EQ(term->toPlainText(), "AB\nY");
+    EXPECT_EQ(Shown(terminal), "AB\nY");
     EXPECT_EQ(term->textCursor().position(), term->toPlainText().size());
 
     // A backspace first rubs out the last character shown.
     terminal.session().ShowData("\bZ\r");
-    EXPECT_EQ(term->toPlainText(), "AB\nZ\n");
+    EXPECT_EQ(Shown(terminal), "AB\nZ\n");
     EXPECT_EQ(terminal.session().text().text(), "AB\r\nZ\r\n");
 }
 
@@ -83,7 +91,7 @@ TEST_F(Terminal, TypedCharactersGoToTheOpenPort)
     TypeKey(term, Qt::Key_Return, "\r");
     EXPECT_TRUE(ReadExactly(sim, "K\r"));
     EXPECT_EQ(terminal.session().text().text(), "K\r\n");  // RS-485: shown at once
-    EXPECT_EQ(term->toPlainText(), "K\n");
+    EXPECT_EQ(Shown(terminal), "K\n");
 }
 
 TEST_F(Terminal, ClipboardChordsStayInTheBox)
@@ -112,7 +120,7 @@ TEST_F(Terminal, WithThePortClosedTheBoxTakesTheTyping)
 
     // Received text goes on after the user's own.
     terminal.session().ShowData("d");
-    EXPECT_EQ(term->toPlainText(), "ab\ncd");
+    EXPECT_EQ(Shown(terminal), "ab\ncd");
 }
 
 TEST_F(Terminal, CommandLinesAreEchoedWithLocalEcho)
@@ -122,7 +130,7 @@ TEST_F(Terminal, CommandLinesAreEchoedWithLocalEcho)
     ASSERT_TRUE(link->OpenCommPort());
     state.link.LocalEcho = true;
     SendCommand(*link, "1SS");
-    EXPECT_EQ(terminal.term()->toPlainText(), "1SS\n");
+    EXPECT_EQ(Shown(terminal), "1SS\n");
 }
 
 TEST_F(Terminal, ABoxFullOfTextKeepsItsNewestPart)
@@ -130,7 +138,39 @@ TEST_F(Terminal, ABoxFullOfTextKeepsItsNewestPart)
     TerminalWindow terminal(*link);
     terminal.session().ShowData(QString(20000, QChar('x')));
     terminal.session().ShowData("y");
-    EXPECT_EQ(terminal.term()->toPlainText(), QString(15904, QChar('x')) + "y");
+    EXPECT_EQ(Shown(terminal), QString(15904, QChar('x')) + "y");
+
+    // However much comes at once, the newest 32768 characters stay.
+    terminal.session().ShowData(QString(40000, QChar('z')) + "\r");
+    EXPECT_EQ(Shown(terminal), QString(32766, QChar('z')) + "\n");
+    EXPECT_EQ(terminal.session().text().text(), QString(32766, QChar('z')) + "\r\n");
+}
+
+TEST_F(Terminal, AStreamIsShownAPauseAtATime)
+{
+    TerminalWindow terminal(*link);
+    auto* term = terminal.term();
+    terminal.session().ShowData("abc\r");
+    EXPECT_EQ(term->toPlainText(), "abc\n");  // text after a quiet spell shows at once
+    terminal.session().ShowData("d\r");
+    terminal.session().ShowData("\b\be");
+    EXPECT_TRUE(terminal.textPending());
+    EXPECT_EQ(term->toPlainText(), "abc\n");
+    EXPECT_EQ(Shown(terminal), "abc\nd\ne");
+    EXPECT_EQ(TerminalDisplayText(terminal.session().text().text()), term->toPlainText());
+}
+
+TEST_F(Terminal, AnEditOfTheUsersOwnKeepsTheTextThatWaited)
+{
+    TerminalWindow terminal(*link);
+    auto* term = terminal.term();
+    terminal.session().ShowData("a");
+    terminal.session().ShowData("b");
+    ASSERT_TRUE(terminal.textPending());
+    TypeText(term, "X");  // the port is closed: the box takes the key
+    EXPECT_FALSE(terminal.textPending());
+    EXPECT_EQ(term->toPlainText(), "aXb");
+    EXPECT_EQ(terminal.session().text().text(), "aXb");
 }
 
 TEST_F(Terminal, PrintPrintsTheWholeText)

@@ -290,3 +290,33 @@ TEST_F(ControllerUnitNumber, AFieldOutsideOneTo99SendsNothing)
     EXPECT_EQ(sim.Unit(), 1);
     EXPECT_EQ(state.link.UnitAddress, "1");
 }
+
+TEST_F(ControllerUnitNumberWire, AFieldOutsideOneTo99IsRefusedInABox)
+{
+    AddController(1, 1);
+    const struct {
+        const char* from;
+        const char* to;
+        const char* autoStart;  // nullptr: "Change" is clicked, else "Auto Address"
+    } cases[] = {
+        {"0", "12", nullptr}, {"1", "100", nullptr}, {"", "5", nullptr}, {"1", "1", "0"}, {"1", "1", "-4"},
+    };
+    for (const auto& c : cases) {
+        prompts.shown.clear();
+        UnitNumberChange change(*link);
+        change.load();
+        change.fields().from = c.from;
+        change.fields().to = c.to;
+        if (c.autoStart) {
+            change.fields().autoStart = c.autoStart;
+            change.autoAddress();
+        } else {
+            change.change();
+        }
+        ASSERT_EQ(prompts.shown.size(), 1u) << c.from << " " << c.to;
+        EXPECT_EQ(prompts.shown[0].text, "The unit number must be between 1 and 99");
+        EXPECT_EQ(prompts.shown[0].title, "Kel Kinvora");
+        EXPECT_EQ(state.link.UnitAddress, "1");
+    }
+    EXPECT_EQ(windows.beeps, 0);
+}

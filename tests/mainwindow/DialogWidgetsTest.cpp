@@ -150,6 +150,22 @@ TEST(StartupDialog, ClosingItIsNoChoice)
     EXPECT_TRUE(f.commands.calls.isEmpty());
 }
 
+TEST(StartupDialog, EscapeLeavesItUp)
+{
+    DialogFixture f;
+    StartupDialog dialog(f.state, f.commands);
+    bool upAfterEscape = false;
+    const int result = ExecWith(dialog, [&] {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QTest::keyClick(Child<QToolButton>(dialog, "cmdLaunch"), Qt::Key_Escape);
+        upAfterEscape = dialog.isVisible();
+        dialog.close();
+    });
+    EXPECT_TRUE(upAfterEscape);
+    EXPECT_EQ(result, QDialog::Rejected);  // the close box still leaves it
+    EXPECT_TRUE(f.commands.calls.isEmpty());
+}
+
 TEST(StartupDialog, OpenAnExistingProjectCancelledBringsTheDialogBack)
 {
     DialogFixture f;

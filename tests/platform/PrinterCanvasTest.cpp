@@ -115,3 +115,27 @@ TEST(PrinterCanvas, PrintsPagesInInchesToAPdf)
     EXPECT_EQ(NonEmptyLines(pages[0]), (QStringList{"Kel Kinvora, v8.1", "PR:1 MV 100 EP"}));
     EXPECT_EQ(NonEmptyLines(pages[1]), (QStringList{"Kel Kinvora - press.kel - 2", "PR:2 GO EP"}));
 }
+
+TEST(PrinterCanvas, AJobThatCannotBeginSaysWhy)
+{
+    QTemporaryDir dir;
+    const struct {
+        QString file;
+        QString text;
+    } cases[] = {
+        // What a printer with no printer installed and no file chosen does.
+        {"", "Printing could not begin: no printer is installed. Print to a PDF file instead."},
+        {dir.filePath("missing/report.pdf"),
+         "Printing could not begin: the file " + dir.filePath("missing/report.pdf") + " could not be written."},
+    };
+    for (const auto& c : cases) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(c.file);
+        {
+            PrinterCanvas canvas(printer);
+            EXPECT_FALSE(canvas.isActive()) << c.file.toStdString();
+        }
+        EXPECT_EQ(PrintStartFailureText(printer), c.text);
+    }
+}

@@ -118,15 +118,30 @@ TEST_F(ProfileFileTest, WritingKeepsEveryOtherLine)
                                  "Key=v\r\n"));
 }
 
-TEST_F(ProfileFileTest, WritingCreatesFolderAndFileInLatin1)
+TEST_F(ProfileFileTest, WritingCreatesFolderAndFileInUtf8)
 {
     path = dir.filePath(QStringLiteral("a/b/kinvora.ini"));
     const QString name = QStringLiteral("/home/j\u00fcrgen/caf\u00e9.kel");
     EXPECT_TRUE(Set("Kinvora MRUList", "Item1", name));
-    EXPECT_EQ(Read(), QByteArray("[Kinvora MRUList]\r\nItem1=/home/j\xfcrgen/caf\xe9.kel\r\n"));
+    EXPECT_EQ(Read(), QByteArray("[Kinvora MRUList]\r\nItem1=/home/j\xc3\xbcrgen/caf\xc3\xa9.kel\r\n"));
+    EXPECT_EQ(Get("Kinvora MRUList", "Item1"), name);
+    // Names no 8-bit code page holds come back as they went in.
+    const QString cyrillic = QStringLiteral("/home/\u043e\u043b\u044f/\u041b\u0438\u043d\u0438\u044f 2.kel");
+    EXPECT_TRUE(Set("Kinvora MRUList", "Item2", cyrillic));
+    EXPECT_EQ(Get("Kinvora MRUList", "Item2"), cyrillic);
     EXPECT_EQ(Get("Kinvora MRUList", "Item1"), name);
     EXPECT_TRUE(Set("Kinvora MRUList", "Item1", QString()));
     EXPECT_EQ(Get("Kinvora MRUList", "Item1"), QString());
+}
+
+TEST_F(ProfileFileTest, AFileInLatin1IsStillRead)
+{
+    Write("[Kinvora MRUList]\r\nItem1=/home/j\xfcrgen/caf\xe9.kel\r\n");
+    EXPECT_EQ(Get("Kinvora MRUList", "Item1"), QStringLiteral("/home/j\u00fcrgen/caf\u00e9.kel"));
+    // Written again, the whole file is UTF-8.
+    EXPECT_TRUE(Set("Kinvora General", "CommPort", "2"));
+    EXPECT_EQ(Read(), QByteArray("[Kinvora MRUList]\r\nItem1=/home/j\xc3\xbcrgen/caf\xc3\xa9.kel\r\n"
+                                 "[Kinvora General]\r\nCommPort=2\r\n"));
 }
 
 TEST_F(ProfileFileTest, RefusesTextThatWouldAddLinesOrSections)

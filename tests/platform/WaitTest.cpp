@@ -155,14 +155,15 @@ TEST(Wait, CharacterPacingTakesAMicrosecondATurnWithTheCpuIdle)
     one.Finish();
     EXPECT_GE(real.Elapsed(), 0.002);
 
-    // A line of 1000 characters at 10 turns: pauses too short for a timer add up to 10 ms.
+    // A line of 4000 characters at 25 turns: pauses too short for a timer add up to 100 ms, long
+    // enough that the fixed cost of the first waits does not count against the idle CPU.
     RealTimer line;
     CharacterPacing pacing(clock);
-    for (int i = 0; i < 1000; ++i)
-        pacing.After(10);
+    for (int i = 0; i < 4000; ++i)
+        pacing.After(25);
     pacing.Finish();
-    EXPECT_GE(line.Elapsed(), 0.010);
-    EXPECT_LT(line.Elapsed(), 0.2);
+    EXPECT_GE(line.Elapsed(), 0.100);
+    EXPECT_LT(line.Elapsed(), 0.5);
     EXPECT_LT(CpuSeconds() - cpu, 0.5 * real.Elapsed());  // busy waiting would be all of it
 }
 

@@ -6,6 +6,8 @@
 #include "ProjectFixture.h"
 #include "RecentFiles.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace kel;
@@ -122,4 +124,47 @@ TEST(Settings, FileTypeRegistrationIsWrittenOnlyWhenItDiffers)
     EXPECT_FALSE(r.changed);
     r = RegisterProjectFileType(home.path(), QStringLiteral("/usr/bin/kel"));
     EXPECT_TRUE(r.changed);
+}
+
+TEST(Settings, TheDesktopEntryStaysWithAProgramThatIsThere)
+{
+    QTemporaryDir home;
+    const QString entry = home.filePath("applications/kinvora.desktop");
+    // An installed program of the user's, with characters that need quoting in its path.
+    const QString installed = home.filePath("my tools/$kel%1/kel");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).path()));
+    QFile program(installed);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    EXPECT_TRUE(RegisterProjectFileType(home.path(), installed).changed);  // none there yet
+    const QByteArray theirs = ProjectFixture::readAll(entry);
+    EXPECT_TRUE(theirs.contains(QFile::encodeName(installed).replace("$", "\\\\$").replace("%", "%%")));
+
+    // A test run or a build tree leaves it alone...
+    const auto r = RegisterProjectFileType(home.path(), QStringLiteral("/work/build-test/kel"));
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(ProjectFixture::readAll(entry), theirs);
+
+    // ...until the program it names is gone.
+    ASSERT_TRUE(QFile::remove(installed));
+    EXPECT_TRUE(RegisterProjectFileType(home.path(), QStringLiteral("/work/build-test/kel")).changed);
+    EXPECT_EQ(ProjectFixture::readAll(entry), DesktopEntryText("/work/build-test/kel").toUtf8());
+
+    // An entry whose program is found on the PATH by its bare name stays as well.
+    QFile plain(entry);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    plain.write("[Desktop Entry]\nType=Application\nExec=sh %f\n");
+    plain.close();
+    EXPECT_FALSE(RegisterProjectFileType(home.path(), QStringLiteral("/work/build-test/kel")).changed);
+}
+
+TEST(Settings, TestsHaveADataFolderOfTheirOwn)
+{
+    // Whatever a test registers goes there, not among the user's desktop files.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    EXPECT_TRUE(data.startsWith(QDir::tempPath() + u'/')) << data.toStdString();
+    EXPECT_TRUE(QFileInfo(data).isDir()) << data.toStdString();
 }

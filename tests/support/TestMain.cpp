@@ -1,8 +1,10 @@
 // Test entry point: a Qt application object exists for every test, on the offscreen platform
-// unless a display platform was asked for.
+// unless a display platform was asked for, with a data folder ($XDG_DATA_HOME) of its own.
 #include "ProgramFolder.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +13,11 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A data folder of the tests' own: the file type registration must not reach the user's.
+    const QTemporaryDir dataHome;
+    if (!dataHome.isValid())
+        return 1;
+    setenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()).constData(), 1);
     QApplication app(argc, argv);
     // The build tree holds the program's data, as a portable copy does.
     kel::SetProgramFolderForTesting(QStringLiteral(KEL_PROGRAM_DATA_DIR));

@@ -1,0 +1,169 @@
+// What the main window shows: its status bar, the size of its child windows, and the common
+// dialogs of File > Open, Save As and Print.
+#include "MainWindow.h"
+
+#include "ConfigViewer.h"
+#include "FakePrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kel;
+
+namespace {
+
+// A main window on screen with scripted prompts and its settings file in a temporary folder.
+struct ScreenFixture {
+    QTemporaryDir dir;
+    AppState state;
+    test::FakePrompts prompts;
+    MainWindow window{state, MainWindow::Options{false}};
+
+    ScreenFixture()
+    {
+        state.setPrompts(&prompts);
+        state.settingsPath = dir.filePath("kinvora.ini");
+        window.show();
+    }
+    ~ScreenFixture() { state.setPrompts(nullptr); }
+};
+
+// Runs `act` on the modal dialog that comes up next; `act` must end it. A dialog left open is
+// closed after a while, and the test fails.
+void WhenModalShows(const std::function<void(QDialog&)>& act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, tries]() mutable {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++tries < 500)
+            return;
+        poll->deleteLater();
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog came up";
+            return;
+        }
+        act(*dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "dialog left open";
+            dialog->reject();
+        }
+    });
+    poll->start();
+}
+
+}  // namespace
+
+TEST(MainWindowScreen, TheSimpleStatusTextStaysWhenThePointerCrossesAMenuItem)
+{
+    ScreenFixture f;
+    f.state.project.ControllerType = "K140";
+    f.window.updateMenu();
+    auto* text = f.window.findChild<QLabel*>("StatusBar1SimpleText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(f.window.statusText(), "Kel");
+
+    f.window.findAction("mnuFileItem1")->showStatusText(&f.window);  // what a hovered item does
+    EXPECT_EQ(f.window.statusText(), "Kel");
+    EXPECT_TRUE(text->isVisible());
+
+    // The panels of a drive project take its place, and give it back.
+    f.state.project.ControllerType = "Travix";
+    f.window.updateMenu();
+    EXPECT_FALSE(text->isVisible());
+    f.state.project.ControllerType = "K140";
+    f.window.updateMenu();
+    EXPECT_TRUE(text->isVisible());
+}
+
+TEST(MainWindowScreen, TheConfigurationOpensAtItsOwnSize)
+{
+    ScreenFixture f;
+    f.window.resize(1000, 800);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(f.dir.path());  // wherever the viewer puts its work file, it is not the tree
+    f.window.findAction("mnuViewConfig")->trigger();
+    QDir::setCurrent(before);
+    const auto windows = f.window.mdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), 1);
+    QApplication::processEvents();
+    EXPECT_NE(qobject_cast<ConfigViewer*>(windows[0]->widget()), nullptr);
+    EXPECT_EQ(windows[0]->widget()->size(), QSize(560, 400));
+    windows[0]->close();
+}
+
+TEST(MainWindowScreen, OpenTakesATypedNameAsItIsAndSaveAsAddsTheSuffix)
+{
+    ScreenFixture f;
+    const QString plain = f.dir.filePath("abc");
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QString offered;
+    WhenModalShows([&](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        files.setDirectory(f.dir.path());
+        files.selectFile("abc");
+        offered = files.selectedFiles().value(0);
+        if (offered == plain)
+            dialog.accept();  // QFileDialog::accept, which checks the file is there
+        else
+            files.reject();  // "abc.kel" is not there: the dialog would refuse it with a box
+    });
+    EXPECT_EQ(f.window.askOpenFileName(), plain);
+    EXPECT_EQ(offered, plain);
+
+    WhenModalShows([&](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        files.setDirectory(f.dir.path());
+        files.selectFile("line2");
+        offered = files.selectedFiles().value(0);
+        files.reject();
+    });
+    f.window.askSaveFileName("untitled.kel");
+    EXPECT_EQ(offered, f.dir.filePath("line2.kel"));
+}
+
+TEST(MainWindowScreen, PrintOffersAPdfFileWhateverPrintersThereAre)
+{
+    ScreenFixture f;
+    QStringList choices;
+    WhenModalShows([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Print");
+        if (auto* printers = dialog.findChild<QComboBox*>("printers")) {
+            for (int i = 0; i < printers->count(); ++i)
+                choices << printers->itemText(i);
+        }
+        dialog.reject();
+    });
+    EXPECT_FALSE(f.window.askPrint());
+    EXPECT_TRUE(choices.contains("Print to File (PDF)")) << choices.join(", ").toStdString();
+}
+
+TEST(MainWindowScreen, PrintingThatCannotBeginSaysSo)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "printers are installed here: the printout would go to one";
+    ScreenFixture f;
+    f.window.printProject();  // no printer, no file chosen
+    ASSERT_EQ(f.prompts.shown.size(), 1u);
+    EXPECT_EQ(f.prompts.shown[0].text,
+              "Printing could not begin: no printer is installed. Print to a PDF file instead.");
+    EXPECT_TRUE(f.window.isEnabled());
+}
