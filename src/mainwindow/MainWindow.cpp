@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutWindow.h"
-#include "ChangeUnitNumberDialog.h"
+#include "UnitNumberChangeDialog.h"
 #include "CommPortSetup.h"
 #include "CommPortSetupDialog.h"
 #include "LinkMenuCommands.h"
@@ -9,11 +9,11 @@
 #include "TerminalWindow.h"
 #include "WaitWindow.h"
 #include "CommandLine.h"
-#include "ConfigViewer.h"
-#include "ControllerTypeDialog.h"
+#include "ConfigurationTextViewer.h"
+#include "ControllerTypeChoiceDialog.h"
 #include "FileTypeRegistration.h"
-#include "PasswordDialog.h"
-#include "StartupDialog.h"
+#include "PasswordEntryDialog.h"
+#include "StartupChoicesDialog.h"
 #include "MenuLayout.h"
 #include "MenuState.h"
 #include "ProgramFolder.h"
@@ -386,22 +386,22 @@ void MainWindow::showCentredChild(QWidget* child)
 
 void MainWindow::showConfiguration()
 {
-    if (state_.windows.registry.isOpen(WindowKind::ConfigViewer)) {
+    if (state_.windows.registry.isOpen(WindowKind::ConfigurationTextViewer)) {
         for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-            if (qobject_cast<ConfigViewer*>(sub->widget())) {
+            if (qobject_cast<ConfigurationTextViewer*>(sub->widget())) {
                 mdi_->setActiveSubWindow(sub);
                 return;
             }
         }
     }
-    showCentredChild(new ConfigViewer(state_));
+    showCentredChild(new ConfigurationTextViewer(state_));
 }
 
 void MainWindow::showPassword()
 {
     if (!link_)
         return;
-    PasswordDialog d(*link_, this);
+    PasswordEntryDialog d(*link_, this);
     d.exec();
 }
 
@@ -424,7 +424,7 @@ void MainWindow::setNotDownloadedMark(bool mark)
 
 void MainWindow::showControllerTypeSelection()
 {
-    ControllerTypeDialog d(state_, *this, this);
+    ControllerTypeChoiceDialog d(state_, *this, this);
     d.exec();
     updateMenu();
 }
@@ -440,7 +440,7 @@ void MainWindow::changeUnitNumber()
 {
     if (!link_)
         return;
-    ChangeUnitNumberDialog d(*link_, this);
+    UnitNumberChangeDialog d(*link_, this);
     d.exec();
 }
 
@@ -489,7 +489,7 @@ void MainWindow::showStartupDialog()
         startupDialog();
         return;
     }
-    StartupDialog d(state_, *this, this);
+    StartupChoicesDialog d(state_, *this, this);
     d.exec();
     updateMenu();
 }

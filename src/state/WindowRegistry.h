@@ -20,7 +20,7 @@ enum class WindowKind {
     DriveStatus,
     RunMove,
     Jog,
-    ConfigViewer,
+    ConfigurationTextViewer,
 };
 
 class RegisteredWindow {

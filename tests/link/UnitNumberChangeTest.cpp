@@ -1,7 +1,7 @@
 // The unit number change: "UN" and "AA" to a command-language controller, object 118 to a drive,
 // and the drive's number read back; the bytes on the line exactly. The controller's command route
 // runs on the in-memory line, the dialog and the drive route on ptys.
-#include "ChangeUnitNumberDialog.h"
+#include "UnitNumberChangeDialog.h"
 #include "ControllerLineFixture.h"
 #include "ControllerLinkFixture.h"
 #include "DriveTestSupport.h"
@@ -94,7 +94,7 @@ TEST_F(ControllerUnitNumberWire, NothingIsSentWhenThePortWillNotOpen)
 TEST_F(ControllerUnitNumberWire, TheDialogOffersTheDaisyChainButNoQuery)
 {
     state.link.UnitAddress = "6";
-    ChangeUnitNumberDialog dialog(*link);
+    UnitNumberChangeDialog dialog(*link);
     EXPECT_EQ(dialog.windowTitle(), "Change Unit Number");
     for (const char* name : {"OldUnitNum", "NewUnitNum", "AutoAddressUnitNum"})
         EXPECT_EQ(Child<QLineEdit>(dialog, name)->text(), "6") << name;
@@ -116,7 +116,7 @@ TEST_F(ControllerUnitNumberWire, TheDialogsAutoAddressButtonRunsIt)
 {
     auto& sim = AddController(1, 2);
     state.link.UnitAddress = "2";
-    ChangeUnitNumberDialog dialog(*link);
+    UnitNumberChangeDialog dialog(*link);
     auto* start = Child<QLineEdit>(dialog, "AutoAddressUnitNum");
     start->clear();
     TypeText(start, "9");
@@ -252,7 +252,7 @@ TEST_F(DriveUnitNumber, AQueryWithoutAnswerPutsTheNumberBack)
 TEST_F(DriveUnitNumber, TheDialogOffersTheQueryButNoDaisyChain)
 {
     AddDrive(7);
-    ChangeUnitNumberDialog dialog(*link);
+    UnitNumberChangeDialog dialog(*link);
     EXPECT_TRUE(Child<QPushButton>(dialog, "ButQueryAddr")->isEnabled());
     EXPECT_FALSE(Child<QGroupBox>(dialog, "fraDaisyChain")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(dialog, "cmdOK1")->isEnabled());

@@ -1,11 +1,11 @@
 // The small dialogs on screen: their controls, and a click on the real buttons.
 #include "AboutWindow.h"
-#include "ConfigViewer.h"
-#include "ControllerTypeDialog.h"
-#include "PasswordDialog.h"
+#include "ConfigurationTextViewer.h"
+#include "ControllerTypeChoiceDialog.h"
+#include "PasswordEntryDialog.h"
 #include "ProgressWindow.h"
-#include "StartupDialog.h"
-#include "TransferTargetDialog.h"
+#include "StartupChoicesDialog.h"
+#include "TransferTargetChoiceDialog.h"
 
 #include "FakeLine.h"
 #include "ProgramFolderFor.h"
@@ -71,11 +71,11 @@ struct DialogFixture : ProjectFixture {
 
 }  // namespace
 
-TEST(StartupDialog, ShowsTheFourChoicesWithTheirWords)
+TEST(StartupChoicesDialog, ShowsTheFourChoicesWithTheirWords)
 {
     DialogFixture f;
     ProgramFolderFor folder(f.dir.path());  // no pictures there: the dialog goes on without them
-    StartupDialog dialog(f.state, f.commands);
+    StartupChoicesDialog dialog(f.state, f.commands);
     EXPECT_EQ(dialog.windowTitle(), "Kel Kinvora Startup");
     const struct {
         const char* name;
@@ -102,13 +102,13 @@ TEST(StartupDialog, ShowsTheFourChoicesWithTheirWords)
     EXPECT_TRUE(Child<QLabel>(dialog, "lblWeb")->isVisible());
 }
 
-TEST(StartupDialog, ShowsItsPicturesFromTheProgramFolder)
+TEST(StartupChoicesDialog, ShowsItsPicturesFromTheProgramFolder)
 {
     if (!QImageReader::supportedImageFormats().contains("svg"))
         GTEST_SKIP() << "no SVG image support installed (Debian package libqt6svg6)";
     DialogFixture f;
     ProgramFolderFor folder(SourceDataFolder());
-    StartupDialog dialog(f.state, f.commands);
+    StartupChoicesDialog dialog(f.state, f.commands);
     dialog.show();
     for (const char* name : {"cmdUpload", "cmdLaunch", "cmdnew", "cmdexist"}) {
         EXPECT_FALSE(Child<QToolButton>(dialog, name)->icon().isNull()) << name;
@@ -118,11 +118,11 @@ TEST(StartupDialog, ShowsItsPicturesFromTheProgramFolder)
     EXPECT_TRUE(Child<QLabel>(dialog, "imgProduct")->isVisible());
 }
 
-TEST(StartupDialog, AClickedChoiceRunsAfterTheDialogHasGone)
+TEST(StartupChoicesDialog, AClickedChoiceRunsAfterTheDialogHasGone)
 {
     DialogFixture f;
     f.state.windows.StartupUploadMode = true;
-    StartupDialog dialog(f.state, f.commands);
+    StartupChoicesDialog dialog(f.state, f.commands);
     bool dialogVisibleDuringSelection = true;
     f.commands.onTypeSelection = [&] {
         dialogVisibleDuringSelection = dialog.isVisible();
@@ -139,10 +139,10 @@ TEST(StartupDialog, AClickedChoiceRunsAfterTheDialogHasGone)
     EXPECT_FALSE(f.state.windows.DialogCancelled);
 }
 
-TEST(StartupDialog, ClosingItIsNoChoice)
+TEST(StartupChoicesDialog, ClosingItIsNoChoice)
 {
     DialogFixture f;
-    StartupDialog dialog(f.state, f.commands);
+    StartupChoicesDialog dialog(f.state, f.commands);
     const int result = ExecWith(dialog, [&] { dialog.close(); });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(f.state.windows.StartupChoiceMade);
@@ -150,10 +150,10 @@ TEST(StartupDialog, ClosingItIsNoChoice)
     EXPECT_TRUE(f.commands.calls.isEmpty());
 }
 
-TEST(StartupDialog, EscapeLeavesItUp)
+TEST(StartupChoicesDialog, EscapeLeavesItUp)
 {
     DialogFixture f;
-    StartupDialog dialog(f.state, f.commands);
+    StartupChoicesDialog dialog(f.state, f.commands);
     bool upAfterEscape = false;
     const int result = ExecWith(dialog, [&] {
         QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -166,20 +166,20 @@ TEST(StartupDialog, EscapeLeavesItUp)
     EXPECT_TRUE(f.commands.calls.isEmpty());
 }
 
-TEST(StartupDialog, OpenAnExistingProjectCancelledBringsTheDialogBack)
+TEST(StartupChoicesDialog, OpenAnExistingProjectCancelledBringsTheDialogBack)
 {
     DialogFixture f;
-    StartupDialog dialog(f.state, f.commands);
+    StartupChoicesDialog dialog(f.state, f.commands);
     ExecWith(dialog, [&] { QTest::mouseClick(Child<QToolButton>(dialog, "cmdexist"), Qt::LeftButton); });
     EXPECT_EQ(f.commands.calls, QStringList({"askOpenFileName"}));
     EXPECT_FALSE(f.state.windows.StartupChoiceMade);
     EXPECT_TRUE(f.state.windows.DialogCancelled);
 }
 
-TEST(ControllerTypeDialog, OffersTheTypesInThreeFrames)
+TEST(ControllerTypeChoiceDialog, OffersTheTypesInThreeFrames)
 {
     DialogFixture f;
-    ControllerTypeDialog dialog(f.state, f.commands);
+    ControllerTypeChoiceDialog dialog(f.state, f.commands);
     EXPECT_EQ(dialog.windowTitle(), "Control Type Selection");
     QStringList frames;
     for (auto* frame : dialog.findChildren<QGroupBox*>()) {
@@ -198,13 +198,13 @@ TEST(ControllerTypeDialog, OffersTheTypesInThreeFrames)
     EXPECT_TRUE(dialog.option(3)->isChecked());  // the K150 project
 }
 
-TEST(ControllerTypeDialog, ClickingAnotherTypeAndCancellingTheQuestionKeepsTheProject)
+TEST(ControllerTypeChoiceDialog, ClickingAnotherTypeAndCancellingTheQuestionKeepsTheProject)
 {
     DialogFixture f;
     f.state.project.ControllerType = QStringLiteral("Travix");
     f.state.project.ControllerFamily = kFamilyTravix;
     f.prompts.plan(PromptAnswer::Cancel);
-    ControllerTypeDialog dialog(f.state, f.commands);
+    ControllerTypeChoiceDialog dialog(f.state, f.commands);
     EXPECT_TRUE(dialog.option(14)->isChecked());
 
     const int result = ExecWith(dialog, [&] {
@@ -221,12 +221,12 @@ TEST(ControllerTypeDialog, ClickingAnotherTypeAndCancellingTheQuestionKeepsThePr
     EXPECT_EQ(f.state.windows.ControllerSelectionIndex, 4);  // the click is remembered
 }
 
-TEST(ControllerTypeDialog, OkAppliesTheClickedTypeAndCancelNothing)
+TEST(ControllerTypeChoiceDialog, OkAppliesTheClickedTypeAndCancelNothing)
 {
     {
         DialogFixture f;
         f.state.project.ControllerType.clear();
-        ControllerTypeDialog dialog(f.state, f.commands);
+        ControllerTypeChoiceDialog dialog(f.state, f.commands);
         const int result = ExecWith(dialog, [&] {
             QTest::mouseClick(dialog.option(7), Qt::LeftButton);
             QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
@@ -238,7 +238,7 @@ TEST(ControllerTypeDialog, OkAppliesTheClickedTypeAndCancelNothing)
     }
     {
         DialogFixture f;
-        ControllerTypeDialog dialog(f.state, f.commands);
+        ControllerTypeChoiceDialog dialog(f.state, f.commands);
         ExecWith(dialog, [&] {
             QTest::mouseClick(dialog.option(0), Qt::LeftButton);
             QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
@@ -249,13 +249,13 @@ TEST(ControllerTypeDialog, OkAppliesTheClickedTypeAndCancelNothing)
     }
 }
 
-TEST(PasswordDialog, TakesOnlyLettersDigitsAndBlanksAndSendsOneLine)
+TEST(PasswordEntryDialog, TakesOnlyLettersDigitsAndBlanksAndSendsOneLine)
 {
     DialogFixture f;
     f.state.link.UnitAddress = QStringLiteral("4");
     FakeClock clock;
     kel::test::FakeLine line(f.state, clock);
-    PasswordDialog dialog(line);
+    PasswordEntryDialog dialog(line);
     EXPECT_EQ(dialog.windowTitle(), "Password Setup");
     auto* oper = Child<QLineEdit>(dialog, "txtOperPass");
     auto* admin = Child<QLineEdit>(dialog, "txtAdminPass");
@@ -280,12 +280,12 @@ TEST(PasswordDialog, TakesOnlyLettersDigitsAndBlanksAndSendsOneLine)
     EXPECT_EQ(line.Controller().Lines(), QStringList({"4PW-,-", "4PW12a,Zz 9"}));
 }
 
-TEST(PasswordDialog, EmptyBoxesDisableSendAndCancelSendsNothing)
+TEST(PasswordEntryDialog, EmptyBoxesDisableSendAndCancelSendsNothing)
 {
     DialogFixture f;
     FakeClock clock;
     kel::test::FakeLine line(f.state, clock);
-    PasswordDialog dialog(line);
+    PasswordEntryDialog dialog(line);
     auto* oper = Child<QLineEdit>(dialog, "txtOperPass");
     auto* send = Child<QPushButton>(dialog, "cmdSendPass");
     ExecWith(dialog, [&] {
@@ -298,13 +298,13 @@ TEST(PasswordDialog, EmptyBoxesDisableSendAndCancelSendsNothing)
     EXPECT_TRUE(line.Written().isEmpty());
 }
 
-TEST(PasswordDialog, APortThatWillNotOpenKeepsTheDialogOpenAndSendsNothing)
+TEST(PasswordEntryDialog, APortThatWillNotOpenKeepsTheDialogOpenAndSendsNothing)
 {
     DialogFixture f;
     FakeClock clock;
     kel::test::FakeLine line(f.state, clock);
     line.SetOpenFails(true);
-    PasswordDialog dialog(line);
+    PasswordEntryDialog dialog(line);
     const int result = ExecWith(dialog, [&] {
         QTest::keyClicks(Child<QLineEdit>(dialog, "txtOperPass"), "12");
         QTest::mouseClick(Child<QPushButton>(dialog, "cmdSendPass"), Qt::LeftButton);
@@ -319,7 +319,7 @@ TEST(PasswordDialog, APortThatWillNotOpenKeepsTheDialogOpenAndSendsNothing)
         EXPECT_TRUE(shown.text.startsWith("Cannot open serial port 1")) << shown.text.toStdString();
 }
 
-TEST(TransferTargetDialog, WordsTheDirectionAndRecordsTheChosenTarget)
+TEST(TransferTargetChoiceDialog, WordsTheDirectionAndRecordsTheChosenTarget)
 {
     const struct {
         std::int16_t direction;
@@ -336,7 +336,7 @@ TEST(TransferTargetDialog, WordsTheDirectionAndRecordsTheChosenTarget)
         SCOPED_TRACE(c.caption);
         DialogFixture f;
         f.state.comm.TransferTarget = c.direction;
-        TransferTargetDialog dialog(f.state);
+        TransferTargetChoiceDialog dialog(f.state);
         EXPECT_EQ(dialog.windowTitle(), c.caption);
         EXPECT_EQ(Child<QPushButton>(dialog, "cmdDrive")->text(), c.unitText);
         ExecWith(dialog, [&] {
@@ -370,14 +370,14 @@ TEST(ProgressWindow, StaysUpUntilItsUserFinishesIt)
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST(ConfigViewer, ShowsTheProjectTextWhileItsFlagIsSet)
+TEST(ConfigurationTextViewer, ShowsTheProjectTextWhileItsFlagIsSet)
 {
     DialogFixture f;
     f.state.project.ProgramTexts[0] = QStringLiteral("HM1");
     const QString work = f.path(QStringLiteral("data.kel"));
     {
-        ConfigViewer viewer(f.state, nullptr, work);
-        EXPECT_TRUE(f.state.windows.registry.isOpen(WindowKind::ConfigViewer));
+        ConfigurationTextViewer viewer(f.state, nullptr, work);
+        EXPECT_TRUE(f.state.windows.registry.isOpen(WindowKind::ConfigurationTextViewer));
         EXPECT_EQ(viewer.windowTitle(), "View Configuration");
         auto* box = Child<QPlainTextEdit>(viewer, "txtConfig");
         EXPECT_TRUE(box->isReadOnly());
@@ -385,7 +385,7 @@ TEST(ConfigViewer, ShowsTheProjectTextWhileItsFlagIsSet)
         EXPECT_EQ(box->toPlainText().count(u'\n') + 1, viewer.text().count(QStringLiteral("\r\n")));
         EXPECT_TRUE(QFileInfo::exists(work));
     }
-    EXPECT_FALSE(f.state.windows.registry.isOpen(WindowKind::ConfigViewer));
+    EXPECT_FALSE(f.state.windows.registry.isOpen(WindowKind::ConfigurationTextViewer));
 }
 
 TEST(AboutWindow, ShowsTheVersionAndClosesItsFrame)

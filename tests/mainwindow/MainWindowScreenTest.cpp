@@ -2,7 +2,7 @@
 // dialogs of File > Open, Save As and Print.
 #include "MainWindow.h"
 
-#include "ConfigViewer.h"
+#include "ConfigurationTextViewer.h"
 #include "FakePrompts.h"
 
 #include <QAction>
@@ -102,7 +102,7 @@ TEST(MainWindowScreen, TheConfigurationOpensAtItsOwnSize)
     const auto windows = f.window.mdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 1);
     QApplication::processEvents();
-    EXPECT_NE(qobject_cast<ConfigViewer*>(windows[0]->widget()), nullptr);
+    EXPECT_NE(qobject_cast<ConfigurationTextViewer*>(windows[0]->widget()), nullptr);
     EXPECT_EQ(windows[0]->widget()->size(), QSize(560, 400));
     windows[0]->close();
 }

@@ -1,4 +1,4 @@
-#include "StartupDialog.h"
+#include "StartupChoicesDialog.h"
 
 #include "WindowPlacement.h"
 
@@ -43,7 +43,7 @@ QLabel* TextLabel(const char* name, const QString& text, QWidget* parent)
 
 }  // namespace
 
-StartupDialog::StartupDialog(AppState& state, MainCommands& commands, QWidget* parent)
+StartupChoicesDialog::StartupChoicesDialog(AppState& state, MainCommands& commands, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       state_(state), commands_(commands)
 {
@@ -107,7 +107,7 @@ StartupDialog::StartupDialog(AppState& state, MainCommands& commands, QWidget* p
     connect(open, &QToolButton::clicked, this, [this] { choose(OpenExistingProject); });
 }
 
-QToolButton* StartupDialog::addChoice(const char* name, const QString& caption, const QString& tooltip,
+QToolButton* StartupChoicesDialog::addChoice(const char* name, const QString& caption, const QString& tooltip,
                                       const QString& picture)
 {
     auto* button = new QToolButton(this);
@@ -127,14 +127,14 @@ QToolButton* StartupDialog::addChoice(const char* name, const QString& caption, 
     return button;
 }
 
-void StartupDialog::showEvent(QShowEvent* event)
+void StartupChoicesDialog::showEvent(QShowEvent* event)
 {
     StartupDialogShown(state_);
     QDialog::showEvent(event);
     CenterForm(*this);
 }
 
-void StartupDialog::keyPressEvent(QKeyEvent* event)
+void StartupChoicesDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
@@ -144,7 +144,7 @@ void StartupDialog::keyPressEvent(QKeyEvent* event)
 }
 
 template <typename Choice>
-void StartupDialog::choose(Choice choice)
+void StartupChoicesDialog::choose(Choice choice)
 {
     // The dialog leaves the screen first: what the choice shows next stands alone.
     accept();

@@ -1,4 +1,4 @@
-#include "TransferTargetDialog.h"
+#include "TransferTargetChoiceDialog.h"
 
 #include "WindowPlacement.h"
 
@@ -11,7 +11,7 @@
 
 namespace kel {
 
-TransferTargetDialog::TransferTargetDialog(AppState& state, QWidget* parent)
+TransferTargetChoiceDialog::TransferTargetChoiceDialog(AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       state_(state)
 {
@@ -44,7 +44,7 @@ TransferTargetDialog::TransferTargetDialog(AppState& state, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TransferTargetDialog::showEvent(QShowEvent* event)
+void TransferTargetChoiceDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CenterForm(*this);

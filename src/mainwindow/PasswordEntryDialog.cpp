@@ -1,4 +1,4 @@
-#include "PasswordDialog.h"
+#include "PasswordEntryDialog.h"
 
 #include "WindowPlacement.h"
 
@@ -51,7 +51,7 @@ QPushButton* Button(const char* name, const QString& caption, QWidget* parent)
 
 }  // namespace
 
-PasswordDialog::PasswordDialog(LinePort& line, QWidget* parent)
+PasswordEntryDialog::PasswordEntryDialog(LinePort& line, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       line_(line)
 {
@@ -87,13 +87,13 @@ PasswordDialog::PasswordDialog(LinePort& line, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void PasswordDialog::boxChanged(PasswordEntry::Box box)
+void PasswordEntryDialog::boxChanged(PasswordEntry::Box box)
 {
     entry_.changed(box, txtOperPass_->text(), txtAdminPass_->text());
     cmdSendPass_->setEnabled(entry_.sendEnabled());
 }
 
-void PasswordDialog::showEvent(QShowEvent* event)
+void PasswordEntryDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CenterForm(*this);

@@ -12,11 +12,11 @@ class QPushButton;
 
 namespace kel {
 
-class ChangeUnitNumberDialog : public QDialog {
+class UnitNumberChangeDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ChangeUnitNumberDialog(SerialLink& link, QWidget* parent = nullptr,
+    explicit UnitNumberChangeDialog(SerialLink& link, QWidget* parent = nullptr,
                                     UnitNumberChange::Hooks hooks = {});
 
     UnitNumberChange& change() { return change_; }

@@ -8,11 +8,11 @@ namespace kel {
 
 struct AppState;
 
-class TransferTargetDialog : public QDialog {
+class TransferTargetChoiceDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TransferTargetDialog(AppState& state, QWidget* parent = nullptr);
+    explicit TransferTargetChoiceDialog(AppState& state, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -10,16 +10,16 @@ class QPlainTextEdit;
 
 namespace kel {
 
-class ConfigViewer : public QWidget, public RegisteredWindow {
+class ConfigurationTextViewer : public QWidget, public RegisteredWindow {
     Q_OBJECT
 
 public:
-    explicit ConfigViewer(AppState& state, QWidget* parent = nullptr, const QString& workFile = {});
-    ~ConfigViewer() override;
+    explicit ConfigurationTextViewer(AppState& state, QWidget* parent = nullptr, const QString& workFile = {});
+    ~ConfigurationTextViewer() override;
 
     // The text shown, lines ended by CR LF as in the file.
     QString text() const { return text_; }
-    WindowKind windowKind() const override { return WindowKind::ConfigViewer; }
+    WindowKind windowKind() const override { return WindowKind::ConfigurationTextViewer; }
     // The size it opens with; its text box alone would ask for much less.
     QSize sizeHint() const override;
 

@@ -10,11 +10,11 @@ class QButtonGroup;
 
 namespace kel {
 
-class ControllerTypeDialog : public QDialog {
+class ControllerTypeChoiceDialog : public QDialog {
     Q_OBJECT
 
 public:
-    ControllerTypeDialog(AppState& state, MainCommands& commands, QWidget* parent = nullptr);
+    ControllerTypeChoiceDialog(AppState& state, MainCommands& commands, QWidget* parent = nullptr);
 
     // The option button of an index (control array "radioController", its index in the property
     // "index"); null for an index without an option.

@@ -11,11 +11,11 @@ namespace kel {
 struct AppState;
 class MainCommands;
 
-class StartupDialog : public QDialog {
+class StartupChoicesDialog : public QDialog {
     Q_OBJECT
 
 public:
-    StartupDialog(AppState& state, MainCommands& commands, QWidget* parent = nullptr);
+    StartupChoicesDialog(AppState& state, MainCommands& commands, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -13,11 +13,11 @@ namespace kel {
 
 class LinePort;
 
-class PasswordDialog : public QDialog {
+class PasswordEntryDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit PasswordDialog(LinePort& line, QWidget* parent = nullptr);
+    explicit PasswordEntryDialog(LinePort& line, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

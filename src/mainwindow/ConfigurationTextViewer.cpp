@@ -1,4 +1,4 @@
-#include "ConfigViewer.h"
+#include "ConfigurationTextViewer.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -12,7 +12,7 @@ constexpr QSize kViewerSize(560, 400);
 
 }  // namespace
 
-ConfigViewer::ConfigViewer(AppState& state, QWidget* parent, const QString& workFile)
+ConfigurationTextViewer::ConfigurationTextViewer(AppState& state, QWidget* parent, const QString& workFile)
     : QWidget(parent), state_(state)
 {
     setObjectName(QStringLiteral("frmViewConfig"));
@@ -47,9 +47,9 @@ ConfigViewer::ConfigViewer(AppState& state, QWidget* parent, const QString& work
     txtConfig_->setPlainText(shown);
 }
 
-ConfigViewer::~ConfigViewer() = default;
+ConfigurationTextViewer::~ConfigurationTextViewer() = default;
 
-QSize ConfigViewer::sizeHint() const
+QSize ConfigurationTextViewer::sizeHint() const
 {
     return kViewerSize;
 }

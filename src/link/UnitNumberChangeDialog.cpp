@@ -1,4 +1,4 @@
-#include "ChangeUnitNumberDialog.h"
+#include "UnitNumberChangeDialog.h"
 
 #include "NamedWidgets.h"
 
@@ -28,7 +28,7 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
 
 }  // namespace
 
-ChangeUnitNumberDialog::ChangeUnitNumberDialog(SerialLink& link, QWidget* parent, UnitNumberChange::Hooks hooks)
+UnitNumberChangeDialog::UnitNumberChangeDialog(SerialLink& link, QWidget* parent, UnitNumberChange::Hooks hooks)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint),
       change_(link, std::move(hooks))
@@ -75,9 +75,9 @@ ChangeUnitNumberDialog::ChangeUnitNumberDialog(SerialLink& link, QWidget* parent
 
     for (QLineEdit* field : {oldUnitNum_, newUnitNum_, autoAddressUnitNum_})
         field->installEventFilter(this);
-    connect(cmdChange_, &QPushButton::clicked, this, &ChangeUnitNumberDialog::onChange);
-    connect(cmdAutoAddress_, &QPushButton::clicked, this, &ChangeUnitNumberDialog::onAutoAddress);
-    connect(butQueryAddr_, &QPushButton::clicked, this, &ChangeUnitNumberDialog::onQueryAddress);
+    connect(cmdChange_, &QPushButton::clicked, this, &UnitNumberChangeDialog::onChange);
+    connect(cmdAutoAddress_, &QPushButton::clicked, this, &UnitNumberChangeDialog::onAutoAddress);
+    connect(butQueryAddr_, &QPushButton::clicked, this, &UnitNumberChangeDialog::onQueryAddress);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     change_.load();
@@ -90,7 +90,7 @@ ChangeUnitNumberDialog::ChangeUnitNumberDialog(SerialLink& link, QWidget* parent
     CenterForm(*this);
 }
 
-bool ChangeUnitNumberDialog::eventFilter(QObject* watched, QEvent* event)
+bool UnitNumberChangeDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (auto* field = qobject_cast<QLineEdit*>(watched)) {
@@ -102,7 +102,7 @@ bool ChangeUnitNumberDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ChangeUnitNumberDialog::collect()
+void UnitNumberChangeDialog::collect()
 {
     UnitNumberChange::Fields& fields = change_.fields();
     fields.from = oldUnitNum_->text();
@@ -110,7 +110,7 @@ void ChangeUnitNumberDialog::collect()
     fields.autoStart = autoAddressUnitNum_->text();
 }
 
-void ChangeUnitNumberDialog::refresh()
+void UnitNumberChangeDialog::refresh()
 {
     const UnitNumberChange::Fields& fields = change_.fields();
     oldUnitNum_->setText(fields.from);
@@ -118,13 +118,13 @@ void ChangeUnitNumberDialog::refresh()
     autoAddressUnitNum_->setText(fields.autoStart);
 }
 
-void ChangeUnitNumberDialog::reject()
+void UnitNumberChangeDialog::reject()
 {
     if (!busy_)
         QDialog::reject();
 }
 
-void ChangeUnitNumberDialog::setButtons(bool enabled, bool withQuery)
+void UnitNumberChangeDialog::setButtons(bool enabled, bool withQuery)
 {
     busy_ = !enabled;
     cmdChange_->setEnabled(enabled);
@@ -133,7 +133,7 @@ void ChangeUnitNumberDialog::setButtons(bool enabled, bool withQuery)
         butQueryAddr_->setEnabled(enabled);
 }
 
-void ChangeUnitNumberDialog::onChange()
+void UnitNumberChangeDialog::onChange()
 {
     collect();
     const bool drive = change_.driveProject();
@@ -145,14 +145,14 @@ void ChangeUnitNumberDialog::onChange()
     refresh();
 }
 
-void ChangeUnitNumberDialog::onAutoAddress()
+void UnitNumberChangeDialog::onAutoAddress()
 {
     collect();
     change_.autoAddress();
     refresh();
 }
 
-void ChangeUnitNumberDialog::onQueryAddress()
+void UnitNumberChangeDialog::onQueryAddress()
 {
     collect();
     setButtons(false, true);

@@ -1,4 +1,4 @@
-#include "ControllerTypeDialog.h"
+#include "ControllerTypeChoiceDialog.h"
 
 #include "WindowPlacement.h"
 
@@ -13,7 +13,7 @@
 
 namespace kel {
 
-ControllerTypeDialog::ControllerTypeDialog(AppState& state, MainCommands& commands, QWidget* parent)
+ControllerTypeChoiceDialog::ControllerTypeChoiceDialog(AppState& state, MainCommands& commands, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       selection_(state, commands)
 {
@@ -53,7 +53,7 @@ ControllerTypeDialog::ControllerTypeDialog(AppState& state, MainCommands& comman
     okButton->setDefault(true);
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton->setObjectName(QStringLiteral("cmdCancel"));
-    connect(okButton, &QPushButton::clicked, this, &ControllerTypeDialog::ok);
+    connect(okButton, &QPushButton::clicked, this, &ControllerTypeChoiceDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -68,9 +68,9 @@ ControllerTypeDialog::ControllerTypeDialog(AppState& state, MainCommands& comman
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QAbstractButton* ControllerTypeDialog::option(int index) const { return options_->button(index); }
+QAbstractButton* ControllerTypeChoiceDialog::option(int index) const { return options_->button(index); }
 
-void ControllerTypeDialog::ok()
+void ControllerTypeChoiceDialog::ok()
 {
     if (selection_.confirm())
         accept();
@@ -78,7 +78,7 @@ void ControllerTypeDialog::ok()
         reject();
 }
 
-void ControllerTypeDialog::showEvent(QShowEvent* event)
+void ControllerTypeChoiceDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CenterForm(*this);
