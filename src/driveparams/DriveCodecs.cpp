@@ -471,7 +471,8 @@ void DecodeMoveUnitAndRatio(DriveState& d)
 void DecodeCommandResolution(DriveState& d)
 {
     DriveSetup& s = d.setup;
-    s.StepResolution = ClampToInt32(RoundHalfEvenToInt(Word(d, 0)) * std::int64_t(s.ToothCount));
+    const std::int64_t stepsPerTooth = ClampToInt32(RoundHalfEvenToInt(Word(d, 0)));
+    s.StepResolution = ClampToInt32(stepsPerTooth * s.ToothCount);
 }
 
 void DecodeCommandDirection(DriveState& d)
