@@ -1,6 +1,8 @@
-// Command lines against a simulated controller over a pty: the time of one status query, and the
-// CPU the program spends while it waits for a unit that does not answer.
+// Command lines against a simulated controller over a pty: the time of one status query, the CPU
+// the program spends while it waits for a unit that does not answer, and the CPU of sending a long
+// line with the transmit delay after each character.
 #include "BenchSupport.h"
+#include "CommandLine.h"
 #include "ControllerSim.h"
 #include "ProfileFile.h"
 #include "AppState.h"
@@ -71,5 +73,25 @@ void BM_SilentUnitWaitCpu(benchmark::State& s)
     s.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SilentUnitWaitCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A line of 4000 characters (about what the longest program line of a download holds) at the
+// given TxDelay: cpu_ms is the CPU the sending thread spent per line, wall time is the line's
+// time from the first character to the drained output.
+void BM_LongLineSendCpu(benchmark::State& s)
+{
+    ControllerBench bench;
+    bench.controller.SetFault(sim::ControllerFault::Silent);
+    bench.state.link.TxDelay = static_cast<std::int32_t>(s.range(0));
+    const QString line(4000, QLatin1Char('A'));
+    double cpu = 0;
+    for (auto _ : s) {
+        const double before = ThreadCpuSeconds();
+        SendCommand(*bench.link, line);
+        cpu += ThreadCpuSeconds() - before;
+    }
+    s.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+    s.counters["cpu_us_per_char"] = benchmark::Counter(cpu * 1e6 / 4001, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LongLineSendCpu)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The comm port setup dialog without its window: the port probe, the choices it shows, the echo
 // commands, the connection test and what OK changes.
-#include "ConnectionTest.h"
+#include "ConnectionCheck.h"
 #include "LinkRequests.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "ProgramText.h"
 #include "AppState.h"
 #include "Prompts.h"
-#include "SerialLink.h"
+#include "LinePort.h"
 
 namespace kel {
 
@@ -14,12 +14,12 @@ const QChar kTerminator(13);
 
 // Waits until the port's output is empty. The deadline is 2 s plus 1 ms per waiting byte; when
 // `askAtDeadline`, the user may then send anyway (Yes) or wait on (No, a new deadline).
-void DrainOutput(SerialLink& link, bool askAtDeadline)
+void DrainOutput(LinePort& link, bool askAtDeadline)
 {
     const Clock& clock = link.clock();
     Deadline deadline = MakeDeadline(clock, 2 + link.BytesToWrite() / 1000.0);
     while (link.BytesToWrite() > 0) {
-        if (WaitUntil(clock, deadline, [&] { return link.BytesToWrite() == 0; }, {link.WrittenSignal()}))
+        if (WaitUntil(clock, deadline, [&] { return link.BytesToWrite() == 0; }, link.WrittenSignals()))
             return;
         if (!askAtDeadline)
             return;
@@ -36,7 +36,7 @@ void DrainOutput(SerialLink& link, bool askAtDeadline)
 
 }  // namespace
 
-void SendCommand(SerialLink& link, const QString& text)
+void SendCommand(LinePort& link, const QString& text)
 {
     if (!link.IsOpen())
         return;
@@ -46,20 +46,23 @@ void SendCommand(SerialLink& link, const QString& text)
 
     const QString line = text + kTerminator;
     const QByteArray bytes = line.toLatin1();
+    CharacterPacing pacing(link.clock());
     bool failed = false;
-    for (const char c : bytes) {
-        link.RunEvents();
-        if (!link.WriteBytes(QByteArray(1, c))) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (!link.WriteBytes(bytes.sliced(i, 1))) {
             failed = true;
             break;
         }
-        BusyPause(state.link.TxDelay);
+        pacing.After(state.link.TxDelay);
     }
     // A port that closed under the line (device gone, line-error box) has told the user already.
     if (failed && link.IsOpen())
         state.prompts().ask(QString(), link.PortErrorText(), PromptIcon::Warning, PromptButtons::Ok);
 
     DrainOutput(link, false);
+    // The rest of the last pauses, with the line already on its way to the unit.
+    if (!failed)
+        pacing.Finish();
 
     if (state.link.LocalEcho && link.Terminal())
         link.Terminal()->ShowData(line);

@@ -5,13 +5,14 @@
 
 namespace kel {
 
-class SerialLink;
+class LinePort;
 struct AppState;
 
 // Sends `text` and CR on the open port (nothing, silently, when it is closed): waits for earlier
 // output to drain (asking whether to send anyway when it does not), discards everything received,
-// writes the line, waits for it to drain and, with local echo on, shows it in the open terminal.
-void SendCommand(SerialLink& link, const QString& text);
+// writes the line with the pauses (CharacterPacing, Wait.h: the CPU stays idle), waits for it to
+// drain and, with local echo on, shows it in the open terminal.
+void SendCommand(LinePort& line, const QString& text);
 
 // "Communications failed.  Check the wiring, the comm port and verify the unit address."
 void ShowCommFailedMessage(AppState& state);

@@ -33,10 +33,10 @@ void TestConnectionCommand(SerialLink& link, const DeferRequest& defer, const st
         state.comm.CommBusy = false;
 }
 
-bool ConfirmTerminalConnection(SerialLink& link, WaitNotice* wait)
+bool ConfirmTerminalConnection(LinePort& line, WaitNotice* wait)
 {
-    AppState& state = link.state();
-    const bool answered = OpenPortAndCheckUnit(link);
+    AppState& state = line.state();
+    const bool answered = OpenPortAndCheckUnit(line);
     if (wait && wait->isWaitShown())
         wait->closeWait();
     if (answered)
@@ -49,7 +49,7 @@ bool ConfirmTerminalConnection(SerialLink& link, WaitNotice* wait)
                       + QStringLiteral("and verify the unit address.");
     request.goAheadCaption = QStringLiteral("Open Terminal Anyway");
     state.comm.CommCheckResult = 0;
-    return AnswerUnitBusy(link, link.Windows().ShowUnitBusy(request)) == -1;
+    return AnswerUnitBusy(line, line.Windows().ShowUnitBusy(request)) == -1;
 }
 
 }  // namespace kel

@@ -1,13 +1,14 @@
 #pragma once
 // The Communications menu's commands that stand on the link's windows: the connection test with
 // the current port and unit, and the check before the terminal opens.
-#include "ConnectionTest.h"
+#include "ConnectionCheck.h"
 #include "LinkRequests.h"
 
 #include <functional>
 
 namespace kel {
 
+class LinePort;
 class SerialLink;
 class WaitNotice;
 
@@ -23,6 +24,6 @@ void TestConnectionCommand(SerialLink& link, const DeferRequest& defer,
 // the wait window is closed in either case. When the unit does not answer, the unit-busy window
 // asks under "Connection Failed" whether to open the terminal anyway (its go-ahead sends the
 // kill line). True when the terminal is to open.
-bool ConfirmTerminalConnection(SerialLink& link, WaitNotice* wait = nullptr);
+bool ConfirmTerminalConnection(LinePort& line, WaitNotice* wait = nullptr);
 
 }  // namespace kel

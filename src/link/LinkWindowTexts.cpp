@@ -1,22 +1,17 @@
 #include "LinkWindowTexts.h"
 
+#include "CommErrors.h"
 #include "ProjectFileWriter.h"
 
 namespace kel {
 
 QString ConnectionResultText(std::int16_t result, const QString& unitAddress)
 {
-    switch (result) {
-    case 0: return QStringLiteral("Connection checks out OK.");
-    case -1: return QStringLiteral("Invalid Response Length");
-    case -2: return QStringLiteral("Invalid Response");
-    case -3: return QStringLiteral("Response from Invalid Unit");
-    case -4: return QStringLiteral("Response Shorter than Expected");
-    case -5: return QStringLiteral("Error on Response Checksum");
-    case -6: return QStringLiteral("No Response.");
-    case -7: return QStringLiteral("Unit is not found");
-    default: break;
-    }
+    if (result == comm::Ok)
+        return QStringLiteral("Connection checks out OK.");
+    // The host's findings of a drive test, worded as everywhere else.
+    if (result < 0 && result >= comm::UnitNotFound)
+        return CommErrorText(result);
     if (result & 1)
         return QStringLiteral("An internal error occurred when attempting to contact the controller.");
     if (result & 2)

@@ -33,7 +33,7 @@ public:
     virtual void ClearReceiveBuffer() = 0;
     // Bytes received and not yet taken. Runs no events, so it may serve as a wait's condition.
     virtual int GetInBufferCount() const = 0;
-    // Everything received, emptied (runs events first).
+    // Everything received, emptied (what the port holds is taken first; no events run).
     virtual QByteArray TakeReceivedBytes() = 0;
 
     // Wake signals for the waits: data received, output handed to the device.

@@ -6,7 +6,6 @@
 #include "AppState.h"
 #include "Settings.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -228,14 +227,17 @@ void SerialLink::ReadPort()
 
 // --- the receive buffers ---
 
-void SerialLink::RunEvents()
+void SerialLink::PullPort()
 {
-    QCoreApplication::processEvents();
+    // A zero wait reads what the device holds (readyRead comes synchronously, into ReadPort) and
+    // runs no other event; "nothing there" is a time-out error of the port, which is ignored.
+    if (port_.isOpen() && !losing_)
+        port_.waitForReadyRead(0);
 }
 
 QString SerialLink::GetBufferText()
 {
-    RunEvents();
+    PullPort();
     QString text;
     text.swap(rxText_);
     return text;
@@ -243,7 +245,7 @@ QString SerialLink::GetBufferText()
 
 QByteArray SerialLink::GetBufferBytes()
 {
-    RunEvents();
+    PullPort();
     QByteArray bytes;
     if (rxCount_ > 0)
         bytes = QByteArray(reinterpret_cast<const char*>(rxBytes_.data()), rxCount_);
@@ -261,21 +263,11 @@ int SerialLink::GetInBufferCount() const
 
 int SerialLink::PollReceiveBuffer()
 {
-    RunEvents();
+    PullPort();
     const int n = GetInBufferCount();
-    if (n > 0) {
-        if (receiveText_.size() > kReceiveTextLimit)
-            receiveText_.remove(0, 8195);
-        receiveText_ += TextMode() ? GetBufferText() : QString::fromLatin1(GetBufferBytes());
-    }
+    if (n > 0)
+        AppendToReceiveText(receiveText_, TextMode() ? GetBufferText() : QString::fromLatin1(GetBufferBytes()));
     return n;
-}
-
-QString SerialLink::TakeReceivedText()
-{
-    QString text;
-    text.swap(receiveText_);
-    return text;
 }
 
 QByteArray SerialLink::TakeReceivedBytes()

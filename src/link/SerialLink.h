@@ -6,7 +6,11 @@
 // something closes it. What arrives is appended, while the event loop runs, to RxText (projects of
 // the command-language family, ControllerFamily < 0) or to RxBytes (16384 bytes, the drives).
 // Callers pull it with GetBuffer / GetInBufferCount, or, for text, through ReceiveText with
-// PollReceiveBuffer, TakeReceivedText and TakeReceivedLine.
+// PollReceiveBuffer, TakeReceivedText and TakeReceivedLine. The ASCII side sees the link as a
+// LinePort, the packet layer through SerialPacketPort.
+//
+// Events run only inside the waits (Wait.h): the buffer reads take what the port already holds
+// without running events, so no window event can slip in between the steps of an exchange.
 //
 // How the packet layer uses it:
 //   link.OpenCommPort();                        // false: the reason has been shown
@@ -17,12 +21,13 @@
 //   WaitUntil(link.clock(), MakeDeadline(link.clock(), 5),
 //             [&] { return link.GetInBufferCount() >= 6; }, {link.ReceivedSignal()});
 //   QByteArray reply = link.TakeReceivedBytes();
-// Conditions given to WaitUntil must not run events themselves: use GetInBufferCount and
-// BytesToWrite there, and GetBuffer / PollReceiveBuffer (which run events) outside the condition.
+// Conditions given to WaitUntil must not change the buffers: use GetInBufferCount and
+// BytesToWrite there, and GetBuffer / PollReceiveBuffer (which take from them) outside it.
 //
 // When the device vanishes (an adapter unplugged, a pty closed) the port is closed at the first
 // error and the user is told; the next OpenCommPort opens it again.
 #include "CommEvents.h"
+#include "LinePort.h"
 #include "LinkWindows.h"
 #include "ReceivedLine.h"
 
@@ -45,66 +50,64 @@ struct AppState;
 inline constexpr int kRxBytesSize = 16384;
 // RxText is cut to its newest part when it passes this length (nobody pulling, a unit flooding).
 inline constexpr qsizetype kRxTextLimit = 262144;
-// ReceiveText is cut by PollReceiveBuffer when longer than this.
-inline constexpr qsizetype kReceiveTextLimit = 16384;
 
-class SerialLink {
+class SerialLink final : public LinePort {
 public:
     explicit SerialLink(AppState& state, const Clock& clock = TheSystemClock());
-    ~SerialLink();
+    ~SerialLink() override;
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
-    AppState& state() { return state_; }
-    const Clock& clock() const { return clock_; }
+    AppState& state() override { return state_; }
+    const Clock& clock() const override { return clock_; }
 
     // --- the port ---
     // Opens the port on first use; on an open port only discards what was received. False when
     // the port cannot be opened or set up (the reason has been shown in an exclamation box).
-    bool OpenCommPort();
+    bool OpenCommPort() override;
     // Lets the output drain (deadline: 2 s + 1 ms per waiting byte, rounded) and closes. Silent.
-    void CloseCommPort();
+    void CloseCommPort() override;
     // Closes at once, dropping unsent output (shut-down, Cancel in the line-error box).
     void CloseWithoutDrain();
-    bool IsOpen() const;
+    bool IsOpen() const override;
     // The number and device the open port was opened with (0 and "" while closed).
     int OpenPortNumber() const { return openPortNumber_; }
     QString OpenDevicePath() const { return openDevice_; }
 
     // Bytes written but not yet handed to the device.
-    qint64 BytesToWrite() const;
+    qint64 BytesToWrite() const override;
     // Hands the bytes to the port (sent while events run). False when the port is closed or a
     // write has failed since the last call; PortErrorText() then holds the text to show.
-    bool WriteBytes(const QByteArray& bytes);
+    bool WriteBytes(const QByteArray& bytes) override;
     // The text unchanged (Latin-1), no terminator, no pause; nothing when the port is closed.
     void WriteRawToPort(const QString& text);
     // The port's last error, worded for the user ("" when none).
-    QString PortErrorText() const { return errorText_; }
+    QString PortErrorText() const override { return errorText_; }
 
     // Wake signals for WaitUntil: data received / output handed to the device.
     WakeSignal ReceivedSignal() const;
     WakeSignal WrittenSignal() const;
+    std::vector<WakeSignal> ReceivedSignals() const override { return {ReceivedSignal()}; }
+    std::vector<WakeSignal> WrittenSignals() const override { return {WrittenSignal()}; }
 
     // --- the receive buffers ---
-    // Runs events, then hands over and empties RxText.
+    // Every read first takes what the port holds already (no events run).
+    // Hands over and empties RxText.
     QString GetBufferText();
-    // Runs events, then hands over and empties RxBytes; sets RxByteCount.
+    // Hands over and empties RxBytes; sets RxByteCount.
     QByteArray GetBufferBytes();
-    // Characters in RxText (command-language family) or bytes in RxBytes (drives). Runs no events.
-    int GetInBufferCount() const;
-    // Runs events; when something is waiting, cuts ReceiveText (longer than 16384: the first 8195
-    // characters go) and appends RxText to it. Returns how much was waiting.
-    int PollReceiveBuffer();
-    // ReceiveText, emptied (no new pull).
-    QString TakeReceivedText();
+    // Characters in RxText (command-language family) or bytes in RxBytes (drives). Takes nothing
+    // from the port.
+    int GetInBufferCount() const override;
+    // When something is waiting, cuts ReceiveText (longer than 16384: the first 8195 characters
+    // go) and appends RxText to it. Returns how much was waiting.
+    int PollReceiveBuffer() override;
     // GetBufferBytes.
     QByteArray TakeReceivedBytes();
     // Empties ReceiveText and the buffer of the current family.
-    void ClearReceiveBuffer();
-    // Runs window events once.
-    void RunEvents();
+    void ClearReceiveBuffer() override;
 
-    QString& ReceiveText() { return receiveText_; }
+    QString& ReceiveText() override { return receiveText_; }
     // Bytes handed over by the last GetBufferBytes.
     std::int32_t RxByteCount = 0;
     // Bytes dropped because RxBytes was full (since the link was made).
@@ -113,13 +116,13 @@ public:
     // --- who else sees received text ---
     // The terminal window while it is open (mbTerm); nullptr when closed.
     void SetTerminal(ReceivedTextSink* sink) { terminal_ = sink; }
-    ReceivedTextSink* Terminal() const { return terminal_; }
+    ReceivedTextSink* Terminal() const override { return terminal_; }
     // The I/O status window's terminal pane while it is open (mbStatus).
     void SetStatusTerminal(ReceivedTextSink* sink) { statusTerminal_ = sink; }
 
     // The link's windows; a default that shows nothing until the main window sets its own.
     void SetWindows(LinkWindows* windows) { windows_ = windows; }
-    LinkWindows& Windows() { return windows_ ? *windows_ : noWindows_; }
+    LinkWindows& Windows() override { return windows_ ? *windows_ : noWindows_; }
 
     // The port event handler for the codes of the line-error table: data received reads the port;
     // an error code beeps and asks "Press Cancel to Quit, Ok to ignore."; Cancel closes the port.
@@ -127,6 +130,8 @@ public:
 
 private:
     bool TextMode() const;
+    // Takes what the device has delivered and the event loop has not yet handed over.
+    void PullPort();
     void ReadPort();
     void OnPortError(QSerialPort::SerialPortError error);
     void DeviceLost();

@@ -2,7 +2,8 @@
 
 #include "CommandLine.h"
 #include "AppState.h"
-#include "SerialLink.h"
+#include "CommErrors.h"
+#include "LinePort.h"
 
 namespace kel {
 
@@ -14,14 +15,14 @@ constexpr qsizetype kCollectLimit = 65536;
 
 // Collects received text for at most 2 s after the send, until it holds a "*" and ends with CR;
 // a complete reply is returned from its "*" on.
-QString CollectStatusReply(SerialLink& link)
+QString CollectStatusReply(LinePort& line)
 {
-    const Clock& clock = link.clock();
+    const Clock& clock = line.clock();
     const Deadline deadline = DeadlineAfter(clock, std::chrono::seconds(2));
     QString collected;
     for (;;) {
-        if (link.PollReceiveBuffer() > 0) {
-            collected += link.TakeReceivedText();
+        if (line.PollReceiveBuffer() > 0) {
+            collected += line.TakeReceivedText();
             if (collected.size() > kCollectLimit)
                 collected.remove(0, collected.size() - kCollectLimit);
             const qsizetype star = collected.indexOf(QLatin1Char('*'));
@@ -30,20 +31,20 @@ QString CollectStatusReply(SerialLink& link)
         }
         if (clock.Now() >= deadline.at)
             return collected;
-        WaitUntil(clock, deadline, [&] { return link.GetInBufferCount() > 0; }, {link.ReceivedSignal()});
+        WaitUntil(clock, deadline, [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals());
     }
 }
 
 }  // namespace
 
-std::int16_t QueryAndDecodeStatus(SerialLink& link, const QString& command, StatusReply& reply)
+std::int16_t QueryAndDecodeStatus(LinePort& line, const QString& command, StatusReply& reply)
 {
-    AppState& state = link.state();
-    link.Windows().SetWaitMessage(QStringLiteral("Checking for unit..."));
-    link.ClearReceiveBuffer();
-    SendCommand(link, QueryPrefix(state) + command);
+    AppState& state = line.state();
+    line.Windows().SetWaitMessage(QStringLiteral("Checking for unit..."));
+    line.ClearReceiveBuffer();
+    SendCommand(line, QueryPrefix(state) + command);
 
-    const QString collected = CollectStatusReply(link);
+    const QString collected = CollectStatusReply(line);
 
     std::int16_t result;
     if (command.contains(QStringLiteral("PA"))) {
@@ -52,7 +53,7 @@ std::int16_t QueryAndDecodeStatus(SerialLink& link, const QString& command, Stat
             state.comm.StatusMessage = QStringLiteral("Incorrect Response to SS: ") + collected;
             result = status_result::PositionReply;
         } else {
-            state.comm.StatusMessage = QStringLiteral("No Response.");
+            state.comm.StatusMessage = CommErrorText(comm::NoResponse);
             result = status_result::NoPositionReply;
         }
     } else if (DecodeStatusReply(collected, reply)) {
@@ -61,43 +62,43 @@ std::int16_t QueryAndDecodeStatus(SerialLink& link, const QString& command, Stat
         state.comm.StatusMessage = QStringLiteral("Could not decode string.");
         result = status_result::NotDecoded;
     }
-    link.ClearReceiveBuffer();
+    line.ClearReceiveBuffer();
     return result;
 }
 
-std::int16_t QueryStatusWord(SerialLink& link, const QString& command, StatusReply& reply)
+std::int16_t QueryStatusWord(LinePort& line, const QString& command, StatusReply& reply)
 {
-    return QueryAndDecodeStatus(link, command, reply);
+    return QueryAndDecodeStatus(line, command, reply);
 }
 
-std::int16_t QuerySystemStatus(SerialLink& link, StatusReply& reply)
+std::int16_t QuerySystemStatus(LinePort& line, StatusReply& reply)
 {
-    return QueryAndDecodeStatus(link, QStringLiteral("SS"), reply);
+    return QueryAndDecodeStatus(line, QStringLiteral("SS"), reply);
 }
 
-std::int16_t QueryAxisStatus(SerialLink& link, StatusReply& reply, std::int16_t axis)
+std::int16_t QueryAxisStatus(LinePort& line, StatusReply& reply, std::int16_t axis)
 {
-    return QueryAndDecodeStatus(link, QStringLiteral("SA") + QString::number(axis), reply);
+    return QueryAndDecodeStatus(line, QStringLiteral("SA") + QString::number(axis), reply);
 }
 
-std::int16_t QueryDriveStatus(SerialLink& link, StatusReply& reply, std::int16_t axis)
+std::int16_t QueryDriveStatus(LinePort& line, StatusReply& reply, std::int16_t axis)
 {
-    return QueryAndDecodeStatus(link, QStringLiteral("SD") + QString::number(axis), reply);
+    return QueryAndDecodeStatus(line, QStringLiteral("SD") + QString::number(axis), reply);
 }
 
-std::int16_t QueryInputStatus(SerialLink& link, StatusReply& reply)
+std::int16_t QueryInputStatus(LinePort& line, StatusReply& reply)
 {
-    return QueryAndDecodeStatus(link, QStringLiteral("IS"), reply);
+    return QueryAndDecodeStatus(line, QStringLiteral("IS"), reply);
 }
 
-std::int16_t QueryOutputStatus(SerialLink& link, StatusReply& reply)
+std::int16_t QueryOutputStatus(LinePort& line, StatusReply& reply)
 {
-    return QueryAndDecodeStatus(link, QStringLiteral("OS"), reply);
+    return QueryAndDecodeStatus(line, QStringLiteral("OS"), reply);
 }
 
-std::int16_t QueryPositionReply(SerialLink& link, StatusReply& reply, std::int16_t axis)
+std::int16_t QueryPositionReply(LinePort& line, StatusReply& reply, std::int16_t axis)
 {
-    return QueryAndDecodeStatus(link, QStringLiteral("PA") + QString::number(axis), reply);
+    return QueryAndDecodeStatus(line, QStringLiteral("PA") + QString::number(axis), reply);
 }
 
 }  // namespace kel

@@ -8,7 +8,7 @@
 
 namespace kel {
 
-class SerialLink;
+class LinePort;
 
 // Result codes of a query.
 namespace status_result {
@@ -19,14 +19,14 @@ constexpr std::int16_t Decoded = 0, NotDecoded = 1, NoPositionReply = 2, Positio
 // collects the reply for at most 2 s. Decoded: 0. No decodable reply: 1 and StatusMessage
 // "Could not decode string.". A command holding "PA" is not decoded: 8 and its text in
 // reply.Text when anything came, else 2 and "No Response.".
-std::int16_t QueryAndDecodeStatus(SerialLink& link, const QString& command, StatusReply& reply);
+std::int16_t QueryAndDecodeStatus(LinePort& line, const QString& command, StatusReply& reply);
 
-std::int16_t QueryStatusWord(SerialLink& link, const QString& command, StatusReply& reply);
-std::int16_t QuerySystemStatus(SerialLink& link, StatusReply& reply);
-std::int16_t QueryAxisStatus(SerialLink& link, StatusReply& reply, std::int16_t axis);
-std::int16_t QueryDriveStatus(SerialLink& link, StatusReply& reply, std::int16_t axis);
-std::int16_t QueryInputStatus(SerialLink& link, StatusReply& reply);
-std::int16_t QueryOutputStatus(SerialLink& link, StatusReply& reply);
-std::int16_t QueryPositionReply(SerialLink& link, StatusReply& reply, std::int16_t axis);
+std::int16_t QueryStatusWord(LinePort& line, const QString& command, StatusReply& reply);
+std::int16_t QuerySystemStatus(LinePort& line, StatusReply& reply);
+std::int16_t QueryAxisStatus(LinePort& line, StatusReply& reply, std::int16_t axis);
+std::int16_t QueryDriveStatus(LinePort& line, StatusReply& reply, std::int16_t axis);
+std::int16_t QueryInputStatus(LinePort& line, StatusReply& reply);
+std::int16_t QueryOutputStatus(LinePort& line, StatusReply& reply);
+std::int16_t QueryPositionReply(LinePort& line, StatusReply& reply, std::int16_t axis);
 
 }  // namespace kel

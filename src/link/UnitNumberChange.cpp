@@ -65,44 +65,50 @@ void UnitNumberChange::change()
     if (driveProject())
         changeDrive();
     else
-        changeController();
+        ChangeControllerUnitNumber(link_, fields_.from, fields_.to);
 }
 
-void UnitNumberChange::changeController()
+void ChangeControllerUnitNumber(LinePort& line, const QString& from, const QString& to)
 {
-    AppState& state = link_.state();
+    AppState& state = line.state();
     // An empty "From" would renumber every unit on the line.
-    if (!IsUnitNumberText(fields_.from) || !IsUnitNumberText(fields_.to))
+    if (!IsUnitNumberText(from) || !IsUnitNumberText(to))
         return;
-    if (!link_.OpenCommPort())
+    if (!line.OpenCommPort())
         return;
-    SendKill(link_);
-    SendCommand(link_, fields_.from + QStringLiteral("UN") + fields_.to + QStringLiteral(" "));
-    state.link.UnitAddress = fields_.to;
-    Pause(link_.clock(), 2.0);
-    if (!OpenPortAndCheckUnit(link_)) {
-        tell(QString(),
-             QStringLiteral("Unit ") + TwoDigitUnit(state.link.UnitAddress)
-                 + QStringLiteral(" did not respond.  Please verify the unit numbers."),
-             false);
+    SendKill(line);
+    SendCommand(line, from + QStringLiteral("UN") + to + QStringLiteral(" "));
+    state.link.UnitAddress = to;
+    Pause(line.clock(), 2.0);
+    if (!OpenPortAndCheckUnit(line)) {
+        state.prompts().tell(QString(),
+                             QStringLiteral("Unit ") + TwoDigitUnit(state.link.UnitAddress)
+                                 + QStringLiteral(" did not respond.  Please verify the unit numbers."),
+                             PromptIcon::None);
         return;
     }
-    link_.Windows().Beep();
+    line.Windows().Beep();
+}
+
+bool AutoAddressControllers(LinePort& line, const QString& start)
+{
+    if (!IsUnitNumberText(start))
+        return false;
+    if (!line.OpenCommPort())
+        return false;
+    SendKill(line);
+    SendCommand(line, start + QStringLiteral("AA "));
+    line.state().link.UnitAddress = start;
+    line.Windows().Beep();
+    return true;
 }
 
 void UnitNumberChange::autoAddress()
 {
-    AppState& state = link_.state();
-    if (!IsUnitNumberText(fields_.autoStart))
+    if (!AutoAddressControllers(link_, fields_.autoStart))
         return;
-    if (!link_.OpenCommPort())
-        return;
-    SendKill(link_);
-    SendCommand(link_, fields_.autoStart + QStringLiteral("AA "));
-    state.link.UnitAddress = fields_.autoStart;
     fields_.from = fields_.autoStart;
     fields_.to = fields_.autoStart;
-    link_.Windows().Beep();
 }
 
 void UnitNumberChange::changeDrive()
@@ -132,7 +138,7 @@ void UnitNumberChange::changeDrive()
     if (reply.Received == kAckLength) {
         const int answeredUnit = CheckReplyUnitAddress(reply, to);
         if (FieldNumber(fields_.from) == answeredUnit)
-            tell(QString(), QStringLiteral("Unit is not found"), true);  // it kept its old number
+            tell(QString(), CommErrorText(comm::UnitNotFound), true);  // it kept its old number
         else if (answeredUnit != 0 || GetReplyWordValue(reply) != 0 || CheckReplyChecksum(reply) != 0)
             tell(QString(), QStringLiteral("Drive failed to change the unit address."), false);
         else

@@ -3,7 +3,7 @@
 // unit) or "AA" (numbering along a daisy chain); a drive gets the new number written to its
 // address object and must acknowledge from that number; a single drive can be asked its number.
 #include "CommErrors.h"
-#include "ConnectionTest.h"
+#include "ConnectionCheck.h"
 
 #include <QString>
 
@@ -12,7 +12,17 @@ namespace kel {
 // A unit number field's text holds a whole number from 1 to 99.
 bool IsUnitNumberText(const QString& text);
 
+class LinePort;
 class SerialLink;
+
+// The command route (command-language controllers), on any line. Both do nothing when a number
+// is not a unit number or the port will not open (its reason shown).
+// "Change": the kill line, "UN", then, after a 2 s pause, the unit is checked at its new number
+// (a beep when it answers, else a message). UnitAddress becomes `to` either way.
+void ChangeControllerUnitNumber(LinePort& line, const QString& from, const QString& to);
+// "Auto Address": the kill line and "AA" with the start number, then a beep; UnitAddress becomes
+// `start`. False when nothing was sent.
+bool AutoAddressControllers(LinePort& line, const QString& start);
 
 // The drive object that holds a drive's unit number.
 constexpr std::int16_t kUnitNumberObject = 118;
@@ -45,7 +55,6 @@ public:
     bool queryAddress();
 
 private:
-    void changeController();
     void changeDrive();
     void tell(const QString& title, const QString& text, bool critical);
 

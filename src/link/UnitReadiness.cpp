@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "AppState.h"
-#include "SerialLink.h"
+#include "LinePort.h"
 #include "StatusQuery.h"
 
 namespace kel {
@@ -36,14 +36,14 @@ void AppendStatusMessage(AppState& state, const QString& message)
     state.comm.StatusMessage += QStringLiteral("Error: ") + message + QStringLiteral("\r\n");
 }
 
-bool CheckSystemStatus(SerialLink& link)
+bool CheckSystemStatus(LinePort& line)
 {
-    AppState& state = link.state();
+    AppState& state = line.state();
     if (state.project.ControllerFamily == kFamilyTravix)
         return false;
 
     StatusReply reply;
-    if (link.OpenCommPort() && QuerySystemStatus(link, reply) != status_result::Decoded)
+    if (line.OpenCommPort() && QuerySystemStatus(line, reply) != status_result::Decoded)
         return true;
 
     state.comm.StatusMessage.clear();
@@ -61,43 +61,43 @@ bool CheckSystemStatus(SerialLink& link)
     return notReady;
 }
 
-bool OpenPortAndCheckUnit(SerialLink& link)
+bool OpenPortAndCheckUnit(LinePort& line)
 {
-    AppState& state = link.state();
-    if (!link.OpenCommPort())
+    AppState& state = line.state();
+    if (!line.OpenCommPort())
         return false;
     if (state.project.ControllerFamily == kFamilyTravix)
         return true;
     StatusReply reply;
-    const std::int16_t result = QuerySystemStatus(link, reply);
+    const std::int16_t result = QuerySystemStatus(line, reply);
     if (reply.Flags[0] == 0 && reply.Flags[2] == 0)
-        SendKill(link);
+        SendKill(line);
     return result == status_result::Decoded;
 }
 
-void SendKill(SerialLink& link)
+void SendKill(LinePort& line)
 {
-    const QString part = QueryPrefix(link.state()) + QStringLiteral("K ");
-    if (link.OpenCommPort())
-        SendCommand(link, part + part + part);
+    const QString part = QueryPrefix(line.state()) + QStringLiteral("K ");
+    if (line.OpenCommPort())
+        SendCommand(line, part + part + part);
 }
 
-std::int16_t ConfirmUnitIdle(SerialLink& link)
+std::int16_t ConfirmUnitIdle(LinePort& line)
 {
-    AppState& state = link.state();
-    if (!CheckSystemStatus(link))
+    AppState& state = line.state();
+    if (!CheckSystemStatus(line))
         return -1;
     UnitBusyRequest request;
     request.details = state.comm.StatusMessage;
     request.retrieveInProgress = state.project.RetrieveInProgress;
-    return AnswerUnitBusy(link, link.Windows().ShowUnitBusy(request));
+    return AnswerUnitBusy(line, line.Windows().ShowUnitBusy(request));
 }
 
-std::int16_t AnswerUnitBusy(SerialLink& link, UnitBusyAnswer answer)
+std::int16_t AnswerUnitBusy(LinePort& line, UnitBusyAnswer answer)
 {
-    AppState& state = link.state();
+    AppState& state = line.state();
     if (answer == UnitBusyAnswer::GoAhead) {
-        SendKill(link);
+        SendKill(line);
         state.comm.CommCheckResult = -1;
     } else {
         state.comm.CommCheckResult = 0;

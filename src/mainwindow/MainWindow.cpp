@@ -394,7 +394,9 @@ void MainWindow::showConfiguration()
 
 void MainWindow::showPassword()
 {
-    PasswordDialog d(state_, *this, this);
+    if (!link_)
+        return;
+    PasswordDialog d(*link_, this);
     d.exec();
 }
 

@@ -4,8 +4,8 @@
 
 #include <QShowEvent>
 
-#include "MainCommands.h"
 #include "AppState.h"
+#include "LinePort.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -51,9 +51,9 @@ QPushButton* Button(const char* name, const QString& caption, QWidget* parent)
 
 }  // namespace
 
-PasswordDialog::PasswordDialog(AppState& state, MainCommands& commands, QWidget* parent)
+PasswordDialog::PasswordDialog(LinePort& line, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      state_(state), commands_(commands)
+      line_(line)
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(QStringLiteral("Password Setup"));
@@ -79,11 +79,11 @@ PasswordDialog::PasswordDialog(AppState& state, MainCommands& commands, QWidget*
     connect(txtOperPass_, &QLineEdit::textChanged, this, [this] { boxChanged(PasswordEntry::Box::Operator); });
     connect(txtAdminPass_, &QLineEdit::textChanged, this, [this] { boxChanged(PasswordEntry::Box::Administrator); });
     connect(cmdSendPass_, &QPushButton::clicked, this, [this] {
-        commands_.sendCommand(entry_.sendLine(state_.link.UnitAddress));
-        accept();
+        if (SendPasswordLine(line_, entry_.sendLine(line_.state().link.UnitAddress)))
+            accept();
     });
     connect(erase, &QPushButton::clicked, this,
-            [this] { commands_.sendCommand(ErasePasswordLine(state_.link.UnitAddress)); });
+            [this] { SendPasswordLine(line_, ErasePasswordLine(line_.state().link.UnitAddress)); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sends the operator and administrator passwords of a command-language controller (modal).
-// Nothing is read back; with the port closed nothing is sent.
+// Nothing is read back. The port opens on first use; when it will not, the dialog stays open
+// after the port's own message.
 #include "PasswordEntry.h"
 
 #include <QDialog>
@@ -10,14 +11,13 @@ class QPushButton;
 
 namespace kel {
 
-struct AppState;
-class MainCommands;
+class LinePort;
 
 class PasswordDialog : public QDialog {
     Q_OBJECT
 
 public:
-    PasswordDialog(AppState& state, MainCommands& commands, QWidget* parent = nullptr);
+    explicit PasswordDialog(LinePort& line, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -25,8 +25,7 @@ protected:
 private:
     void boxChanged(PasswordEntry::Box box);
 
-    AppState& state_;
-    MainCommands& commands_;
+    LinePort& line_;
     PasswordEntry entry_;
     QLineEdit* txtOperPass_ = nullptr;
     QLineEdit* txtAdminPass_ = nullptr;

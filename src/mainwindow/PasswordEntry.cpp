@@ -1,5 +1,8 @@
 #include "PasswordEntry.h"
 
+#include "CommandLine.h"
+#include "LinePort.h"
+
 namespace kel {
 
 bool IsPasswordKey(QChar key)
@@ -29,5 +32,13 @@ QString PasswordEntry::sendLine(const QString& unitAddress) const
 }
 
 QString ErasePasswordLine(const QString& unitAddress) { return unitAddress + QStringLiteral("PW-,-"); }
+
+bool SendPasswordLine(LinePort& line, const QString& text)
+{
+    if (!line.OpenCommPort())
+        return false;
+    SendCommand(line, text);
+    return true;
+}
 
 }  // namespace kel

@@ -6,6 +6,8 @@
 
 namespace kel {
 
+class LinePort;
+
 // Backspace, blank, "0" to "9", "A" to "Z" and "a" to "z"; every other key is dropped.
 bool IsPasswordKey(QChar key);
 
@@ -31,5 +33,9 @@ private:
 
 // Clears both passwords on the unit.
 QString ErasePasswordLine(const QString& unitAddress);
+
+// Send Password and Erase: the line goes out with the port opened first, as for every exchange.
+// False when the port would not open (its reason has been shown) and nothing was sent.
+bool SendPasswordLine(LinePort& line, const QString& text);
 
 }  // namespace kel

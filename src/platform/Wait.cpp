@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <thread>
 
 namespace kel {
 
 namespace {
+
+// The shortest time a timer waits.
+constexpr std::chrono::milliseconds kTimerResolution{1};
 
 // Runs the event loop for at most `d` of real time; true when the time ran out without a wake
 // signal and without the condition coming true.
@@ -82,13 +86,25 @@ void Pause(const Clock& clock, double seconds)
     WaitUntil(clock, MakeDeadline(clock, seconds), [] { return false; });
 }
 
-void BusyPause(std::int32_t turns)
+void CharacterPacing::After(std::int32_t turns)
 {
-    if (turns <= 0)
+    if (turns > 0)
+        due_ += std::chrono::microseconds(turns);
+    const auto ahead = std::chrono::floor<std::chrono::milliseconds>(due_ - clock_.Now());
+    if (ahead >= kTimerResolution)
+        WaitUntil(clock_, DeadlineAfter(clock_, ahead), [] { return false; });
+}
+
+void CharacterPacing::Finish()
+{
+    const Clock::Duration left = due_ - clock_.Now();
+    if (left <= Clock::Duration(0))
         return;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(turns);
-    while (std::chrono::steady_clock::now() < end) {
-    }
+    // Too short for a timer: the thread sleeps, events wait for the next wait.
+    clock_.Sleep(left, [](Clock::Duration d) {
+        std::this_thread::sleep_for(d);
+        return true;
+    });
 }
 
 }  // namespace kel

@@ -53,7 +53,23 @@ bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()
 // Lets events run until the deadline rule's deadline for `seconds` has passed.
 void Pause(const Clock& clock, double seconds);
 
-// The pause after each character sent: `turns` microseconds of busy waiting, events not run.
-void BusyPause(std::int32_t turns);
+// The pause after each character of a command line: one turn is a microsecond (decision 7),
+// taken on the clock with the CPU idle. The pauses run as a schedule from the line's start: a
+// timer cannot wait less than a millisecond, so the line goes on until it is a whole millisecond
+// or more ahead of its schedule and then waits (events running) until it is less; Finish sleeps
+// off the rest. Time spent otherwise (writing, draining the output) counts as pause, so a line
+// lasts at least the sum of its pauses, and hardly more.
+class CharacterPacing {
+public:
+    explicit CharacterPacing(const Clock& clock) : clock_(clock), due_(clock.Now()) {}
+    // After a character; turns below 1 pause nothing.
+    void After(std::int32_t turns);
+    // After the line: sleeps until the schedule's end.
+    void Finish();
+
+private:
+    const Clock& clock_;
+    std::chrono::steady_clock::time_point due_;  // when the pauses so far are over
+};
 
 }  // namespace kel

@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <sys/resource.h>
+
 using namespace kel;
 using namespace kel::test;
 using namespace std::chrono_literals;
@@ -22,6 +24,29 @@ TEST_F(CommandLine, WritesTheTextAndCrWithAPauseAfterEachCharacter)
     EXPECT_GE(timer.elapsed(), 4 * 20);
     EXPECT_TRUE(ReadExactly(sim, "1SS\r"));
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(CommandLine, TheCpuIdlesThroughALinesPauses)
+{
+    const auto threadCpuSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+               + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    auto& sim = AddController();
+    sim.SetFault(sim::ControllerFault::Silent);
+    ASSERT_TRUE(link->OpenCommPort());
+    state.link.TxDelay = 1000;
+    const QByteArray text(299, 'A');
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = threadCpuSeconds();
+    SendCommand(*link, QString::fromLatin1(text));
+    const double used = threadCpuSeconds() - cpu;
+    EXPECT_GE(timer.elapsed(), 300);
+    EXPECT_LT(used, 0.3 * timer.elapsed() / 1000.0);  // spinning would use all of it
+    EXPECT_TRUE(ReadExactly(sim, text + "\r"));
 }
 
 TEST_F(CommandLine, NothingIsWrittenWhileThePortIsClosed)

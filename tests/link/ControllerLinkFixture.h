@@ -3,7 +3,7 @@
 // windows and a fake clock.
 #include "ControllerSim.h"
 #include "FakePrompts.h"
-#include "LinkWindows.h"
+#include "RecordingLinkWindows.h"
 #include "AppState.h"
 #include "SerialLink.h"
 
@@ -12,40 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace kel::test {
-
-class RecordingWindows : public LinkWindows {
-public:
-    QStringList waitMessages;
-    std::vector<UnitBusyRequest> busyShown;
-    std::deque<UnitBusyAnswer> busyAnswers;
-    std::vector<std::pair<std::int16_t, QString>> results;
-    int beeps = 0;
-
-    void SetWaitMessage(const QString& text) override { waitMessages << text; }
-    UnitBusyAnswer ShowUnitBusy(const UnitBusyRequest& request) override
-    {
-        busyShown.push_back(request);
-        if (busyAnswers.empty())
-            return UnitBusyAnswer::Cancel;
-        const UnitBusyAnswer a = busyAnswers.front();
-        busyAnswers.pop_front();
-        return a;
-    }
-    void ShowConnectionResult(std::int16_t result, const QString& unit) override { results.emplace_back(result, unit); }
-    void Beep() override { ++beeps; }
-};
-
-class RecordingSink : public ReceivedTextSink {
-public:
-    QString shown;
-    void ShowData(const QString& text) override { shown += text; }
-};
 
 // Port n of the settings file names a device; ports not set fall back to /dev/ttyUSB<n-1>.
 class ControllerLink : public ::testing::Test {

@@ -2,7 +2,7 @@
 // result, the wait window, the firmware progress window, and the commands that put them up.
 #include "CommErrors.h"
 #include "ConnectionResultWindow.h"
-#include "ConnectionTest.h"
+#include "ConnectionCheck.h"
 #include "ControllerLinkFixture.h"
 #include "FlashProgressWindow.h"
 #include "LinkMenuCommands.h"

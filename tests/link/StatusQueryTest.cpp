@@ -1,4 +1,6 @@
-// Status queries and their decoding.
+// Status queries and their decoding: the logic on the in-memory line, the bytes and the port's
+// troubles on a pty.
+#include "ControllerLineFixture.h"
 #include "ControllerLinkFixture.h"
 #include "StatusQuery.h"
 
@@ -8,7 +10,8 @@ using namespace kel;
 using namespace kel::test;
 using namespace std::chrono_literals;
 
-using StatusQueryTest = ControllerLink;
+using StatusQueryTest = ControllerLine;
+using StatusQueryWire = ControllerLink;
 using sim::ControllerFault;
 
 namespace {
@@ -72,7 +75,7 @@ TEST(DecodeStatusReply, FewerThanFourCharactersAfterTheStarIsNoReply)
     }
 }
 
-TEST_F(StatusQueryTest, TheEchoedSystemStatusIsDecodedFromTheStarOn)
+TEST_F(StatusQueryWire, TheEchoedSystemStatusIsDecodedFromTheStarOn)
 {
     auto& sim = AddController();
     sim.SetLowerCaseHex(true);
@@ -92,7 +95,8 @@ TEST_F(StatusQueryTest, TheEchoedSystemStatusIsDecodedFromTheStarOn)
 
 TEST_F(StatusQueryTest, EachQuerySendsItsCommandToTheUnit)
 {
-    auto& sim = AddController(1, 12);
+    auto& sim = controller();
+    sim.SetUnit(12);
     state.link.UnitAddress = "12";
     sim.SetEcho(false);
     sim.SetStatus("SA1", 0x0102);
@@ -100,7 +104,7 @@ TEST_F(StatusQueryTest, EachQuerySendsItsCommandToTheUnit)
     sim.SetStatus("IS", 0x00f0);
     sim.SetStatus("OS", 0x000a);
     sim.SetStatus("SS", 0x0041);
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(line.OpenCommPort());
 
     using Query = std::function<std::int16_t(StatusReply&)>;
     const struct {
@@ -108,37 +112,38 @@ TEST_F(StatusQueryTest, EachQuerySendsItsCommandToTheUnit)
         const char* sent;
         unsigned value;
     } cases[] = {
-        {[&](StatusReply& r) { return QueryAxisStatus(*link, r, 1); }, "12SA1\r", 0x0102},
-        {[&](StatusReply& r) { return QueryDriveStatus(*link, r, 2); }, "12SD2\r", 0x8001},
-        {[&](StatusReply& r) { return QueryInputStatus(*link, r); }, "12IS\r", 0x00f0},
-        {[&](StatusReply& r) { return QueryOutputStatus(*link, r); }, "12OS\r", 0x000a},
-        {[&](StatusReply& r) { return QueryStatusWord(*link, "SS", r); }, "12SS\r", 0x0041},
+        {[&](StatusReply& r) { return QueryAxisStatus(line, r, 1); }, "12SA1\r", 0x0102},
+        {[&](StatusReply& r) { return QueryDriveStatus(line, r, 2); }, "12SD2\r", 0x8001},
+        {[&](StatusReply& r) { return QueryInputStatus(line, r); }, "12IS\r", 0x00f0},
+        {[&](StatusReply& r) { return QueryOutputStatus(line, r); }, "12OS\r", 0x000a},
+        {[&](StatusReply& r) { return QueryStatusWord(line, "SS", r); }, "12SS\r", 0x0041},
     };
     for (const auto& c : cases) {
-        sim.ClearReceived();
+        line.ClearWritten();
         StatusReply reply;
         EXPECT_EQ(c.query(reply), 0) << c.sent;
-        EXPECT_TRUE(ReadExactly(sim, c.sent));
+        EXPECT_EQ(line.Written(), c.sent);
         EXPECT_EQ(FirstSixteen(reply), Bits(c.value)) << c.sent;
     }
 }
 
 TEST_F(StatusQueryTest, QueriesToAllUnitsCarryNoUnitNumber)
 {
-    auto& sim = AddController(1, 4);
+    auto& sim = controller();
+    sim.SetUnit(4);
     state.link.UnitAddress = "9";
     state.comm.SendProgramFlags.AllUnits = true;
     sim.SetStatus("SS", 0x0001);
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(line.OpenCommPort());
     StatusReply reply;
-    EXPECT_EQ(QuerySystemStatus(*link, reply), 0);
-    EXPECT_TRUE(ReadExactly(sim, "SS\r"));
+    EXPECT_EQ(QuerySystemStatus(line, reply), 0);
+    EXPECT_EQ(line.Written(), "SS\r");
 }
 
 TEST_F(StatusQueryTest, ANotDecodableReplyGivesOneAfterAtMostTwoSeconds)
 {
-    auto& sim = AddController();
-    ASSERT_TRUE(link->OpenCommPort());
+    auto& sim = controller();
+    ASSERT_TRUE(line.OpenCommPort());
     const struct {
         ControllerFault fault;
         bool waitsFull;  // a reply ending in CR after a "*" ends the wait early
@@ -155,7 +160,7 @@ TEST_F(StatusQueryTest, ANotDecodableReplyGivesOneAfterAtMostTwoSeconds)
         const auto start = clock.Now();
         QElapsedTimer real;
         real.start();
-        EXPECT_EQ(QuerySystemStatus(*link, reply), 1);
+        EXPECT_EQ(QuerySystemStatus(line, reply), 1);
         EXPECT_EQ(state.comm.StatusMessage, "Could not decode string.");
         EXPECT_EQ(reply.Flags[0], 1);  // a failed query leaves the flags
         if (c.waitsFull)
@@ -168,77 +173,79 @@ TEST_F(StatusQueryTest, ANotDecodableReplyGivesOneAfterAtMostTwoSeconds)
 
 TEST_F(StatusQueryTest, OddButCompleteRepliesAreDecoded)
 {
-    auto& sim = AddController();
+    auto& sim = controller();
     sim.SetStatus("SS", 0x1235);
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(line.OpenCommPort());
     sim.SetSplitGap(3ms);
     sim.SetReplyDelay(30ms);
     for (const ControllerFault fault :
          {ControllerFault::LongReply, ControllerFault::SplitReply, ControllerFault::LateReply}) {
         sim.SetFault(fault);
         StatusReply reply;
-        EXPECT_EQ(QuerySystemStatus(*link, reply), 0) << static_cast<int>(fault);
+        EXPECT_EQ(QuerySystemStatus(line, reply), 0) << static_cast<int>(fault);
         EXPECT_EQ(FirstSixteen(reply), Bits(0x1235));
     }
 }
 
 TEST_F(StatusQueryTest, AReplyAfterTheDeadlineIsDroppedByTheNextExchange)
 {
-    auto& sim = AddController();
-    ASSERT_TRUE(link->OpenCommPort());
+    auto& sim = controller();
+    ASSERT_TRUE(line.OpenCommPort());
     sim.SetStatus("SS", 0x0007);
     sim.SetFault(ControllerFault::LateReply);
-    sim.SetReplyDelay(700ms);  // longer than the fake clock's quiet slice: the wait is over first
+    sim.SetReplyDelay(2500ms);  // the wait is over first
     StatusReply reply;
-    EXPECT_EQ(QuerySystemStatus(*link, reply), 1);
+    EXPECT_EQ(QuerySystemStatus(line, reply), 1);
 
-    PumpUntil([&] { return link->GetInBufferCount() > 0; }, 2s);  // the late reply comes in
+    clock.AdvanceSeconds(1);
+    EXPECT_GT(line.GetInBufferCount(), 0);  // the late reply comes in
     sim.SetFault(ControllerFault::None);
     sim.SetStatus("IS", 0x0300);
-    EXPECT_EQ(QueryInputStatus(*link, reply), 0);
+    EXPECT_EQ(QueryInputStatus(line, reply), 0);
     EXPECT_EQ(FirstSixteen(reply), Bits(0x0300));
 }
 
 TEST_F(StatusQueryTest, OnlyTheAddressedUnitAnswers)
 {
-    auto& sim = AddController(1, 3);
+    auto& sim = controller();
+    sim.SetUnit(3);
     sim.SetStatus("SS", 0x0001);
     state.link.UnitAddress = "5";
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(line.OpenCommPort());
     StatusReply reply;
-    EXPECT_EQ(QuerySystemStatus(*link, reply), 1);
+    EXPECT_EQ(QuerySystemStatus(line, reply), 1);
     sim.SetFault(ControllerFault::AnyUnit);  // another unit on the line answers
-    EXPECT_EQ(QuerySystemStatus(*link, reply), 0);
+    EXPECT_EQ(QuerySystemStatus(line, reply), 0);
     EXPECT_EQ(reply.Flags[0], 1);
 }
 
 TEST_F(StatusQueryTest, PositionRepliesAreNotDecoded)
 {
-    auto& sim = AddController();
+    auto& sim = controller();
     sim.SetPosition(2, -1250);
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(line.OpenCommPort());
     StatusReply reply;
-    EXPECT_EQ(QueryPositionReply(*link, reply, 2), 8);
-    EXPECT_TRUE(ReadExactly(sim, "1PA2\r"));
+    EXPECT_EQ(QueryPositionReply(line, reply, 2), 8);
+    EXPECT_EQ(line.Written(), "1PA2\r");
     EXPECT_EQ(reply.Text, "*-1250\r");
     EXPECT_EQ(state.comm.StatusMessage, "Incorrect Response to SS: *-1250\r");
 
     // Without a star the text is taken as it is after the full 2 s.
     sim.SetFault(ControllerFault::EchoOnly);
     auto start = clock.Now();
-    EXPECT_EQ(QueryPositionReply(*link, reply, 1), 8);
+    EXPECT_EQ(QueryPositionReply(line, reply, 1), 8);
     EXPECT_EQ(reply.Text, "1PA1\r\n");
     EXPECT_NEAR(FakeSecondsSince(start), 2.0, 0.3);
 
     sim.SetFault(ControllerFault::Silent);
     start = clock.Now();
-    EXPECT_EQ(QueryPositionReply(*link, reply, 1), 2);
+    EXPECT_EQ(QueryPositionReply(line, reply, 1), 2);
     EXPECT_EQ(reply.Text, "");
     EXPECT_EQ(state.comm.StatusMessage, "No Response.");
     EXPECT_NEAR(FakeSecondsSince(start), 2.0, 0.05);
 }
 
-TEST_F(StatusQueryTest, AFloodBeforeTheReplyEndsTheQueryOnTime)
+TEST_F(StatusQueryWire, AFloodBeforeTheReplyEndsTheQueryOnTime)
 {
     auto& sim = AddController();
     ASSERT_TRUE(link->OpenCommPort());
@@ -251,7 +258,7 @@ TEST_F(StatusQueryTest, AFloodBeforeTheReplyEndsTheQueryOnTime)
     EXPECT_LT(real.elapsed(), 5000);
 }
 
-TEST_F(StatusQueryTest, ALineDroppedDuringAQueryEndsItQuietly)
+TEST_F(StatusQueryWire, ALineDroppedDuringAQueryEndsItQuietly)
 {
     auto& sim = AddController();
     ASSERT_TRUE(link->OpenCommPort());

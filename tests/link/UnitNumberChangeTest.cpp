@@ -1,6 +1,8 @@
 // The unit number change: "UN" and "AA" to a command-language controller, object 118 to a drive,
-// and the drive's number read back; the bytes on the line exactly.
+// and the drive's number read back; the bytes on the line exactly. The controller's command route
+// runs on the in-memory line, the dialog and the drive route on ptys.
 #include "ChangeUnitNumberDialog.h"
+#include "ControllerLineFixture.h"
 #include "ControllerLinkFixture.h"
 #include "DriveTestSupport.h"
 #include "UnitNumberChange.h"
@@ -13,20 +15,18 @@
 using namespace kel;
 using namespace kel::test;
 
-using ControllerUnitNumber = ControllerLink;
+using ControllerUnitNumber = ControllerLine;
+using ControllerUnitNumberWire = ControllerLink;
 using sim::ControllerFault;
 
 TEST_F(ControllerUnitNumber, ChangeSendsUnAndChecksTheNewNumber)
 {
-    auto& sim = AddController(1, 1);
+    auto& sim = controller();
     sim.SetStatus("SS", 0x0001);
-    UnitNumberChange change(*link);
-    change.load();
-    change.fields().to = "12";
     const auto start = clock.Now();
-    change.change();
+    ChangeControllerUnitNumber(line, state.link.UnitAddress, "12");
 
-    EXPECT_TRUE(ReadExactly(sim, "1K 1K 1K \r1UN12 \r12SS\r"));
+    EXPECT_EQ(line.Written(), "1K 1K 1K \r1UN12 \r12SS\r");
     EXPECT_EQ(sim.Unit(), 12);
     EXPECT_EQ(state.link.UnitAddress, "12");
     EXPECT_GE(FakeSecondsSince(start), 1.5);  // the pause before the new number is asked
@@ -46,17 +46,13 @@ TEST_F(ControllerUnitNumber, ASilentUnitAfterTheChangeIsReportedWithTheNewNumber
         {"5", "Unit 05 did not respond.  Please verify the unit numbers.", "1K 1K 1K \r1UN5 \r5SS\r5K 5K 5K \r"},
     };
     for (const auto& c : cases) {
-        sims.clear();
-        link->CloseWithoutDrain();
+        line.CloseCommPort();
+        line.ClearWritten();
         prompts.shown.clear();
         state.link.UnitAddress = "1";
-        auto& sim = AddController(1, 1);
-        sim.SetFault(ControllerFault::Silent);
-        UnitNumberChange change(*link);
-        change.load();
-        change.fields().to = c.to;
-        change.change();
-        EXPECT_TRUE(ReadExactly(sim, c.wire)) << c.to.toStdString();
+        controller().SetFault(ControllerFault::Silent);
+        ChangeControllerUnitNumber(line, state.link.UnitAddress, c.to);
+        EXPECT_EQ(line.Written(), c.wire) << c.to.toStdString();
         ASSERT_EQ(prompts.shown.size(), 1u) << c.to.toStdString();
         EXPECT_EQ(prompts.shown[0].text, c.message);
         EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::Ok);
@@ -65,7 +61,7 @@ TEST_F(ControllerUnitNumber, ASilentUnitAfterTheChangeIsReportedWithTheNewNumber
     }
 }
 
-TEST_F(ControllerUnitNumber, AutoAddressNumbersTheChainFromTheStartNumber)
+TEST_F(ControllerUnitNumberWire, AutoAddressNumbersTheChainFromTheStartNumber)
 {
     auto& sim = AddController(1, 1);
     UnitNumberChange change(*link);
@@ -80,7 +76,7 @@ TEST_F(ControllerUnitNumber, AutoAddressNumbersTheChainFromTheStartNumber)
     EXPECT_EQ(windows.beeps, 1);
 }
 
-TEST_F(ControllerUnitNumber, NothingIsSentWhenThePortWillNotOpen)
+TEST_F(ControllerUnitNumberWire, NothingIsSentWhenThePortWillNotOpen)
 {
     NamePort(1, dir.filePath("no-tty"));
     UnitNumberChange change(*link);
@@ -95,7 +91,7 @@ TEST_F(ControllerUnitNumber, NothingIsSentWhenThePortWillNotOpen)
     EXPECT_EQ(windows.beeps, 0);
 }
 
-TEST_F(ControllerUnitNumber, TheDialogOffersTheDaisyChainButNoQuery)
+TEST_F(ControllerUnitNumberWire, TheDialogOffersTheDaisyChainButNoQuery)
 {
     state.link.UnitAddress = "6";
     ChangeUnitNumberDialog dialog(*link);
@@ -116,7 +112,7 @@ TEST_F(ControllerUnitNumber, TheDialogOffersTheDaisyChainButNoQuery)
     EXPECT_EQ(from->selectedText(), "42");
 }
 
-TEST_F(ControllerUnitNumber, TheDialogsAutoAddressButtonRunsIt)
+TEST_F(ControllerUnitNumberWire, TheDialogsAutoAddressButtonRunsIt)
 {
     auto& sim = AddController(1, 2);
     state.link.UnitAddress = "2";
@@ -287,15 +283,10 @@ TEST(UnitNumberFields, OnlyWholeNumbersFromOneTo99AreUnitNumbers)
 
 TEST_F(ControllerUnitNumber, AFieldOutsideOneTo99SendsNothing)
 {
-    auto& sim = AddController(1, 1);
-    UnitNumberChange change(*link);
-    change.load();
-    change.fields().from = "";  // would renumber every unit on the line
-    change.fields().to = "12";
-    change.change();
-    change.fields().autoStart = "0";
-    change.autoAddress();
-    EXPECT_TRUE(ReadExactly(sim, ""));
+    auto& sim = controller();
+    ChangeControllerUnitNumber(line, "", "12");  // "" would renumber every unit on the line
+    EXPECT_FALSE(AutoAddressControllers(line, "0"));
+    EXPECT_EQ(line.Written(), "");
     EXPECT_EQ(sim.Unit(), 1);
     EXPECT_EQ(state.link.UnitAddress, "1");
 }

@@ -1,4 +1,6 @@
-// Whether the controller is ready, the kill line and the unit-busy question.
+// Whether the controller is ready, the kill line and the unit-busy question: the logic on the
+// in-memory line, the kill line's bytes on a pty.
+#include "ControllerLineFixture.h"
 #include "ControllerLinkFixture.h"
 #include "UnitReadiness.h"
 
@@ -6,12 +8,13 @@ using namespace kel;
 using namespace kel::test;
 using namespace std::chrono_literals;
 
-using UnitReadiness = ControllerLink;
+using UnitReadiness = ControllerLine;
+using UnitReadinessWire = ControllerLink;
 using sim::ControllerFault;
 
 TEST_F(UnitReadiness, TheSystemStatusFlagsBecomeTheReasons)
 {
-    auto& sim = AddController();
+    auto& sim = controller();
     const QString axis1 = "Axis 1 fault or following error or limit hit. Check Drive status for more information.";
     const QString axis2 = "Axis 2 fault or following error or limit hit. Check Drive status for more information.";
     const struct {
@@ -41,27 +44,27 @@ TEST_F(UnitReadiness, TheSystemStatusFlagsBecomeTheReasons)
     };
     for (const auto& c : cases) {
         sim.SetStatus("SS", c.status);
-        sim.ClearReceived();
+        line.ClearWritten();
         state.comm.StatusMessage = "stale";
-        EXPECT_EQ(CheckSystemStatus(*link), c.notReady) << std::hex << c.status;
+        EXPECT_EQ(CheckSystemStatus(line), c.notReady) << std::hex << c.status;
         EXPECT_EQ(state.comm.StatusMessage, c.message) << std::hex << c.status;
-        EXPECT_TRUE(ReadExactly(sim, "1SS\r"));
+        EXPECT_EQ(line.Written(), "1SS\r");
     }
     EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(UnitReadiness, AUnitWithoutAReadableStatusIsNotReady)
 {
-    auto& sim = AddController();
+    auto& sim = controller();
     sim.SetFault(ControllerFault::Silent);
-    EXPECT_TRUE(CheckSystemStatus(*link));
+    EXPECT_TRUE(CheckSystemStatus(line));
     EXPECT_EQ(state.comm.StatusMessage, "Could not decode string.");
 }
 
 TEST_F(UnitReadiness, APortThatWillNotOpenReportsThePowerUpReason)
 {
-    NamePort(1, dir.filePath("gone"));
-    EXPECT_TRUE(CheckSystemStatus(*link));
+    line.SetOpenFails(true);
+    EXPECT_TRUE(CheckSystemStatus(line));
     EXPECT_EQ(state.comm.StatusMessage, "Initializing from power up reset, or unchecked errors exist.");
     ASSERT_EQ(prompts.shown.size(), 1u);  // the port's own message
     EXPECT_TRUE(prompts.shown[0].text.startsWith("Cannot open serial port 1"));
@@ -69,18 +72,17 @@ TEST_F(UnitReadiness, APortThatWillNotOpenReportsThePowerUpReason)
 
 TEST_F(UnitReadiness, ADriveProjectIsNeverBusyAndOnlyOpensThePort)
 {
-    auto& sim = AddController();
     state.project.ControllerFamily = kFamilyTravix;
-    EXPECT_FALSE(CheckSystemStatus(*link));
-    EXPECT_FALSE(link->IsOpen());
-    EXPECT_TRUE(OpenPortAndCheckUnit(*link));
-    EXPECT_TRUE(link->IsOpen());
-    EXPECT_TRUE(ReadExactly(sim, ""));
+    EXPECT_FALSE(CheckSystemStatus(line));
+    EXPECT_FALSE(line.IsOpen());
+    EXPECT_TRUE(OpenPortAndCheckUnit(line));
+    EXPECT_TRUE(line.IsOpen());
+    EXPECT_EQ(line.Written(), "");
 }
 
 TEST_F(UnitReadiness, OpenPortAndCheckUnitKillsAUnitThatIsNeitherReadyNorRunning)
 {
-    auto& sim = AddController();
+    auto& sim = controller();
     const struct {
         ControllerFault fault;
         std::uint16_t status;
@@ -95,13 +97,13 @@ TEST_F(UnitReadiness, OpenPortAndCheckUnitKillsAUnitThatIsNeitherReadyNorRunning
     for (const auto& c : cases) {
         sim.SetFault(c.fault);
         sim.SetStatus("SS", c.status);
-        sim.ClearReceived();
-        EXPECT_EQ(OpenPortAndCheckUnit(*link), c.result) << c.sent;
-        EXPECT_TRUE(ReadExactly(sim, c.sent));
+        line.ClearWritten();
+        EXPECT_EQ(OpenPortAndCheckUnit(line), c.result) << c.sent;
+        EXPECT_EQ(line.Written(), c.sent);
     }
 }
 
-TEST_F(UnitReadiness, TheKillLineHoldsThreeKills)
+TEST_F(UnitReadinessWire, TheKillLineHoldsThreeKills)
 {
     auto& sim = AddController(1, 12);
     state.link.UnitAddress = "12";
@@ -117,16 +119,16 @@ TEST_F(UnitReadiness, TheKillLineHoldsThreeKills)
 
 TEST_F(UnitReadiness, AReadyUnitGoesAheadWithoutAQuestion)
 {
-    auto& sim = AddController();
+    auto& sim = controller();
     sim.SetStatus("SS", 0x0001);
-    EXPECT_EQ(ConfirmUnitIdle(*link), -1);
+    EXPECT_EQ(ConfirmUnitIdle(line), -1);
     EXPECT_TRUE(windows.busyShown.empty());
-    EXPECT_TRUE(ReadExactly(sim, "1SS\r"));
+    EXPECT_EQ(line.Written(), "1SS\r");
 }
 
 TEST_F(UnitReadiness, ABusyUnitAsksAndTheAnswerDecides)
 {
-    auto& sim = AddController();
+    auto& sim = controller();
     const struct {
         UnitBusyAnswer answer;
         std::int16_t result;
@@ -139,12 +141,12 @@ TEST_F(UnitReadiness, ABusyUnitAsksAndTheAnswerDecides)
     state.project.RetrieveInProgress = true;
     for (const auto& c : cases) {
         sim.SetStatus("SS", 0x0005);
-        sim.ClearReceived();
+        line.ClearWritten();
         state.comm.CommCheckResult = -1;  // an earlier go-ahead must not linger
         windows.busyAnswers = {c.answer};
-        EXPECT_EQ(ConfirmUnitIdle(*link), c.result);
+        EXPECT_EQ(ConfirmUnitIdle(line), c.result);
         EXPECT_EQ(state.comm.CommCheckResult, c.result);
-        EXPECT_TRUE(ReadExactly(sim, c.sent));
+        EXPECT_EQ(line.Written(), c.sent);
         ASSERT_FALSE(windows.busyShown.empty());
         EXPECT_EQ(windows.busyShown.back().details, "Error: Program runnning.\r\n");
         EXPECT_TRUE(windows.busyShown.back().retrieveInProgress);

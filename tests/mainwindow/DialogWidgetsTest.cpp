@@ -7,6 +7,7 @@
 #include "StartupDialog.h"
 #include "TransferTargetDialog.h"
 
+#include "FakeLine.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFixture.h"
 #include "ProgramFolder.h"
@@ -236,7 +237,9 @@ TEST(PasswordDialog, TakesOnlyLettersDigitsAndBlanksAndSendsOneLine)
 {
     DialogFixture f;
     f.state.link.UnitAddress = QStringLiteral("4");
-    PasswordDialog dialog(f.state, f.commands);
+    FakeClock clock;
+    kel::test::FakeLine line(f.state, clock);
+    PasswordDialog dialog(line);
     EXPECT_EQ(dialog.windowTitle(), "Password Setup");
     auto* oper = Child<QLineEdit>(dialog, "txtOperPass");
     auto* admin = Child<QLineEdit>(dialog, "txtAdminPass");
@@ -258,13 +261,15 @@ TEST(PasswordDialog, TakesOnlyLettersDigitsAndBlanksAndSendsOneLine)
         QTest::mouseClick(send, Qt::LeftButton);
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(f.commands.sentLines, QStringList({"4PW-,-", "4PW12a,Zz 9"}));
+    EXPECT_EQ(line.Controller().Lines(), QStringList({"4PW-,-", "4PW12a,Zz 9"}));
 }
 
 TEST(PasswordDialog, EmptyBoxesDisableSendAndCancelSendsNothing)
 {
     DialogFixture f;
-    PasswordDialog dialog(f.state, f.commands);
+    FakeClock clock;
+    kel::test::FakeLine line(f.state, clock);
+    PasswordDialog dialog(line);
     auto* oper = Child<QLineEdit>(dialog, "txtOperPass");
     auto* send = Child<QPushButton>(dialog, "cmdSendPass");
     ExecWith(dialog, [&] {
@@ -274,7 +279,28 @@ TEST(PasswordDialog, EmptyBoxesDisableSendAndCancelSendsNothing)
         EXPECT_FALSE(send->isEnabled());
         QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
     });
-    EXPECT_TRUE(f.commands.sentLines.isEmpty());
+    EXPECT_TRUE(line.Written().isEmpty());
+}
+
+TEST(PasswordDialog, APortThatWillNotOpenKeepsTheDialogOpenAndSendsNothing)
+{
+    DialogFixture f;
+    FakeClock clock;
+    kel::test::FakeLine line(f.state, clock);
+    line.SetOpenFails(true);
+    PasswordDialog dialog(line);
+    const int result = ExecWith(dialog, [&] {
+        QTest::keyClicks(Child<QLineEdit>(dialog, "txtOperPass"), "12");
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdSendPass"), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdErasePass"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(line.Written().isEmpty());
+    ASSERT_EQ(f.prompts.shown.size(), 2u);  // the port's own reason, for each button
+    for (const auto& shown : f.prompts.shown)
+        EXPECT_TRUE(shown.text.startsWith("Cannot open serial port 1")) << shown.text.toStdString();
 }
 
 TEST(TransferTargetDialog, WordsTheDirectionAndRecordsTheChosenTarget)

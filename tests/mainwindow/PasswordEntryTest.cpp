@@ -1,5 +1,9 @@
 #include "PasswordEntry.h"
 
+#include "AppState.h"
+#include "FakeLine.h"
+#include "FakePrompts.h"
+
 #include <gtest/gtest.h>
 
 using namespace kel;
@@ -35,4 +39,26 @@ TEST(PasswordEntry, SendIsEnabledWhileEitherBoxHoldsText)
     EXPECT_EQ(e.operatorPassword(), "");
     EXPECT_EQ(e.administratorPassword(), "");
     EXPECT_EQ(ErasePasswordLine("12"), "12PW-,-");
+}
+
+TEST(PasswordEntry, ALineGoesOutOnAPortOpenedForItOrNotAtAll)
+{
+    AppState state;
+    test::FakePrompts prompts;
+    state.setPrompts(&prompts);
+    state.link.UnitAddress = QStringLiteral("3");
+    FakeClock clock;
+
+    test::FakeLine closed(state, clock);  // no exchange has opened the port yet
+    EXPECT_TRUE(SendPasswordLine(closed, ErasePasswordLine("3")));
+    EXPECT_TRUE(closed.IsOpen());
+    EXPECT_EQ(closed.Written(), "3PW-,-\r");
+    EXPECT_TRUE(prompts.shown.empty());
+
+    test::FakeLine refusing(state, clock);
+    refusing.SetOpenFails(true);
+    EXPECT_FALSE(SendPasswordLine(refusing, "3PW12,34"));
+    EXPECT_TRUE(refusing.Written().isEmpty());
+    ASSERT_EQ(prompts.shown.size(), 1u);  // the port's reason; nothing claims it was sent
+    EXPECT_TRUE(prompts.shown[0].text.startsWith("Cannot open serial port 1"));
 }

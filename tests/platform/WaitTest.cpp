@@ -144,10 +144,47 @@ TEST(Wait, SystemClockWaitEndsAtTheDeadlineWithoutBurningCpu)
     EXPECT_LT(looks, 10);
 }
 
-TEST(Wait, BusyPauseTakesAMicrosecondATurn)
+TEST(Wait, CharacterPacingTakesAMicrosecondATurnWithTheCpuIdle)
 {
+    const Clock& clock = TheSystemClock();
+    const double cpu = CpuSeconds();
     RealTimer real;
-    BusyPause(2000);
+    CharacterPacing one(clock);
+    one.After(2000);
+    one.After(-5);
+    one.Finish();
     EXPECT_GE(real.Elapsed(), 0.002);
-    BusyPause(-5);
+
+    // A line of 1000 characters at 10 turns: pauses too short for a timer add up to 10 ms.
+    RealTimer line;
+    CharacterPacing pacing(clock);
+    for (int i = 0; i < 1000; ++i)
+        pacing.After(10);
+    pacing.Finish();
+    EXPECT_GE(line.Elapsed(), 0.010);
+    EXPECT_LT(line.Elapsed(), 0.2);
+    EXPECT_LT(CpuSeconds() - cpu, 0.5 * real.Elapsed());  // busy waiting would be all of it
+}
+
+TEST(Wait, CharacterPacingKeepsTheSumOfALinesPausesOnTheClock)
+{
+    const struct {
+        int characters;
+        std::int32_t turns;
+        double seconds;
+    } cases[] = {
+        {250, 30, 0.0075},   // waited a millisecond at a time, the last half slept
+        {3, 20000, 0.060},   // each pause long enough for its own wait
+        {7, 0, 0.0},
+        {1, 999, 0.000999},  // less than a timer can wait
+    };
+    for (const auto& c : cases) {
+        FakeClock clock;
+        const auto start = clock.Now();
+        CharacterPacing pacing(clock);
+        for (int i = 0; i < c.characters; ++i)
+            pacing.After(c.turns);
+        pacing.Finish();
+        EXPECT_NEAR(Seconds(clock.Now() - start), c.seconds, 1e-9) << c.characters << " x " << c.turns;
+    }
 }

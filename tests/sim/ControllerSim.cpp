@@ -1,117 +1,87 @@
 #include "ControllerSim.h"
 
+#include <mutex>
+
 namespace kel::sim {
 
-namespace {
-
-const QByteArray kCr("\r");
-const QByteArray kCrLf("\r\n");
-
-// The unit number in front of a command and the command itself; -1 when there is none.
-int SplitUnit(const QString& token, QString& command)
-{
-    qsizetype i = 0;
-    while (i < token.size() && token.at(i).isDigit())
-        ++i;
-    command = token.mid(i);
-    return i == 0 ? -1 : token.left(i).toInt();
-}
-
-bool IsEndLine(const QString& line)
-{
-    QString command;
-    SplitUnit(line.trimmed(), command);
-    return command == QLatin1String("EX");
-}
-
-}  // namespace
-
-ControllerSim::ControllerSim(int unit) : unit_(unit)
-{
-    status_[QStringLiteral("SS")] = 0x0001;  // ready
-}
+ControllerSim::ControllerSim(int unit) : engine_(unit) {}
 
 ControllerSim::~ControllerSim()
 {
     Stop();
 }
 
-void ControllerSim::SetUnit(int unit)
+void ControllerSim::WithEngine(const std::function<void(ControllerEngine&)>& change)
 {
     std::lock_guard lock(Lock());
-    unit_ = unit;
+    change(engine_);
+}
+
+void ControllerSim::SetUnit(int unit)
+{
+    WithEngine([unit](ControllerEngine& e) { e.SetUnit(unit); });
 }
 
 int ControllerSim::Unit() const
 {
     std::lock_guard lock(Lock());
-    return unit_;
+    return engine_.Unit();
 }
 
 void ControllerSim::SetEcho(bool on)
 {
-    std::lock_guard lock(Lock());
-    echo_ = on;
+    WithEngine([on](ControllerEngine& e) { e.SetEcho(on); });
 }
 
 bool ControllerSim::Echo() const
 {
     std::lock_guard lock(Lock());
-    return echo_;
+    return engine_.Echo();
 }
 
 void ControllerSim::SetFault(ControllerFault fault)
 {
-    std::lock_guard lock(Lock());
-    fault_ = fault;
+    WithEngine([fault](ControllerEngine& e) { e.SetFault(fault); });
 }
 
 void ControllerSim::SetReplyDelay(std::chrono::milliseconds delay)
 {
-    std::lock_guard lock(Lock());
-    replyDelay_ = delay;
+    WithEngine([delay](ControllerEngine& e) { e.SetReplyDelay(delay); });
 }
 
 void ControllerSim::SetSplitGap(std::chrono::milliseconds gap)
 {
-    std::lock_guard lock(Lock());
-    splitGap_ = gap;
+    WithEngine([gap](ControllerEngine& e) { e.SetSplitGap(gap); });
 }
 
 void ControllerSim::SetLowerCaseHex(bool on)
 {
-    std::lock_guard lock(Lock());
-    lowerHex_ = on;
+    WithEngine([on](ControllerEngine& e) { e.SetLowerCaseHex(on); });
 }
 
 void ControllerSim::SetStatus(const QString& query, std::uint16_t value)
 {
-    std::lock_guard lock(Lock());
-    status_[query] = value;
+    WithEngine([&](ControllerEngine& e) { e.SetStatus(query, value); });
 }
 
 void ControllerSim::SetPosition(int axis, std::int64_t position)
 {
-    std::lock_guard lock(Lock());
-    position_[axis] = position;
+    WithEngine([&](ControllerEngine& e) { e.SetPosition(axis, position); });
 }
 
 void ControllerSim::SetModel(const QString& model)
 {
-    std::lock_guard lock(Lock());
-    model_ = model;
+    WithEngine([&](ControllerEngine& e) { e.SetModel(model); });
 }
 
 void ControllerSim::SetFirmware(const QString& firmware)
 {
-    std::lock_guard lock(Lock());
-    firmware_ = firmware;
+    WithEngine([&](ControllerEngine& e) { e.SetFirmware(firmware); });
 }
 
 void ControllerSim::SetUploadText(const QByteArray& text)
 {
-    std::lock_guard lock(Lock());
-    uploadText_ = text;
+    WithEngine([&](ControllerEngine& e) { e.SetUploadText(text); });
 }
 
 void ControllerSim::SendUnsolicited(const QByteArray& bytes)
@@ -122,159 +92,33 @@ void ControllerSim::SendUnsolicited(const QByteArray& bytes)
 QStringList ControllerSim::Lines() const
 {
     std::lock_guard lock(Lock());
-    return lines_;
+    return engine_.Lines();
 }
 
 void ControllerSim::ClearLines()
 {
-    std::lock_guard lock(Lock());
-    lines_.clear();
+    WithEngine([](ControllerEngine& e) { e.ClearLines(); });
 }
 
 QByteArray ControllerSim::Download() const
 {
     std::lock_guard lock(Lock());
-    return lastDownload_;
+    return engine_.Download();
 }
 
 int ControllerSim::KillCount() const
 {
     std::lock_guard lock(Lock());
-    return killCount_;
+    return engine_.KillCount();
 }
 
 void ControllerSim::OnReceive(const QByteArray& bytes)
 {
-    for (const char c : bytes) {
-        if (c == '\n')
-            continue;
-        if (c != '\r') {
-            partial_ += c;
-            continue;
-        }
-        const QByteArray line = partial_;
-        partial_.clear();
-        HandleLine(line);
-        if (LineDropped())
-            return;
-    }
-}
-
-void ControllerSim::HandleLine(const QByteArray& raw)
-{
-    const QString line = QString::fromLatin1(raw);
-    lines_ << line;
-    if (fault_ == ControllerFault::DropLine) {
+    const SimOutput out = engine_.Feed(bytes);
+    for (const SimReply& reply : out.Replies)
+        Send(reply.Bytes, reply.Delay);
+    if (out.DropLine)
         DropLine();
-        return;
-    }
-    if (fault_ == ControllerFault::Silent)
-        return;
-    const QByteArray echo = echo_ ? raw + kCrLf : QByteArray();
-
-    if (downloading_) {
-        if (IsEndLine(line)) {
-            downloading_ = false;
-            lastDownload_ = download_;
-            const QByteArray unit = QByteArray::number(unit_).rightJustified(2, '0');
-            uploadText_ = unit + "LA" + kCrLf + download_ + unit + "EX" + kCrLf;
-        } else {
-            download_ += raw + kCrLf;
-        }
-        Reply(echo, {});
-        return;
-    }
-
-    QByteArray reply;
-    const QString trimmed = line.trimmed();
-    QString command;
-    const int unit = SplitUnit(trimmed, command);
-    if (command == QLatin1String("AA") && unit >= 1 && unit <= 99) {
-        // Automatic numbering: the first unit of the chain takes the start number.
-        unit_ = unit;
-        Reply(echo, {});
-        return;
-    }
-    const bool forUs = unit < 0 || unit == unit_ || fault_ == ControllerFault::AnyUnit;
-    if (!forUs)
-        return;
-    if (command.startsWith(QLatin1String("PR:"))) {
-        // A program sent outside a download is taken whole.
-    } else if (command == QLatin1String("LA")) {
-        downloading_ = true;
-        download_.clear();
-    } else {
-        for (const QString& token : trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            QString tokenCommand;
-            const int tokenUnit = SplitUnit(token, tokenCommand);
-            if (tokenUnit < 0 || tokenUnit == unit_ || fault_ == ControllerFault::AnyUnit)
-                HandleCommand(tokenCommand, reply);
-        }
-    }
-    if (fault_ == ControllerFault::EchoOnly)
-        reply.clear();
-    Reply(echo, reply);
-}
-
-QByteArray ControllerSim::StatusReply(std::uint16_t value) const
-{
-    QByteArray digits = QByteArray::number(value, 16).rightJustified(4, '0');
-    digits = lowerHex_ ? digits.toLower() : digits.toUpper();
-    if (fault_ == ControllerFault::ShortReply)
-        return "*" + digits.left(2) + kCr;
-    if (fault_ == ControllerFault::LongReply)
-        return "*" + digits + "00 and more" + kCr;
-    return "*" + digits + kCr;
-}
-
-void ControllerSim::HandleCommand(const QString& command, QByteArray& reply)
-{
-    static const QStringList statusQueries = {QStringLiteral("SS"), QStringLiteral("IS"), QStringLiteral("OS")};
-    if (statusQueries.contains(command)
-        || ((command.startsWith(QLatin1String("SA")) || command.startsWith(QLatin1String("SD")))
-            && command.size() > 2)) {
-        const auto it = status_.find(command);
-        reply += StatusReply(it == status_.end() ? 0 : it->second);
-    } else if (command.startsWith(QLatin1String("PA")) && command.size() > 2) {
-        const auto it = position_.find(command.mid(2).toInt());
-        reply += "*" + QByteArray::number(static_cast<qlonglong>(it == position_.end() ? 0 : it->second)) + kCr;
-    } else if (command == QLatin1String("MN")) {
-        reply += "*" + model_.toLatin1() + kCr;
-    } else if (command == QLatin1String("SW") || command == QLatin1String("SW1")) {
-        reply += "*" + firmware_.toLatin1() + kCr;
-    } else if (command == QLatin1String("UA")) {
-        reply += uploadText_;
-    } else if (command == QLatin1String("EC0")) {
-        echo_ = false;
-    } else if (command == QLatin1String("EC1")) {
-        echo_ = true;
-    } else if (command == QLatin1String("K")) {
-        ++killCount_;
-        status_[QStringLiteral("SS")] = static_cast<std::uint16_t>(status_[QStringLiteral("SS")] & ~0x0004u);
-    } else if (command.startsWith(QLatin1String("UN")) && command.size() > 2) {
-        const int unit = command.mid(2).toInt();
-        if (unit >= 1 && unit <= 99)
-            unit_ = unit;
-    }
-}
-
-void ControllerSim::Reply(const QByteArray& echo, const QByteArray& reply)
-{
-    const QByteArray all = echo + reply;
-    if (all.isEmpty())
-        return;
-    switch (fault_) {
-    case ControllerFault::SplitReply:
-        for (qsizetype i = 0; i < all.size(); ++i)
-            Send(all.mid(i, 1), i == 0 ? std::chrono::milliseconds(0) : splitGap_);
-        break;
-    case ControllerFault::LateReply:
-        Send(echo);
-        if (!reply.isEmpty())
-            Send(reply, replyDelay_);
-        break;
-    default: Send(all); break;
-    }
 }
 
 }  // namespace kel::sim

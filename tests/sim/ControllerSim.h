@@ -1,48 +1,13 @@
 #pragma once
-// A simulated command-language controller on a pty.
-//
-// It reads command lines ended by CR (an LF is ignored). A line may begin with a unit number; the
-// controller takes lines for its own number and lines without a number, and ignores the rest. A
-// line may hold several commands separated by blanks ("1K 1K 1K "). It answers:
-//   SS, SAn, SDn, IS, OS   "*" and the four hex digits of the status word, CR
-//   PAn                    "*" and the axis position in decimal, CR
-//   MN                     "*" and the model name, CR
-//   SW, SW1                "*" and the firmware text, CR
-//   UA                     the stored project text (lines ended by CR LF, the last one "nnEX")
-//   EC0 / EC1              echo off / on (on at start: every line comes back with CR LF first)
-//   K                      stops the program: clears the running bit of SS
-//   UNn                    takes unit number n
-//   nAA                    takes unit number n (automatic numbering, whatever its own number)
-//   LA ... EX              captures the download between the two lines; it becomes the text
-//                          that the next UA sends back
-// Anything else is taken without an answer. Every line is recorded (Lines()).
-//
-// Misbehaviour on demand (SetFault): silence, the echo only, answers to every unit number (as if
-// another unit answered), a reply cut short or made longer, a reply split into pieces, a late
-// reply, and the line dropped at the next command.
+// A simulated command-language controller on a pty: the engine of ControllerEngine.h (what it
+// answers, how it misbehaves on demand) behind a PtyUnit. Every setter takes the unit's lock, so
+// a test may change the controller while the program talks to it.
+#include "ControllerEngine.h"
 #include "PtyUnit.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
-
-#include <chrono>
-#include <cstdint>
-#include <map>
+#include <functional>
 
 namespace kel::sim {
-
-enum class ControllerFault {
-    None,
-    Silent,          // reads everything, answers nothing (no echo either)
-    EchoOnly,        // echoes the line, never replies
-    AnyUnit,         // also answers lines addressed to other unit numbers
-    ShortReply,      // a status reply with two digits only
-    LongReply,       // a status reply with six digits and extra text
-    SplitReply,      // the reply in one-character pieces, SplitGap apart
-    LateReply,       // the reply after ReplyDelay
-    DropLine,        // the line goes dead when the next command comes
-};
 
 class ControllerSim : public PtyUnit {
 public:
@@ -58,50 +23,26 @@ public:
     void SetSplitGap(std::chrono::milliseconds gap);
     void SetLowerCaseHex(bool on);
 
-    // The status words: "SS", "SA1", "SD2", "IS", "OS" ...; a query not set answers 0.
     void SetStatus(const QString& query, std::uint16_t value);
     void SetPosition(int axis, std::int64_t position);
     void SetModel(const QString& model);
     void SetFirmware(const QString& firmware);
-    // The project text that "UA" sends (lines ended by CR LF).
     void SetUploadText(const QByteArray& text);
     // Sends bytes nobody asked for.
     void SendUnsolicited(const QByteArray& bytes);
 
-    // Every command line received, without its CR (and without LFs).
     QStringList Lines() const;
     void ClearLines();
-    // The raw text of the last download, from the line after "LA" up to the line before "EX".
     QByteArray Download() const;
     int KillCount() const;
+    // Anything else on the engine, under the lock.
+    void WithEngine(const std::function<void(ControllerEngine&)>& change);
 
 protected:
     void OnReceive(const QByteArray& bytes) override;
 
 private:
-    void HandleLine(const QByteArray& line);
-    void HandleCommand(const QString& command, QByteArray& reply);
-    QByteArray StatusReply(std::uint16_t value) const;
-    void Reply(const QByteArray& echo, const QByteArray& reply);
-
-    int unit_;
-    bool echo_ = true;
-    ControllerFault fault_ = ControllerFault::None;
-    std::chrono::milliseconds replyDelay_{300};
-    std::chrono::milliseconds splitGap_{5};
-    bool lowerHex_ = false;
-    std::map<QString, std::uint16_t> status_;
-    std::map<int, std::int64_t> position_;
-    QString model_ = QStringLiteral("V5150");
-    QString firmware_ = QStringLiteral("2.10A");
-    QByteArray uploadText_;
-
-    QByteArray partial_;
-    QStringList lines_;
-    bool downloading_ = false;
-    QByteArray download_;
-    QByteArray lastDownload_;
-    int killCount_ = 0;
+    ControllerEngine engine_;
 };
 
 }  // namespace kel::sim

@@ -13,6 +13,8 @@
 // with bit 0x80 set, no checksum), and may answer every one-word read so; object 41 reads as the
 // names of its eight projects (CR between them, LF at the end), object 42 takes the location of
 // the next transfer, and the two-byte packet 00 00 is acknowledged.
+#include "SimOutput.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -47,16 +49,6 @@ struct SimRequest {
     bool Read = false;
     QByteArray Value;  // the value bytes of a write
     QByteArray Raw;    // the request as it came
-};
-
-struct SimReply {
-    QByteArray Bytes;
-    std::chrono::milliseconds Delay{0};
-};
-
-struct SimOutput {
-    std::vector<SimReply> Replies;
-    bool DropLine = false;
 };
 
 class DriveEngine {

@@ -1,11 +1,14 @@
-// The connection test and commands with a temporary port and unit.
-#include "ConnectionTest.h"
+// The connection test and commands with a temporary port and unit: which port and device they
+// end up on over ptys, the rest on the in-memory line.
+#include "ConnectionCheck.h"
+#include "ControllerLineFixture.h"
 #include "ControllerLinkFixture.h"
 
 using namespace kel;
 using namespace kel::test;
 
 using TemporaryPort = ControllerLink;
+using ConnectionCheck = ControllerLine;
 using sim::ControllerFault;
 
 TEST_F(TemporaryPort, TestConnectionLeavesThePortOpenOnTheTestedNumber)
@@ -33,25 +36,25 @@ TEST_F(TemporaryPort, TestConnectionLeavesThePortOpenOnTheTestedNumber)
     EXPECT_TRUE(prompts.shown.empty());
 }
 
-TEST_F(TemporaryPort, ASilentControllerFailsTheTest)
+TEST_F(ConnectionCheck, ASilentControllerFailsTheTest)
 {
-    auto& sim = AddController(2);
+    auto& sim = controller();
     sim.SetFault(ControllerFault::Silent);
     int port = 2;
     QString unit = "1";
-    TestConnection(*link, port, unit);
+    TestConnection(line, port, unit);
     EXPECT_EQ(state.comm.CommCheckResult, 1);
     ASSERT_EQ(windows.results.size(), 1u);
     EXPECT_EQ(windows.results[0].first, 1);
 }
 
-TEST_F(TemporaryPort, APortThatWillNotOpenShowsOnlyItsOwnMessage)
+TEST_F(ConnectionCheck, APortThatWillNotOpenShowsOnlyItsOwnMessage)
 {
-    NamePort(4, dir.filePath("nothing"));
+    line.SetOpenFails(true);
     state.comm.CommCheckResult = -5;
     int port = 4;
     QString unit = "2";
-    TestConnection(*link, port, unit);
+    TestConnection(line, port, unit);
     EXPECT_TRUE(windows.results.empty());
     EXPECT_EQ(state.comm.CommCheckResult, -5);
     ASSERT_EQ(prompts.shown.size(), 1u);
@@ -60,14 +63,13 @@ TEST_F(TemporaryPort, APortThatWillNotOpenShowsOnlyItsOwnMessage)
     EXPECT_EQ(state.link.UnitAddress, "1");
 }
 
-TEST_F(TemporaryPort, ADriveTestReadsTheStatusQuietly)
+TEST_F(ConnectionCheck, ADriveTestReadsTheStatusQuietly)
 {
-    AddController(2);
     state.project.ControllerFamily = kFamilyTravix;
     bool quiet = false, shortAccepted = false;
     int port = 2;
     QString unit = "5";
-    TestConnection(*link, port, unit, [&] {
+    TestConnection(line, port, unit, [&] {
         quiet = !state.comm.ShowCommErrors;
         shortAccepted = state.comm.AcceptShortReply;
         EXPECT_EQ(state.link.UnitAddress, "5");

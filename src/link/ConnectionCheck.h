@@ -1,6 +1,6 @@
 #pragma once
-// Talking to a unit with a port and unit number other than the current ones, for the connection
-// test and the commands of the comm port setup dialog.
+// Checking the connection to a unit, and talking to a unit with a port and unit number other than
+// the current ones, for Communications > Test Connection and the comm port setup dialog.
 #include <QString>
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 namespace kel {
 
-class SerialLink;
+class LinePort;
 
 // Reads the drive status word and returns its result code (0 or a packet result code).
 using DriveStatusRead = std::function<std::int16_t()>;
@@ -18,10 +18,10 @@ using DriveStatusRead = std::function<std::int16_t()>;
 // (drives, CommCheckResult its result code; -6 when no reader is given), and shows the connection
 // result window. CommPortNumber and UnitAddress are restored afterwards; the port stays open on
 // `port` until it is next closed.
-void TestConnection(SerialLink& link, int& port, QString& unit, const DriveStatusRead& readDriveStatus = {});
+void TestConnection(LinePort& line, int& port, QString& unit, const DriveStatusRead& readDriveStatus = {});
 
 // Sends `command` with `unit` in front on `port`, then restores CommPortNumber and UnitAddress;
 // the port stays open on `port`.
-void SendCommandWithSettings(SerialLink& link, int& port, QString& unit, const QString& command);
+void SendCommandWithSettings(LinePort& line, int& port, QString& unit, const QString& command);
 
 }  // namespace kel

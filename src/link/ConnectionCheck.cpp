@@ -1,8 +1,9 @@
-#include "ConnectionTest.h"
+#include "ConnectionCheck.h"
 
+#include "CommErrors.h"
 #include "CommandLine.h"
 #include "AppState.h"
-#include "SerialLink.h"
+#include "LinePort.h"
 #include "StatusQuery.h"
 
 namespace kel {
@@ -35,38 +36,38 @@ private:
 
 }  // namespace
 
-void TestConnection(SerialLink& link, int& port, QString& unit, const DriveStatusRead& readDriveStatus)
+void TestConnection(LinePort& line, int& port, QString& unit, const DriveStatusRead& readDriveStatus)
 {
-    AppState& state = link.state();
+    AppState& state = line.state();
     const TemporaryPortAndUnit temporary(state, port, unit);
 
-    link.CloseCommPort();
-    if (link.OpenCommPort()) {
+    line.CloseCommPort();
+    if (line.OpenCommPort()) {
         if (state.project.ControllerFamily != kFamilyTravix) {
             StatusReply scratch;
-            state.comm.CommCheckResult = QuerySystemStatus(link, scratch);
+            state.comm.CommCheckResult = QuerySystemStatus(line, scratch);
         } else {
             const QuietCommErrors quiet(state.comm, true);
-            state.comm.CommCheckResult = readDriveStatus ? readDriveStatus() : std::int16_t(-6);
+            state.comm.CommCheckResult = readDriveStatus ? readDriveStatus() : comm::NoResponse;
         }
         state.comm.SendProgramFlags.GoAhead = true;
-        link.Windows().RestoreNormalPointer();
-        link.Windows().ShowConnectionResult(state.comm.CommCheckResult, state.link.UnitAddress);
+        line.Windows().RestoreNormalPointer();
+        line.Windows().ShowConnectionResult(state.comm.CommCheckResult, state.link.UnitAddress);
     }
-    link.ClearReceiveBuffer();
+    line.ClearReceiveBuffer();
 }
 
-void SendCommandWithSettings(SerialLink& link, int& port, QString& unit, const QString& command)
+void SendCommandWithSettings(LinePort& line, int& port, QString& unit, const QString& command)
 {
-    AppState& state = link.state();
+    AppState& state = line.state();
     const TemporaryPortAndUnit temporary(state, port, unit);
 
-    link.CloseCommPort();
-    if (link.OpenCommPort()) {
-        link.ClearReceiveBuffer();
-        SendCommand(link, state.link.UnitAddress + command);
+    line.CloseCommPort();
+    if (line.OpenCommPort()) {
+        line.ClearReceiveBuffer();
+        SendCommand(line, state.link.UnitAddress + command);
     }
-    link.ClearReceiveBuffer();
+    line.ClearReceiveBuffer();
 }
 
 }  // namespace kel

@@ -1,0 +1,97 @@
+// The simulated controller answers as the transfers and the unit-number change expect, so that
+// later tests can lean on it (its engine, on the in-memory line).
+#include "CommandLine.h"
+#include "ControllerLineFixture.h"
+#include "StatusQuery.h"
+
+using namespace kel;
+using namespace kel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ControllerEngineTest : public ControllerLine {
+protected:
+    // Sends a line and collects what comes back until `done` holds (or 2 s pass on the fake clock).
+    QString Exchange(const QString& text, const std::function<bool(const QString&)>& done)
+    {
+        SendCommand(line, text);
+        QString got;
+        const Deadline deadline = DeadlineAfter(clock, std::chrono::seconds(2));
+        while (!done(got)) {
+            if (line.PollReceiveBuffer() > 0)
+                got += line.TakeReceivedText();
+            else if (!WaitUntil(clock, deadline, [&] { return line.GetInBufferCount() > 0; },
+                                line.ReceivedSignals()))
+                break;
+        }
+        return got;
+    }
+    static bool EndsWithCr(const QString& s) { return s.endsWith(QChar(13)); }
+};
+
+}  // namespace
+
+TEST_F(ControllerEngineTest, AnswersModelAndFirmwareWithEchoSwitchedOff)
+{
+    auto& sim = controller();
+    sim.SetModel("Q3150");
+    sim.SetFirmware("1.20B");
+    ASSERT_TRUE(line.OpenCommPort());
+    EXPECT_EQ(Exchange("1MN", [](const QString& s) { return s.count('\r') == 2; }), "1MN\r\n*Q3150\r");
+    SendCommand(line, "1EC0");
+    ASSERT_EQ(line.GetInBufferCount(), 6);  // its own echo still comes
+    EXPECT_EQ(Exchange("1MN", EndsWithCr), "*Q3150\r");
+    EXPECT_EQ(Exchange("1SW", EndsWithCr), "*1.20B\r");
+    EXPECT_EQ(Exchange("1SW1", EndsWithCr), "*1.20B\r");
+    EXPECT_EQ(sim.Lines(), (QStringList{"1MN", "1EC0", "1MN", "1SW", "1SW1"}));
+}
+
+TEST_F(ControllerEngineTest, CapturesADownloadAndSendsItBackOnUpload)
+{
+    auto& sim = controller();
+    sim.SetUnit(3);
+    state.link.UnitAddress = "3";
+    sim.SetEcho(false);
+    ASSERT_TRUE(line.OpenCommPort());
+    for (const char* text : {"03LA", "MT:1", "MR:200", "3PR:1 MA100\r\nGO 3EP", "03EX"})
+        SendCommand(line, text);
+    ASSERT_TRUE(line.Written().endsWith("03EX\r"));
+    EXPECT_EQ(sim.Download(), "MT:1\r\nMR:200\r\n3PR:1 MA100\r\nGO 3EP\r\n");
+
+    const QString upload = Exchange("3UA", [](const QString& s) { return s.endsWith("EX\r\n"); });
+    EXPECT_EQ(upload, "03LA\r\nMT:1\r\nMR:200\r\n3PR:1 MA100\r\nGO 3EP\r\n03EX\r\n");
+}
+
+TEST_F(ControllerEngineTest, TakesANewUnitNumberAndKeepsToIt)
+{
+    auto& sim = controller();
+    sim.SetUnit(5);
+    sim.SetStatus("SS", 0x0001);
+    state.link.UnitAddress = "5";
+    ASSERT_TRUE(line.OpenCommPort());
+    SendCommand(line, "5UN7 ");
+    ASSERT_TRUE(line.Written().endsWith("5UN7 \r"));
+    EXPECT_EQ(sim.Unit(), 7);
+    StatusReply reply;
+    EXPECT_EQ(QuerySystemStatus(line, reply), 1);  // unit 5 is gone
+    state.link.UnitAddress = "7";
+    EXPECT_EQ(QuerySystemStatus(line, reply), 0);
+
+    SendCommand(line, "2AA ");  // automatic numbering reaches every unit
+    ASSERT_TRUE(line.Written().endsWith("2AA \r"));
+    EXPECT_EQ(sim.Unit(), 2);
+}
+
+TEST_F(ControllerEngineTest, AKillStopsTheRunningProgram)
+{
+    auto& sim = controller();
+    sim.SetStatus("SS", 0x0005);
+    ASSERT_TRUE(line.OpenCommPort());
+    SendCommand(line, "1K ");
+    StatusReply reply;
+    EXPECT_EQ(QuerySystemStatus(line, reply), 0);
+    EXPECT_EQ(reply.Flags[2], 0);
+    EXPECT_EQ(reply.Flags[0], 1);
+    EXPECT_EQ(sim.KillCount(), 1);
+}

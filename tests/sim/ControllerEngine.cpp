@@ -1,0 +1,171 @@
+#include "ControllerEngine.h"
+
+namespace kel::sim {
+
+namespace {
+
+const QByteArray kCr("\r");
+const QByteArray kCrLf("\r\n");
+
+// The unit number in front of a command and the command itself; -1 when there is none.
+int SplitUnit(const QString& token, QString& command)
+{
+    qsizetype i = 0;
+    while (i < token.size() && token.at(i).isDigit())
+        ++i;
+    command = token.mid(i);
+    return i == 0 ? -1 : token.left(i).toInt();
+}
+
+bool IsEndLine(const QString& line)
+{
+    QString command;
+    SplitUnit(line.trimmed(), command);
+    return command == QLatin1String("EX");
+}
+
+}  // namespace
+
+ControllerEngine::ControllerEngine(int unit) : unit_(unit)
+{
+    status_[QStringLiteral("SS")] = 0x0001;  // ready
+}
+
+SimOutput ControllerEngine::Feed(const QByteArray& bytes)
+{
+    SimOutput out;
+    for (const char c : bytes) {
+        if (c == '\n')
+            continue;
+        if (c != '\r') {
+            partial_ += c;
+            continue;
+        }
+        const QByteArray line = partial_;
+        partial_.clear();
+        if (!HandleLine(line, out))
+            break;
+    }
+    return out;
+}
+
+bool ControllerEngine::HandleLine(const QByteArray& raw, SimOutput& out)
+{
+    const QString line = QString::fromLatin1(raw);
+    lines_ << line;
+    if (fault_ == ControllerFault::DropLine) {
+        out.DropLine = true;
+        return false;
+    }
+    if (fault_ == ControllerFault::Silent)
+        return true;
+    const QByteArray echo = echo_ ? raw + kCrLf : QByteArray();
+
+    if (downloading_) {
+        if (IsEndLine(line)) {
+            downloading_ = false;
+            lastDownload_ = download_;
+            const QByteArray unit = QByteArray::number(unit_).rightJustified(2, '0');
+            uploadText_ = unit + "LA" + kCrLf + download_ + unit + "EX" + kCrLf;
+        } else {
+            download_ += raw + kCrLf;
+        }
+        Reply(echo, {}, out);
+        return true;
+    }
+
+    QByteArray reply;
+    const QString trimmed = line.trimmed();
+    QString command;
+    const int unit = SplitUnit(trimmed, command);
+    if (command == QLatin1String("AA") && unit >= 1 && unit <= 99) {
+        // Automatic numbering: the first unit of the chain takes the start number.
+        unit_ = unit;
+        Reply(echo, {}, out);
+        return true;
+    }
+    const bool forUs = unit < 0 || unit == unit_ || fault_ == ControllerFault::AnyUnit;
+    if (!forUs)
+        return true;
+    if (command.startsWith(QLatin1String("PR:"))) {
+        // A program sent outside a download is taken whole.
+    } else if (command == QLatin1String("LA")) {
+        downloading_ = true;
+        download_.clear();
+    } else {
+        for (const QString& token : trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            QString tokenCommand;
+            const int tokenUnit = SplitUnit(token, tokenCommand);
+            if (tokenUnit < 0 || tokenUnit == unit_ || fault_ == ControllerFault::AnyUnit)
+                HandleCommand(tokenCommand, reply);
+        }
+    }
+    if (fault_ == ControllerFault::EchoOnly)
+        reply.clear();
+    Reply(echo, reply, out);
+    return true;
+}
+
+QByteArray ControllerEngine::StatusReply(std::uint16_t value) const
+{
+    QByteArray digits = QByteArray::number(value, 16).rightJustified(4, '0');
+    digits = lowerHex_ ? digits.toLower() : digits.toUpper();
+    if (fault_ == ControllerFault::ShortReply)
+        return "*" + digits.left(2) + kCr;
+    if (fault_ == ControllerFault::LongReply)
+        return "*" + digits + "00 and more" + kCr;
+    return "*" + digits + kCr;
+}
+
+void ControllerEngine::HandleCommand(const QString& command, QByteArray& reply)
+{
+    static const QStringList statusQueries = {QStringLiteral("SS"), QStringLiteral("IS"), QStringLiteral("OS")};
+    if (statusQueries.contains(command)
+        || ((command.startsWith(QLatin1String("SA")) || command.startsWith(QLatin1String("SD")))
+            && command.size() > 2)) {
+        const auto it = status_.find(command);
+        reply += StatusReply(it == status_.end() ? 0 : it->second);
+    } else if (command.startsWith(QLatin1String("PA")) && command.size() > 2) {
+        const auto it = position_.find(command.mid(2).toInt());
+        reply += "*" + QByteArray::number(static_cast<qlonglong>(it == position_.end() ? 0 : it->second)) + kCr;
+    } else if (command == QLatin1String("MN")) {
+        reply += "*" + model_.toLatin1() + kCr;
+    } else if (command == QLatin1String("SW") || command == QLatin1String("SW1")) {
+        reply += "*" + firmware_.toLatin1() + kCr;
+    } else if (command == QLatin1String("UA")) {
+        reply += uploadText_;
+    } else if (command == QLatin1String("EC0")) {
+        echo_ = false;
+    } else if (command == QLatin1String("EC1")) {
+        echo_ = true;
+    } else if (command == QLatin1String("K")) {
+        ++killCount_;
+        status_[QStringLiteral("SS")] = static_cast<std::uint16_t>(status_[QStringLiteral("SS")] & ~0x0004u);
+    } else if (command.startsWith(QLatin1String("UN")) && command.size() > 2) {
+        const int unit = command.mid(2).toInt();
+        if (unit >= 1 && unit <= 99)
+            unit_ = unit;
+    }
+}
+
+void ControllerEngine::Reply(const QByteArray& echo, const QByteArray& reply, SimOutput& out) const
+{
+    const QByteArray all = echo + reply;
+    if (all.isEmpty())
+        return;
+    switch (fault_) {
+    case ControllerFault::SplitReply:
+        for (qsizetype i = 0; i < all.size(); ++i)
+            out.Replies.push_back({all.mid(i, 1), i == 0 ? std::chrono::milliseconds(0) : splitGap_});
+        break;
+    case ControllerFault::LateReply:
+        if (!echo.isEmpty())
+            out.Replies.push_back({echo, std::chrono::milliseconds(0)});
+        if (!reply.isEmpty())
+            out.Replies.push_back({reply, replyDelay_});
+        break;
+    default: out.Replies.push_back({all, std::chrono::milliseconds(0)}); break;
+    }
+}
+
+}  // namespace kel::sim

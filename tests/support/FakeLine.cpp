@@ -1,0 +1,92 @@
+#include "FakeLine.h"
+
+#include "AppState.h"
+#include "PortOpenFailure.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace kel::test {
+
+FakeLine::FakeLine(AppState& state, const Clock& clock) : state_(state), clock_(clock) {}
+
+void FakeLine::SendUnsolicited(const QByteArray& bytes)
+{
+    pending_.push_back({clock_.Now(), bytes});
+}
+
+bool FakeLine::OpenCommPort()
+{
+    if (open_) {
+        ClearReceiveBuffer();
+        return true;
+    }
+    if (openFails_) {
+        state_.prompts().tell(QString(),
+                              PortOpenFailureText(state_.link.CommPortNumber, QString(), {},
+                                                  QSerialPort::DeviceNotFoundError, {}, state_.settingsPath),
+                              PromptIcon::Warning);
+        return false;
+    }
+    open_ = true;
+    ++opens_;
+    return true;
+}
+
+bool FakeLine::WriteBytes(const QByteArray& bytes)
+{
+    if (!open_)
+        return false;
+    written_ += bytes;
+    const sim::SimOutput out = controller_.Feed(bytes);
+    // In order, as a line delivers them: none before the one queued ahead of it.
+    for (const sim::SimReply& reply : out.Replies) {
+        auto due = clock_.Now() + reply.Delay;
+        if (!pending_.empty())
+            due = std::max(due, pending_.back().due);
+        pending_.push_back({due, reply.Bytes});
+    }
+    if (out.DropLine) {
+        pending_.clear();
+        open_ = false;
+        state_.prompts().tell(QString(), PortLostText(state_.link.CommPortNumber, QString()), PromptIcon::Warning);
+    }
+    return true;
+}
+
+void FakeLine::Deliver() const
+{
+    const auto now = clock_.Now();
+    while (!pending_.empty() && pending_.front().due <= now) {
+        const QString text = QString::fromLatin1(pending_.front().bytes);
+        pending_.pop_front();
+        rx_ += text;
+        if (terminal_)
+            terminal_->ShowData(text);
+    }
+}
+
+void FakeLine::ClearReceiveBuffer()
+{
+    Deliver();
+    rx_.clear();
+    receiveText_.clear();
+}
+
+int FakeLine::GetInBufferCount() const
+{
+    Deliver();
+    return static_cast<int>(std::min<qsizetype>(rx_.size(), INT_MAX));
+}
+
+int FakeLine::PollReceiveBuffer()
+{
+    const int n = GetInBufferCount();
+    if (n > 0) {
+        AppendToReceiveText(receiveText_, rx_);
+        rx_.clear();
+    }
+    return n;
+}
+
+}  // namespace kel::test
