@@ -30,9 +30,9 @@ struct Request {
     std::int16_t NextIndex = 0;
 };
 
-Request ItemsOf(const AppState& state, std::int16_t index)
+Request ItemsOf(const StepParamArray& table, const StepParamWordList& words, std::int16_t index)
 {
-    const ChainObject object = WalkObject(state.drive.StepParamTable, state.drive.StepParamWords, index);
+    const ChainObject object = WalkObject(table, words, index);
     Request request;
     for (const WireItem& item : object.Items) {
         request.Values.push_back(RoundToInt32(item.Value));
@@ -178,9 +178,16 @@ AckReplyArray ReceiveAckWithLength(PacketPort& port, std::int16_t& valueBytes)
 
 CommResult WriteDriveParam(PacketPort& port, std::int16_t& index)
 {
+    const DriveState& drive = port.state().drive;
+    return WriteDriveParamFrom(port, drive.StepParamTable, drive.StepParamWords, index);
+}
+
+CommResult WriteDriveParamFrom(PacketPort& port, const StepParamArray& table, const StepParamWordList& words,
+                               std::int16_t& index)
+{
     AppState& state = port.state();
     const std::int16_t record = index;
-    const StepParamRec* rec = RecordAt(state.drive.StepParamTable, record);
+    const StepParamRec* rec = RecordAt(table, record);
     if (!rec) {
         // Nothing to build a request from; end whatever chain led here.
         index = 0;
@@ -188,7 +195,7 @@ CommResult WriteDriveParam(PacketPort& port, std::int16_t& index)
     }
     const int objectId = rec->ObjectId;
     const int itemCount = rec->WordCount < 0 ? 0 : rec->WordCount;
-    Request request = ItemsOf(state, record);
+    Request request = ItemsOf(table, words, record);
     index = request.NextIndex;
 
     QByteArray packet;
