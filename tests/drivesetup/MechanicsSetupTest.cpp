@@ -5,6 +5,9 @@
 #include "MechanicsSetup.h"
 #include "NumberPattern.h"
 #include "NumberText.h"
+#include "ProjectFileReader.h"
+#include "ProjectFileWriter.h"
+#include "ProjectFixture.h"
 
 #include <memory>
 
@@ -354,28 +357,54 @@ TEST_F(MechanicsSetupTest, KeysOfTheRatioAndLoadFields)
     EXPECT_FALSE(MechanicsSetup::LoadFieldAccepts("", "1e3"));
 }
 
-TEST_F(MechanicsSetupTest, ValuesReachTheDriveParameterTableAndComeBack)
+// A Travix project as the controller type selection makes it.
+struct DriveProject : ProjectFixture {
+    DriveProject() : ProjectFixture(QStringLiteral("K140"))
+    {
+        state.project.ControllerType = QStringLiteral("Travix");
+        state.project.ControllerFamily = kFamilyTravix;
+        SetTravixDefaults(state.drive);
+        ResetProject(state);
+    }
+};
+
+TEST_F(MechanicsSetupTest, ChoicesAreSavedInTheProjectFileAndReadBack)
 {
-    s().MechSystem = BeltDrives;
-    MechanicsSetup& m = Open();
+    DriveProject saved;
+    DriveSetup& setup = saved.state.drive.setup;
+    setup.MechSystem = BeltDrives;
+    MechanicsSetup m(setup, prompts, folder);
+    ASSERT_TRUE(m.load());
+    m.activate();
     m.selectPartNumber(1);
     m.selectLength(4);
     m.selectMoveUnit(move_unit::Millimetres);
-    m.loadTyped("12.345");
+    m.loadTyped("12.5");  // the file keeps one decimal
     m.ok(axis);
+    const QString file = saved.path("mech.kel");
+    ASSERT_TRUE(SaveProjectFile(saved.state, file));
 
-    FillDriveParamTable(state.drive);
-    AppState reread;
-    SetTravixDefaults(reread.drive);
-    reread.drive.StepParamTable = state.drive.StepParamTable;
-    ReadDriveParamTable(reread.drive);
-    const DriveSetup& r = reread.drive.setup;
+    DriveProject opened;
+    FillDriveParamTable(opened.state.drive);
+    SetTravixDefaults(opened.state.drive);
+    ASSERT_TRUE(OpenProjectFile(opened.state, file));
+    const DriveSetup& r = opened.state.drive.setup;
     EXPECT_EQ(r.MechSystem, BeltDrives);
     EXPECT_EQ(r.MechPartNumber, 1);
     EXPECT_EQ(r.MechLength, 4);
     EXPECT_EQ(r.MoveUnit, move_unit::Millimetres);
     EXPECT_EQ(r.LoadUnit, load_unit::Kilograms);
-    EXPECT_DOUBLE_EQ(r.LoadMassOrInertia, 12.34);
+    EXPECT_DOUBLE_EQ(r.LoadMassOrInertia, 12.5);
+    EXPECT_EQ(r.GearRatioMotorRevs, 1);
+    EXPECT_EQ(r.GearRatioDistance, 120);
+
+    // The dialog opens on what the file gave.
+    MechanicsSetup again(opened.state.drive.setup, prompts, folder);
+    ASSERT_TRUE(again.load());
+    again.activate();
+    EXPECT_EQ(again.view().partIndex, 1);
+    EXPECT_EQ(again.view().lengthIndex, 4);
+    EXPECT_EQ(again.view().loadText, "12.5");
 }
 
 class DamagedCatalogueTest : public MechanicsSetupTest {
