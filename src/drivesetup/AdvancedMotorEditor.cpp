@@ -14,7 +14,7 @@ namespace kel {
 namespace {
 
 QString MotorTexts::*const kTextOf[kAdvancedFieldCount] = {
-    &MotorTexts::TSpeed1,  &MotorTexts::TSpeed2, &MotorTexts::TSpeed3,   &MotorTexts::ThirdAmp, &MotorTexts::ThirdPhase,
+    &MotorTexts::TSpeed1, &MotorTexts::TSpeed2, &MotorTexts::TSpeed3,   &MotorTexts::ThirdAmp,  &MotorTexts::ThirdPhase,
     &MotorTexts::DynGain, &MotorTexts::DynFF,   &MotorTexts::DampingG1, &MotorTexts::DampingG2,
 };
 
@@ -31,9 +31,7 @@ bool IsNumeric(const QString& text)
 
 }  // namespace
 
-AdvancedMotorEditor::AdvancedMotorEditor(MotorEditor& editor, Prompts& prompts) : editor_(editor), prompts_(prompts)
-{
-}
+AdvancedMotorEditor::AdvancedMotorEditor(MotorEditor& editor, Prompts& prompts) : editor_(editor), prompts_(prompts) {}
 
 void AdvancedMotorEditor::open()
 {
@@ -124,9 +122,9 @@ void AdvancedMotorEditor::checkQuellixValue(AdvancedField field)
     }
     if (value > maximum) {
         const QString subject = l1 ? QStringLiteral("Quellix L1") : QStringLiteral("Quellix L2");
-        const PromptAnswer a = prompts_.ask(QStringLiteral("Quellix L2 Error"),
-                                            CorrectionQuestion(subject, EntryFault::AboveMaximum), PromptIcon::Question,
-                                            PromptButtons::YesNo);
+        const PromptAnswer a =
+            prompts_.ask(QStringLiteral("Quellix L2 Error"), CorrectionQuestion(subject, EntryFault::AboveMaximum),
+                         PromptIcon::Question, PromptButtons::YesNo);
         value = a == PromptAnswer::Yes ? maximum : RoundToInt32(Val(editor_.texts().*kTextOf[static_cast<int>(field)]));
     }
     text = QString::number(value);

@@ -15,9 +15,9 @@ namespace kel {
 
 namespace {
 
-const char* const kFieldNames[kAdvancedFieldCount] = {"txtTSpeed1", "txtTSpeed2",  "txtTSpeed3",
-                                                       "txt3rdAmp",  "txt3rdPhase", "txtDynGain",
-                                                       "txtDynFF",   "txtDampingG1", "txtDampingG2"};
+const char* const kFieldNames[kAdvancedFieldCount] = {"txtTSpeed1", "txtTSpeed2",   "txtTSpeed3",
+                                                      "txt3rdAmp",  "txt3rdPhase",  "txtDynGain",
+                                                      "txtDynFF",   "txtDampingG1", "txtDampingG2"};
 
 QLabel* Recommended(const QString& name, QWidget* parent)
 {
@@ -30,8 +30,9 @@ QLabel* Recommended(const QString& name, QWidget* parent)
 }  // namespace
 
 AdvancedMotorEditorDialog::AdvancedMotorEditorDialog(MotorEditor& editor, Prompts& prompts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
       advanced_(editor, prompts)
 {
     setObjectName(QStringLiteral("frmAdvConfigMotor"));

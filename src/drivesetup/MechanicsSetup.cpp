@@ -135,7 +135,9 @@ QString MechanicsSetup::text(const QString& tableName, int r, const QString& col
     }
     const QVariant& v = t->rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
     if (v.isNull()) {
-        fail(QStringLiteral("its table \"%1\" has no value in column \"%2\" of row %3").arg(tableName, columnName).arg(r));
+        fail(QStringLiteral("its table \"%1\" has no value in column \"%2\" of row %3")
+                 .arg(tableName, columnName)
+                 .arg(r));
         return {};
     }
     return v.toString();
@@ -149,7 +151,9 @@ double MechanicsSetup::number(const QString& tableName, int r, const QString& co
     bool ok = false;
     const double v = t.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v)) {
-        fail(QStringLiteral("its table \"%1\" holds no number in column \"%2\" of row %3").arg(tableName, columnName).arg(r));
+        fail(QStringLiteral("its table \"%1\" holds no number in column \"%2\" of row %3")
+                 .arg(tableName, columnName)
+                 .arg(r));
         return 0;
     }
     return v;
@@ -178,8 +182,8 @@ bool MechanicsSetup::isUserRatioSystem() const
 bool MechanicsSetup::load()
 {
     Session session(*this);
-    saved_ = {s_.LoadMassOrInertia, s_.TotalInertia,        s_.MechSystem,        s_.MechPartNumber,
-              s_.MechLength,        s_.MoveUnit,            s_.GearRatioMotorRevs, s_.GearRatioDistance};
+    saved_ = {s_.LoadMassOrInertia, s_.TotalInertia, s_.MechSystem,         s_.MechPartNumber,
+              s_.MechLength,        s_.MoveUnit,     s_.GearRatioMotorRevs, s_.GearRatioDistance};
     activated_ = false;
     view_.systems = column(kSystemList, QStringLiteral("MechSysName"));
     return !failed_;
@@ -339,8 +343,10 @@ void MechanicsSetup::selectMoveUnit(int index)
         s_.GearRatioDistance = d;
     } else if (!isUserRatioSystem() && (index == move_unit::Millimetres || index == move_unit::Inches)) {
         const bool mm = index == move_unit::Millimetres;
-        const double n = number(systemName_, s_.MechPartNumber, mm ? QStringLiteral("GearRatioN") : QStringLiteral("GearRatioNE"));
-        const double d = number(systemName_, s_.MechPartNumber, mm ? QStringLiteral("GearRatioD") : QStringLiteral("GearRatioDE"));
+        const double n =
+            number(systemName_, s_.MechPartNumber, mm ? QStringLiteral("GearRatioN") : QStringLiteral("GearRatioNE"));
+        const double d =
+            number(systemName_, s_.MechPartNumber, mm ? QStringLiteral("GearRatioD") : QStringLiteral("GearRatioDE"));
         if (failed_)
             return;
         s_.GearRatioMotorRevs = n;
@@ -353,7 +359,8 @@ void MechanicsSetup::selectMoveUnit(int index)
         view_.ratioNText = view_.ratioDText = QStringLiteral("1");
         ratioNDirty_ = ratioDDirty_ = false;
     }
-    view_.ratioMotorLabel = index == move_unit::Steps ? QStringLiteral("Motor ( steps )") : QStringLiteral("Motor ( revs )");
+    view_.ratioMotorLabel =
+        index == move_unit::Steps ? QStringLiteral("Motor ( steps )") : QStringLiteral("Motor ( revs )");
     view_.ratioDistanceLabel = QStringLiteral("Distance ( ") + kMoveUnits[index] + QStringLiteral(" )");
 }
 
@@ -429,8 +436,8 @@ MechanicsSetup::ConverterCall MechanicsSetup::loadConverter() const
 void MechanicsSetup::loadConverterDone(double value)
 {
     view_.loadText = view_.loadUnitLabel.contains(QStringLiteral("lb"))
-                         ? FormatPattern(value * 2.205, QStringLiteral("###0.0#"))
-                         : FormatPattern(value, QStringLiteral("##0.0#"));
+        ? FormatPattern(value * 2.205, QStringLiteral("###0.0#"))
+        : FormatPattern(value, QStringLiteral("##0.0#"));
     loadDirty_ = true;
 }
 

@@ -51,19 +51,19 @@ struct MechanicsView {
     int partIndex = -1;
     QStringList lengths;  // cboMechExt
     int lengthIndex = -1;
-    int moveUnitIndex = -1;  // cboMoveUnit
-    bool partVisible = true;        // lblPartNumber, cboMechPN
-    bool lengthVisible = true;      // Label1, cboMechExt, Label5
-    bool ratioFrameVisible = false; // fraDisRatio in the place of the part and length row
-    bool ratioEnabled = true;       // fraDisRatio, the two fields and their labels
+    int moveUnitIndex = -1;          // cboMoveUnit
+    bool partVisible = true;         // lblPartNumber, cboMechPN
+    bool lengthVisible = true;       // Label1, cboMechExt, Label5
+    bool ratioFrameVisible = false;  // fraDisRatio in the place of the part and length row
+    bool ratioEnabled = true;        // fraDisRatio, the two fields and their labels
     QString systemInertiaLabel = QStringLiteral("Kel System Inertia");
     QString systemInertiaText = QStringLiteral("0");
     QString loadLabel = QStringLiteral("Load Mass");
     QString loadText = QStringLiteral("0");
     QString loadUnitLabel = QStringLiteral("( kg )");
-    QString lengthCaption;  // Label1
-    QString lengthUnit;     // Label5
-    QString ratioMotorLabel = QStringLiteral("Motor ( revs )");  // Label2
+    QString lengthCaption;                                          // Label1
+    QString lengthUnit;                                             // Label5
+    QString ratioMotorLabel = QStringLiteral("Motor ( revs )");     // Label2
     QString ratioDistanceLabel = QStringLiteral("Distance Units");  // Label3
     QString ratioNText;
     QString ratioDText;

@@ -49,8 +49,9 @@ void ShowText(QLineEdit* edit, const QString& text)
 
 MechanicsSetupDialog::MechanicsSetupDialog(DriveSetup& setup, Prompts& prompts, const QString& programFolder,
                                            MechanicsReceiver& receiver, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
       mechanics_(setup, prompts, programFolder), receiver_(receiver), prompts_(prompts), programFolder_(programFolder)
 {
     setObjectName(QStringLiteral("frmSetupMechanics"));
@@ -118,7 +119,8 @@ void MechanicsSetupDialog::build()
     FieldEvents::On(lblLoadUnit_)->onDoubleClick = [this] { convertLoad(); };
 
     cboMoveUnit_ = NamedList(QStringLiteral("cboMoveUnit"), QStringLiteral("Select a Move Unit"), this);
-    cboMoveUnit_->addItems({QStringLiteral("steps"), QStringLiteral("revs"), QStringLiteral("mm"), QStringLiteral("inches")});
+    cboMoveUnit_->addItems(
+        {QStringLiteral("steps"), QStringLiteral("revs"), QStringLiteral("mm"), QStringLiteral("inches")});
     connect(cboMoveUnit_, &QComboBox::activated, this, [this](int index) {
         mechanics_.selectMoveUnit(index);
         settle();
@@ -129,10 +131,11 @@ void MechanicsSetupDialog::build()
     label2_ = DialogLabel(QStringLiteral("Label2"), QStringLiteral("Motor ( revs )"), fraDisRatio_);
     label3_ = DialogLabel(QStringLiteral("Label3"), QStringLiteral("Distance Units"), fraDisRatio_);
     const auto ratioField = [this](const char* name, bool motorRevs) {
-        QLineEdit* edit = RuleField(QLatin1String(name), fraDisRatio_, [this](const QString& before, const QString& after) {
-            return MechanicsSetup::RatioFieldAccepts(static_cast<std::int16_t>(mechanics_.view().moveUnitIndex), before,
-                                                     after);
-        });
+        QLineEdit* edit =
+            RuleField(QLatin1String(name), fraDisRatio_, [this](const QString& before, const QString& after) {
+                return MechanicsSetup::RatioFieldAccepts(static_cast<std::int16_t>(mechanics_.view().moveUnitIndex),
+                                                         before, after);
+            });
         connect(edit, &QLineEdit::textEdited, this,
                 [this, motorRevs](const QString& t) { mechanics_.ratioTyped(motorRevs, t); });
         FieldEvents* events = FieldEvents::On(edit);
@@ -185,7 +188,8 @@ void MechanicsSetupDialog::build()
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DialogLabel(QStringLiteral("lblMechSysList"), QStringLiteral("Select an Kel Mechanical System"), this));
+    layout->addWidget(
+        DialogLabel(QStringLiteral("lblMechSysList"), QStringLiteral("Select an Kel Mechanical System"), this));
     layout->addWidget(listMechSys_);
     layout->addLayout(grid);
     layout->addLayout(buttons);

@@ -21,8 +21,8 @@ class MechanicsSetupDialog : public QDialog {
     Q_OBJECT
 
 public:
-    MechanicsSetupDialog(DriveSetup& setup, Prompts& prompts, const QString& programFolder,
-                         MechanicsReceiver& receiver, QWidget* parent = nullptr);
+    MechanicsSetupDialog(DriveSetup& setup, Prompts& prompts, const QString& programFolder, MechanicsReceiver& receiver,
+                         QWidget* parent = nullptr);
 
     MechanicsSetup& mechanics() { return mechanics_; }
 

@@ -295,10 +295,11 @@ std::int16_t MotorEditor::saveMotorFile()
         return -1;
     }
     if (kind == 1) {
-        const PromptAnswer a = prompts_.ask(QString(),
-                                            QStringLiteral("You are about to overwrite an existing motor file. Click Yes "
-                                                           "to Proceed; No to keep original data; Cancel to abort."),
-                                            PromptIcon::None, PromptButtons::YesNoCancel);
+        const PromptAnswer a =
+            prompts_.ask(QString(),
+                         QStringLiteral("You are about to overwrite an existing motor file. Click Yes "
+                                        "to Proceed; No to keep original data; Cancel to abort."),
+                         PromptIcon::None, PromptButtons::YesNoCancel);
         if (a == PromptAnswer::No)
             return 1;
         if (a != PromptAnswer::Yes) {
@@ -355,7 +356,8 @@ void MotorEditor::deleteMotor()
         } else if (kind == 1) {
             const PromptAnswer a = prompts_.ask(
                 QString(),
-                QStringLiteral("WARNING! You are about to delete an existing motor file. Click Yes to proceed, No to abort."),
+                QStringLiteral(
+                    "WARNING! You are about to delete an existing motor file. Click Yes to proceed, No to abort."),
                 PromptIcon::None, PromptButtons::YesNo);
             if (a == PromptAnswer::Yes
                 && DeleteUserMotorFile(library_[static_cast<size_t>(FindMotorFile(library_, name))], prompts_))

@@ -58,10 +58,10 @@ const struct {
 
 }  // namespace
 
-MotorEditorDialog::MotorEditorDialog(DriveSetup& setup, Prompts& prompts, const QString& programFolder,
-                                     QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+MotorEditorDialog::MotorEditorDialog(DriveSetup& setup, Prompts& prompts, const QString& programFolder, QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
       editor_(setup, prompts, programFolder), prompts_(prompts), programFolder_(programFolder)
 {
     setObjectName(QStringLiteral("frmConfigMotor"));
@@ -97,9 +97,10 @@ void MotorEditorDialog::build()
         auto* grid = new QGridLayout(frame);
         int row = 0;
         for (const FieldSpec& s : specs) {
-            QLineEdit* edit = RuleField(QLatin1String(s.name), frame, [f = s.field](const QString&, const QString& after) {
-                return MotorEditor::FieldAccepts(f, after);
-            });
+            QLineEdit* edit =
+                RuleField(QLatin1String(s.name), frame, [f = s.field](const QString&, const QString& after) {
+                    return MotorEditor::FieldAccepts(f, after);
+                });
             edit->setToolTip(QString::fromUtf8(s.tip));
             edit->setEnabled(false);
             fields_[static_cast<size_t>(s.field)] = edit;
@@ -109,9 +110,8 @@ void MotorEditorDialog::build()
             grid->addWidget(label, row, 0);
             grid->addWidget(edit, row, 1);
             ++row;
-            connect(edit, &QLineEdit::textEdited, this, [this, f = s.field](const QString& text) {
-                editor_.fieldEdited(f, text);
-            });
+            connect(edit, &QLineEdit::textEdited, this,
+                    [this, f = s.field](const QString& text) { editor_.fieldEdited(f, text); });
             FieldEvents* events = FieldEvents::On(edit);
             std::function<void()> rule;
             if (s.field == MotorField::OPCurrent)
@@ -138,7 +138,8 @@ void MotorEditorDialog::build()
     mechanical->setObjectName(QStringLiteral("fraMechanical"));
     addFields(mechanical, kMechanical);
 
-    auto* notice = DialogLabel(QStringLiteral("lblNotice"), QStringLiteral("Consult Manual or Factory for Technical Assistance"), this);
+    auto* notice = DialogLabel(QStringLiteral("lblNotice"),
+                               QStringLiteral("Consult Manual or Factory for Technical Assistance"), this);
     QFont bold = notice->font();
     bold.setBold(true);
     notice->setFont(bold);

@@ -67,7 +67,8 @@ bool Number(const Recordset& rs, const QString& column, double& out, QString* wh
         d = v.toDouble(&ok);
     }
     if (!ok || !std::isfinite(d))
-        return Fail(why, QStringLiteral("its column \"%1\" holds \"%2\", which is not a number").arg(column, v.toString()));
+        return Fail(why,
+                    QStringLiteral("its column \"%1\" holds \"%2\", which is not a number").arg(column, v.toString()));
     out = d;
     return true;
 }
@@ -109,19 +110,15 @@ bool ReadMotorFileRecord(const QString& path, MotorFileRecord& record, QString* 
     rs.moveFirst();
     MotorFileRecord r;
     const bool ok = Number(rs, col::Kt, r.Kt, why) && Number(rs, col::OperatingCurrent, r.OperatingCurrent, why)
-                    && Number(rs, col::Isat, r.Isat, why) && Number(rs, col::IGEN, r.IGEN, why)
-                    && Number(rs, col::Inertia, r.Inertia, why) && Number(rs, col::ToothCount, r.ToothCount, why)
-                    && Number(rs, col::JerkFilterGain, r.JerkFilterGain, why)
-                    && Number(rs, col::JerkFilterFF, r.JerkFilterFF, why)
-                    && Number(rs, col::TestSpeed[0], r.TestSpeeds[0], why)
-                    && Number(rs, col::TestSpeed[1], r.TestSpeeds[1], why)
-                    && Number(rs, col::TestSpeed[2], r.TestSpeeds[2], why)
-                    && Number(rs, col::ThirdAmplitude, r.ThirdAmplitude, why)
-                    && Number(rs, col::ThirdPhase, r.ThirdPhase, why)
-                    && Number(rs, col::AntiResGainA, r.AntiResGainA, why)
-                    && Number(rs, col::AntiResGainB, r.AntiResGainB, why)
-                    && Number(rs, col::EncoderResolution, r.EncoderResolution, why)
-                    && Text(rs, col::MotorModelName, r.MotorModelName, why);
+        && Number(rs, col::Isat, r.Isat, why) && Number(rs, col::IGEN, r.IGEN, why)
+        && Number(rs, col::Inertia, r.Inertia, why) && Number(rs, col::ToothCount, r.ToothCount, why)
+        && Number(rs, col::JerkFilterGain, r.JerkFilterGain, why) && Number(rs, col::JerkFilterFF, r.JerkFilterFF, why)
+        && Number(rs, col::TestSpeed[0], r.TestSpeeds[0], why) && Number(rs, col::TestSpeed[1], r.TestSpeeds[1], why)
+        && Number(rs, col::TestSpeed[2], r.TestSpeeds[2], why) && Number(rs, col::ThirdAmplitude, r.ThirdAmplitude, why)
+        && Number(rs, col::ThirdPhase, r.ThirdPhase, why) && Number(rs, col::AntiResGainA, r.AntiResGainA, why)
+        && Number(rs, col::AntiResGainB, r.AntiResGainB, why)
+        && Number(rs, col::EncoderResolution, r.EncoderResolution, why)
+        && Text(rs, col::MotorModelName, r.MotorModelName, why);
     if (!ok)
         return false;
     // No reader takes the parameter-set name; a file without it is still a motor file.
@@ -295,8 +292,9 @@ bool WriteMotorFileRecord(Recordset& motors, const QString& name, const MotorTex
 
 void TellMotorFileFailure(Prompts& prompts)
 {
-    prompts.tell(QString(), QStringLiteral("Kinvora failed to build the current motor file into its library Please check "
-                                           "the hard drive space. If this problem persists, contact Kel."));
+    prompts.tell(QString(),
+                 QStringLiteral("Kinvora failed to build the current motor file into its library Please check "
+                                "the hard drive space. If this problem persists, contact Kel."));
 }
 
 namespace {
@@ -327,7 +325,7 @@ bool CreateFile(const QString& programFolder, const QString& name, const MotorTe
     if (!QFile::copy(QDir(programFolder).filePath(kMotorTemplateFile), part))
         return false;
     const bool ok = QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner)
-                    && WriteNewRow(part, name, texts) && QFile::rename(part, target.filePath());
+        && WriteNewRow(part, name, texts) && QFile::rename(part, target.filePath());
     if (!ok)
         QFile::remove(part);
     return ok;
@@ -336,7 +334,7 @@ bool CreateFile(const QString& programFolder, const QString& name, const MotorTe
 bool UserFileMayChange(const MotorLibraryEntry& entry)
 {
     return entry.SpecialMotor == 1 && IsUserMotorFolder(QFileInfo(entry.FilePath).path())
-           && IsRegularFile(entry.FilePath);
+        && IsRegularFile(entry.FilePath);
 }
 
 }  // namespace
@@ -347,8 +345,9 @@ bool CreateUserMotorFile(const QString& programFolder, const QString& name, cons
         TellMotorFileFailure(prompts);
         return false;
     }
-    prompts.tell(QString(), QStringLiteral("The new motor file has been saved successfully. The file is saved in ")
-                                + UserMotorFolder(programFolder) + u'/');
+    prompts.tell(QString(),
+                 QStringLiteral("The new motor file has been saved successfully. The file is saved in ")
+                     + UserMotorFolder(programFolder) + u'/');
     return true;
 }
 
@@ -359,8 +358,8 @@ bool RewriteUserMotorFile(const MotorLibraryEntry& entry, const QString& name, c
     if (ok) {
         Database db;
         Recordset rs;
-        ok = db.open(entry.FilePath, Database::Mode::ReadWrite) && rs.open(db, kMotorTable)
-             && rs.recordCount() > 0 && rs.edit() && WriteMotorFileRecord(rs, name, texts);
+        ok = db.open(entry.FilePath, Database::Mode::ReadWrite) && rs.open(db, kMotorTable) && rs.recordCount() > 0
+            && rs.edit() && WriteMotorFileRecord(rs, name, texts);
     }
     if (!ok)
         TellMotorFileFailure(prompts);

@@ -27,18 +27,18 @@ inline const QString kMotorTemplateFile = QStringLiteral("Other.mdb");
 
 // The row of a motor file, numbers as stored (NULL as 0).
 struct MotorFileRecord {
-    double Kt = 0;                 // rated torque, N-m
-    double OperatingCurrent = 0;   // A
-    double Isat = 0;               // saturation current, A
-    double IGEN = 0;               // rated current, A
-    double Inertia = 0;            // rotor inertia, kg-cm²
+    double Kt = 0;                // rated torque, N-m
+    double OperatingCurrent = 0;  // A
+    double Isat = 0;              // saturation current, A
+    double IGEN = 0;              // rated current, A
+    double Inertia = 0;           // rotor inertia, kg-cm²
     double ToothCount = 0;
-    double JerkFilterGain = 0;     // smoothing gain of the motor alone
+    double JerkFilterGain = 0;  // smoothing gain of the motor alone
     double JerkFilterFF = 0;
     std::array<double, 3> TestSpeeds{};  // rev/s; 0: the file gives none
-    double ThirdAmplitude = 0;     // Quellix L1
-    double ThirdPhase = 0;         // Quellix L2
-    double AntiResGainA = 0;       // damping gain 1 of the motor alone
+    double ThirdAmplitude = 0;           // Quellix L1
+    double ThirdPhase = 0;               // Quellix L2
+    double AntiResGainA = 0;             // damping gain 1 of the motor alone
     double AntiResGainB = 0;
     double EncoderResolution = 0;
     QString MotorModelName;

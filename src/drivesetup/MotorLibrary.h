@@ -26,9 +26,9 @@ inline const QString kMotorFileSuffix = QStringLiteral(".mdb");
 constexpr int kMaxLibraryEntries = 32767;
 
 struct MotorLibraryEntry {
-    QString Name;      // the file name less its last four characters
+    QString Name;  // the file name less its last four characters
     QString FileName;
-    QString FilePath;  // the subfolder's path, "/", the file name
+    QString FilePath;               // the subfolder's path, "/", the file name
     std::int16_t SpecialMotor = 0;  // 1 in a user-motor folder
 };
 

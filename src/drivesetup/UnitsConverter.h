@@ -27,7 +27,7 @@ inline const QString kUnitConvDatabase = QStringLiteral("UnitConv.mdb");
 struct ConverterHandOver {
     QString database = kUnitConvDatabase;  // a file of the program folder
     QString table;
-    double value = 0;                      // in the table's first unit
+    double value = 0;  // in the table's first unit
 };
 
 class UnitsConverter {
@@ -66,7 +66,7 @@ private:
     std::vector<Unit> rows_;  // every row of the table, for the lookup by name
     QStringList units_;       // the listed units
     int unitIndex_ = -1;
-    double factor_ = 1;       // the factor of the unit last found
+    double factor_ = 1;  // the factor of the unit last found
     double base_ = 0;
     QString valueText_;
 };

@@ -14,8 +14,9 @@ namespace kel {
 
 UnitsConverterDialog::UnitsConverterDialog(const ConverterHandOver& handOver, Prompts& prompts,
                                            const QString& programFolder, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
       converter_(prompts, programFolder)
 {
     setObjectName(QStringLiteral("frmConverter"));

@@ -31,9 +31,8 @@ bool SameValue(const QVariant& a, const QVariant& b)
         return a.isNull() && b.isNull();
     const auto isNumber = [](const QVariant& v) {
         const int id = v.metaType().id();
-        return id == QMetaType::Double || id == QMetaType::Float || id == QMetaType::Int
-               || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong
-               || id == QMetaType::Short || id == QMetaType::UShort;
+        return id == QMetaType::Double || id == QMetaType::Float || id == QMetaType::Int || id == QMetaType::LongLong
+            || id == QMetaType::UInt || id == QMetaType::ULongLong || id == QMetaType::Short || id == QMetaType::UShort;
     };
     if (isNumber(a) && isNumber(b))
         return a.toDouble() == b.toDouble();
@@ -347,8 +346,8 @@ bool Recordset::update()
         rows_[static_cast<size_t>(current_)] = std::move(row);
         return true;
     }
-    auto at = std::lower_bound(rows_.begin(), rows_.end(), rowid,
-                               [](const Row& r, std::int64_t id) { return r.rowid < id; });
+    auto at =
+        std::lower_bound(rows_.begin(), rows_.end(), rowid, [](const Row& r, std::int64_t id) { return r.rowid < id; });
     current_ = static_cast<int>(at - rows_.begin());
     rows_.insert(at, std::move(row));
     return true;

@@ -106,7 +106,11 @@ TEST_F(AdvancedMotorEditorTest, TypedValuesMarkTheMotorChangedAndOkHandsThemBack
 
 TEST_F(AdvancedMotorEditorTest, FieldsTakeTheirKeysOnly)
 {
-    const struct { AdvancedField field; const char* text; bool accepted; } cases[] = {
+    const struct {
+        AdvancedField field;
+        const char* text;
+        bool accepted;
+    } cases[] = {
         {AdvancedField::TSpeed1, "1.5", true},   {AdvancedField::TSpeed1, ".", true},
         {AdvancedField::TSpeed1, "1a", false},   {AdvancedField::TSpeed1, "-1", false},
         {AdvancedField::DampingG2, "2.5", true}, {AdvancedField::DynGain, "2.5", false},

@@ -14,8 +14,7 @@
 
 namespace kel::test {
 
-template <typename T>
-T* Named(const QObject& parent, const QString& name)
+template <typename T> T* Named(const QObject& parent, const QString& name)
 {
     T* child = parent.findChild<T*>(name);
     EXPECT_NE(child, nullptr) << name.toStdString();

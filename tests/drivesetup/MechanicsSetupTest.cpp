@@ -144,7 +144,14 @@ TEST_F(MechanicsSetupTest, MoveUnitsTakeTheRatioFromTheCatalogue)
 {
     MechanicsSetup& m = Open();
     m.selectPartNumber(2);  // LS12-508: a 5.08 mm lead
-    const struct { int unit; double n; double d; bool enabled; const char* motor; const char* distance; } cases[] = {
+    const struct {
+        int unit;
+        double n;
+        double d;
+        bool enabled;
+        const char* motor;
+        const char* distance;
+    } cases[] = {
         {move_unit::Millimetres, 25, 127, true, "Motor ( revs )", "Distance ( mm )"},
         {move_unit::Inches, 5, 1, true, "Motor ( revs )", "Distance ( inches )"},
         {move_unit::Steps, 1, 1, false, "Motor ( steps )", "Distance ( steps )"},
@@ -224,7 +231,11 @@ TEST_F(MechanicsSetupTest, MotorOnlyAndOtherMechanicsTakeAnInertiaAndATypedRatio
 
 TEST_F(MechanicsSetupTest, TheLoadIsKeptAsTheDriveHoldsIt)
 {
-    const struct { const char* typed; double stored; const char* shown; } cases[] = {
+    const struct {
+        const char* typed;
+        double stored;
+        const char* shown;
+    } cases[] = {
         {"5000", 4095, "4095.0"}, {"12.345", 12.34, "12.34"}, {"1000.5", 1000, "1000.0"},
         {"", 0, "0.0"},           {"0.5", 0.5, "0.5"},
     };
@@ -251,8 +262,14 @@ TEST_F(MechanicsSetupTest, TheLoadIsKeptAsTheDriveHoldsIt)
 
 TEST_F(MechanicsSetupTest, TotalInertiaByTheUnitOfTheLoad)
 {
-    const struct { int system; double load; } cases[] = {
-        {LeadScrews, 10}, {BeltDrives, 4}, {Gearmotors, 2}, {Mordane, 2},
+    const struct {
+        int system;
+        double load;
+    } cases[] = {
+        {LeadScrews, 10},
+        {BeltDrives, 4},
+        {Gearmotors, 2},
+        {Mordane, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.system);
@@ -443,10 +460,12 @@ TEST_F(DamagedCatalogueTest, MissingDataIsNamedOnce)
     EXPECT_EQ(FailureOf(nothing), Prefix() + "it has no table \"Ghost\".");
 
     // The N/A system reads no MassEntry; the other has none.
-    Damage({"UPDATE MechSystemList SET MassEntry = NULL WHERE rowid = 1",
-            "CREATE TABLE Ghost (PartNumber TEXT, GearRatioN REAL, GearRatioD REAL, GearRatioNE REAL, GearRatioDE REAL)",
-            "INSERT INTO Ghost VALUES ('G1', 1, 1, 1, 1)"});
-    EXPECT_EQ(FailureOf(nothing), Prefix() + "its table \"MechSystemList\" has no value in column \"MassEntry\" of row 0.");
+    Damage(
+        {"UPDATE MechSystemList SET MassEntry = NULL WHERE rowid = 1",
+         "CREATE TABLE Ghost (PartNumber TEXT, GearRatioN REAL, GearRatioD REAL, GearRatioNE REAL, GearRatioDE REAL)",
+         "INSERT INTO Ghost VALUES ('G1', 1, 1, 1, 1)"});
+    EXPECT_EQ(FailureOf(nothing),
+              Prefix() + "its table \"MechSystemList\" has no value in column \"MassEntry\" of row 0.");
 
     Damage({"UPDATE MechSystemList SET MassEntry = 'lb'"});
     EXPECT_EQ(FailureOf(nothing), Prefix() + "its table \"Ghost\" has no column \"Data File\".");

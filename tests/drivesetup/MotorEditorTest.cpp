@@ -109,8 +109,9 @@ TEST_F(MotorEditorTest, AProjectMotorWithoutFileShowsTheProjectAndSaveMakesItsFi
               (QStringList{"1.235", "2.0", "0.5", "800", "5.0", "2.5", "200", "3.0", "12"}));
 
     editor->save();
-    EXPECT_EQ(Shown(), QStringList{"Kel Kinvora|The new motor file has been saved successfully. The file is saved in "
-                                   + folder + "/Step Motors/Special Motors/"});
+    EXPECT_EQ(Shown(),
+              QStringList{"Kel Kinvora|The new motor file has been saved successfully. The file is saved in " + folder
+                          + "/Step Motors/Special Motors/"});
     EXPECT_EQ(editor->list(), (QStringList{"PROJ1", "Custom"}));
     EXPECT_TRUE(editor->editEnabled());
     EXPECT_EQ(editor->texts().DynGain, "800");
@@ -127,10 +128,12 @@ TEST_F(MotorEditorTest, TypedNamesAreConfirmedOrRefused)
         {"ABCDEFGH", true, nullptr},
         {"ABCDEFGHI", false, "Motor Name Error|Motor Name should be 8 characters or less"},
         {"", false, "Kel Kinvora|The motor name cannot be blank. Please enter a motor name."},
-        {"a/b", false, "Motor Name Error|A motor name is the name of its file: it cannot hold \"/\", \"\\\" or control "
-                       "characters, nor begin with \".\"."},
-        {"..", false, "Motor Name Error|A motor name is the name of its file: it cannot hold \"/\", \"\\\" or control "
-                      "characters, nor begin with \".\"."},
+        {"a/b", false,
+         "Motor Name Error|A motor name is the name of its file: it cannot hold \"/\", \"\\\" or control "
+         "characters, nor begin with \".\"."},
+        {"..", false,
+         "Motor Name Error|A motor name is the name of its file: it cannot hold \"/\", \"\\\" or control "
+         "characters, nor begin with \".\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,11 +195,15 @@ TEST_F(MotorEditorTest, TypingCustomOrAListedNameShowsItAsChosen)
 
 TEST_F(MotorEditorTest, FieldsTakeNumbersOnlyWithoutTheirSwallowedKeys)
 {
-    const struct { MotorField field; const char* text; bool accepted; } cases[] = {
-        {MotorField::Kt, "", true},       {MotorField::Kt, ".", true},       {MotorField::Kt, "12.5", true},
-        {MotorField::Kt, "1e3", true},    {MotorField::Kt, "12a.5", false},  {MotorField::Kt, "-1", false},
-        {MotorField::Kt, "1,000", false}, {MotorField::Kt, "1.2.3", false},  {MotorField::Kt, "1\n", false},
-        {MotorField::Kt, "1e999", false}, {MotorField::ToothCnt, "50", true}, {MotorField::ToothCnt, "5.", false},
+    const struct {
+        MotorField field;
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {MotorField::Kt, "", true},         {MotorField::Kt, ".", true},        {MotorField::Kt, "12.5", true},
+        {MotorField::Kt, "1e3", true},      {MotorField::Kt, "12a.5", false},   {MotorField::Kt, "-1", false},
+        {MotorField::Kt, "1,000", false},   {MotorField::Kt, "1.2.3", false},   {MotorField::Kt, "1\n", false},
+        {MotorField::Kt, "1e999", false},   {MotorField::ToothCnt, "50", true}, {MotorField::ToothCnt, "5.", false},
         {MotorField::ToothCnt, ".", false}, {MotorField::IGEN, "e", false},
     };
     for (const auto& c : cases)
@@ -215,7 +222,11 @@ TEST_F(MotorEditorTest, OperatingCurrentRuleKeepsItWithinTheDriveAndResetsSatura
 {
     const QString range = "Please use the motor editor to select a value between 0.75A and 4A. See user's manual for "
                           "more details on this error code.";
-    const struct { const char* op; const char* message; const char* opAfter; } cases[] = {
+    const struct {
+        const char* op;
+        const char* message;
+        const char* opAfter;
+    } cases[] = {
         {"4", nullptr, "4"},
         {"0.75", nullptr, "0.75"},
         {"4.01", "Error C-012|The value for Motor Operating Current is larger than 4A. ", ""},
@@ -272,7 +283,13 @@ TEST_F(MotorEditorTest, ToothCountIsOneOfTheDrivesCounts)
 
 TEST_F(MotorEditorTest, AdvancedOpensOnlyWithTheMainValuesSet)
 {
-    const struct { MotorField field; const char* text; int code; const char* message; EditorFocus focus; } cases[] = {
+    const struct {
+        MotorField field;
+        const char* text;
+        int code;
+        const char* message;
+        EditorFocus focus;
+    } cases[] = {
         {MotorField::MInertia, "0", 1, "Rotor inertia should be a non zero value", EditorFocus::MInertia},
         {MotorField::MInertia, "", 1, "Rotor inertia should be a non zero value", EditorFocus::MInertia},
         {MotorField::ToothCnt, "0", 2, "Motor tooth count should be a non zero value", EditorFocus::ToothCnt},
@@ -360,8 +377,9 @@ TEST_F(MotorEditorTest, DeleteAsksAndThenShowsCustom)
     Open("U1");
     prompts.plan(PromptAnswer::No);
     editor->deleteMotor();
-    EXPECT_EQ(Shown(), QStringList{"Kel Kinvora|WARNING! You are about to delete an existing motor file. Click Yes to "
-                                   "proceed, No to abort."});
+    EXPECT_EQ(Shown(),
+              QStringList{"Kel Kinvora|WARNING! You are about to delete an existing motor file. Click Yes to "
+                          "proceed, No to abort."});
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(editor->nameText(), "U1");
 

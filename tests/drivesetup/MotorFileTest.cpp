@@ -52,15 +52,31 @@ TEST_F(MotorFileTest, CreatedMotorIsReadByEveryReader)
     ASSERT_TRUE(CreateUserMotorFile(folder, "NEW1", texts, prompts));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, kProgramTitle);
-    EXPECT_EQ(prompts.shown[0].text, "The new motor file has been saved successfully. The file is saved in " + folder
-                                         + "/Step Motors/Special Motors/");
+    EXPECT_EQ(prompts.shown[0].text,
+              "The new motor file has been saved successfully. The file is saved in " + folder
+                  + "/Step Motors/Special Motors/");
     EXPECT_EQ(UserFolderFiles(), QStringList{"NEW1.mdb"});
 
     const QString path = UserMotorFolder(folder) + "/NEW1.mdb";
     const auto rows = QueryRows(path, "SELECT * FROM MotorList");
     ASSERT_EQ(rows.size(), 1u);
-    const std::vector<QVariant> expected = {1.25, 2.5, 2.4, 2.8, 0.32, 50, 812, 3641, 4.5, 0, 1.25,
-                                            120, 30, 244, 3.5, 2000, "NEW1 Stepper Motor",
+    const std::vector<QVariant> expected = {1.25,
+                                            2.5,
+                                            2.4,
+                                            2.8,
+                                            0.32,
+                                            50,
+                                            812,
+                                            3641,
+                                            4.5,
+                                            0,
+                                            1.25,
+                                            120,
+                                            30,
+                                            244,
+                                            3.5,
+                                            2000,
+                                            "NEW1 Stepper Motor",
                                             "NEW1 Stepper Motor File(Motor)"};
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(rows[0][i].toString(), expected[i].toString()) << i;
@@ -139,7 +155,10 @@ TEST_F(MotorFileTest, UnreadableFilesAreToldOnceAndChangeNothing)
     MakeDatabase(other, {"CREATE TABLE Something (x)"});
     const QString noColumn = Path("nocolumn.mdb");
     MakeDatabase(noColumn, {"CREATE TABLE MotorList (Kt REAL)", "INSERT INTO MotorList VALUES (1)"});
-    const struct { const char* what; QString path; } cases[] = {
+    const struct {
+        const char* what;
+        QString path;
+    } cases[] = {
         {"not a database", AddFile("G", "garbage.mdb", QByteArray(2048, 'z'))},
         {"empty file", AddFile("G", "empty.mdb", QByteArray())},
         {"no MotorList", other},
@@ -176,7 +195,8 @@ TEST_F(MotorFileTest, UnreadableFilesAreToldOnceAndChangeNothing)
 
 TEST_F(MotorFileTest, EmptyValuesReadAsZeroAndNumberTextAsItsNumber)
 {
-    const QString path = AddMotor("G", "nulls", "(Kt, IGEN, \"Tooth Count\", MotorModelName) VALUES (NULL, '2.5', NULL, NULL)");
+    const QString path =
+        AddMotor("G", "nulls", "(Kt, IGEN, \"Tooth Count\", MotorModelName) VALUES (NULL, '2.5', NULL, NULL)");
     MotorFileRecord r;
     r.Kt = 9;
     ASSERT_TRUE(ReadMotorFileRecord(path, r));
@@ -188,20 +208,24 @@ TEST_F(MotorFileTest, EmptyValuesReadAsZeroAndNumberTextAsItsNumber)
 
 TEST_F(MotorFileTest, ScaledSmoothingGainIsRoundedAndHeldWithinItsRange)
 {
-    const struct { double gain; double rotor; double total; double expected; } cases[] = {
-        {12.4, 1, 0, 20},        // no total inertia: the file's own gain
-        {3000, 1, 0, 2621},
-        {2620.5, 1, 0, 2620},    // halves to even
-        {2621.5, 1, 0, 2621},
-        {1000, 1, 4, 500},       // scaled by the square root of rotor over total
-        {1000, 0, 4, 1000},      // a rotor inertia of 0 leaves it
+    const struct {
+        double gain;
+        double rotor;
+        double total;
+        double expected;
+    } cases[] = {
+        {12.4, 1, 0, 20},                            // no total inertia: the file's own gain
+        {3000, 1, 0, 2621},   {2620.5, 1, 0, 2620},  // halves to even
+        {2621.5, 1, 0, 2621}, {1000, 1, 4, 500},     // scaled by the square root of rotor over total
+        {1000, 0, 4, 1000},                          // a rotor inertia of 0 leaves it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gain);
-        const QString path = AddMotor("G", "gain", QStringLiteral("(JerkFilterGain, Inertia, MotorModelName) VALUES (%1, %2, "
-                                                                  "'AB CD Stepper Motor')")
-                                                       .arg(c.gain)
-                                                       .arg(c.rotor));
+        const QString path = AddMotor("G", "gain",
+                                      QStringLiteral("(JerkFilterGain, Inertia, MotorModelName) VALUES (%1, %2, "
+                                                     "'AB CD Stepper Motor')")
+                                          .arg(c.gain)
+                                          .arg(c.rotor));
         DriveSetup& s = state.drive.setup;
         s.TotalInertia = c.total;
         QuellixLCopy copy;
@@ -214,7 +238,10 @@ TEST_F(MotorFileTest, ScaledSmoothingGainIsRoundedAndHeldWithinItsRange)
 
 TEST_F(MotorFileTest, TestSpeedSourceCodeSaysWhichSpeedsTheFileGives)
 {
-    const struct { std::array<double, 3> speeds; int code; } cases[] = {
+    const struct {
+        std::array<double, 3> speeds;
+        int code;
+    } cases[] = {
         {{0, 3.5, 2.0}, 6}, {{1, 2, 3}, 7}, {{0, 0, 0}, 0}, {{4, 0, 1}, 5}, {{-1, 0, 0}, 1},
     };
     for (const auto& c : cases) {
@@ -239,8 +266,9 @@ TEST_F(MotorFileTest, FailedCreationLeavesNothingAndReplacesNothing)
         prompts.shown.clear();
         EXPECT_FALSE(CreateUserMotorFile(folder, QString::fromLatin1(name), SampleTexts(), prompts));
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.shown[0].text, "Kinvora failed to build the current motor file into its library Please check "
-                                         "the hard drive space. If this problem persists, contact Kel.");
+        EXPECT_EQ(prompts.shown[0].text,
+                  "Kinvora failed to build the current motor file into its library Please check "
+                  "the hard drive space. If this problem persists, contact Kel.");
     }
     EXPECT_FALSE(QFileInfo::exists(outside));
     QFile f(dup);
@@ -260,8 +288,8 @@ TEST_F(MotorFileTest, FailedCreationLeavesNothingAndReplacesNothing)
 
 TEST_F(MotorFileTest, RewriteAndDeleteTouchOnlyRegularUserFiles)
 {
-    const QString user = AddMotor("Special Motors", "U1",
-                                  "(Kt, \"Encoder Resolution\", ParaName) VALUES (9, 4000, 'old')");
+    const QString user =
+        AddMotor("Special Motors", "U1", "(Kt, \"Encoder Resolution\", ParaName) VALUES (9, 4000, 'old')");
     MotorTexts texts = SampleTexts();
     ASSERT_TRUE(RewriteUserMotorFile(Entry(user, 1), "U1", texts, prompts));
     auto rows = QueryRows(user, "SELECT Kt, \"Encoder Resolution\", ParaName, \"3rdAmplitude\" FROM MotorList");
@@ -278,9 +306,15 @@ TEST_F(MotorFileTest, RewriteAndDeleteTouchOnlyRegularUserFiles)
     const QString link = Group("Special Motors") + "/link.mdb";
     ASSERT_TRUE(QFile::link(elsewhere, link));
     QFile::copy(Path("Other.mdb"), Group("Special Motors") + "/norow.mdb");
-    const struct { QString path; std::int16_t special; bool rewrite; } refused[] = {
-        {maker, 0, true}, {maker, 1, true},  // not in a user folder, whatever the entry says
-        {link, 1, true}, {Group("Special Motors") + "/norow.mdb", 1, true},
+    const struct {
+        QString path;
+        std::int16_t special;
+        bool rewrite;
+    } refused[] = {
+        {maker, 0, true},
+        {maker, 1, true},  // not in a user folder, whatever the entry says
+        {link, 1, true},
+        {Group("Special Motors") + "/norow.mdb", 1, true},
         {Path("Step Motors/Special Motors/gone.mdb"), 1, true},
     };
     for (const auto& c : refused) {

@@ -22,15 +22,15 @@ TEST_F(MotorLibraryTest, WalkListsFilesOfSubfoldersInNameOrderWithoutCase)
     AddFile("beta", "Zed.mdb");
     AddFile("beta", "alpha.mdb");
     AddFile("Alpha", "m1.mdb");
-    AddFile("Alpha", "notes.txt");        // any file is a motor file
-    AddFile("Alpha", ".hidden.mdb");      // hidden: not listed
-    AddFile("Alpha", "ab");               // fewer than four characters: an empty name
+    AddFile("Alpha", "notes.txt");    // any file is a motor file
+    AddFile("Alpha", ".hidden.mdb");  // hidden: not listed
+    AddFile("Alpha", "ab");           // fewer than four characters: an empty name
     AddFile("My Special Motors", "u1.mdb");
     AddFile("Special Motors", "u2.mdb");
     AddFile("lower special motors", "u3.mdb");  // the suffix is compared with its case
     AddFile("Special Motors Old", "u4.mdb");
-    WriteBytes(Path("Step Motors/root.mdb"), "x");                // files in the root are not listed
-    AddFile("Alpha/deeper", "nested.mdb");                        // nor folders below the groups
+    WriteBytes(Path("Step Motors/root.mdb"), "x");  // files in the root are not listed
+    AddFile("Alpha/deeper", "nested.mdb");          // nor folders below the groups
     QDir(Group(".hiddengroup")).mkpath(".");
     AddFile(".hiddengroup", "h.mdb");
 
@@ -48,13 +48,16 @@ TEST_F(MotorLibraryTest, LookupsFindTheFirstInFolderOrder)
     AddFile("B Special Motors", "mine.mdb");
     const MotorLibraryIndex index = BuildMotorLibrary(folder);
 
-    const struct { const char* name; int inList; int file; int kind; } cases[] = {
-        {"twin", 1, 1, 0},   // a maker's motor listed first wins
-        {"mine", 2, 2, 1},
-        {"notes", 0, -1, -1},  // listed, but no "notes.mdb": a new name for Save
-        {"TWIN", -1, -1, -1},  // names are compared exactly
-        {"twin ", -1, -1, -1},
-        {"", -1, -1, -1},
+    const struct {
+        const char* name;
+        int inList;
+        int file;
+        int kind;
+    } cases[] = {
+        {"twin", 1, 1, 0},                            // a maker's motor listed first wins
+        {"mine", 2, 2, 1},     {"notes", 0, -1, -1},  // listed, but no "notes.mdb": a new name for Save
+        {"TWIN", -1, -1, -1},                         // names are compared exactly
+        {"twin ", -1, -1, -1}, {"", -1, -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

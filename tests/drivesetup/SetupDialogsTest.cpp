@@ -190,8 +190,9 @@ TEST_F(SetupDialogsTest, MotorEditorOpensTheConverterAndTheAdvancedEditor)
 
 TEST_F(SetupDialogsTest, AdvancedEditorAsksAboutQuellixValuesAndCancelDropsTheTexts)
 {
-    AddMotor("Special Motors", "U1",
-             "(Kt, \"Operating Current\", IGEN, Inertia, \"Tooth Count\", \"3rdAmplitude\") VALUES (1, 2, 2, 0.3, 50, 100)");
+    AddMotor(
+        "Special Motors", "U1",
+        "(Kt, \"Operating Current\", IGEN, Inertia, \"Tooth Count\", \"3rdAmplitude\") VALUES (1, 2, 2, 0.3, 50, 100)");
     MotorEditor editor(state.drive.setup, prompts, folder);
     state.drive.setup.MotorName = "U1";
     editor.open();

@@ -50,10 +50,24 @@ Table Read(const QString& file, const QString& table)
     return t;
 }
 
-const QStringList kMotorColumns = {
-    "Kt", "Operating Current", "Isat", "IGEN", "Inertia", "Tooth Count", "JerkFilterGain", "JerkFilterFF",
-    "Test Speed 1", "Test Speed 2", "Test Speed 3", "3rdAmplitude", "3rdPhase", "AntiResGainA", "AntiResGainB",
-    "Encoder Resolution", "MotorModelName", "ParaName"};
+const QStringList kMotorColumns = {"Kt",
+                                   "Operating Current",
+                                   "Isat",
+                                   "IGEN",
+                                   "Inertia",
+                                   "Tooth Count",
+                                   "JerkFilterGain",
+                                   "JerkFilterFF",
+                                   "Test Speed 1",
+                                   "Test Speed 2",
+                                   "Test Speed 3",
+                                   "3rdAmplitude",
+                                   "3rdPhase",
+                                   "AntiResGainA",
+                                   "AntiResGainB",
+                                   "Encoder Resolution",
+                                   "MotorModelName",
+                                   "ParaName"};
 
 TEST(ShippedData, TemplateAndIndexTablesAreEmpty)
 {
@@ -94,7 +108,7 @@ TEST(ShippedData, UnitTablesStartWithTheHandOverUnitAndEndOnTheLastFlag)
         }
     }
     // One known factor per table: a unit from its definition.
-    EXPECT_NEAR(Read("UnitConv.mdb", "MassUnit").rows[2][2].toDouble(), 2.20462, 1e-5);  // lb per kg
+    EXPECT_NEAR(Read("UnitConv.mdb", "MassUnit").rows[2][2].toDouble(), 2.20462, 1e-5);   // lb per kg
     EXPECT_NEAR(Read("UnitConv.mdb", "RKtTable").rows[4][2].toDouble(), 141.6119, 1e-4);  // oz-in per N-m
 }
 
@@ -153,7 +167,7 @@ TEST(ShippedData, MechanicalCatalogueHoldsWhatTheDialogReads)
     bool found = false;
     for (size_t p = 0; p < screws.rows.size(); ++p)
         found |= screws.at(p, "GearRatioN").toInt() == 25 && screws.at(p, "GearRatioD").toInt() == 127
-                 && screws.at(p, "GearRatioNE").toInt() == 5 && screws.at(p, "GearRatioDE").toInt() == 1;
+            && screws.at(p, "GearRatioNE").toInt() == 5 && screws.at(p, "GearRatioDE").toInt() == 1;
     EXPECT_TRUE(found);
 }
 

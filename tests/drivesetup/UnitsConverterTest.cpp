@@ -14,17 +14,18 @@ protected:
     void SetUp() override
     {
         LibraryFixture::SetUp();
-        MakeDatabase(Path("converter->mdb"), {
-            "CREATE TABLE Inertia (UnitType TEXT, More INTEGER, Factor REAL)",
-            "INSERT INTO Inertia VALUES ('base', 1, 1), ('ten', 1, 10), ('it''s', 1, 4), ('zero', 1, 0),"
-            " ('none', 1, NULL), ('text', 0, 'abc'), ('after the end', 1, 2)",
-            "CREATE TABLE Two (UnitType TEXT, More INTEGER, Factor REAL)",
-            "INSERT INTO Two VALUES ('a', 1, 1), ('b', 0, 2), ('c', 1, 3), ('d', 0, 4)",
-            "CREATE TABLE Endless (UnitType TEXT, More INTEGER, Factor REAL)",
-            "INSERT INTO Endless VALUES ('a', 1, 1), ('b', 1, 2), ('c', 1, 3)",
-            "CREATE TABLE Empty (UnitType TEXT, More INTEGER, Factor REAL)",
-            "CREATE TABLE Narrow (UnitType TEXT)",
-        });
+        MakeDatabase(Path("converter->mdb"),
+                     {
+                         "CREATE TABLE Inertia (UnitType TEXT, More INTEGER, Factor REAL)",
+                         "INSERT INTO Inertia VALUES ('base', 1, 1), ('ten', 1, 10), ('it''s', 1, 4), ('zero', 1, 0),"
+                         " ('none', 1, NULL), ('text', 0, 'abc'), ('after the end', 1, 2)",
+                         "CREATE TABLE Two (UnitType TEXT, More INTEGER, Factor REAL)",
+                         "INSERT INTO Two VALUES ('a', 1, 1), ('b', 0, 2), ('c', 1, 3), ('d', 0, 4)",
+                         "CREATE TABLE Endless (UnitType TEXT, More INTEGER, Factor REAL)",
+                         "INSERT INTO Endless VALUES ('a', 1, 1), ('b', 1, 2), ('c', 1, 3)",
+                         "CREATE TABLE Empty (UnitType TEXT, More INTEGER, Factor REAL)",
+                         "CREATE TABLE Narrow (UnitType TEXT)",
+                     });
     }
 
     bool Open(const QString& table, double value, const QString& db = "converter->mdb")
@@ -82,7 +83,11 @@ TEST_F(UnitsConverterTest, TheListEndsAtTheFirstZeroOrAtTheLastRow)
 
 TEST_F(UnitsConverterTest, MissingDataIsToldAndTheConverterCancels)
 {
-    const struct { const char* db; const char* table; const char* why; } cases[] = {
+    const struct {
+        const char* db;
+        const char* table;
+        const char* why;
+    } cases[] = {
         {"nothere.mdb", "Inertia", "the file does not exist"},
         {"converter->mdb", "Missing", "it has no table \"Missing\""},
         {"converter->mdb", "Empty", "its table \"Empty\" has no row"},
@@ -93,7 +98,8 @@ TEST_F(UnitsConverterTest, MissingDataIsToldAndTheConverterCancels)
         prompts.shown.clear();
         EXPECT_FALSE(Open(c.table, 1, c.db));
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.shown[0].text, "The unit conversion data cannot be read from " + Path(c.db) + ": " + c.why + ".");
+        EXPECT_EQ(prompts.shown[0].text,
+                  "The unit conversion data cannot be read from " + Path(c.db) + ": " + c.why + ".");
     }
 }
 

@@ -23,13 +23,15 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("units.mdb"));
         // Rows stored out of their rowid order: the rowid order is the stored order.
-        MakeDatabase(path, {
-            QStringLiteral("CREATE TABLE Rinertia (UnitType TEXT, More INTEGER, Factor REAL)"),
-            QStringLiteral("INSERT INTO Rinertia (rowid, UnitType, More, Factor) VALUES (3, 'g-cm²', 0, 1000)"),
-            QStringLiteral("INSERT INTO Rinertia (rowid, UnitType, More, Factor) VALUES (1, 'kg-cm²', 1, 1)"),
-            QStringLiteral("INSERT INTO Rinertia (rowid, UnitType, More, Factor) VALUES (2, 'kg-m²', 1, NULL)"),
-            QStringLiteral("CREATE TABLE \"Lead Screws\" (PartNumber TEXT, \"Data File\" TEXT)"),
-        });
+        MakeDatabase(
+            path,
+            {
+                QStringLiteral("CREATE TABLE Rinertia (UnitType TEXT, More INTEGER, Factor REAL)"),
+                QStringLiteral("INSERT INTO Rinertia (rowid, UnitType, More, Factor) VALUES (3, 'g-cm²', 0, 1000)"),
+                QStringLiteral("INSERT INTO Rinertia (rowid, UnitType, More, Factor) VALUES (1, 'kg-cm²', 1, 1)"),
+                QStringLiteral("INSERT INTO Rinertia (rowid, UnitType, More, Factor) VALUES (2, 'kg-m²', 1, NULL)"),
+                QStringLiteral("CREATE TABLE \"Lead Screws\" (PartNumber TEXT, \"Data File\" TEXT)"),
+            });
     }
 
     QStringList Column(const QString& sql)

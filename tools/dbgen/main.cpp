@@ -229,7 +229,8 @@ void BuildMotors(const QString& programFolder, const QString& templ, const QStri
             QStringList marks;
             for (qsizetype i = 0; i < columns.size(); ++i)
                 marks.append(QStringLiteral("?"));
-            q.prepare(QStringLiteral("INSERT INTO MotorList (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')));
+            q.prepare(
+                QStringLiteral("INSERT INTO MotorList (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')));
             for (const QVariant& v : values)
                 q.addBindValue(v);
             if (!q.exec())
