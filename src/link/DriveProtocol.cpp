@@ -1,5 +1,6 @@
 #include "DriveProtocol.h"
 
+#include "DriveObjects.h"
 #include "DrivePacket.h"
 #include "NumberText.h"
 #include "AppState.h"
@@ -46,8 +47,9 @@ Request ItemsOf(const StepParamArray& table, const StepParamWordList& words, std
 
 bool IsScratchOnlyObject(int objectId)
 {
-    return (objectId >= 22 && objectId <= 25) || objectId == 37 || objectId == 38
-           || (objectId >= 41 && objectId <= 60);
+    namespace o = drive_object;
+    return (objectId >= o::Para1 && objectId <= o::Para4) || objectId == o::Para7 || objectId == o::Para8
+           || (objectId >= o::ParaBlockFirst && objectId <= o::ParaBlockLast);
 }
 
 void SendPacket(PacketPort& port, const QByteArray& packet)
@@ -208,8 +210,8 @@ CommResult WriteDriveParamFrom(PacketPort& port, const StepParamArray& table, co
         if (!IsScratchOnlyObject(objectId))
             LogSentPacket(state, packet);
     }
-    // The unit-number change reads the acknowledge of object 118 itself.
-    if (objectId == 118)
+    // The unit-number change reads the acknowledge of the unit number itself.
+    if (objectId == drive_object::UnitNumber)
         return comm::Ok;
     return ReceiveAck(port, packet);
 }
