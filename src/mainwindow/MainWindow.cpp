@@ -15,6 +15,7 @@
 #include "PasswordEntryDialog.h"
 #include "StartupChoicesDialog.h"
 #include "MenuLayout.h"
+#include "MotorEditorDialog.h"
 #include "MenuState.h"
 #include "ProgramFolder.h"
 #include "ProjectCommands.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     deferredActions_.on(action::SelectController, [this] { showControllerTypeSelection(); });
     deferredActions_.on(action::CommSetupTest, [] { RunDeferredCommSetupTest(); });
     deferredActions_.on(action::TestConnection, [this] { testConnection(); });
+    deferredActions_.on(action::MotorFile, [this] { editMotorFile(); });
 
     resize(640, 480);
     CenterForm(*this);
@@ -111,6 +113,7 @@ void MainWindow::buildMenus()
         {"mnuPasswrod", [this] { showPassword(); }},
         {"mnuComSetup", [this] { showCommPortSetup(); }},
         {"mnuComTest", [this] { testConnection(); }},
+        {"mnuMotorFile", [this] { editMotorFile(); }},
         {"mnuTerminal", [this] { showTerminal(); }},
         {"mnuViewConfig", [this] { showConfiguration(); }},
         {"mnuHelpCommand", [this] { commandHelp(); }},
@@ -508,6 +511,22 @@ void MainWindow::closeMainWindow()
 void MainWindow::captionChanged(const QString& caption)
 {
     setWindowTitle(caption);
+}
+
+void MainWindow::editMotorFile()
+{
+    // The drive axis window, once it exists, runs its own Edit Motor while it is open.
+    if (state_.comm.CommBusy) {
+        requests_.defer(action::MotorFile);
+        return;
+    }
+    // The deferred requests wait while the editor is open; the menu takes no motor name from it.
+    state_.comm.CommBusy = true;
+    {
+        MotorEditorDialog editor(state_.drive.setup, state_.prompts(), ProgramFolder(), this);
+        editor.exec();
+    }
+    state_.comm.CommBusy = false;
 }
 
 void MainWindow::deferRequest(int code)

@@ -123,6 +123,8 @@ private:
     void changeUnitNumber();
     void testConnection();
     void showTerminal();
+    // Edit > Motor File: the motor editor, modal, with the link held busy.
+    void editMotorFile();
     void setHourglass(bool on);
     QPrinter& printer();
 

@@ -1,0 +1,107 @@
+// The motor library and the drive setup windows against their time limits: a walk of a large
+// library, one motor file read, the motor editor opening on the shipped library, one choice in
+// the mechanical system setup.
+#include "MechanicsSetup.h"
+#include "MotorEditorDialog.h"
+#include "MotorFile.h"
+#include "MotorLibrary.h"
+
+#include "DriveParamTable.h"
+#include "Prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QString kProgramFolder = QStringLiteral(KEL_PROGRAM_DATA_DIR);
+
+// 1000 motor files in 20 folders.
+void WalkLargeLibrary(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    for (int g = 0; g < 20; ++g) {
+        const QString group = dir.filePath(QStringLiteral("Step Motors/Group %1").arg(g));
+        QDir().mkpath(group);
+        for (int m = 0; m < 50; ++m) {
+            QFile f(QStringLiteral("%1/M%2-%3.mdb").arg(group).arg(g).arg(m));
+            f.open(QIODevice::WriteOnly);
+        }
+    }
+    for (auto _ : state) {
+        const kel::MotorLibraryIndex index = kel::BuildMotorLibrary(dir.path());
+        if (index.size() != 1000)
+            state.SkipWithError("the walk missed files");
+        benchmark::DoNotOptimize(index.data());
+    }
+}
+BENCHMARK(WalkLargeLibrary)->Unit(benchmark::kMillisecond);
+
+QString ShippedMotor()
+{
+    return kProgramFolder + QStringLiteral("/Step Motors/Kel 23 Frame/K23M120.mdb");
+}
+
+void ReadOneMotorFile(benchmark::State& state)
+{
+    kel::DriveState drive;
+    kel::SetTravixDefaults(drive);
+    kel::QuietPrompts prompts;
+    kel::QuellixLCopy copy;
+    for (auto _ : state) {
+        if (!kel::LoadMotorFileData(ShippedMotor(), drive.setup, copy, prompts))
+            state.SkipWithError("the motor file was not read");
+    }
+}
+BENCHMARK(ReadOneMotorFile)->Unit(benchmark::kMicrosecond);
+
+void MotorEditorOpens(benchmark::State& state)
+{
+    kel::DriveState drive;
+    kel::SetTravixDefaults(drive);
+    kel::QuietPrompts prompts;
+    drive.setup.MotorName = QStringLiteral("K23M120");
+    for (auto _ : state) {
+        kel::MotorEditorDialog dialog(drive.setup, prompts, kProgramFolder);
+        if (dialog.editor().listIndex() < 0)
+            state.SkipWithError("the motor is not in the shipped library");
+    }
+}
+BENCHMARK(MotorEditorOpens)->Unit(benchmark::kMillisecond);
+
+// Choosing another system: the part numbers, the move unit and the lengths follow.
+void MechanicsSelection(benchmark::State& state)
+{
+    kel::DriveState drive;
+    kel::SetTravixDefaults(drive);
+    kel::QuietPrompts prompts;
+    kel::MechanicsSetup mechanics(drive.setup, prompts, kProgramFolder);
+    mechanics.load();
+    mechanics.activate();
+    int system = 0;
+    for (auto _ : state) {
+        system = 1 - system;
+        mechanics.selectSystem(system);
+        if (mechanics.failed())
+            state.SkipWithError("the catalogue failed");
+    }
+}
+BENCHMARK(MechanicsSelection)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

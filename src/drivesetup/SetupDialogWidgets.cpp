@@ -1,0 +1,112 @@
+#include "SetupDialogWidgets.h"
+
+#include "KeyFilterValidator.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace kel {
+
+namespace {
+
+int g_running = 0;
+
+// Runs a hook unless another one is running.
+void Run(const std::function<void()>& hook)
+{
+    if (!hook || g_running > 0)
+        return;
+    ++g_running;
+    hook();
+    --g_running;
+}
+
+}  // namespace
+
+bool FieldRuleRunning()
+{
+    return g_running > 0;
+}
+
+QLineEdit* RuleField(const QString& name, QWidget* parent,
+                     std::function<bool(const QString& before, const QString& after)> accepts)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setAlignment(Qt::AlignRight);
+    // The text before an edit: the validator sees only the text the edit would leave.
+    auto before = std::make_shared<QString>();
+    QObject::connect(field, &QLineEdit::textChanged, field, [before](const QString& t) { *before = t; });
+    field->setValidator(new KeyFilterValidator(
+        [before, accepts = std::move(accepts)](const QString& after) { return accepts(*before, after); }, field));
+    return field;
+}
+
+QPushButton* DialogButton(const QString& name, const QString& caption, const QString& tip, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    // Enter belongs to the fields' own rules.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* DialogLabel(const QString& name, const QString& text, QWidget* parent, const QString& tip)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setToolTip(tip);
+    return label;
+}
+
+FieldEvents::FieldEvents(QWidget* widget) : QObject(widget)
+{
+    widget->installEventFilter(this);
+}
+
+FieldEvents* FieldEvents::On(QWidget* widget)
+{
+    if (auto* existing = widget->findChild<FieldEvents*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new FieldEvents(widget);
+}
+
+bool FieldEvents::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Run(onEnter);
+            return true;
+        }
+        if (onKeyText && !key->text().isEmpty())
+            onKeyText(key->text());
+        break;
+    }
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && widget->isVisible())
+            Run(onLeave);
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (onDoubleClick) {
+            onDoubleClick();
+            return true;
+        }
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kel

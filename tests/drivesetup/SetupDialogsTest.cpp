@@ -1,0 +1,300 @@
+// The drive setup dialogs offscreen: their named controls, and the user's road through them by
+// keys and clicks on the real widgets.
+#include "AdvancedMotorEditorDialog.h"
+#include "DialogTestSupport.h"
+#include "LibraryFixture.h"
+#include "MechanicsSetupDialog.h"
+#include "MotorEditorDialog.h"
+#include "UnitsConverterDialog.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+class SetupDialogsTest : public LibraryFixture {
+protected:
+    QLineEdit* Edit(QWidget& w, const char* name) { return Named<QLineEdit>(w, QLatin1String(name)); }
+    QPushButton* Button(QWidget& w, const char* name) { return Named<QPushButton>(w, QLatin1String(name)); }
+
+    static void TypeInto(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+};
+
+TEST_F(SetupDialogsTest, MotorEditorNamesItsControls)
+{
+    AddMotor("Maker", "M1");
+    state.drive.setup.MotorName = "M1";
+    MotorEditorDialog dialog(state.drive.setup, prompts, folder);
+    EXPECT_EQ(dialog.objectName(), "frmConfigMotor");
+    EXPECT_EQ(dialog.windowTitle(), "Motor Editor");
+    auto* name = Named<QComboBox>(dialog, "cboMotorName");
+    EXPECT_EQ(name->toolTip(), "Select a motor from the list or type in a motor name");
+    EXPECT_EQ(name->count(), 2);
+    EXPECT_EQ(name->currentText(), "M1");
+    const char* captions[] = {"&Save", "&OK", "&Cancel", "&Help", "&Delete", "&Advanced"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Button(dialog, qPrintable(QStringLiteral("cmdAction%1").arg(i)))->text(), captions[i]);
+    // A maker's motor is shown read-only.
+    for (const char* f : {"txtOPCurrent", "txtSatCurrent", "txtKt", "txtIGEN", "txtMInertia", "txtToothCnt"}) {
+        EXPECT_FALSE(Edit(dialog, f)->isEnabled()) << f;
+        EXPECT_EQ(Edit(dialog, f)->alignment() & Qt::AlignRight, Qt::AlignRight) << f;
+    }
+    EXPECT_FALSE(Button(dialog, "cmdAction0")->isEnabled());
+    EXPECT_TRUE(Button(dialog, "cmdAction1")->isEnabled());
+    EXPECT_EQ(Edit(dialog, "txtKt")->text(), "1.5");
+    EXPECT_EQ(Named<QLabel>(dialog, "Label3")->text(), "Rotor Inertia (kg-cm²)");
+    EXPECT_EQ(Named<QLabel>(dialog, "Label9")->text(), "Rated Torque (N-m)");
+}
+
+TEST_F(SetupDialogsTest, ANewUserMotorIsTypedSavedListedAndDeleted)
+{
+    AddMotor("Maker", "M1");
+    state.drive.setup.MotorName = "M1";
+    {
+        MotorEditorDialog dialog(state.drive.setup, prompts, folder);
+        dialog.show();
+        auto* name = Named<QComboBox>(dialog, "cboMotorName");
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), "NEW1");
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());  // Enter is the name's, not a default button's
+        EXPECT_TRUE(Edit(dialog, "txtKt")->isEnabled());
+        TypeInto(Edit(dialog, "txtKt"), "2.25");
+        TypeInto(Edit(dialog, "txtOPCurrent"), "3");
+        QTest::keyClick(Edit(dialog, "txtOPCurrent"), Qt::Key_Return);
+        EXPECT_EQ(Edit(dialog, "txtSatCurrent")->text(), "3");
+        QTest::mouseClick(Button(dialog, "cmdAction1"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.editor().chosenName(), "NEW1");
+    }
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.startsWith("The new motor file has been saved successfully."));
+    EXPECT_EQ(state.drive.setup.MotorName, "M1");  // the editor hands nothing over itself
+    const QString file = UserMotorFolder(folder) + "/NEW1.mdb";
+    EXPECT_EQ(QueryRows(file, "SELECT Kt, \"Operating Current\", Isat FROM MotorList")[0],
+              (std::vector<QVariant>{2.25, 3.0, 3.0}));
+
+    // Listed next time; Delete removes it and shows "Custom".
+    prompts.shown.clear();
+    MotorEditorDialog again(state.drive.setup, prompts, folder);
+    again.show();
+    auto* name = Named<QComboBox>(again, "cboMotorName");
+    EXPECT_EQ(name->findText("NEW1"), 1);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Down);  // M1 -> NEW1, as a choice of the user
+    EXPECT_EQ(Edit(again, "txtKt")->text(), "2.25");
+    prompts.plan(PromptAnswer::Yes);
+    QTest::mouseClick(Button(again, "cmdAction4"), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(name->currentText(), "Custom");
+    EXPECT_EQ(name->findText("NEW1"), -1);
+    again.reject();
+}
+
+TEST_F(SetupDialogsTest, MotorEditorFieldsKeepTheirRules)
+{
+    state.drive.setup.MotorName = "";
+    MotorEditorDialog dialog(state.drive.setup, prompts, folder);
+    dialog.show();
+    QLineEdit* kt = Edit(dialog, "txtKt");
+    kt->setText("12.5");
+    kt->setCursorPosition(2);
+    QTest::keyClick(kt, Qt::Key_A);
+    QTest::keyClick(kt, Qt::Key_Comma);
+    QTest::keyClick(kt, Qt::Key_Minus);
+    EXPECT_EQ(kt->text(), "12.5");
+    EXPECT_EQ(kt->cursorPosition(), 2);
+    EXPECT_FALSE(dialog.editor().dataChanged());
+
+    QLineEdit* op = Edit(dialog, "txtOPCurrent");
+    TypeInto(op, "4.01");
+    Leave(op);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Error C-012");
+    EXPECT_EQ(op->text(), "");
+    EXPECT_EQ(Edit(dialog, "txtSatCurrent")->text(), "");
+
+    QLineEdit* teeth = Edit(dialog, "txtToothCnt");
+    TypeInto(teeth, "60");
+    QTest::keyClick(teeth, Qt::Key_Enter);
+    EXPECT_EQ(prompts.shown.back().title, "Error C-010");
+    EXPECT_EQ(teeth->text(), "");
+
+    // The close box asks about the changes and acts as Cancel.
+    prompts.plan(PromptAnswer::No);
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(prompts.shown.back().text, "Save the change(s)?");
+    EXPECT_FALSE(dialog.editor().updateInfo());
+}
+
+TEST_F(SetupDialogsTest, MotorEditorOpensTheConverterAndTheAdvancedEditor)
+{
+    state.drive.setup.MotorName = "";
+    MotorEditorDialog dialog(state.drive.setup, prompts, folder);
+    dialog.show();
+    TypeInto(Edit(dialog, "txtMInertia"), "2");
+    OnModal("frmConverter", [](QWidget& conv) {
+        auto* unit = Named<QComboBox>(conv, "cboUnit");
+        EXPECT_EQ(unit->currentText(), "kg-cm²");
+        EXPECT_EQ(Named<QLineEdit>(conv, "txtValue")->text(), "2");
+        unit->setFocus();
+        QTest::keyClick(unit, Qt::Key_Down);  // g-cm²
+        EXPECT_EQ(Named<QLineEdit>(conv, "txtValue")->text(), "2000");
+        QLineEdit* value = Named<QLineEdit>(conv, "txtValue");
+        value->selectAll();
+        QTest::keyClicks(value, "500");
+        QTest::mouseClick(Named<QPushButton>(conv, "cmdOK"), Qt::LeftButton);
+    });
+    DoubleClickOn(Named<QLabel>(dialog, "Label3"));
+    EXPECT_EQ(Edit(dialog, "txtMInertia")->text(), "0.5");
+
+    // Advanced refuses an operating current of 0, then opens once the main values are set.
+    QTest::mouseClick(Button(dialog, "cmdAction5"), Qt::LeftButton);
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().text, "Operating current should be a non zero value");
+    TypeInto(Edit(dialog, "txtOPCurrent"), "2");
+    TypeInto(Edit(dialog, "txtKt"), "1");
+    TypeInto(Edit(dialog, "txtIGEN"), "2");
+    OnModal("frmAdvConfigMotor", [](QWidget& adv) {
+        EXPECT_EQ(adv.windowTitle(), "Motor Editor - Advanced");
+        EXPECT_EQ(Named<QLabel>(adv, "lblDynFF")->text(), "3641");
+        EXPECT_FALSE(Named<QLabel>(adv, "lblTSpeed0")->text().isEmpty());
+        QLineEdit* speed1 = Named<QLineEdit>(adv, "txtTSpeed1");
+        EXPECT_TRUE(speed1->isEnabled());
+        speed1->selectAll();
+        QTest::keyClicks(speed1, "3.5");
+        QLineEdit* l1 = Named<QLineEdit>(adv, "txt3rdAmp");
+        QTest::keyClicks(l1, "x9");
+        EXPECT_EQ(l1->text(), "09");
+        QTest::mouseClick(Named<QPushButton>(adv, "cmdOK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Button(dialog, "cmdAction5"), Qt::LeftButton);
+    EXPECT_EQ(dialog.editor().texts().TSpeed1, "3.5");
+    EXPECT_EQ(dialog.editor().texts().ThirdAmp, "09");
+    dialog.editor().cancel();
+}
+
+TEST_F(SetupDialogsTest, AdvancedEditorAsksAboutQuellixValuesAndCancelDropsTheTexts)
+{
+    AddMotor(
+        "Special Motors", "U1",
+        "(Kt, \"Operating Current\", IGEN, Inertia, \"Tooth Count\", \"3rdAmplitude\") VALUES (1, 2, 2, 0.3, 50, 100)");
+    MotorEditor editor(state.drive.setup, prompts, folder);
+    state.drive.setup.MotorName = "U1";
+    editor.open();
+    AdvancedMotorEditorDialog dialog(editor, prompts);
+    dialog.show();
+    QLineEdit* l1 = Named<QLineEdit>(dialog, "txt3rdAmp");
+    EXPECT_EQ(l1->text(), "100");
+    l1->selectAll();
+    QTest::keyClicks(l1, "2458");
+    EXPECT_TRUE(editor.dataChanged());
+    prompts.plan(PromptAnswer::Yes);
+    Leave(l1);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Quellix L2 Error");
+    EXPECT_EQ(l1->text(), "2457");
+    dialog.close();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(editor.texts().ThirdAmp, "100");
+}
+
+TEST_F(SetupDialogsTest, ConverterWithoutItsTableIsToldAndNeverShown)
+{
+    ConverterHandOver handOver{kUnitConvDatabase, "NoSuchTable", 2.5};
+    EXPECT_FALSE(UnitsConverterDialog::Convert(handOver, prompts, folder));
+    EXPECT_EQ(handOver.value, 2.5);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.contains("NoSuchTable"));
+}
+
+struct RecordingAxis : MechanicsReceiver {
+    double total = -1;
+    std::int16_t unit = -1;
+    void takeMechanics(double t, std::int16_t u, double, double) override
+    {
+        total = t;
+        unit = u;
+    }
+};
+
+TEST_F(SetupDialogsTest, MechanicsDialogFollowsTheChoicesAndOkHandsOver)
+{
+    state.drive.setup.RotorInertia = 0.3;
+    RecordingAxis axis;
+    MechanicsSetupDialog dialog(state.drive.setup, prompts, folder, axis);
+    EXPECT_EQ(dialog.windowTitle(), "Setup Mechanical System");
+    dialog.show();
+    auto* systems = Named<QListWidget>(dialog, "listMechSys");
+    EXPECT_EQ(systems->currentRow(), 0);
+    EXPECT_EQ(Named<QComboBox>(dialog, "cboMechPN")->currentText(), "LS08-02");
+    EXPECT_EQ(Named<QComboBox>(dialog, "cboMoveUnit")->currentText(), "revs");
+    EXPECT_EQ(Named<QLabel>(dialog, "lblLoadUnit")->text(), "( lb )");
+    EXPECT_TRUE(Named<QLineEdit>(dialog, "txtSystemInertia")->isReadOnly());
+
+    QLineEdit* load = Named<QLineEdit>(dialog, "txtLoadMass");
+    load->selectAll();
+    QTest::keyClicks(load, "5000x");
+    QTest::keyClick(load, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(load->text(), "4095.0");
+
+    // Motor Only: the ratio frame in place of the part number.
+    systems->setCurrentRow(4);
+    EXPECT_FALSE(Named<QComboBox>(dialog, "cboMechPN")->isVisibleTo(&dialog));
+    EXPECT_TRUE(Named<QGroupBox>(dialog, "fraDisRatio")->isVisibleTo(&dialog));
+    EXPECT_EQ(Named<QLabel>(dialog, "lblLoadMass")->text(), "Load Inertia");
+    EXPECT_EQ(load->text(), "0.0");
+    auto* unit = Named<QComboBox>(dialog, "cboMoveUnit");
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_Down);  // mm
+    QLineEdit* ratioD = Named<QLineEdit>(dialog, "txtRatioD");
+    EXPECT_TRUE(ratioD->isEnabled());
+    ratioD->selectAll();
+    QTest::keyClicks(ratioD, "0");
+    Leave(ratioD);
+    EXPECT_EQ(ratioD->text(), "1");
+    load->selectAll();
+    QTest::keyClicks(load, "1.2");
+    QTest::mouseClick(Named<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(axis.total, 1.5);
+    EXPECT_EQ(axis.unit, move_unit::Millimetres);
+    EXPECT_EQ(state.drive.setup.LoadUnit, load_unit::Inertia);
+}
+
+TEST_F(SetupDialogsTest, MechanicsDialogClosedByItsBoxPutsEverythingBack)
+{
+    RecordingAxis axis;
+    MechanicsSetupDialog dialog(state.drive.setup, prompts, folder, axis);
+    dialog.show();
+    Named<QListWidget>(dialog, "listMechSys")->setCurrentRow(1);
+    EXPECT_EQ(state.drive.setup.MechSystem, 1);
+    dialog.close();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(state.drive.setup.MechSystem, 0);
+    EXPECT_EQ(axis.total, -1);
+
+    // Without its catalogue the dialog tells so and ends as Cancel, never shown.
+    QFile::remove(Path("Mech.mdb"));
+    MechanicsSetupDialog broken(state.drive.setup, prompts, folder, axis);
+    EXPECT_EQ(broken.exec(), QDialog::Rejected);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.contains("Mech.mdb"));
+}
+
+}  // namespace
