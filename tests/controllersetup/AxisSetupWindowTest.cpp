@@ -90,6 +90,9 @@ TEST(AxisSetupWindow, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(f.find<QLabel>("labelGRLeft")->text(), "Motor Revs");
     EXPECT_EQ(f.find<QLabel>("VelUnitsText1")->text(), "(revs/sec)");
     EXPECT_FALSE(f.find<QComboBox>("DistanceCombo")->isEditable());
+    EXPECT_FALSE(f.find<QLabel>("imgMechanics")->pixmap().isNull());
+    const QImage calyraPicture = f.find<QLabel>("imgMotor")->pixmap().toImage();
+    EXPECT_FALSE(calyraPicture.isNull());
 
     // The Tuning tab of a servo controller is enabled, the current frame hidden.
     AxisWindow q("Q3150");
@@ -101,6 +104,12 @@ TEST(AxisSetupWindow, ControlsCarryTheirNamesAndCaptions)
     EXPECT_FALSE(q.button("LoopBtn4")->isEnabled());
     EXPECT_FALSE(q.field("PMGainText")->isEnabled());
     EXPECT_TRUE(q.field("InRangeText")->isEnabled());
+    // Each kind of motor has its own picture.
+    const QImage servoPicture = q.find<QLabel>("imgMotor")->pixmap().toImage();
+    EXPECT_FALSE(servoPicture.isNull());
+    EXPECT_NE(servoPicture, calyraPicture);
+    Choose(q.list("MotorCombo"), "Other");
+    EXPECT_NE(q.find<QLabel>("imgMotor")->pixmap().toImage(), servoPicture);
 }
 
 TEST(AxisSetupWindow, EditsOnBothAxesAreWrittenByOk)
