@@ -125,7 +125,12 @@ int IoList::positionOf(QChar code) const
     return at < 0 ? defaultIndex : static_cast<int>(at);
 }
 
-IoList BaseList(IoListKind kind, IoModel model)
+namespace {
+
+constexpr int kKinds = 4;
+constexpr int kModels = 5;
+
+IoList BuildBaseList(IoListKind kind, IoModel model)
 {
     const unsigned column = ColumnOf(model);
     IoList list;
@@ -151,9 +156,9 @@ IoList BaseList(IoListKind kind, IoModel model)
     return list;
 }
 
-IoList InputRowList(IoModel model, int input)
+IoList BuildInputRow(IoModel model, int input)
 {
-    IoList list = BaseList(IoListKind::Input, model);
+    IoList list = BuildBaseList(IoListKind::Input, model);
     if (model == IoModel::Calyra && input >= 1 && input <= 6)
         Append(list, kAnalog);
     if (input == 1)
@@ -161,6 +166,58 @@ IoList InputRowList(IoModel model, int input)
     if (input == 2 && (ColumnOf(model) & kRegistration2.models))
         Append(list, kRegistration2);
     return list;
+}
+
+// A reading: the list followed by the extras whose codes it knows.
+IoList BuildReading(IoListKind kind, IoModel reading)
+{
+    IoList list = BuildBaseList(kind, reading);
+    if (kind == IoListKind::Input) {
+        if (reading == IoModel::Calyra)
+            Append(list, kAnalog);
+        Append(list, kRegistration1);
+    }
+    return list;
+}
+
+// The lists are fixed: built once, shared by every window and load.
+struct BuiltLists {
+    IoList base[kKinds][kModels];
+    IoList reading[kKinds][kModels];
+    IoList inputRows[kModels][9];
+
+    BuiltLists()
+    {
+        for (int k = 0; k < kKinds; ++k) {
+            for (int m = 0; m < kModels; ++m) {
+                base[k][m] = BuildBaseList(static_cast<IoListKind>(k), static_cast<IoModel>(m));
+                reading[k][m] = BuildReading(static_cast<IoListKind>(k), static_cast<IoModel>(m));
+            }
+        }
+        for (int m = 0; m < kModels; ++m)
+            for (int n = 0; n <= 8; ++n)
+                inputRows[m][n] = BuildInputRow(static_cast<IoModel>(m), n);
+    }
+};
+
+const BuiltLists& Lists()
+{
+    static const BuiltLists lists;
+    return lists;
+}
+
+}  // namespace
+
+IoList BaseList(IoListKind kind, IoModel model)
+{
+    return Lists().base[static_cast<int>(kind)][static_cast<int>(model)];
+}
+
+IoList InputRowList(IoModel model, int input)
+{
+    if (input < 0 || input > 8)
+        return BuildInputRow(model, input);
+    return Lists().inputRows[static_cast<int>(model)][input];
 }
 
 IoList OutputRowList(IoModel model)
@@ -180,13 +237,7 @@ IoList OptoOutputRowList(IoModel model)
 
 std::int16_t SetPosition(IoListKind kind, IoModel reading, QChar code)
 {
-    IoList list = BaseList(kind, reading);
-    if (kind == IoListKind::Input) {
-        if (reading == IoModel::Calyra)
-            Append(list, kAnalog);
-        Append(list, kRegistration1);
-    }
-    return static_cast<std::int16_t>(list.positionOf(code));
+    return static_cast<std::int16_t>(Lists().reading[static_cast<int>(kind)][static_cast<int>(reading)].positionOf(code));
 }
 
 namespace {
