@@ -481,7 +481,6 @@ void AxisSetupWindow::connectHandlers()
 
     auto* offset = findChild<TextInputField*>(QStringLiteral("HomeOffsetText"));
     connect(offset, &QLineEdit::textEdited, this, &AxisSetupWindow::homeOffsetEdited);
-    connect(offset, &QLineEdit::returnPressed, offset, [] {});  // Enter types nothing here
 
     auto* current = findChild<RealInputField*>(QStringLiteral("MotorCurrentValue"));
     connect(current, &QLineEdit::textEdited, this, &AxisSetupWindow::followCurrentField);

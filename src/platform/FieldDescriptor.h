@@ -34,8 +34,8 @@ enum class FieldKind {
 
 // How the value goes in and out of the model, as text.
 struct FieldAccess {
-    std::function<QString()> get;
-    std::function<void(const QString&)> set;  // none: the field is only shown
+    std::function<QString()> get{};
+    std::function<void(const QString&)> set{};  // none: the field is only shown
 };
 
 // Plain values: numbers in general form, a flag as "1" / "0".
@@ -48,32 +48,32 @@ FieldAccess Bind(bool& value);
 FieldAccess Bind(NumberEntry& entry);
 
 struct FieldDescriptor {
-    QString name;                  // control name, the widget's objectName
-    QString caption;               // its label ("&" marks the letter); a check box's text; a bit string's frame
+    QString name{};                // control name, the widget's objectName
+    QString caption{};             // its label ("&" marks the letter); a check box's text; a bit string's frame
     FieldKind kind = FieldKind::Text;
     double minimum = 0;            // number fields
     double maximum = 0;
     int decimals = -1;             // real fields: decimal places, -1 free
     bool singlePrecision = false;  // real fields
-    QString pattern;               // number fields: the display pattern ("######0.0###"); none: general form
+    QString pattern{};             // number fields: the display pattern ("######0.0###"); none: general form
     int maxLength = 0;             // typing stops at this many characters; 0 no limit
     TextKeys textKeys = TextKeys::Any;
-    QStringList items;             // entries of a list, option frame or toggle; the captions of a bit string's boxes
-    QStringList codes;             // list, options, toggle: the code of each entry; check: unticked and ticked codes
+    QStringList items{};           // entries of a list, option frame or toggle; the captions of a bit string's boxes
+    QStringList codes{};           // list, options, toggle: the code of each entry; check: unticked and ticked codes
     int defaultIndex = 0;          // list, options, toggle: the entry shown for a code it does not have
     bool storeShownText = false;   // number fields: store the text as shown rather than the general form
-    QString tooltip;
-    QString labelName;             // the label's objectName; none: the control name followed by "Label"
-    FieldAccess access;
-    std::function<void()> changed;  // after the user changes the field, and once for each fill
+    QString tooltip{};
+    QString labelName{};           // the label's objectName; none: the control name followed by "Label"
+    FieldAccess access{};
+    std::function<void()> changed{};  // after the user changes the field, and once for each fill
 
     // State that follows the window's logic, applied at each fill: the entries of a list whose
     // entries change (refilled only when they differ), the rules of a number field whose limits
     // or places change, and whether the field (with its label) is enabled and shown.
-    std::function<QStringList()> entries;
-    std::function<NumberRules()> rules;
-    std::function<bool()> enabled;
-    std::function<bool()> visible;
+    std::function<QStringList()> entries{};
+    std::function<NumberRules()> rules{};
+    std::function<bool()> enabled{};
+    std::function<bool()> visible{};
 };
 
 // The rules of a number field as its descriptor gives them.

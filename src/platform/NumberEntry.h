@@ -20,7 +20,7 @@ struct NumberRules {
     double maximum = 0;
     int decimals = -1;     // real: decimal places, -1 free
     bool single = false;   // real: kept at single precision
-    QString pattern;       // display pattern (NumberPattern.h); none: general form
+    QString pattern{};     // display pattern (NumberPattern.h); none: general form
 };
 
 // The value as the field keeps it: whole, rounded to its places, at single precision.

@@ -309,6 +309,20 @@ TEST(AxisSetup, StoredValuesTheControlsCannotShowFallBack)
     g.axis.LoadAxisSetup();
     g.axis.OK();
     EXPECT_EQ(g.get("MR"), "0");  // no entry had its text: the first was chosen
+    // A rotary resolution past the list and a linear motor past the catalogue: the first entries.
+    AxisFixture v("V5140");
+    v.set("MR", "20");
+    v.axis.LoadAxisSetup();
+    EXPECT_EQ(v.axis.controls.resolution.text(), "200");
+    v.axis.OK();
+    EXPECT_EQ(v.get("MR"), "0");
+    AxisFixture l("Q3140");
+    l.set("MT", "-60");
+    l.axis.LoadAxisSetup();
+    EXPECT_EQ(l.axis.controls.motor.text(), "None");
+    EXPECT_FALSE(l.axis.isLinear());
+    l.axis.OK();
+    EXPECT_EQ(l.get("MT"), "0");
     AxisFixture h("K140");
     h.set("MR", "-4");
     h.axis.LoadAxisSetup();
@@ -447,7 +461,7 @@ TEST(AxisSetup, HomeOffsetIsShownFormattedAndCheckedAsTyped)
         const char* stored;
         const char* shown;
     } shown[] = {{"2.5", "2.5"}, {"3", "3"}, {"-12.34567", "-12.3457"}, {"abc", "0"}, {"", "0"},
-                 {"1e400", "0"}, {"0.00004", "0.0"}, {"-7", "-7"}};
+                 {"1e400", "0"}, {"0.00004", "0.0"}, {"-7", "-7"}, {"2.00005", "2.0001"}, {"-0.00005", "-0.0001"}};
     for (const auto& c : shown)
         EXPECT_EQ(HomeOffsetShown(c.stored), c.shown) << c.stored;
 
