@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -295,4 +296,22 @@ TEST(AxisSetupWindow, MainWindowWriteBackAndReload)
     EXPECT_EQ(w.logic().CurrentAxis, 0);
     EXPECT_TRUE(f.find<QRadioButton>("AxisNum0")->isChecked());
     EXPECT_EQ(f.field("FolErrText")->text(), "11");
+}
+
+TEST(AxisSetupWindow, DoubleClicksSelectTheFieldsText)
+{
+    AxisWindow f("Q3140");
+    f.open();
+    const auto doubleClick = [](QLineEdit* field) {
+        const QPointF at(field->width() / 2.0, field->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonDblClick, at, field->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(field, &press);
+    };
+    f.field("FolErrText")->setFocus();
+    doubleClick(f.field("FolErrText"));
+    EXPECT_EQ(f.field("FolErrText")->selectedText(), "8000");
+    TypeInto(f.field("JogAccelText"), "12.5");
+    doubleClick(f.field("JogAccelText"));
+    EXPECT_EQ(f.field("JogAccelText")->selectedText(), "2.");  // the characters at 1 and 2
 }
