@@ -24,6 +24,7 @@
 #include "ProjectFileWriter.h"
 #include "ProjectReport.h"
 #include "SerialLink.h"
+#include "SetupWindows.h"
 #include "Prompts.h"
 #include "StartupSequence.h"
 #include "WindowPlacement.h"
@@ -109,6 +110,9 @@ void MainWindow::buildMenus()
         {"mnuEditClear", [this] { editCommand("del", true); }},
         {"mnuwizard", [this] { NewProjectCommand(state_, *this); }},
         {"mnuControllerType", [this] { showControllerTypeSelection(); }},
+        {"mnuAxis", [this] { ShowAxisSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
+        {"mnuIO", [this] { ShowIoSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
+        {"mnuGeneral", [this] { ShowMiscSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
         {"mnuChangeUnitNum", [this] { changeUnitNumber(); }},
         {"mnuPasswrod", [this] { showPassword(); }},
         {"mnuComSetup", [this] { showCommPortSetup(); }},
@@ -276,6 +280,12 @@ void MainWindow::onToolbar(const QString& key)
     } else if (key == QLatin1String("wizard")) {
         if (!NewProjectCommand(state_, *this))
             return;
+    } else if (key == QLatin1String("axis setup")) {
+        ShowAxisSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
+    } else if (key == QLatin1String("io setup")) {
+        ShowIoSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
+    } else if (key == QLatin1String("misc")) {
+        ShowMiscSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
     } else if (key == QLatin1String("terminal")) {
         showTerminal();
     } else if (key == QLatin1String("view config")) {

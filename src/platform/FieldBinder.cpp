@@ -7,8 +7,11 @@
 #include "SelectionWidgets.h"
 #include "TextInputField.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -87,6 +90,32 @@ QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
         w = box;
         break;
     }
+    case FieldKind::Options: {
+        auto* frame = new QGroupBox(d.caption);
+        auto* column = new QVBoxLayout(frame);
+        row.group = new QButtonGroup(frame);
+        for (int i = 0; i < d.items.size(); ++i) {
+            auto* option = new QRadioButton(d.items[i], frame);
+            option->setObjectName(d.name + QString::number(i));
+            row.group->addButton(option, i);
+            column->addWidget(option);
+            row.options.push_back(option);
+        }
+        if (d.changed)
+            QObject::connect(row.group, &QButtonGroup::idClicked, frame, [fn = d.changed] { fn(); });
+        w = frame;
+        break;
+    }
+    case FieldKind::Toggle: {
+        auto* button = new QPushButton(d.items.value(0));
+        QObject::connect(button, &QPushButton::clicked, button, [button, items = d.items, fn = d.changed] {
+            button->setText(items.value(items.indexOf(button->text()) == 0 ? 1 : 0));
+            if (fn)
+                fn();
+        });
+        w = button;
+        break;
+    }
     case FieldKind::BitString: {
         auto* frame = new QGroupBox(d.caption);
         auto* column = new QVBoxLayout(frame);
@@ -111,7 +140,8 @@ QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
     w->setObjectName(d.name);
     w->setToolTip(d.tooltip);
     row.widget = w;
-    if (d.kind != FieldKind::Check && d.kind != FieldKind::BitString) {
+    if (d.kind != FieldKind::Check && d.kind != FieldKind::BitString && d.kind != FieldKind::Options &&
+        d.kind != FieldKind::Toggle) {
         row.label = new QLabel(d.caption);
         row.label->setObjectName(d.labelName.isEmpty() ? d.name + QStringLiteral("Label") : d.labelName);
         row.label->setBuddy(w);
@@ -144,8 +174,55 @@ void FieldBinder::build(QGridLayout& layout, int firstRow, int column)
     }
 }
 
+void FieldBinder::applyState(const FieldDescriptor& d, Row& row)
+{
+    if (!row.widget)
+        return;
+    if (d.rules) {
+        if (auto* number = qobject_cast<NumberInputField*>(row.widget.data())) {
+            const NumberRules r = d.rules();
+            if (auto* real = qobject_cast<RealInputField*>(number)) {
+                if (real->decimals() != r.decimals)
+                    real->setDecimals(r.decimals);
+                if (real->singlePrecision() != r.single)
+                    real->setSinglePrecision(r.single);
+            }
+            if (number->minimumNumber() != r.minimum || number->maximumNumber() != r.maximum)
+                number->setLimits(r.minimum, r.maximum);
+            if (number->displayPattern() != r.pattern)
+                number->setDisplayPattern(r.pattern);
+        }
+    }
+    if (d.entries) {
+        if (auto* box = qobject_cast<QComboBox*>(row.widget.data())) {
+            const QStringList entries = d.entries();
+            bool same = box->count() == entries.size();
+            for (int i = 0; same && i < box->count(); ++i)
+                same = box->itemText(i) == entries[i];
+            if (!same) {
+                const QSignalBlocker block(box);
+                box->clear();
+                box->addItems(entries);
+            }
+        }
+    }
+    if (d.enabled) {
+        const bool on = d.enabled();
+        row.widget->setEnabled(on);
+        if (row.label)
+            row.label->setEnabled(on);
+    }
+    if (d.visible) {
+        const bool on = d.visible();
+        row.widget->setVisible(on);
+        if (row.label)
+            row.label->setVisible(on);
+    }
+}
+
 void FieldBinder::fillOne(const FieldDescriptor& d, Row& row, QStringList& refused)
 {
+    applyState(d, row);
     if (!row.widget || !d.access.get)
         return;
     const QString value = d.access.get();
@@ -170,6 +247,18 @@ void FieldBinder::fillOne(const FieldDescriptor& d, Row& row, QStringList& refus
         SetChecked(*box, ticked, d.changed);
         return;
     }
+    case FieldKind::Options: {
+        const std::int64_t stored = d.codes.isEmpty() ? StoredIndex(value) : d.codes.indexOf(value);
+        if (row.group)
+            SetOptionOrDefault(*row.group, stored, d.defaultIndex, d.changed);
+        return;
+    }
+    case FieldKind::Toggle: {
+        const std::int64_t stored = d.codes.isEmpty() ? StoredIndex(value) : d.codes.indexOf(value);
+        const int index = ShownIndex(stored, static_cast<int>(d.items.size()), d.defaultIndex);
+        static_cast<QAbstractButton*>(row.widget.data())->setText(d.items.value(index));
+        break;
+    }
     case FieldKind::BitString: {
         {
             std::vector<std::unique_ptr<QSignalBlocker>> blockers;
@@ -188,6 +277,12 @@ void FieldBinder::fillOne(const FieldDescriptor& d, Row& row, QStringList& refus
     }
     if (d.changed)
         d.changed();
+}
+
+void FieldBinder::applyState()
+{
+    for (size_t i = 0; i < table_.size(); ++i)
+        applyState(table_[i], rows_[i]);
 }
 
 QStringList FieldBinder::fill()
@@ -220,6 +315,20 @@ QString FieldBinder::valueOf(const FieldDescriptor& d, const Row& row) const
         if (d.codes.size() == 2)
             return d.codes[ticked ? 1 : 0];
         return ticked ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    case FieldKind::Options: {
+        const int id = row.group ? row.group->checkedId() : -1;
+        if (id < 0)
+            return QString();
+        if (d.codes.isEmpty())
+            return QString::number(id);
+        return d.codes.value(id);
+    }
+    case FieldKind::Toggle: {
+        const qsizetype index = d.items.indexOf(static_cast<QAbstractButton*>(row.widget.data())->text());
+        if (index < 0)
+            return QString();
+        return d.codes.isEmpty() ? QString::number(index) : d.codes.value(index);
     }
     case FieldKind::BitString: {
         QString bits;
@@ -311,6 +420,25 @@ QCheckBox* FieldBinder::check(const QString& name) const
 QGroupBox* FieldBinder::bitString(const QString& name) const
 {
     return qobject_cast<QGroupBox*>(widget(name));
+}
+
+QButtonGroup* FieldBinder::optionGroup(const QString& name) const
+{
+    const Row* row = rowOf(name);
+    return row ? row->group.data() : nullptr;
+}
+
+QRadioButton* FieldBinder::option(const QString& name, int index) const
+{
+    const Row* row = rowOf(name);
+    if (!row || index < 0 || static_cast<size_t>(index) >= row->options.size())
+        return nullptr;
+    return row->options[static_cast<size_t>(index)].data();
+}
+
+QAbstractButton* FieldBinder::button(const QString& name) const
+{
+    return qobject_cast<QAbstractButton*>(widget(name));
 }
 
 QCheckBox* FieldBinder::bit(const QString& name, int index) const

@@ -9,8 +9,10 @@
 //   void AxisWindow::ok() { if (binder.collect()) closeWindow(); }
 //
 // fill() sets every widget as code does: a number field refuses a model text it cannot hold
-// (invalidSetText, and fill() names it); a list shows its default entry for a code it does not
-// have (decision 28); each field's `changed` runs once (decision 22); filling() is true meanwhile.
+// (invalidSetText, and fill() names it); a list, option frame or toggle shows its default entry
+// for a code it does not have (decision 28); each field's `changed` runs once (decision 22);
+// filling() is true meanwhile. Before its value each field takes the state its descriptor's
+// functions give (list entries, number rules, enabled, shown).
 // collect() first checks the typed text of every number field in table order; at the first
 // refusal (answered by the field's refusal handler) that field takes the focus, nothing is
 // written, and collect() returns false with the field's name. Otherwise every field with a setter
@@ -24,8 +26,11 @@
 
 #include <vector>
 
+class QAbstractButton;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QRadioButton;
 class QFormLayout;
 class QGridLayout;
 class QGroupBox;
@@ -53,6 +58,8 @@ public:
     // Model -> widgets; the names of the number fields that refused their model text.
     QStringList fill();
     bool filling() const { return filling_; }
+    // Only the state of every field (entries, rules, enabled, shown), not the values.
+    void applyState();
     // Widgets -> model; false (and the field's name) when a number field refused its text.
     bool collect(QString* refused = nullptr);
 
@@ -69,16 +76,24 @@ public:
     // A bit string's frame; its boxes are named after it with the index from 0 ("cbScanStop0").
     QGroupBox* bitString(const QString& name) const;
     QCheckBox* bit(const QString& name, int index) const;
+    // An option frame's buttons, named after it with the index from 0 ("LoopBtn4"), and their
+    // group (ids are the indexes); a toggle or any other button by its name.
+    QButtonGroup* optionGroup(const QString& name) const;
+    QRadioButton* option(const QString& name, int index) const;
+    QAbstractButton* button(const QString& name) const;
 
 private:
     struct Row {
         QPointer<QLabel> label;
         QPointer<QWidget> widget;
         std::vector<QPointer<QCheckBox>> bits;
+        QPointer<QButtonGroup> group;
+        std::vector<QPointer<QRadioButton>> options;
     };
 
     QWidget* create(const FieldDescriptor& d, Row& row);
     void fillOne(const FieldDescriptor& d, Row& row, QStringList& refused);
+    void applyState(const FieldDescriptor& d, Row& row);
     QString valueOf(const FieldDescriptor& d, const Row& row) const;
     const Row* rowOf(const QString& name) const;
 

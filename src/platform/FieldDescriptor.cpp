@@ -26,4 +26,32 @@ FieldAccess Bind(bool& value)
             [&value](const QString& text) { value = RoundHalfEvenToInt(Val(text)) != 0; }};
 }
 
+FieldAccess Bind(NumberEntry& entry)
+{
+    return {[&entry] { return entry.valueText(); }, [&entry](const QString& text) { entry.acceptText(text); }};
+}
+
+NumberRules NumberRulesOf(const FieldDescriptor& d)
+{
+    if (d.rules)
+        return d.rules();
+    return {.integer = d.kind == FieldKind::Integer, .minimum = d.minimum, .maximum = d.maximum,
+            .decimals = d.kind == FieldKind::Integer ? 0 : d.decimals, .single = d.singlePrecision,
+            .pattern = d.pattern};
+}
+
+FieldDescriptor EntryField(FieldDescriptor d, NumberEntry& entry)
+{
+    const NumberRules& r = entry.rules();
+    d.kind = r.integer ? FieldKind::Integer : FieldKind::Real;
+    d.minimum = r.minimum;
+    d.maximum = r.maximum;
+    d.decimals = r.decimals;
+    d.singlePrecision = r.single;
+    d.pattern = r.pattern;
+    d.access = Bind(entry);
+    d.rules = [&entry] { return entry.rules(); };
+    return d;
+}
+
 }  // namespace kel

@@ -12,6 +12,7 @@
 //        .singlePrecision = true, .access = Bind(axis.stopRate)},
 //   };
 #include "EntryRules.h"
+#include "NumberEntry.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,12 +28,14 @@ enum class FieldKind {
     BitString,  // one check box per character: "1" ticked, "0" not
     Text,       // TextInputField
     Check,      // one check box: "1" / "0", or the two codes given
+    Options,    // option buttons in a frame, one per entry: the value is the code, or the index
+    Toggle,     // a button whose caption switches between its two entries at each click: code or index
 };
 
 // How the value goes in and out of the model, as text.
 struct FieldAccess {
-    std::function<QString()> get;
-    std::function<void(const QString&)> set;  // none: the field is only shown
+    std::function<QString()> get{};
+    std::function<void(const QString&)> set{};  // none: the field is only shown
 };
 
 // Plain values: numbers in general form, a flag as "1" / "0".
@@ -40,26 +43,43 @@ FieldAccess Bind(QString& value);
 FieldAccess Bind(double& value);
 FieldAccess Bind(int& value);  // a text with decimals is taken to the nearest whole number, halves to even
 FieldAccess Bind(bool& value);
+// A number field's value kept by a window's logic: the field shows what the entry holds and gives
+// its value back to it.
+FieldAccess Bind(NumberEntry& entry);
 
 struct FieldDescriptor {
-    QString name;                  // control name, the widget's objectName
-    QString caption;               // its label ("&" marks the letter); a check box's text; a bit string's frame
+    QString name{};                // control name, the widget's objectName
+    QString caption{};             // its label ("&" marks the letter); a check box's text; a bit string's frame
     FieldKind kind = FieldKind::Text;
     double minimum = 0;            // number fields
     double maximum = 0;
     int decimals = -1;             // real fields: decimal places, -1 free
     bool singlePrecision = false;  // real fields
-    QString pattern;               // number fields: the display pattern ("######0.0###"); none: general form
+    QString pattern{};             // number fields: the display pattern ("######0.0###"); none: general form
     int maxLength = 0;             // typing stops at this many characters; 0 no limit
     TextKeys textKeys = TextKeys::Any;
-    QStringList items;             // list entries; the captions of a bit string's boxes
-    QStringList codes;             // list: the code stored for each entry; check: unticked and ticked codes
-    int defaultIndex = 0;          // list: the entry shown for a code the list does not have
+    QStringList items{};           // entries of a list, option frame or toggle; the captions of a bit string's boxes
+    QStringList codes{};           // list, options, toggle: the code of each entry; check: unticked and ticked codes
+    int defaultIndex = 0;          // list, options, toggle: the entry shown for a code it does not have
     bool storeShownText = false;   // number fields: store the text as shown rather than the general form
-    QString tooltip;
-    QString labelName;             // the label's objectName; none: the control name followed by "Label"
-    FieldAccess access;
-    std::function<void()> changed;  // after the user changes the field, and once for each fill
+    QString tooltip{};
+    QString labelName{};           // the label's objectName; none: the control name followed by "Label"
+    FieldAccess access{};
+    std::function<void()> changed{};  // after the user changes the field, and once for each fill
+
+    // State that follows the window's logic, applied at each fill: the entries of a list whose
+    // entries change (refilled only when they differ), the rules of a number field whose limits
+    // or places change, and whether the field (with its label) is enabled and shown.
+    std::function<QStringList()> entries{};
+    std::function<NumberRules()> rules{};
+    std::function<bool()> enabled{};
+    std::function<bool()> visible{};
 };
+
+// The rules of a number field as its descriptor gives them.
+NumberRules NumberRulesOf(const FieldDescriptor& d);
+// A number field on a window logic's entry: kind, limits, places, precision and pattern come from
+// the entry's rules, now and at every fill; the value goes to and from the entry.
+FieldDescriptor EntryField(FieldDescriptor d, NumberEntry& entry);
 
 }  // namespace kel

@@ -1,6 +1,7 @@
 #include "NumberInputField.h"
 
 #include "KeyFilterValidator.h"
+#include "NumberEntry.h"
 #include "NumberPattern.h"
 #include "NumberText.h"
 #include "Prompts.h"
@@ -34,32 +35,25 @@ bool NumberInputField::passesKeys(const QString& after) const
     return PassesNumberKeys(before_, after, NumberKeysFor(min_, decimals_, typingLimit_));
 }
 
+NumberRules NumberInputField::rules() const
+{
+    return {.integer = isInteger_, .minimum = min_, .maximum = max_, .decimals = decimals_, .single = single_,
+            .pattern = pattern_};
+}
+
 double NumberInputField::normalized(double value) const
 {
-    if (isInteger_)
-        return RoundHalfEven(value);
-    if (decimals_ >= 0)
-        value = Val(FormatDecimals(value, decimals_));
-    if (single_)
-        value = SingleValue(value);
-    return value;
+    return NormalizedNumber(rules(), value);
 }
 
 QString NumberInputField::shown(double value) const
 {
-    if (!pattern_.isEmpty())
-        return FormatPattern(value, pattern_);
-    return single_ ? FormatSingle(value) : FormatPlain(value);
+    return ShownNumber(rules(), value);
 }
 
 std::optional<double> NumberInputField::acceptable(double value) const
 {
-    if (!std::isfinite(value) || RangeFault(value, min_, max_))
-        return std::nullopt;
-    const double v = normalized(value);
-    if (RangeFault(v, min_, max_))
-        return std::nullopt;
-    return v;
+    return AcceptableNumber(rules(), value);
 }
 
 void NumberInputField::take(double value)
@@ -95,7 +89,7 @@ bool NumberInputField::setNumber(double value)
 
 QString NumberInputField::valueText() const
 {
-    return single_ ? FormatSingle(value_) : FormatPlain(value_);
+    return NumberValueText(rules(), value_);
 }
 
 void NumberInputField::setLimits(double minimum, double maximum)

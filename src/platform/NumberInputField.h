@@ -25,6 +25,7 @@
 // Through a QLineEdit pointer, QLineEdit::setText bypasses the check; the text then counts as
 // typed and unchecked.
 #include "EntryRules.h"
+#include "NumberEntry.h"
 
 #include <QLineEdit>
 
@@ -108,6 +109,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    NumberRules rules() const;
     double normalized(double value) const;
     QString shown(double value) const;
     std::optional<double> acceptable(double value) const;

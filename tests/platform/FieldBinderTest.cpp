@@ -1,6 +1,7 @@
 // The descriptor-table binder over a plain struct, and the selection helpers it builds on.
 #include "FakePrompts.h"
 #include "FieldBinder.h"
+#include "NumberEntry.h"
 #include "IntInputField.h"
 #include "ListChoice.h"
 #include "RealInputField.h"
@@ -323,4 +324,115 @@ TEST(Selection, CodeSetsRunTheHandlerOnceWithTheControlsSignalsBlocked)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShownIndex(c.stored, c.count, c.fallback), c.shown) << c.stored;
+}
+
+// Option frames, toggles, and the state a window's logic gives each field at every fill.
+TEST(BinderState, OptionsTogglesEntriesRulesAndEnabledFollowTheModel)
+{
+    QWidget window;
+    int mode = 7;                              // beyond the options
+    QString inductance = QStringLiteral("?");  // neither code
+    int unit = 0;
+    NumberEntry current({.minimum = 0, .maximum = 10, .decimals = 1});
+    current.setNumber(7.5);
+    QStringList units = {"revs/sec", "revs/min"};
+    bool enabled = true;
+    bool shown = true;
+    int modeRuns = 0;
+    int toggleRuns = 0;
+    FieldBinder binder({
+        {.name = "LoopBtn", .caption = "Encoder Mode", .kind = FieldKind::Options,
+         .items = {"Open Loop", "Closed Loop", "Position Maintenance"}, .defaultIndex = 1, .access = Bind(mode),
+         .changed = [&] { ++modeRuns; }},
+        {.name = "cmdInductance", .kind = FieldKind::Toggle, .items = {"Inductance High", "Inductance Low"},
+         .codes = {"H", "L"}, .access = Bind(inductance), .changed = [&] { ++toggleRuns; }},
+        {.name = "VelocityCombo", .caption = "Velocity", .kind = FieldKind::List, .access = Bind(unit),
+         .entries = [&] { return units; }, .enabled = [&] { return enabled; }, .visible = [&] { return shown; }},
+        EntryField({.name = "MotorCurrentValue", .caption = "Current"}, current),
+    });
+    binder.build(*new QFormLayout(&window));
+    window.show();
+
+    EXPECT_TRUE(binder.fill().isEmpty());
+    EXPECT_EQ(binder.optionGroup("LoopBtn")->checkedId(), 1);  // the default option
+    EXPECT_EQ(window.findChild<QRadioButton*>("LoopBtn2"), binder.option("LoopBtn", 2));
+    EXPECT_EQ(binder.button("cmdInductance")->text(), "Inductance High");
+    EXPECT_EQ(binder.list("VelocityCombo")->count(), 2);
+    EXPECT_EQ(binder.realField("MotorCurrentValue")->text(), "7.5");
+    EXPECT_EQ(binder.realField("MotorCurrentValue")->decimals(), 1);
+    EXPECT_EQ(modeRuns, 1);
+    EXPECT_EQ(toggleRuns, 1);
+
+    // The user's clicks run the handlers; collect writes what is shown.
+    binder.option("LoopBtn", 2)->click();
+    binder.button("cmdInductance")->click();
+    EXPECT_EQ(binder.button("cmdInductance")->text(), "Inductance Low");
+    EXPECT_EQ(modeRuns, 2);
+    EXPECT_EQ(toggleRuns, 2);
+    ASSERT_TRUE(binder.collect());
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(inductance, "L");
+
+    // New entries, limits and states come with the next fill; a list keeps its items when they
+    // are the same.
+    units = {"mm/sec", "mm/min", "rps"};
+    unit = 2;
+    current.setLimits(0, 4.01);  // the value moves to the new maximum
+    enabled = false;
+    shown = false;
+    QComboBox* box = binder.list("VelocityCombo");
+    QSignalSpy itemsSignal(box->model(), &QAbstractItemModel::rowsInserted);
+    binder.fill();
+    EXPECT_EQ(box->itemText(0), "mm/sec");
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(binder.label("VelocityCombo")->isEnabled());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(binder.realField("MotorCurrentValue")->max(), 4.01);
+    EXPECT_EQ(binder.realField("MotorCurrentValue")->text(), "4");
+    EXPECT_EQ(itemsSignal.count(), 1);
+    binder.fill();
+    EXPECT_EQ(itemsSignal.count(), 1);
+}
+
+TEST(NumberEntryRules, AnEntryKeepsItsValueAsTheFieldWould)
+{
+    // The entry and the field agree on every value: taken, shown and given back alike.
+    const struct {
+        NumberRules rules;
+        const char* text;
+        bool taken;
+        const char* shown;
+        const char* value;
+    } cases[] = {
+        {{.integer = true, .maximum = 214748647}, "2.5", true, "2", "2"},
+        {{.integer = true, .maximum = 214748647}, "-5", false, "0", "0"},
+        {{.integer = true, .minimum = 1, .maximum = 99}, "", false, "1", "1"},
+        {{.maximum = 10, .decimals = 1}, "2.25", true, "2.3", "2.3"},
+        {{.maximum = 9.95, .decimals = 1}, "9.96", false, "0", "0"},  // rounds past the maximum
+        {{.maximum = 3.3e38, .single = true}, ".1", true, "0.1", "0.1"},
+        {{.maximum = 3.3e38, .single = true}, "1e400", false, "0", "0"},
+        {{.minimum = -1e6, .maximum = 1e6, .pattern = "######0.0###"}, "-12.34567", true, "-12.3457", "-12.34567"},
+        {{.maximum = 1e7, .decimals = 3}, "0.0025", true, "0.003", "0.003"},
+    };
+    for (const auto& c : cases) {
+        NumberEntry entry(c.rules);
+        const bool taken = entry.acceptText(QString::fromLatin1(c.text));
+        RealInputField real;
+        IntInputField integer;
+        NumberInputField& field = c.rules.integer ? static_cast<NumberInputField&>(integer) : real;
+        if (!c.rules.integer) {
+            real.setDecimals(c.rules.decimals);
+            real.setSinglePrecision(c.rules.single);
+        }
+        field.setLimits(c.rules.minimum, c.rules.maximum);
+        field.setDisplayPattern(c.rules.pattern);
+        const bool fieldTaken = field.acceptText(QString::fromLatin1(c.text));
+        EXPECT_EQ(fieldTaken, taken) << c.text;
+        EXPECT_EQ(entry.text(), field.text()) << c.text;
+        EXPECT_EQ(entry.valueText(), field.valueText()) << c.text;
+        EXPECT_EQ(taken, c.taken) << c.text;
+        EXPECT_EQ(entry.text(), QString::fromLatin1(c.shown)) << c.text;
+        EXPECT_EQ(entry.valueText(), QString::fromLatin1(c.value)) << c.text;
+    }
 }

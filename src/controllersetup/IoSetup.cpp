@@ -1,0 +1,181 @@
+#include "IoSetup.h"
+
+#include "ControllerTypes.h"
+#include "Prompts.h"
+
+namespace kel {
+
+namespace {
+
+constexpr int kPoints = 8;
+
+// The type's default character at each position a write-back replaces.
+QString Completed(const QString& value, int length, QChar first, QChar second)
+{
+    QString out = value;
+    while (out.size() < length)
+        out += out.size() < kPoints ? first : second;
+    return out;
+}
+
+void Replace(QString& value, int position, const QString& code)
+{
+    if (code.size() == 1 && position < value.size())
+        value[position] = code[0];
+}
+
+void Select(IoChoice& choice, int position)
+{
+    choice.selected = position >= 0 && position < choice.list.size() ? position : choice.list.defaultIndex;
+}
+
+QChar At(const QString& text, int i)
+{
+    return i < text.size() ? text[i] : QChar();
+}
+
+}  // namespace
+
+IoView::IoView()
+{
+    powerUp.fill(kStateOff);
+    fault.fill(kStateUnchanged);
+    stop.fill(kStateUnchanged);
+}
+
+void IO_Load(const Project& project, IoView& view, Prompts& prompts)
+{
+    const auto& t = project.SetupParameterTable;
+    const QString& id = t[rec::ID].Value;
+    const QString& od = t[rec::OD].Value;
+    const QString& op = t[rec::OP].Value;
+    const bool calyra = IsCalyraType(project.ControllerType);
+    const std::optional<IoModel> model = IoModelForType(project.ControllerType);
+
+    for (int n = 0; n < kPoints; ++n) {
+        for (IoChoice* c : {&view.inputs[n], &view.outputs[n], &view.optoIn[n], &view.optoOut[n]})
+            *c = IoChoice{};
+        if (!model)
+            continue;
+        view.inputs[n].list = InputRowList(*model, n + 1);
+        view.outputs[n].list = OutputRowList(*model);
+        view.optoOut[n].list = OptoOutputRowList(*model);
+        view.optoIn[n].list = OptoInputRowList(*model);
+    }
+
+    if (model) {
+        if (id.size() < kPoints) {
+            prompts.tell(QString(), kIdTooShort);
+        } else {
+            for (int n = 0; n < kPoints; ++n)
+                Select(view.inputs[n], SetPosition(IoListKind::Input, *model, id[n]));
+        }
+        if (od.size() < kPoints) {
+            prompts.tell(QString(), kOdTooShort);
+        } else {
+            for (int n = 0; n < kPoints; ++n)
+                Select(view.outputs[n], SetPosition(IoListKind::Output, *model, od[n]));
+        }
+        if (!calyra) {
+            if (id.size() < 2 * kPoints || od.size() < 2 * kPoints || op.size() < kPoints) {
+                prompts.tell(QString(), kOptoTooShort);
+            } else {
+                for (int n = 0; n < kPoints; ++n) {
+                    view.optoOutput[n] = op[n] != u'I';
+                    Select(view.optoIn[n], SetPosition(IoListKind::OptoInput, *model, id[kPoints + n]));
+                    Select(view.optoOut[n], SetPosition(IoListKind::OptoOutput, *model, od[kPoints + n]));
+                }
+            }
+        }
+    }
+
+    // The states from the third character on, whatever the first two are.
+    const int buttons = calyra ? kPoints : 2 * kPoints;
+    const QString p = t[rec::OE_P].Value.mid(2);
+    const QString f = t[rec::OE_F].Value.mid(2);
+    const QString s = t[rec::OE_S].Value.mid(2);
+    const auto state = [](QChar c) {
+        return c == u'1' ? kStateOn : (c == u'0' ? kStateOff : kStateUnchanged);
+    };
+    for (int k = 0; k < buttons; ++k) {
+        view.powerUp[k] = At(p, k) == u'1' ? kStateOn : kStateOff;
+        view.fault[k] = state(At(f, k));
+        view.stop[k] = state(At(s, k));
+    }
+    view.optoTabEnabled = !calyra;
+}
+
+void WriteIoSetup(Project& project, const IoView& view)
+{
+    auto& t = project.SetupParameterTable;
+    const bool calyra = IsCalyraType(project.ControllerType);
+    const int written = calyra ? kPoints : 2 * kPoints;
+    QString id = Completed(t[rec::ID].Value, written, u'U', u'U');
+    QString od = Completed(t[rec::OD].Value, written, u'P', u'-');
+    QString op = calyra ? t[rec::OP].Value : Completed(t[rec::OP].Value, kPoints, u'I', u'I');
+
+    const auto code = [](IoListKind kind, const IoChoice& c) {
+        return c.selected < 0 ? QString() : CodeForShownName(kind, c.shownText());
+    };
+    for (int n = 0; n < kPoints; ++n) {
+        Replace(id, n, code(IoListKind::Input, view.inputs[n]));
+        Replace(od, n, code(IoListKind::Output, view.outputs[n]));
+    }
+    if (!calyra) {
+        for (int n = 0; n < kPoints; ++n) {
+            if (view.optoOutput[n]) {
+                op[n] = u'O';
+                Replace(od, kPoints + n, code(IoListKind::OptoOutput, view.optoOut[n]));
+                id[kPoints + n] = u'-';
+            } else {
+                op[n] = u'I';
+                Replace(id, kPoints + n, code(IoListKind::OptoInput, view.optoIn[n]));
+                od[kPoints + n] = u'-';
+            }
+        }
+    }
+
+    QString p, f, s;
+    const auto state = [](const QString& caption) {
+        return caption == kStateOn ? u'1' : (caption == kStateOff ? u'0' : u'X');
+    };
+    for (int k = 0; k < written; ++k) {
+        p += view.powerUp[k] == kStateOn ? u'1' : u'0';
+        f += state(view.fault[k]);
+        s += state(view.stop[k]);
+    }
+    t[rec::ID].Value = id;
+    t[rec::OD].Value = od;
+    t[rec::OP].Value = op;
+    t[rec::OE_P].Value = QStringLiteral("P,") + p;
+    t[rec::OE_F].Value = QStringLiteral("F,") + f;
+    t[rec::OE_S].Value = QStringLiteral("S,") + s;
+}
+
+QString NextPowerUpState(const QString& caption)
+{
+    return caption == kStateOn ? kStateOff : kStateOn;
+}
+
+QString NextOutputState(const QString& caption)
+{
+    if (caption == kStateOn)
+        return kStateOff;
+    if (caption == kStateOff)
+        return kStateUnchanged;
+    return kStateOn;
+}
+
+IoShownTexts ShownIoTexts(const IoView& view)
+{
+    IoShownTexts texts;
+    for (int n = 0; n < kPoints; ++n) {
+        texts.input[n] = view.inputs[n].shownText();
+        texts.output[n] = view.outputs[n].shownText();
+        texts.optoType[n] = view.optoOutput[n] ? QStringLiteral("Output") : QStringLiteral("Input");
+        texts.optoFunction[n] = view.optoOutput[n] ? view.optoOut[n].shownText() : view.optoIn[n].shownText();
+    }
+    return texts;
+}
+
+}  // namespace kel

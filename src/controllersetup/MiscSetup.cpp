@@ -1,0 +1,92 @@
+#include "MiscSetup.h"
+
+#include "ControllerTypes.h"
+#include "NumberText.h"
+#include "ProjectModel.h"
+
+namespace kel {
+
+namespace {
+
+const QStringList kShortItems = {"Blank", "Pos1",        "Pos1 + units",  "Vel1", "Inputs",
+                                 "Outputs", "Axis Status", "System Status", "Text"};
+const QStringList kLongItems = {"Blank", "Pos1",    "Pos2",  "Pos1 + units",  "Pos2 + units",  "Vel1",
+                                "Vel2",  "Cur1",    "Cur2",  "Inputs",        "Outputs",       "Optos",
+                                "Axis Status 1", "Axis Status 2", "System Status", "Text"};
+
+}  // namespace
+
+const QStringList& DisplayItems(const QString& controllerType)
+{
+    return IsCalyraType(controllerType) ? kShortItems : kLongItems;
+}
+
+int DisplayTextIndex(const QString& controllerType)
+{
+    return static_cast<int>(DisplayItems(controllerType).size()) - 1;
+}
+
+DisplayPosition ParseDisplayItem(const QString& item, const QString& controllerType)
+{
+    const int textIndex = DisplayTextIndex(controllerType);
+    for (int code = 0; code < textIndex; ++code)
+        if (item == QString::number(code))
+            return {code, {}};
+    if (item.size() >= 3)
+        return {textIndex, item.mid(1, item.size() - 2)};
+    return {0, {}};
+}
+
+QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, const QString& controllerType)
+{
+    const int textIndex = DisplayTextIndex(controllerType);
+    QStringList items;
+    for (const DisplayPosition& p : positions)
+        items << (p.index == textIndex ? u'"' + p.text + u'"' : QString::number(p.index));
+    return items.join(u',');
+}
+
+bool MiscView::textEnabled(int position, const QString& controllerType) const
+{
+    return display[static_cast<size_t>(position)].index == DisplayTextIndex(controllerType);
+}
+
+void MiscLoad(const AppState& state, MiscView& view)
+{
+    const Project& p = state.project;
+    for (int n = 0; n < 4; ++n)
+        view.display[static_cast<size_t>(n)] =
+            ParseDisplayItem(GetAxisValue(rec::DF, p.SetupParameterTable, n), p.ControllerType);
+    view.unitNumber.acceptText(state.link.UnitAddress);
+    view.powerUp.acceptText(p.SetupParameterTable[rec::PU].Value);
+    view.scanTime.acceptText(p.SetupParameterTable[rec::DY].Value);
+    const QString& sn = p.SetupParameterTable[rec::SN].Value;
+    QString bits;
+    for (int k = 0; k < 7; ++k)
+        bits += k < sn.size() && sn[k] == u'1' ? u'1' : u'0';
+    view.scanStop = bits;
+}
+
+void DisplayCombo_Click(MiscView& view, int position, const QString& controllerType)
+{
+    if (position < 0 || position > 3)
+        return;
+    if (!view.textEnabled(position, controllerType))
+        view.display[static_cast<size_t>(position)].text.clear();
+}
+
+void MiscOK(AppState& state, const MiscView& view)
+{
+    Project& p = state.project;
+    p.ProjectModified = true;
+    p.SetupParameterTable[rec::DF].Value = BuildDisplayFormat(view.display, p.ControllerType);
+    state.link.UnitAddress = view.unitNumber.valueText();
+    p.SetupParameterTable[rec::PU].Value = view.powerUp.valueText();
+    p.SetupParameterTable[rec::DY].Value = view.scanTime.valueText();
+    QString bits;
+    for (int k = 0; k < 7; ++k)
+        bits += k < view.scanStop.size() && view.scanStop[k] == u'1' ? u'1' : u'0';
+    p.SetupParameterTable[rec::SN].Value = bits;
+}
+
+}  // namespace kel

@@ -1,0 +1,50 @@
+#pragma once
+// What the miscellaneous setup window shows and writes: the diagnostic display format DF as four
+// positions (a display item, or a text), the unit number, the power-up program PU, the scan delay
+// DY and the seven stop-scan settings SN. No widgets: the window mirrors a MiscView.
+#include "AppState.h"
+#include "NumberEntry.h"
+
+#include <array>
+
+namespace kel {
+
+// The display items a position list offers for the type: the short list of the Calyra types,
+// the long list of the others; the last entry is "Text".
+const QStringList& DisplayItems(const QString& controllerType);
+int DisplayTextIndex(const QString& controllerType);
+
+// One position of the display: the list entry, and the text of a "Text" position.
+struct DisplayPosition {
+    int index = 0;
+    QString text;
+};
+
+// A DF item as a position: one of the type's codes selects its entry; any other item of at least
+// three characters is a text (without its first and last character, the quotes); a shorter one
+// is "Blank".
+DisplayPosition ParseDisplayItem(const QString& item, const QString& controllerType);
+// The DF value of four positions: a text in double quotes, any other entry its position.
+QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, const QString& controllerType);
+
+struct MiscView {
+    std::array<DisplayPosition, 4> display;  // DisplayCombo(0..3) with editDF(0..3)
+    NumberEntry unitNumber{{.integer = true, .minimum = 1, .maximum = 99}};   // UnitNumText
+    NumberEntry powerUp{{.integer = true, .minimum = 0, .maximum = 400}};     // PowerUpText
+    NumberEntry scanTime{{.integer = true, .minimum = 0, .maximum = 99999}};  // ScanTimeText
+    QString scanStop = QStringLiteral("0000000");                             // cbScanStop, "1" ticked
+
+    // The text field of a position is open only while its list reads "Text".
+    bool textEnabled(int position, const QString& controllerType) const;
+};
+
+// Shows the project: DF, the unit number, PU, DY and SN. A stored number a field cannot hold
+// leaves the field's last value.
+void MiscLoad(const AppState& state, MiscView& view);
+// A choice in position list n: any entry but "Text" empties the position's text.
+void DisplayCombo_Click(MiscView& view, int position, const QString& controllerType);
+// Writes the view into DF, UnitAddress, PU, DY and SN and marks the project modified. The number
+// fields give their last accepted value, never an empty or out-of-range text.
+void MiscOK(AppState& state, const MiscView& view);
+
+}  // namespace kel

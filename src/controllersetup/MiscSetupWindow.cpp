@@ -1,0 +1,168 @@
+#include "MiscSetupWindow.h"
+
+#include "FieldBinder.h"
+#include "IntInputField.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kel {
+
+namespace {
+
+const char* const kPositionCaptions[] = {"Upper Left", "Upper Right", "Lower Left", "Lower Right"};
+
+}  // namespace
+
+MiscSetupWindow::MiscSetupWindow(AppState& state, QWidget* parent)
+    : MdiChildWindow(QStringLiteral("fmGeneralSetup"), parent), state_(state)
+{
+    setObjectName(QStringLiteral("fmGeneralSetup"));
+    setWindowTitle(QStringLiteral("Miscellaneous Setup"));
+    RegisteredWindow* self = this;
+    WindowRegistry* registry = &state_.windows.registry;
+    setOpenFlag([registry, self](bool open) { open ? registry->add(self) : registry->remove(self); });
+
+    const auto type = [this] { return state_.project.ControllerType; };
+    std::vector<FieldDescriptor> lists;
+    std::vector<FieldDescriptor> texts;
+    for (int n = 0; n < 4; ++n) {
+        DisplayPosition& p = view_.display[static_cast<size_t>(n)];
+        lists.push_back({.name = QStringLiteral("DisplayCombo%1").arg(n), .caption = kPositionCaptions[n],
+                         .kind = FieldKind::List, .access = Bind(p.index),
+                         .entries = [type] { return DisplayItems(type()); }});
+        texts.push_back({.name = QStringLiteral("editDF%1").arg(n), .kind = FieldKind::Text,
+                         .textKeys = TextKeys::SetupValue, .access = Bind(p.text),
+                         .enabled = [this, n, type] { return view_.textEnabled(n, type()); }});
+    }
+
+    auto* displayFrame = new QGroupBox(QStringLiteral("Diagnostic Display Format"));
+    auto* textFrame = new QGroupBox(QStringLiteral("Text"));
+    auto* displayGrid = new QGridLayout(displayFrame);
+    auto* textGrid = new QGridLayout(textFrame);
+    section(std::move(lists)).build(*displayGrid);
+    section(std::move(texts)).build(*textGrid);
+
+    auto* numbersFrame = new QWidget;
+    auto* numbers = new QFormLayout(numbersFrame);
+    section({EntryField({.name = "UnitNumText", .caption = "Set Unit Number To"}, view_.unitNumber),
+             EntryField({.name = "PowerUpText", .caption = "Powerup Program"}, view_.powerUp),
+             EntryField({.name = "ScanTimeText", .caption = "Scanning Time (ms)"}, view_.scanTime)})
+        .build(*numbers);
+
+    auto* scanFrame = new QWidget;
+    auto* scan = new QFormLayout(scanFrame);
+    section({{.name = "cbScanStop", .caption = "Stop Scanning Program Select Lines After", .kind = FieldKind::BitString,
+              .items = {"Esc", "Stop", "Limit+", "Limit-", "Kill", "Fault", "Interrupt"}, .access = Bind(view_.scanStop)}})
+        .build(*scan);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(displayFrame);
+    top->addWidget(textFrame);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(numbersFrame);
+    middle->addWidget(scanFrame);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(middle);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (int n = 0; n < 4; ++n) {
+        auto* box = findChild<QComboBox*>(QStringLiteral("DisplayCombo%1").arg(n));
+        connect(box, &QComboBox::activated, this, [this, n] {
+            pull();
+            DisplayCombo_Click(view_, n, state_.project.ControllerType);
+            render();
+        });
+    }
+    for (const char* name : {"UnitNumText", "PowerUpText", "ScanTimeText"}) {
+        auto* field = findChild<IntInputField*>(QLatin1String(name));
+        connect(field, &NumberInputField::dblClick, field, [field] {
+            field->setSelStart(0);
+            field->setSelLength(100);
+        });
+    }
+    connect(ok, &QPushButton::clicked, this, &MiscSetupWindow::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &MiscSetupWindow::cmdCancel_Click);
+
+    // Load.
+    markOpen();
+    state_.project.ProjectModified = true;
+    MiscLoad();
+}
+
+MiscSetupWindow::~MiscSetupWindow()
+{
+    state_.windows.registry.remove(this);
+}
+
+FieldBinder& MiscSetupWindow::section(std::vector<FieldDescriptor> table)
+{
+    binders_.push_back(std::make_unique<FieldBinder>(std::move(table)));
+    return *binders_.back();
+}
+
+bool MiscSetupWindow::collectAll()
+{
+    for (auto& b : binders_)
+        if (!b->collect())
+            return false;
+    return true;
+}
+
+void MiscSetupWindow::pull()
+{
+    // A refused field has been answered and holds a value again; the next collect takes it.
+    for (auto& b : binders_)
+        for (size_t tries = 0; tries <= b->table().size() && !b->collect(); ++tries) {
+        }
+}
+
+void MiscSetupWindow::render()
+{
+    for (auto& b : binders_)
+        b->fill();
+}
+
+void MiscSetupWindow::MiscLoad()
+{
+    ::kel::MiscLoad(state_, view_);
+    render();
+}
+
+void MiscSetupWindow::MiscOK()
+{
+    pull();
+    ::kel::MiscOK(state_, view_);
+}
+
+void MiscSetupWindow::cmdOK_Click()
+{
+    // A refused field keeps the window open; the field has its last value again.
+    if (!collectAll())
+        return;
+    ::kel::MiscOK(state_, view_);
+    closeWindow();
+}
+
+void MiscSetupWindow::cmdCancel_Click()
+{
+    closeWindow();
+}
+
+}  // namespace kel

@@ -1,0 +1,119 @@
+// The miscellaneous setup as data: DF, the unit number, PU, DY and SN.
+#include "MiscSetup.h"
+#include "ProjectFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kel;
+using kel::test::ProjectFixture;
+
+TEST(MiscSetup, DisplayFormatShownAndWrittenBack)
+{
+    const struct {
+        const char* type;
+        const char* df;
+        QStringList shown;
+        QStringList texts;
+        const char* written;
+    } cases[] = {
+        {"Q3140", "1,2,9,10", {"Pos1", "Pos2", "Inputs", "Outputs"}, {"", "", "", ""}, "1,2,9,10"},
+        {"Calyra", "1,0,4,5", {"Pos1", "Blank", "Inputs", "Outputs"}, {"", "", "", ""}, "1,0,4,5"},
+        {"Calyra23", "9,10,1,2", {"Blank", "Blank", "Pos1", "Pos1 + units"}, {"", "", "", ""}, "0,0,1,2"},
+        {"V5150", "3,\"RUN\",0,14", {"Pos1 + units", "Text", "Blank", "System Status"}, {"", "RUN", "", ""},
+         "3,\"RUN\",0,14"},
+        {"Calyra", "3,\"RUN\",0,7", {"Vel1", "Text", "Blank", "System Status"}, {"", "RUN", "", ""},
+         "3,\"RUN\",0,7"},
+        {"K150", "5", {"Vel1", "Vel1", "Vel1", "Vel1"}, {"", "", "", ""}, "5,5,5,5"},
+        {"K140", "1,\"\",0,100", {"Pos1", "Blank", "Blank", "Text"}, {"", "", "", "0"}, "1,0,0,\"0\""},
+        {"K140", "", {"Blank", "Blank", "Blank", "Blank"}, {"", "", "", ""}, "0,0,0,0"},
+        {"V5140", "\"abc,01,1,2,3,4,5,6,7,8", {"Text", "Blank", "Pos1", "Pos2"}, {"ab", "", "", ""},
+         "\"ab\",0,1,2"},
+        {"Q3150", "15,-1,7", {"Blank", "Blank", "Cur1", "Cur1"}, {"", "", "", ""}, "0,0,7,7"},
+    };
+    for (const auto& c : cases) {
+        ProjectFixture f(c.type);
+        f.state.project.SetupParameterTable[rec::DF].Value = c.df;
+        MiscView view;
+        MiscLoad(f.state, view);
+        for (int n = 0; n < 4; ++n) {
+            const DisplayPosition& p = view.display[n];
+            EXPECT_EQ(DisplayItems(c.type)[p.index], c.shown[n]) << c.df << ' ' << n;
+            EXPECT_EQ(p.text, c.texts[n]) << c.df << ' ' << n;
+            EXPECT_EQ(view.textEnabled(n, c.type), c.shown[n] == "Text");
+        }
+        MiscOK(f.state, view);
+        EXPECT_EQ(f.value(rec::DF), c.written) << c.df;
+    }
+}
+
+TEST(MiscSetup, AnEmptyTextPositionIsWrittenAsTwoQuotesAndReadsBackBlank)
+{
+    ProjectFixture f("V5150");
+    MiscView view;
+    MiscLoad(f.state, view);
+    view.display[1].index = DisplayTextIndex("V5150");
+    view.display[0].text = "stale";
+    DisplayCombo_Click(view, 0, "V5150");  // not "Text": its text goes
+    DisplayCombo_Click(view, 1, "V5150");
+    EXPECT_TRUE(view.display[0].text.isEmpty());
+    MiscOK(f.state, view);
+    EXPECT_EQ(f.value(rec::DF), "1,\"\",9,10");
+    MiscLoad(f.state, view);
+    EXPECT_EQ(view.display[1].index, 0);
+}
+
+TEST(MiscSetup, StopScanOnlyOnesTick)
+{
+    const struct {
+        const char* sn;
+        const char* shown;
+    } cases[] = {{"1010101", "1010101"}, {"10", "1000000"}, {"", "0000000"}, {"abc1xyz99", "0001000"},
+                 {"1111111111", "1111111"}};
+    for (const auto& c : cases) {
+        ProjectFixture f("K140");
+        f.state.project.SetupParameterTable[rec::SN].Value = c.sn;
+        MiscView view;
+        MiscLoad(f.state, view);
+        EXPECT_EQ(view.scanStop, c.shown) << c.sn;
+        MiscOK(f.state, view);
+        EXPECT_EQ(f.value(rec::SN), c.shown) << c.sn;
+    }
+}
+
+// The number fields never give an empty or out-of-range text: each writes its last valid value.
+TEST(MiscSetup, NumbersWriteTheirLastValidValue)
+{
+    ProjectFixture f("Q3150");
+    auto& t = f.state.project.SetupParameterTable;
+    f.state.link.UnitAddress = "12";
+    t[rec::PU].Value = "37";
+    t[rec::DY].Value = "250";
+    MiscView view;
+    MiscLoad(f.state, view);
+    EXPECT_EQ(view.unitNumber.text(), "12");
+    EXPECT_EQ(view.powerUp.text(), "37");
+    EXPECT_EQ(view.scanTime.text(), "250");
+
+    f.state.link.UnitAddress = "";
+    t[rec::PU].Value = "401";
+    t[rec::DY].Value = "abc";
+    MiscLoad(f.state, view);
+    EXPECT_FALSE(view.unitNumber.acceptText("100"));
+    f.state.project.ProjectModified = false;
+    MiscOK(f.state, view);
+    EXPECT_TRUE(f.state.project.ProjectModified);
+    EXPECT_EQ(f.state.link.UnitAddress, "12");
+    EXPECT_EQ(f.value(rec::PU), "37");
+    EXPECT_EQ(f.value(rec::DY), "250");
+
+    // A fresh view of a bad file: the fields' own first values.
+    f.state.link.UnitAddress = "0";
+    t[rec::PU].Value = "-1";
+    t[rec::DY].Value = "";
+    MiscView fresh;
+    MiscLoad(f.state, fresh);
+    MiscOK(f.state, fresh);
+    EXPECT_EQ(f.state.link.UnitAddress, "1");
+    EXPECT_EQ(f.value(rec::PU), "0");
+    EXPECT_EQ(f.value(rec::DY), "0");
+}
