@@ -58,6 +58,9 @@ public:
     // False when the port is closed or the write failed; PortErrorText() then says why.
     virtual bool WriteBytes(const QByteArray& bytes) = 0;
     virtual QString PortErrorText() const = 0;
+    // Sets the open port's speed in baud (a custom rate where the device takes one); false with
+    // PortErrorText() when the device refuses it. The port keeps its other settings.
+    virtual bool SetLineSpeed(qint32 baud) = 0;
 
     // --- received text ---
     // Empties ReceiveText and everything received.

@@ -13,6 +13,8 @@
 #include "ControllerTypeDialog.h"
 #include "FileTypeRegistration.h"
 #include "PasswordDialog.h"
+#include "QtTransferScreens.h"
+#include "TransferTargetDialog.h"
 #include "StartupDialog.h"
 #include "MenuLayout.h"
 #include "MenuState.h"
@@ -75,6 +77,10 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     deferredActions_.on(action::SelectController, [this] { showControllerTypeSelection(); });
     deferredActions_.on(action::CommSetupTest, [] { RunDeferredCommSetupTest(); });
     deferredActions_.on(action::TestConnection, [this] { testConnection(); });
+    deferredActions_.on(action::SendAll, [this] { SendStep(*this); });
+    deferredActions_.on(action::RetrieveAll, [this] { ReceiveStep(*this); });
+    deferredActions_.on(action::SendToKeypad, [this] { SendToKeypad(*this); });
+    deferredActions_.on(action::Flash, [this] { FlashCommand(*this); });
 
     resize(640, 480);
     CenterForm(*this);
@@ -82,6 +88,7 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    screens_.reset();
     if (link_)
         link_->SetWindows(nullptr);
     if (&state_.screen() == this)
@@ -94,6 +101,33 @@ void MainWindow::attachLink(SerialLink& link)
     linkWindows_ = std::make_unique<QtLinkWindow>(state_, this);
     echo_ = std::make_unique<CommEchoMemory>();
     link.SetWindows(linkWindows_.get());
+    screens_ = std::make_unique<QtTransferScreens>(state_, this, linkWindows_->wait(),
+                                                   [this](const QString& text) { statusBar()->showMessage(text); });
+}
+
+LinePort* MainWindow::line()
+{
+    return link_;
+}
+
+TransferWindows& MainWindow::transferWindows()
+{
+    return *screens_;
+}
+
+FlashScreens& MainWindow::flashScreens()
+{
+    return *screens_;
+}
+
+void MainWindow::chooseTransferTarget()
+{
+    if (transferTargetDialog) {
+        transferTargetDialog();
+        return;
+    }
+    TransferTargetDialog d(state_, this);
+    d.exec();
 }
 
 void MainWindow::buildMenus()
@@ -111,6 +145,9 @@ void MainWindow::buildMenus()
         {"mnuPasswrod", [this] { showPassword(); }},
         {"mnuComSetup", [this] { showCommPortSetup(); }},
         {"mnuComTest", [this] { testConnection(); }},
+        {"mnuSendAll", [this] { SendAllCommand(*this); }},
+        {"mnuRetrieveAll", [this] { RetrieveAllCommand(*this); }},
+        {"mnuFLASH", [this] { FlashCommand(*this); }},
         {"mnuTerminal", [this] { showTerminal(); }},
         {"mnuViewConfig", [this] { showConfiguration(); }},
         {"mnuHelpCommand", [this] { commandHelp(); }},
@@ -268,6 +305,10 @@ void MainWindow::onToolbar(const QString& key)
     } else if (key == QLatin1String("wizard")) {
         if (!NewProjectCommand(state_, *this))
             return;
+    } else if (key == QLatin1String("send all")) {
+        SendAllCommand(*this);
+    } else if (key == QLatin1String("receive all")) {
+        RetrieveAllCommand(*this);
     } else if (key == QLatin1String("terminal")) {
         showTerminal();
     } else if (key == QLatin1String("view config")) {
@@ -471,7 +512,10 @@ void MainWindow::showTerminal()
     terminal_->activateWindow();
 }
 void MainWindow::showProjectWizard() {}
-void MainWindow::retrieveAll() {}
+void MainWindow::retrieveAll()
+{
+    RetrieveAllCommand(*this);
+}
 void MainWindow::closeProjectWizard() {}
 
 void MainWindow::showStartupDialog()

@@ -3,6 +3,7 @@
 // request timer, and the File commands.
 #include "CommandHost.h"
 #include "DeferredRequests.h"
+#include "TransferCommands.h"
 #include "AppState.h"
 
 #include <QMainWindow>
@@ -40,11 +41,13 @@ private:
 
 class SerialLink;
 class QtLinkWindow;
+class QtTransferScreens;
 class TerminalWindow;
 struct CommEchoMemory;
 
 class MainWindow : public QMainWindow,
                    public CommandHost,
+                   public TransferHost,
                    public ScreenNotices {
     Q_OBJECT
 
@@ -93,6 +96,15 @@ public:
     void closeProjectWizard() override;
     void deferRequest(int code) override;
 
+    // TransferHost
+    AppState& state() override { return state_; }
+    LinePort* line() override;
+    TransferWindows& transferWindows() override;
+    FlashScreens& flashScreens() override;
+    void chooseTransferTarget() override;
+    // The transfers' windows; made with the link.
+    QtTransferScreens* transferScreens() const { return screens_.get(); }
+
     // ScreenNotices
     void captionChanged(const QString& caption) override;
     void recentFilesChanged() override;
@@ -102,6 +114,7 @@ public:
     std::function<QString()> openFileDialog;
     std::function<QString(const QString&)> saveFileDialog;
     std::function<void()> startupDialog;
+    std::function<void()> transferTargetDialog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -131,6 +144,7 @@ private:
     SerialLink* link_ = nullptr;
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
+    std::unique_ptr<QtTransferScreens> screens_;
     QPointer<TerminalWindow> terminal_;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;
