@@ -198,6 +198,8 @@ void ControllerEngine::FeedFlash(char c, SimOutput& out)
         return;
     out.Replies.push_back({flashFault_ == FlashFault::DoubleAck ? QByteArray("@@") : QByteArray("@"),
                            std::chrono::milliseconds(0)});
+    if (flashBytes_.endsWith(QByteArray("\x03\xff\xff\xff", 4)))
+        flashState_ = FlashState::Off;
 }
 
 void ControllerEngine::ReplyUpload(const QByteArray& echo, SimOutput& out) const

@@ -17,7 +17,8 @@
 //                          that the next UA sends back ("SW" is answered in between)
 //   UF1, UF0               enters firmware loading (when SetFlashCapable): answers the entry
 //                          reply, later one "ready" byte, and from the host's first "@" on answers
-//                          every byte with "@" and keeps it (FlashBytes())
+//                          every byte with "@" and keeps it (FlashBytes()) up to the end
+//                          bytes 3, 255, 255, 255
 // Anything else is taken without an answer. Every line is recorded (Lines()).
 //
 // Misbehaviour on demand (SetFault): silence, the echo only, answers to every unit number (as if
@@ -101,6 +102,8 @@ public:
     // The "ready" byte sent this long after the entry reply.
     void SetFlashReadyDelay(std::chrono::milliseconds delay) { flashReadyDelay_ = delay; }
     bool InFlashMode() const { return flashState_ != FlashState::Off; }
+    // Back to command lines, as after a restart (the end bytes 3, 255, 255, 255 do it too).
+    void LeaveFlashMode() { flashState_ = FlashState::Off; }
     // Every byte received from the host's first "@" on.
     const QByteArray& FlashBytes() const { return flashBytes_; }
 
