@@ -1,5 +1,8 @@
-// Any file opens without a crash or hang, and what was read can be written again.
+// Any file opens without a crash or hang, and what was read can be written again. The first byte
+// chooses the controller type, and so the grammar: "@" and "A" read a file as a drive project.
 #include "ControllerDefaults.h"
+#include "ControllerTypes.h"
+#include "DriveParamTable.h"
 #include "LookupTables.h"
 #include "ProjectFileReader.h"
 #include "ProjectFileWriter.h"
@@ -22,7 +25,9 @@ public:
     }
 };
 
-const char* const kTypes[] = {"K140", "K150", "Q3140", "Q3150", "V5140", "V5150", "Calyra", "Calyra240V", "Calyra23"};
+const char* const kTypes[] = {"K140",   "K150",       "Q3140",    "Q3150",  "V5140",          "V5150",
+                              "Calyra", "Calyra240V", "Calyra23", "Travix", "Travix - Orvane"};
+constexpr std::size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
 
 }  // namespace
 
@@ -38,14 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kel::AppState state;
     state.setPrompts(&prompts);
     kel::InitTables(state);
-    const QString type = QString::fromLatin1(kTypes[size > 0 ? data[0] % 9 : 0]);
-    state.project.ControllerFamily = kel::kFamilyCommand;
-    kel::ResetProject(state);
-    QString name;
-    std::int16_t axes = 0;
-    kel::ApplyControllerDefaults(type, state.project.SetupParameterTable, name, axes);
-    state.project.ControllerType = name;
-    state.project.AxisCount = axes;
+    const QString type = QString::fromLatin1(kTypes[size > 0 ? data[0] % kTypeCount : 0]);
+    if (kel::IsTravixType(type)) {
+        // As File > Open prepares a drive project.
+        state.project.ControllerType = type;
+        state.project.ControllerFamily = kel::kFamilyTravix;
+        kel::FillDriveParamTable(state.drive);
+        kel::SetTravixDefaults(state.drive);
+    } else {
+        state.project.ControllerFamily = kel::kFamilyCommand;
+        kel::ResetProject(state);
+        QString name;
+        std::int16_t axes = 0;
+        kel::ApplyControllerDefaults(type, state.project.SetupParameterTable, name, axes);
+        state.project.ControllerType = name;
+        state.project.AxisCount = axes;
+    }
 
     kel::ReadProjectFrom(state, in);
     kel::SaveProjectFile(state, dir + QStringLiteral("/out.kel"));

@@ -1,5 +1,6 @@
 #include "DriveProtocol.h"
 
+#include "DriveObjects.h"
 #include "DrivePacket.h"
 #include "NumberText.h"
 #include "AppState.h"
@@ -30,9 +31,9 @@ struct Request {
     std::int16_t NextIndex = 0;
 };
 
-Request ItemsOf(const AppState& state, std::int16_t index)
+Request ItemsOf(const StepParamArray& table, const StepParamWordList& words, std::int16_t index)
 {
-    const ChainObject object = WalkObject(state.drive.StepParamTable, state.drive.StepParamWords, index);
+    const ChainObject object = WalkObject(table, words, index);
     Request request;
     for (const WireItem& item : object.Items) {
         request.Values.push_back(RoundToInt32(item.Value));
@@ -46,8 +47,9 @@ Request ItemsOf(const AppState& state, std::int16_t index)
 
 bool IsScratchOnlyObject(int objectId)
 {
-    return (objectId >= 22 && objectId <= 25) || objectId == 37 || objectId == 38
-           || (objectId >= 41 && objectId <= 60);
+    namespace o = drive_object;
+    return (objectId >= o::Para1 && objectId <= o::Para4) || objectId == o::Para7 || objectId == o::Para8
+           || (objectId >= o::ParaBlockFirst && objectId <= o::ParaBlockLast);
 }
 
 void SendPacket(PacketPort& port, const QByteArray& packet)
@@ -178,9 +180,16 @@ AckReplyArray ReceiveAckWithLength(PacketPort& port, std::int16_t& valueBytes)
 
 CommResult WriteDriveParam(PacketPort& port, std::int16_t& index)
 {
+    const DriveState& drive = port.state().drive;
+    return WriteDriveParamFrom(port, drive.StepParamTable, drive.StepParamWords, index);
+}
+
+CommResult WriteDriveParamFrom(PacketPort& port, const StepParamArray& table, const StepParamWordList& words,
+                               std::int16_t& index)
+{
     AppState& state = port.state();
     const std::int16_t record = index;
-    const StepParamRec* rec = RecordAt(state.drive.StepParamTable, record);
+    const StepParamRec* rec = RecordAt(table, record);
     if (!rec) {
         // Nothing to build a request from; end whatever chain led here.
         index = 0;
@@ -188,7 +197,7 @@ CommResult WriteDriveParam(PacketPort& port, std::int16_t& index)
     }
     const int objectId = rec->ObjectId;
     const int itemCount = rec->WordCount < 0 ? 0 : rec->WordCount;
-    Request request = ItemsOf(state, record);
+    Request request = ItemsOf(table, words, record);
     index = request.NextIndex;
 
     QByteArray packet;
@@ -201,8 +210,8 @@ CommResult WriteDriveParam(PacketPort& port, std::int16_t& index)
         if (!IsScratchOnlyObject(objectId))
             LogSentPacket(state, packet);
     }
-    // The unit-number change reads the acknowledge of object 118 itself.
-    if (objectId == 118)
+    // The unit-number change reads the acknowledge of the unit number itself.
+    if (objectId == drive_object::UnitNumber)
         return comm::Ok;
     return ReceiveAck(port, packet);
 }

@@ -47,6 +47,10 @@ AckReplyArray ReceiveAckWithLength(PacketPort& port, std::int16_t& valueBytes);
 // (one value) or the last word's Next (several words), so a chain is walked by calling again
 // until it is below 1.
 CommResult WriteDriveParam(PacketPort& port, std::int16_t& index);
+// The same for a record of another table and word list: a transfer walks its private copy of the
+// download image so.
+CommResult WriteDriveParamFrom(PacketPort& port, const StepParamArray& table, const StepParamWordList& words,
+                               std::int16_t& index);
 // Reads the record's object into its Value, or into its words (`index` then at the last word's
 // Next).
 CommResult ReadDriveParam(PacketPort& port, std::int16_t& index);

@@ -2,6 +2,7 @@
 // The unit number change without its window. A command-language controller takes "UN" (one
 // unit) or "AA" (numbering along a daisy chain); a drive gets the new number written to its
 // address object and must acknowledge from that number; a single drive can be asked its number.
+#include "DriveObjects.h"
 #include "CommErrors.h"
 #include "ConnectionCheck.h"
 
@@ -25,7 +26,7 @@ void ChangeControllerUnitNumber(LinePort& line, const QString& from, const QStri
 bool AutoAddressControllers(LinePort& line, const QString& start);
 
 // The drive object that holds a drive's unit number.
-constexpr std::int16_t kUnitNumberObject = 118;
+constexpr std::int16_t kUnitNumberObject = drive_object::UnitNumber;
 
 class UnitNumberChange {
 public:

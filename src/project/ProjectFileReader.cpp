@@ -3,6 +3,7 @@
 #include "WindowSync.h"
 #include "DriveParamTable.h"
 #include "ControllerLine.h"
+#include "DriveProjectLines.h"
 #include "ControllerTypes.h"
 #include "NumberText.h"
 #include "ProgramText.h"
@@ -247,16 +248,21 @@ namespace {
 bool ReadProjectLines(AppState& state, TextInFile* file)
 {
     const bool commandGrammar = state.project.ControllerFamily < 0;
+    state.drive.setup.RecTestSpeeds[3] = 0;
     CommandFileReader reader(state, *file);
+    DriveFileReader driveReader(state);
     QString line;
     while (file->readLine(line)) {
-        if (!commandGrammar)
-            continue;  // drive project lines are read by the drive parameter table
+        if (!commandGrammar) {
+            driveReader.addLine(line);
+            continue;
+        }
         line = TrimSpaces(line);
         reader.beginLine(static_cast<int>(line.size()));
         if (!line.isEmpty())
             reader.parseLine(line);
     }
+    driveReader.finish();
     if (file->failed()) {
         const QString why = file->errorString();
         file->close();

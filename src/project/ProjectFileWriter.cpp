@@ -1,6 +1,8 @@
 #include "ProjectFileWriter.h"
 
 #include "WindowSync.h"
+#include "DriveParamTable.h"
+#include "DriveProjectLines.h"
 #include "MakerDetails.h"
 #include "NumberText.h"
 #include "ProgramText.h"
@@ -142,10 +144,15 @@ void WriteSetupParamLine(const AppState& state, int recordIndex, TextOutFile& ou
         WriteWrappedLine(line, out);
 }
 
-void WriteSetupSection(const AppState& state, TextOutFile& out)
+void WriteSetupSection(AppState& state, TextOutFile& out)
 {
     out.writeLine(QStringLiteral("{Setup Parameters}"));
-    if (!IsTravixType(state.project.ControllerType)) {
+    if (IsTravixType(state.project.ControllerType)) {
+        state.drive.DriveParamListStart = kListingStart;
+        FillDriveParamTable(state.drive);
+        for (std::int16_t index = kListingStart; index > 0;)
+            WriteDriveParamLine(state, index, &out);
+    } else {
         for (int i = 0; i <= rec::SD; ++i)
             WriteSetupParamLine(state, i, out);
     }
@@ -163,6 +170,10 @@ void WriteProgramsSection(const AppState& state, TextOutFile& out)
             const QString gap = text.startsWith(u' ') ? QString() : QStringLiteral(" ");
             out.writeLine(QStringLiteral("PR:") + QString::number(n) + gap + text + QStringLiteral(" EP"));
         }
+    } else {
+        out.writeLine(ScanTimeLineText(state.drive));
+        for (int move = 1; move <= kStoredMoveCount; ++move)
+            out.writeLine(StoredMoveLineText(state.drive, move));
     }
     out.writeLine(QString());
 }
@@ -170,8 +181,13 @@ void WriteProgramsSection(const AppState& state, TextOutFile& out)
 void WriteDownloadEnd(const AppState& state, TextOutFile& out)
 {
     out.writeLine(QStringLiteral("{End download}"));
-    if (state.project.ControllerFamily < 0)
+    if (state.project.ControllerFamily < 0) {
         out.writeLine(TwoDigitUnit(state.link.UnitAddress) + QStringLiteral("EX"));
+    } else if (state.project.ControllerFamily == kFamilyTravix) {
+        for (int n = 1; n <= 3; ++n)
+            out.writeLine(TestSpeedLineText(state.drive, n));
+        out.writeLine(NumericPrecisionLineText(state.drive));
+    }
     out.writeLine(QString());
 }
 

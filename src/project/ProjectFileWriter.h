@@ -28,7 +28,8 @@ QString TwoDigitUnit(const QString& unitAddress);
 void WriteFileHeader(const AppState& state, TextOutFile& out);
 void WriteControllerInfo(const AppState& state, TextOutFile& out);
 void WriteDownloadStart(const AppState& state, TextOutFile& out);
-void WriteSetupSection(const AppState& state, TextOutFile& out);
+// A drive project's parameter lines come from the listing, rebuilt from the drive setup first.
+void WriteSetupSection(AppState& state, TextOutFile& out);
 void WriteSetupParamLine(const AppState& state, int recordIndex, TextOutFile& out);
 // One setup entry: mnemonic, ":" and value padded on the right to entryWidth characters (a longer
 // entry kept whole), then the record's comment. Empty when the record has no mnemonic or value.

@@ -1,5 +1,7 @@
 #include "ProjectReport.h"
 
+#include "DriveParamTable.h"
+#include "DriveProjectLines.h"
 #include "MakerDetails.h"
 #include "ProgramText.h"
 #include "ProjectFileWriter.h"
@@ -57,7 +59,15 @@ void PrintSetupParamLine(const AppState& state, ReportPrinter& printer, int reco
         printer.PrintWrapped(entry, 0);
 }
 
-void PrintSetupSection(const AppState& state, ReportPrinter& printer)
+void PrintDriveParamLine(const AppState& state, ReportPrinter& printer, std::int16_t& index)
+{
+    const std::int16_t record = index;
+    WriteDriveParamLine(state, index, nullptr);
+    if (const std::optional<QString> line = DriveParamLineText(state, record))
+        printer.PrintWrapped(*line, 0);
+}
+
+void PrintSetupSection(AppState& state, ReportPrinter& printer)
 {
     const Project& p = state.project;
     printer.PrintSectionHeading(QStringLiteral("Control Type"), true);
@@ -66,7 +76,10 @@ void PrintSetupSection(const AppState& state, ReportPrinter& printer)
     printer.PrintSectionHeading(QStringLiteral("Setup Parameters"), false);
     InFixedFont(printer, [&] {
         if (IsTravixType(p.ControllerType)) {
-            PrintDriveProjectLines(state, printer, DriveReportPart::ParameterLines);
+            std::int16_t index = state.drive.DriveParamListStart;
+            FillDriveParamTable(state.drive);
+            while (index > 0)
+                PrintDriveParamLine(state, printer, index);
             return;
         }
         for (int i = 0; i <= rec::SD; ++i)
@@ -74,13 +87,18 @@ void PrintSetupSection(const AppState& state, ReportPrinter& printer)
     });
 }
 
-void PrintProgramsSection(const AppState& state, ReportPrinter& printer, const ReportOptions& options)
+void PrintProgramsSection(AppState& state, ReportPrinter& printer, const ReportOptions& options)
 {
     const Project& p = state.project;
     printer.PrintSectionHeading(QStringLiteral("Programs"), true);
     InFixedFont(printer, [&] {
         if (p.ControllerFamily == kFamilyTravix) {
-            PrintDriveProjectLines(state, printer, DriveReportPart::StoredMoves);
+            // The stored-move window's rows, as it shows them.
+            if (RegisteredWindow* moves = state.windows.registry.find(WindowKind::Program))
+                moves->writeBack();
+            printer.PrintWrapped(ScanTimeLineText(state.drive), kProgramIndent);
+            for (int move = 1; move <= kStoredMoveCount; ++move)
+                printer.PrintWrapped(StoredMoveLineText(state.drive, move, MoveLineFor::Report), kProgramIndent);
         } else {
             for (int n = 1; n <= kProgramCount; ++n) {
                 const int index = n - 1;
@@ -102,13 +120,9 @@ void PrintProgramsSection(const AppState& state, ReportPrinter& printer, const R
     });
 }
 
-void PrintDriveProjectLines(const AppState& /*state*/, ReportPrinter& /*printer*/, DriveReportPart /*part*/)
+void PrintProject(AppState& state, ReportCanvas& canvas, const ReportOptions& options)
 {
-    // Empty until the drive parameter table can build the parameter and stored-move lines.
-}
-
-void PrintProject(const AppState& state, ReportCanvas& canvas, const ReportOptions& options)
-{
+    state.drive.DriveParamListStart = kListingStart;
     if (options.status)
         options.status(QStringLiteral("Printing page 1..."));
     ReportPrinter printer(canvas, state.project.ProjectFileName, options.status);

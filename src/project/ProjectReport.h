@@ -13,8 +13,10 @@ struct ReportOptions {
     PrintStatus status;
 };
 
-// Prints the whole report as one job: title block, summary, setup section, programs.
-void PrintProject(const AppState& state, ReportCanvas& canvas, const ReportOptions& options = {});
+// Prints the whole report as one job: title block, summary, setup section, programs. A drive
+// project's parameter lines come from its listing, rebuilt from the drive setup first, and its
+// stored moves from an open stored-move window when there is one.
+void PrintProject(AppState& state, ReportCanvas& canvas, const ReportOptions& options = {});
 
 // Prints a text as one job under the report's title; later pages carry the project's header.
 void PrintText(const AppState& state, ReportCanvas& canvas, const QString& text, const PrintStatus& status = {});
@@ -22,16 +24,11 @@ void PrintText(const AppState& state, ReportCanvas& canvas, const QString& text,
 // The sections of the report, in print order.
 void PrintMakerHeader(ReportPrinter& printer);
 void PrintProjectSummary(const AppState& state, ReportPrinter& printer);
-void PrintSetupSection(const AppState& state, ReportPrinter& printer);
+void PrintSetupSection(AppState& state, ReportPrinter& printer);
 void PrintSetupParamLine(const AppState& state, ReportPrinter& printer, int recordIndex);
-void PrintProgramsSection(const AppState& state, ReportPrinter& printer, const ReportOptions& options);
-
-// The parts of a drive project's report that come from its drive parameters.
-enum class DriveReportPart {
-    ParameterLines,  // the setup section: one line per drive parameter
-    StoredMoves,     // the programs section: the scan time and the stored moves
-};
-// Not printed yet: a drive project's report shows these sections empty for now.
-void PrintDriveProjectLines(const AppState& state, ReportPrinter& printer, DriveReportPart part);
+// Prints the parameter line of record `index` as the project file has it and moves `index` on to
+// the record's Next.
+void PrintDriveParamLine(const AppState& state, ReportPrinter& printer, std::int16_t& index);
+void PrintProgramsSection(AppState& state, ReportPrinter& printer, const ReportOptions& options);
 
 }  // namespace kel

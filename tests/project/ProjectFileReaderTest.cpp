@@ -160,19 +160,22 @@ TEST(ProjectFileReader, ProgramEntries)
 
 TEST(ProjectFileReader, ControllerAndFirmwareComments)
 {
-    const struct { const char* line; const char* type; int axes; int menus; } cases[] = {
-        {"{ *Controller = K150 }", "K150", 2, 1},
-        {"{ *Controller = Travix - Orvane }", "Travix", 4, 1},
-        {"{ *Controller = Q3140", "Q3140", 1, 1},      // no closing brace: up to the end of the line
-        {"{ *Controller = V5140}", "V5140", 1, 1},
-        {"{ *Controller = ", "", 4, 0},
-        {"{ *Controller = X9 }", "X9", 4, 0},          // an unknown type updates no window
+    // drive: the drive setup is read back from the parameter table after the lines.
+    const struct { const char* line; const char* type; int axes; int menus; bool drive; } cases[] = {
+        {"{ *Controller = K150 }", "K150", 2, 1, false},
+        {"{ *Controller = Travix - Orvane }", "Travix", 4, 1, true},
+        {"{ *Controller = Q3140", "Q3140", 1, 1, false},      // no closing brace: up to the end of the line
+        {"{ *Controller = V5140}", "V5140", 1, 1, false},
+        {"{ *Controller = ", "", 4, 0, false},
+        {"{ *Controller = X9 }", "X9", 4, 0, false},          // an unknown type updates no window
     };
     for (const auto& c : cases) {
         ProjectFixture f(QStringLiteral("K140"));
         CountingHooks hooks;
         f.state.setScreen(&hooks);
         f.state.windows.registry.add(&hooks.axis);
+        f.state.drive.StepParamTable[2].Value = 12000;
+        f.state.drive.StepParamTable[10].Name = QStringLiteral("KM-17");
         const QString path = f.path("c.kel");
         ProjectFixture::writeAll(path, QByteArray(c.line) + "\r\n{ *Firmware Revision = 9.1\r\n");
         ASSERT_TRUE(OpenProjectFile(f.state, path));
@@ -181,6 +184,8 @@ TEST(ProjectFileReader, ControllerAndFirmwareComments)
         EXPECT_EQ(f.state.project.FirmwareRevision, "9.1");
         EXPECT_EQ(hooks.menus, c.menus) << c.line;
         EXPECT_EQ(hooks.forms(), c.menus) << c.line;
+        EXPECT_EQ(f.state.drive.setup.StepResolution, c.drive ? 12000 : 25000) << c.line;
+        EXPECT_EQ(f.state.drive.setup.MotorName, c.drive ? "KM-17" : "None") << c.line;
     }
 }
 

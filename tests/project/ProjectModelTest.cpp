@@ -98,8 +98,17 @@ TEST(ProjectModel, ResetOfADriveProjectRebuildsItsParameterTable)
     AppState s;
     s.project.ControllerFamily = kFamilyTravix;
     s.project.SetupParameterTable[0].Value = QStringLiteral("keep");
+    s.drive.setup.StepResolution = 12000;
+    s.drive.setup.MotorName = QStringLiteral("KM-17");
     ResetProject(s);
     EXPECT_EQ(s.project.SetupParameterTable[0].Value, "keep");
+    // The listing records come from the drive setup values, linked from record 2.
+    const StepParamRec& resolution = s.drive.StepParamTable[2];
+    EXPECT_EQ(resolution.Name, "Command Resolution (steps/rev)");
+    EXPECT_EQ(resolution.Value, 12000);
+    EXPECT_EQ(resolution.Next, 3);
+    EXPECT_EQ(s.drive.StepParamTable[10].Name, "KM-17");
+    EXPECT_EQ(s.drive.setup.StepResolution, 12000);  // a reset keeps the drive setup values
 }
 
 TEST(ProjectModel, FileNameFromPath)

@@ -1,5 +1,6 @@
 #include "ProjectReport.h"
 
+#include "DriveParamTable.h"
 #include "ProjectFileWriter.h"
 #include "ProjectFixture.h"
 #include "QtPrinters.h"
@@ -22,7 +23,7 @@ struct PrintedReport {
     QStringList status;
 };
 
-void Print(const AppState& state, PrintedReport& out, ReportOptions options = {})
+void Print(AppState& state, PrintedReport& out, ReportOptions options = {})
 {
     options.status = [&out](const QString& s) { out.status.append(s); };
     PrintProject(state, out.canvas, options);
@@ -275,8 +276,56 @@ TEST(ProjectReport, OnlyADriveProjectsSummaryNamesTheBoardRevisions)
     const QStringList summary = SectionAfter(body, "Application Name:  untitled.kel");
     EXPECT_EQ(summary.mid(0, 5), (QStringList{"Controller = Travix - Orvane", "Firmware Revision = 2.04",
                                               "Amp Board Rev = C", "I / O Board Rev = B", "03-07-2026"}));
-    // The parameter lines and stored moves are not printed yet: the sections stay empty.
-    EXPECT_EQ(SectionAfter(body, "Setup Parameters"), (QStringList{"", "<rule>", "", "Programs", ""}));
+    // The parameter lines and the stored moves stand where the setup entries and programs would.
+    EXPECT_EQ(SectionAfter(body, "Setup Parameters").value(0), "(2,2)Command Resolution (steps/rev) - 25000");
+    EXPECT_EQ(SectionAfter(body, "Programs").value(0), "(39,39)Move Select Input Scan Time (ms) - 0.0");
+}
+
+TEST(ProjectReport, ADriveProjectPrintsTheLinesOfItsFile)
+{
+    ProjectFixture f(QStringLiteral("K140"));
+    Project& p = f.state.project;
+    p.ControllerType = QStringLiteral("Travix - Orvane");
+    p.ControllerFamily = kFamilyTravix;
+    DriveState& d = f.state.drive;
+    SetTravixDefaults(d);
+    d.setup.LoadUnit = 2;
+    d.setup.MechLength = 12;
+    d.setup.LoadMassOrInertia = 25;
+    d.setup.MotorName = QStringLiteral("KM-17");
+    d.DriveParamListStart = 15;  // left by a Keypad download: the report lists from record 2 all the same
+    d.moves.MoveTypes[0] = move_type::HomeNegative;
+    d.moves.ProjectMoveVelocities[0] = 2.5;
+    d.moves.MoveTypes[1] = move_type::HomePositive;
+    d.moves.MoveTypes[2] = 24577;
+
+    // An open stored-move window puts the rows it shows into the project first.
+    struct MoveWindow : RegisteredWindow {
+        DriveState* drive = nullptr;
+        WindowKind windowKind() const override { return WindowKind::Program; }
+        void writeBack() override { drive->moves.ProjectMoveAccels[6] = 33.25; }
+    } window;
+    window.drive = &d;
+    WindowRegistration registration(f.state.windows.registry, window);
+
+    PrintedReport r;
+    Print(f.state, r);
+    const QStringList body = BodyLines(r.canvas, p.ProjectFileName);
+    const QStringList setup = SectionAfter(body, "Setup Parameters");
+    ASSERT_GE(setup.size(), 37);
+    EXPECT_EQ(setup[0], "(2,2)Command Resolution (steps/rev) - 25000");
+    EXPECT_EQ(setup[10], "(10,10)Motor Type - KM-17");
+    EXPECT_EQ(setup[22], "(16,89)Mechanical Length - 2,12");
+    EXPECT_EQ(setup[23], "(16,90)Load Inertia (kg-cm" + QString(QChar(0xB2)) + ") - 25.0");
+    EXPECT_EQ(setup[32], "(124,123)Discrete Output Definition - 0000");
+    EXPECT_EQ(setup.mid(33, 4), (QStringList{"", "<rule>", "", "Programs"}));
+    const QStringList moves = SectionAfter(body, "Programs");
+    EXPECT_EQ(moves.mid(0, 4), (QStringList{"(39,39)Move Select Input Scan Time (ms) - 0.0",
+                                            "(61,61)Stored Move Profile1 - 10.0,10.0,2.50,0.000,HOME",
+                                            "(62,62)Stored Move Profile2 - 10.0,10.0,0.00,0.000,HOME",
+                                            "(63,63)Stored Move Profile3 - 10.0,10.0,0.00,0.000,DA"}));
+    EXPECT_EQ(moves[7], "(67,67)Stored Move Profile7 - 33.3,10.0,0.00,0.000,DI");
+    EXPECT_EQ(r.canvas.items.back().font, kFixedFontName);
 }
 
 TEST(ProjectReport, PrintedTextRunsUnderTheTitleAndLaterPagesCarryTheProjectHeader)

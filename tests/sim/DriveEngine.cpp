@@ -11,10 +11,16 @@ namespace {
 constexpr std::pair<int, int> kObjectSizes[] = {
     {1, 10}, {2, 6},  {3, 2},  {5, 6},  {6, 2},  {7, 4},   {8, 4},   {9, 2},   {10, 8},  {11, 10},
     {12, 2}, {13, 2}, {15, 2}, {16, 8}, {18, 2}, {19, 4},  {20, 2},  {21, 4},  {22, 2},  {23, 2},
-    {24, 2}, {25, 2}, {26, 2}, {28, 2}, {29, 2}, {30, 6},  {31, 2},  {32, 4},  {33, 4},  {34, 4},
-    {35, 4}, {37, 2}, {38, 2}, {39, 2}, {40, 4}, {104, 2}, {105, 4}, {106, 4}, {107, 2}, {109, 4},
-    {113, 4}, {114, 2}, {116, 2}, {118, 2}, {119, 2}, {120, 2}, {121, 2}, {122, 2}, {123, 2}, {124, 2},
+    {24, 2}, {25, 2}, {26, 2}, {28, 2}, {29, 2}, {30, 6},  {31, 4},  {32, 4},  {33, 4},  {34, 4},
+    {35, 4}, {37, 2}, {38, 2}, {39, 2}, {40, 4}, {75, 2},  {104, 2}, {105, 4}, {106, 4}, {107, 2},
+    {109, 4}, {113, 4}, {114, 2}, {116, 2}, {118, 2}, {119, 2}, {120, 2}, {121, 2}, {122, 2}, {123, 2},
+    {124, 2},
 };
+
+constexpr int kStatusObject = 116;
+constexpr int kSpecialFunctionObject = 120;
+constexpr int kProbe = 66, kFirmwareMode = 70, kFactoryRestore = 74;
+constexpr int kMotorNotProbed = 0x8000;
 
 constexpr int kEmptyPacket = -1;  // the two bytes 00 00
 
@@ -68,6 +74,7 @@ DriveEngine::DriveEngine(int unit, bool keypad) : unit_(unit), keypad_(keypad)
         sizes_[42] = 2;
     SetValue(114, 0x0207);
     SetValue(118, unit);
+    SetValue(109, 0x0B010A03);  // amplifier board "A3", I/O board "B1"
     projectNames_ = QStringList{QStringLiteral("PROJ1"), QStringLiteral("PROJ2")};
 }
 
@@ -208,9 +215,48 @@ QByteArray DriveEngine::Ack(int unit, int status) const
     return Summed(ack);
 }
 
+bool DriveEngine::Probing(Clock::time_point now) const
+{
+    return probeForEver_ || (probeEnds_ && now < *probeEnds_);
+}
+
+int DriveEngine::SpecialFunctionCount(int code) const
+{
+    const auto it = specialFunctions_.find(code);
+    return it == specialFunctions_.end() ? 0 : it->second;
+}
+
+void DriveEngine::SpecialFunction(int code, Clock::time_point now)
+{
+    ++specialFunctions_[code];
+    if (code == kProbe) {
+        probeForEver_ = !probeTime_;
+        probeEnds_ = now + probeTime_.value_or(std::chrono::milliseconds(0));
+    } else if (code == kFirmwareMode) {
+        firmwareMode_ = true;
+    } else if (code == kFactoryRestore) {
+        const QByteArray firmware = ObjectBytes(114);
+        const QByteArray boards = ObjectBytes(109);
+        store_.clear();
+        store_[114] = firmware;
+        store_[109] = boards;
+        unit_ = 1;
+        SetValue(118, 1);
+    }
+}
+
 QByteArray DriveEngine::Answer(const SimRequest& request) const
 {
     const int object = request.Object;
+    if (object == kStatusObject && !keypad_ && Probing(lastByte_)) {
+        const int status = (static_cast<int>(Value(kStatusObject)) & 0x0FFF) | kMotorNotProbed;
+        QByteArray head;
+        head.append(static_cast<char>(unit_ & 0xFF));
+        head.append(static_cast<char>(object));
+        head.append(static_cast<char>(status & 0xFF));
+        head.append(static_cast<char>((status >> 8) & 0xFF));
+        return Summed(head);
+    }
     QByteArray head;
     head.append(static_cast<char>(unit_ & 0xFF));
     if (keypad_) {
@@ -281,6 +327,8 @@ void DriveEngine::Handle(const SimRequest& request, SimOutput& out)
             Emit(request, Ack(unit_, 0), true, out);
         return;
     }
+    if (firmwareMode_)
+        return;
     if (request.Unit != unit_ && request.Unit != 0)
         return;
     if (!ChecksumRight(request.Raw)) {
@@ -298,6 +346,8 @@ void DriveEngine::Handle(const SimRequest& request, SimOutput& out)
             unit_ = static_cast<int>(Value(118) & 0xFF);
     }
     Emit(request, Ack(unit_, 0), true, out);
+    if (!refused && request.Object == kSpecialFunctionObject && !keypad_)
+        SpecialFunction(static_cast<int>(Value(kSpecialFunctionObject)), lastByte_);
 }
 
 }  // namespace kel::sim

@@ -9,6 +9,11 @@
 // A request with a wrong checksum is answered with status word 4. Bytes left over from a request
 // that never completed are dropped when the next bytes come more than a frame gap later.
 //
+// Writes of the special-function object 120 act as a drive does: 66 starts the motor probe (the
+// status word carries fault 8, "motor not probed", until the probe time has passed, or for ever),
+// 70 enters the firmware-load mode (nothing is answered any more), 74 restores the factory settings
+// (written values forgotten, unit 1), 76 resets the drive. Each is acknowledged first.
+//
 // The Keypad answers the status read (object 116) with four bytes (unit, 116, the status word
 // with bit 0x80 set, no checksum), and may answer every one-word read so; object 41 reads as the
 // names of its eight projects (CR between them, LF at the end), object 42 takes the location of
@@ -22,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace kel::sim {
@@ -93,6 +99,13 @@ public:
     void SetProjectNameText(const QByteArray& text) { projectNameText_ = text; }
     int SelectedLocation() const { return static_cast<int>(Value(42)); }
 
+    // Special functions: how long the next probe runs (nullopt: it never finishes), how often each
+    // code was written, and whether the firmware-load mode was entered.
+    void SetProbeTime(std::optional<std::chrono::milliseconds> time) { probeTime_ = time; }
+    bool Probing(Clock::time_point now = Clock::now()) const;
+    int SpecialFunctionCount(int code) const;
+    bool InFirmwareMode() const { return firmwareMode_; }
+
     const std::vector<SimRequest>& Requests() const { return requests_; }
     void ClearRequests() { requests_.clear(); }
 
@@ -124,6 +137,13 @@ private:
     bool shortForAll_ = false;
     QStringList projectNames_;
     QByteArray projectNameText_;
+
+    std::optional<std::chrono::milliseconds> probeTime_{std::chrono::milliseconds(0)};
+    std::optional<Clock::time_point> probeEnds_;
+    bool probeForEver_ = false;
+    std::map<int, int> specialFunctions_;
+    bool firmwareMode_ = false;
+    void SpecialFunction(int code, Clock::time_point now);
 
     QByteArray buffer_;
     Clock::time_point lastByte_{};

@@ -1,0 +1,28 @@
+#pragma once
+// A drive's whole setup read back object by object: the numeric-precision flag and every object
+// of the setup (decoded into the drive setup values), the scan time and the seven stored moves (in
+// the drive's units), and the project name the drive keeps.
+//
+// Each read that fails is put to the user (Abort, Retry, Ignore): Abort ends the sequence with -1
+// and keeps what was decoded before; Retry reads again; Ignore skips the object, whose setup values
+// keep what they had. Retrieve All from a drive calls, with CommBusy held, the revision reads,
+// ReadAllDriveParams, ReadStoredMoves, ConvertMoveToUserUnits for the seven moves and
+// ReadProjectName; the table must hold the listing (ResetProject fills it) before the reads.
+#include <cstdint>
+
+namespace kel {
+
+class PacketPort;
+
+// 0 when the sequence ran to its end, -1 after Abort.
+std::int16_t ReadAllDriveParams(PacketPort& port);
+// 0, or -1 after Abort on the scan time or a stored-move read.
+std::int16_t ReadStoredMoves(PacketPort& port);
+// Move k's profile (object 61 + k) or distance (68 + k) into the drive-side values: -1 after
+// Abort, 1 when read or skipped after at least one Retry, else 0.
+std::int16_t ReadStoredMoveProfile(PacketPort& port, int k);
+std::int16_t ReadStoredMoveDistance(PacketPort& port, int k);
+// 0 (DriveProjectName then holds the name read, or its old text after Ignore), or -1 after Abort.
+std::int16_t ReadProjectName(PacketPort& port);
+
+}  // namespace kel
