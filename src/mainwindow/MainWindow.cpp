@@ -13,7 +13,10 @@
 #include "ControllerTypeDialog.h"
 #include "FileTypeRegistration.h"
 #include "PasswordDialog.h"
+#include "DriveFlash.h"
+#include "KeypadProjectDialog.h"
 #include "QtTransferScreens.h"
+#include "SerialPacketPort.h"
 #include "TransferTargetDialog.h"
 #include "StartupDialog.h"
 #include "MenuLayout.h"
@@ -103,6 +106,28 @@ void MainWindow::attachLink(SerialLink& link)
     link.SetWindows(linkWindows_.get());
     screens_ = std::make_unique<QtTransferScreens>(state_, this, linkWindows_->wait(),
                                                    [this](const QString& text) { statusBar()->showMessage(text); });
+    packetPort_ = std::make_unique<SerialPacketPort>(link);
+}
+
+PacketPort* MainWindow::packetPort()
+{
+    return packetPort_.get();
+}
+
+void MainWindow::chooseKeypadProject()
+{
+    if (!packetPort_)
+        return;
+    TransferProgress& gathering = screens_->progress();
+    gathering.showProgress(QStringLiteral("Gathering project name info from Keypad."), 0);
+    KeypadProjectDialog d(*packetPort_, [&gathering] { gathering.closeProgress(); }, this);
+    d.exec();
+}
+
+void MainWindow::loadDriveFirmware()
+{
+    if (link_)
+        FlashTravixFirmware(*link_, *screens_);
 }
 
 LinePort* MainWindow::line()

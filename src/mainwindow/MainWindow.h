@@ -42,6 +42,7 @@ private:
 class SerialLink;
 class QtLinkWindow;
 class QtTransferScreens;
+class SerialPacketPort;
 class TerminalWindow;
 struct CommEchoMemory;
 
@@ -99,9 +100,12 @@ public:
     // TransferHost
     AppState& state() override { return state_; }
     LinePort* line() override;
+    PacketPort* packetPort() override;
     TransferWindows& transferWindows() override;
     FlashScreens& flashScreens() override;
     void chooseTransferTarget() override;
+    void chooseKeypadProject() override;
+    void loadDriveFirmware() override;
     // The transfers' windows; made with the link.
     QtTransferScreens* transferScreens() const { return screens_.get(); }
 
@@ -145,6 +149,7 @@ private:
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
     std::unique_ptr<QtTransferScreens> screens_;
+    std::unique_ptr<SerialPacketPort> packetPort_;
     QPointer<TerminalWindow> terminal_;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // The Communications menu's whole-project transfers and the firmware load: how each chooses its
-// route (the unit or the Keypad), holds the link, makes the open windows write back or reload,
-// and which engine it runs. The main window is the host; tests use a recording one.
+// route (the unit or the Keypad, a command-language controller or a Travix drive), holds the
+// link, makes the open windows write back or reload, and which engine it runs. The main window is
+// the host; tests use a recording one.
 #include "AppState.h"
 
 #include <cstdint>
@@ -10,18 +11,25 @@ namespace kel {
 
 class FlashScreens;
 class LinePort;
+class PacketPort;
 class TransferWindows;
 
 class TransferHost {
 public:
     virtual ~TransferHost() = default;
     virtual AppState& state() = 0;
-    // The serial link; null when the program runs without one.
+    // The serial link as a command line and as a packet port; null when the program runs without one.
     virtual LinePort* line() = 0;
+    virtual PacketPort* packetPort() = 0;
     virtual TransferWindows& transferWindows() = 0;
     virtual FlashScreens& flashScreens() = 0;
     // The transfer target dialog, modal; TransferTarget holds the choice afterwards.
     virtual void chooseTransferTarget() = 0;
+    // "Gathering project name info from Keypad." and the Keypad's "Select Project Name" dialog,
+    // modal; KeypadSelectFlag holds the outcome.
+    virtual void chooseKeypadProject() = 0;
+    // The firmware load of a Travix drive on the program's link.
+    virtual void loadDriveFirmware() = 0;
     virtual void deferRequest(int code) = 0;
     virtual void prepareForDownload() = 0;
     virtual void updateFormsAfterReceive() = 0;

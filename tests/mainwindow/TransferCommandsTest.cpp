@@ -38,6 +38,9 @@ public:
     Host(AppState& s, LinePort& l) : state_(s), line_(l) {}
     AppState& state() override { return state_; }
     LinePort* line() override { return &line_; }
+    PacketPort* packetPort() override { return nullptr; }
+    void chooseKeypadProject() override {}
+    void loadDriveFirmware() override { ++firmwareLoads; }
     TransferWindows& transferWindows() override { return screens; }
     FlashScreens& flashScreens() override { return flash; }
     void chooseTransferTarget() override
@@ -54,6 +57,7 @@ public:
     std::vector<int> deferred;
     int writeBacks = 0;
     int reloads = 0;
+    int firmwareLoads = 0;
     RecordingTransferWindows screens;
     NoFlashScreens flash;
 
