@@ -104,6 +104,9 @@ std::int16_t CompileKeypadParameters(DriveState& drive, Prompts& prompts, DriveI
     if (EncodeEncoderResolution(drive, b.word) == -1)
         return -1;
     b.link(20, 27);
+    // The jog values and the I/O setup follow the empty record 27, in the order in which the
+    // Keypad's read takes them back: ended at 27 the chain would leave them out of the Keypad.
+    b.link(27, 30);
     EncodeRatedCurrent(drive);
     EncodePara1(drive);
     EncodePara2(drive);

@@ -175,6 +175,14 @@ qsizetype DriveEngine::Frame(SimRequest& request) const
     request.Object = request.Read ? (code & ~128) : code;
     const qsizetype valueBytes = request.Read ? 0 : ObjectSize(request.Object);
     const qsizetype length = i + valueBytes + 2;
+    // The Keypad also takes an object of several words as one word (object 5 a second time, as
+    // the profiling mode): a complete one-word request is that, when its checksum is right.
+    if (keypad_ && !request.Read && valueBytes > 2 && size < length && size >= i + 4
+        && ChecksumRight(buffer_.left(i + 4))) {
+        request.Value = buffer_.mid(i, 2);
+        request.Raw = buffer_.left(i + 4);
+        return i + 4;
+    }
     if (size < length)
         return 0;
     request.Value = buffer_.mid(i, valueBytes);
@@ -340,7 +348,9 @@ void DriveEngine::Handle(const SimRequest& request, SimOutput& out)
         Emit(request, Answer(request), false, out);
         return;
     }
-    if (!refused) {
+    // A one-word write of a longer object is acknowledged and keeps the object as it was.
+    const bool partial = request.Value.size() < ObjectSize(request.Object);
+    if (!refused && !partial) {
         store_[request.Object] = request.Value;
         if (request.Object == 118)
             unit_ = static_cast<int>(Value(118) & 0xFF);

@@ -17,7 +17,8 @@
 // The Keypad answers the status read (object 116) with four bytes (unit, 116, the status word
 // with bit 0x80 set, no checksum), and may answer every one-word read so; object 41 reads as the
 // names of its eight projects (CR between them, LF at the end), object 42 takes the location of
-// the next transfer, and the two-byte packet 00 00 is acknowledged.
+// the next transfer, and the two-byte packet 00 00 is acknowledged. It takes an object of several
+// words also as one word (acknowledged, the object kept as it was).
 #include "SimOutput.h"
 
 #include <QByteArray>
