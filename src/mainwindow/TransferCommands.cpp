@@ -93,8 +93,10 @@ const QString kCannotCommunicate =
 bool DriveOrKeypad(TransferHost& host, int deferCode, bool& keypad)
 {
     AppState& state = host.state();
+    if (!LinkFree(host, deferCode))
+        return false;
     PacketPort* port = host.packetPort();
-    if (!port || !LinkFree(host, deferCode))
+    if (!port)
         return false;
     CommResult r = 0;
     {

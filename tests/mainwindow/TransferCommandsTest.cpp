@@ -166,3 +166,24 @@ TEST_F(TransferCommands, ACancelledFirmwareLoadStillMarksTheCaption)
     EXPECT_EQ(state.link.FlashTarget, 1);
     EXPECT_TRUE(line.Written().isEmpty());
 }
+
+TEST_F(TransferCommands, TheDriveRoutesWaitForABusyLinkToo)
+{
+    state.project.ControllerFamily = kFamilyTravix;
+    state.project.ControllerType = "Travix";
+    state.comm.CommBusy = true;
+    SendAllCommand(host);
+    RetrieveAllCommand(host);
+    RetrieveFromKeypad(host);
+    FlashCommand(host);
+    EXPECT_EQ(host.deferred, (std::vector<int>{action::SendAll, action::RetrieveAll, action::Flash}));
+    EXPECT_EQ(host.firmwareLoads, 0);
+    EXPECT_TRUE(state.comm.CommBusy);
+    EXPECT_FALSE(HasNotDownloadedMark(state));  // a deferred load marks nothing yet
+
+    state.comm.CommBusy = false;
+    FlashCommand(host);
+    EXPECT_EQ(host.firmwareLoads, 1);
+    EXPECT_FALSE(state.comm.CommBusy);
+    EXPECT_TRUE(HasNotDownloadedMark(state));
+}
