@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "CommandLine.h"
 #include "DriveCodecs.h"
+#include "DriveObjectReads.h"
 #include "DriveObjects.h"
 #include "DriveProtocol.h"
 #include "DriveReadAll.h"
@@ -120,9 +121,7 @@ void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
         state.comm.TransferStatus = 0;
         return;
     }
-    SetScratchRecord(drive.StepParamTable, drive_object::StatusWord, 2, 1, drive.StepParamTable[kScratchRecord].Value);
-    std::int16_t statusIndex = kScratchRecord;
-    if (const CommResult r = ReadDriveParam(port, statusIndex)) {
+    if (const CommResult r = ReadDriveObject(port, drive_object::StatusWord, 2, 1)) {
         CommFailed(state, kStoredMovesFailed + QStringLiteral(" due to "), r);
         state.comm.TransferStatus = -1;
         return;

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,6 +33,7 @@ KeypadProjectDialog::KeypadProjectDialog(PacketPort& port, const std::function<v
     txtPrjName_->setReadOnly(true);
     txtPrjName_->setToolTip(QStringLiteral("The current project name located on Kepsa"));
     txtPrjName_->setMaximumHeight(48);
+    txtPrjName_->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
     cmdOK_ = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -75,7 +78,6 @@ KeypadProjectDialog::KeypadProjectDialog(PacketPort& port, const std::function<v
 void KeypadProjectDialog::showName(int location)
 {
     txtPrjName_->setPlainText(selection_.Names()[static_cast<std::size_t>(location)]);
-    txtPrjName_->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
 }
 
 void KeypadProjectDialog::showEvent(QShowEvent* event)
