@@ -19,6 +19,7 @@
 #include "ProgramFolder.h"
 #include "ProjectModel.h"
 #include "SerialLink.h"
+#include "SendLog.h"
 #include "SerialPacketPort.h"
 
 #include <QTemporaryDir>
@@ -226,6 +227,24 @@ void BM_SendAllDrive(benchmark::State& s)
     b.Report(s, wall, cpu, paused, static_cast<int>(packets));
 }
 BENCHMARK(BM_SendAllDrive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The packet log of a drive Send All alone: 25 lines written and the file committed (the commit
+// waits for the disk), so the time per packet of a Send All can be told from the log's.
+void BM_SendLogOfAChain(benchmark::State& s)
+{
+    QTemporaryDir dir;
+    SetProgramFolderForTesting(dir.path());
+    AppState state;
+    const QByteArray packet = QByteArray::fromHex("0102F4010100120318");
+    for (auto _ : s) {
+        OpenSendLog(state);
+        for (int i = 0; i < 25; ++i)
+            LogSentPacket(state, packet);
+        CloseSendLog(state, 0);
+    }
+    SetProgramFolderForTesting(QString());
+}
+BENCHMARK(BM_SendLogOfAChain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_RetrieveAllDrive(benchmark::State& s)
 {
