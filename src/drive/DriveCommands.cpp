@@ -144,13 +144,13 @@ std::int32_t ReadDriveResolution(PacketPort& port)
     SetScratchRecord(drive.StepParamTable, drive_object::ToothCount, 2, 1, drive.StepParamTable[kScratchRecord].Value);
     if (const CommResult result = ReadScratchWithRetry(port); result != comm::Ok)
         return result;
-    const std::int64_t teeth = RoundHalfEvenToInt(drive.StepParamTable[kScratchRecord].Value);
+    const std::int64_t teeth = ClampToInt32(RoundHalfEvenToInt(drive.StepParamTable[kScratchRecord].Value));
     LinkScratchWords(drive.StepParamWords, 3);
     drive.StepParamWords.resize(4);
     SetScratchRecord(drive.StepParamTable, drive_object::CommandResolution, 6, 3);
     if (const CommResult result = ReadScratchWithRetry(port); result != comm::Ok)
         return result;
-    return ClampToInt32(RoundHalfEvenToInt(WordValue(drive, 0)) * teeth);
+    return ClampToInt32(ClampToInt32(RoundHalfEvenToInt(WordValue(drive, 0))) * teeth);
 }
 
 std::int32_t ReadMoveScanTime(PacketPort& port)

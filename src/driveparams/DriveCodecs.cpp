@@ -78,16 +78,19 @@ CodecResult Refuse(Prompts& prompts, const QString& title, const QString& text, 
     return -1;
 }
 
-// A motion value of the drive setup in rev/s or rev/s² by the move unit; 0 for an unknown unit.
+// A motion value of the drive setup in rev/s or rev/s² by the move unit; 0 for an unknown unit,
+// and 0 where a resolution or gear ratio of 0 (read from a damaged file or drive) leaves no number.
 double InRevolutions(const DriveSetup& s, double value)
 {
+    double revs = 0;
     switch (s.MoveUnit) {
-    case move_unit::Steps: return value / s.StepResolution;
-    case move_unit::Revolutions: return value;
+    case move_unit::Steps: revs = value / s.StepResolution; break;
+    case move_unit::Revolutions: revs = value; break;
     case move_unit::Millimetres:
-    case move_unit::Inches: return value * s.GearRatioMotorRevs / s.GearRatioDistance;
-    default: return 0;
+    case move_unit::Inches: revs = value * s.GearRatioMotorRevs / s.GearRatioDistance; break;
+    default: break;
     }
+    return std::isfinite(revs) ? revs : 0;
 }
 
 // The revolution fraction: b = resolution × revolutions × k; the whole part and the rest in
@@ -468,7 +471,8 @@ void DecodeMoveUnitAndRatio(DriveState& d)
 void DecodeCommandResolution(DriveState& d)
 {
     DriveSetup& s = d.setup;
-    s.StepResolution = ClampToInt32(RoundHalfEvenToInt(Word(d, 0)) * std::int64_t(s.ToothCount));
+    const std::int64_t stepsPerTooth = ClampToInt32(RoundHalfEvenToInt(Word(d, 0)));
+    s.StepResolution = ClampToInt32(stepsPerTooth * s.ToothCount);
 }
 
 void DecodeCommandDirection(DriveState& d)

@@ -294,6 +294,12 @@ TEST_F(Codec, RevolutionFractions)
         EXPECT_NEAR(s().JogVelHigh, c.back, 1e-9) << c.unit << " " << c.jogHigh;
     }
 
+    // A gear ratio of 0 (a damaged file or drive) puts no NaN into the words.
+    s().MoveUnit = 2;
+    s().GearRatioDistance = 0;
+    s().JogAccel = 7;
+    EXPECT_EQ(words([&](std::int16_t& w) { return EncodeJogAcceleration(d, w); }), (std::vector<double>{0, 0}));
+
     // A resolution or a ratio of 0 read from a drive leaves the value as it was.
     for (auto [resolution, revs] : {std::pair{0, 1.0}, std::pair{25000, 0.0}}) {
         s().StepResolution = resolution;
