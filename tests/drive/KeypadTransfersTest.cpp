@@ -218,3 +218,41 @@ TEST_F(Keypad, NothingIsWrittenBeforeTheQuestionIsAnswered)
     DownloadToKeypadDrive(*port, image, screens);
     EXPECT_TRUE(keypad.Requests().empty());
 }
+
+TEST_F(Keypad, EachLocationKeepsItsOwnProject)
+{
+    AddKeypad();
+    const auto select = [this](int location, bool retrieve) {
+        state.drive.KeypadSelectFlag = retrieve ? -1 : 0;
+        KeypadSelection selection(*port);
+        EXPECT_TRUE(selection.Load());
+        selection.Select(location);
+        selection.Confirm();
+        state.drive.KeypadSelectFlag = 0;
+        return selection.Names();
+    };
+    const auto send = [this] {
+        FillDriveParamTable(state.drive);
+        DriveImage image;
+        ASSERT_EQ(CompileKeypadParameters(state.drive, prompts, &image), 0);
+        DownloadToKeypadDrive(*port, image, screens);
+        ASSERT_EQ(state.comm.TransferStatus, 0);
+    };
+    SetProjectFileName(state, "mixer.kel");
+    const QByteArray mixer = Saved();
+    select(2, false);
+    send();
+
+    state.project.DriveProjectName = "Other";
+    state.drive.setup.JogVelHigh = 7;
+    select(5, false);
+    send();
+
+    const auto names = select(2, true);
+    EXPECT_EQ(names[2], "Mixer");
+    EXPECT_EQ(names[5], "Other");
+    state.project.ProjectModified = false;
+    UploadFromKeypadDrive(*port, screens);
+    EXPECT_EQ(state.project.ProjectFileName, "mixer.kel");
+    EXPECT_EQ(Saved(), mixer);
+}
