@@ -14,12 +14,14 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <chrono>
+
 namespace kel {
 
 namespace {
 
 const QString kCopyName = QStringLiteral("Travix.hex");
-constexpr double kReopenTryPause = 0.5;
+constexpr std::chrono::milliseconds kReopenTryPause{500};
 constexpr double kUtilityLimitSeconds = 600;
 constexpr double kAfterUtilitySeconds = 10;
 
@@ -83,7 +85,8 @@ bool ReopenPort(SerialLink& link)
                 return true;
             if (clock.Now() >= limit.at)
                 break;
-            Pause(clock, kReopenTryPause);
+            // A fixed pause between tries: a half second taken to the whole second may be none.
+            WaitUntil(clock, DeadlineAfter(clock, kReopenTryPause), [] { return false; });
         }
         const PromptAnswer answer = state.prompts().ask(
             QStringLiteral("Communication Error"),

@@ -47,13 +47,13 @@ protected:
         screens.file = hex;
     }
 
-    // The stand-in: notes its folder and arguments, and that it found the copy.
-    void InstallUtility(const QString& name)
+    // The stand-in: notes its folder and arguments, and that it found the copy; `more` runs after.
+    void InstallUtility(const QString& name, const QByteArray& more = {})
     {
         const QString path = dir.filePath(name);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n[ -f Travix.hex ] && copy=yes\necho \"$PWD $* $copy\" > utility.log\n");
+        f.write("#!/bin/sh\n[ -f Travix.hex ] && copy=yes\necho \"$PWD $* $copy\" > utility.log\n" + more);
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
@@ -144,4 +144,22 @@ TEST_F(DriveFlash, TheWarningWindowsKeyChordsAreOffAndItsCancelStops)
     FlashTravixFirmware(*link, screens);
     EXPECT_TRUE(screens.filters.isEmpty());
     EXPECT_TRUE(UtilityLog().isEmpty());
+}
+
+TEST_F(DriveFlash, APortThatDoesNotComeBackMayBeGivenUp)
+{
+    auto& drive = AddDrive();
+    // The stand-in leaves the port unusable: port 1 now names a device that is not there.
+    InstallUtility("rmh37kd1", "sed -i 's|^Port1=.*|Port1=/dev/kel-no-such-device|' kinvora.ini\n");
+    prompts.plan(PromptAnswer::Ok);      // the first warning
+    prompts.plan(PromptAnswer::Cancel);  // the port does not open again
+    FlashTravixFirmware(*link, screens);
+
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].text, "Kinvora cannot open comm port 1 again after the firmware download.");
+    EXPECT_EQ(prompts.shown[1].buttons, PromptButtons::RetryCancel);
+    EXPECT_FALSE(link->IsOpen());
+    EXPECT_FALSE(QFile::exists(dir.filePath("Travix.hex")));
+    WaitUntilUnitQuiet();
+    EXPECT_NE(drive.Requests().back().Raw, QByteArray(2, '\0'));  // no closing packet
 }
