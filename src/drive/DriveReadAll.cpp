@@ -14,42 +14,6 @@ namespace kel {
 
 namespace {
 
-enum class ReadOutcome { Read, Ignored, Aborted };
-
-// Reads `record` until it succeeds or the user gives up on it; `prepare` sets the record (and its
-// words) up before every try. `retried` tells whether Retry was chosen.
-ReadOutcome ReadWithChoice(PacketPort& port, std::int16_t record, const std::function<void()>& prepare,
-                           bool* retried = nullptr)
-{
-    AppState& state = port.state();
-    for (;;) {
-        if (prepare)
-            prepare();
-        std::int16_t index = record;
-        const CommResult result = ReadDriveParam(port, index);
-        if (result == comm::Ok)
-            return ReadOutcome::Read;
-        std::int16_t action = result;
-        AskCommErrorAction(state, action);
-        if (action == comm_action::Abort)
-            return ReadOutcome::Aborted;
-        if (action != comm_action::Retry)
-            return ReadOutcome::Ignored;
-        if (retried)
-            *retried = true;
-    }
-}
-
-// The words of a multi-word read land in words 0 to n - 1.
-void PrepareWords(DriveState& drive, std::int16_t record)
-{
-    StepParamRec& rec = drive.StepParamTable[static_cast<std::size_t>(record)];
-    if (rec.WordCount >= 2) {
-        LinkScratchWords(drive.StepParamWords, rec.WordCount);
-        rec.Next = 0;
-    }
-}
-
 std::int16_t ReadMoveObject(PacketPort& port, std::int16_t object, std::int16_t size, int words,
                             const std::function<void(const StepParamWordList&)>& decode)
 {
@@ -70,6 +34,37 @@ std::int16_t ReadMoveObject(PacketPort& port, std::int16_t object, std::int16_t 
 }
 
 }  // namespace
+
+ReadOutcome ReadWithChoice(PacketPort& port, std::int16_t record, const std::function<void()>& prepare,
+                           bool* retried)
+{
+    AppState& state = port.state();
+    for (;;) {
+        if (prepare)
+            prepare();
+        std::int16_t index = record;
+        const CommResult result = ReadDriveParam(port, index);
+        if (result == comm::Ok)
+            return ReadOutcome::Read;
+        std::int16_t action = result;
+        AskCommErrorAction(state, action);
+        if (action == comm_action::Abort)
+            return ReadOutcome::Aborted;
+        if (action != comm_action::Retry)
+            return ReadOutcome::Ignored;
+        if (retried)
+            *retried = true;
+    }
+}
+
+void PrepareWords(DriveState& drive, std::int16_t record)
+{
+    StepParamRec& rec = drive.StepParamTable[static_cast<std::size_t>(record)];
+    if (rec.WordCount >= 2) {
+        LinkScratchWords(drive.StepParamWords, rec.WordCount);
+        rec.Next = 0;
+    }
+}
 
 std::int16_t ReadAllDriveParams(PacketPort& port)
 {

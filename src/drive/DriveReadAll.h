@@ -9,10 +9,21 @@
 // ReadAllDriveParams, ReadStoredMoves, ConvertMoveToUserUnits for the seven moves and
 // ReadProjectName; the table must hold the listing (ResetProject fills it) before the reads.
 #include <cstdint>
+#include <functional>
 
 namespace kel {
 
 class PacketPort;
+struct DriveState;
+
+// One read of a sequence, put to the user on failure.
+enum class ReadOutcome { Read, Ignored, Aborted };
+// Reads `record` until it succeeds or the user gives up on it; `prepare` sets the record (and its
+// words) up before every try. `retried` tells whether Retry was chosen.
+ReadOutcome ReadWithChoice(PacketPort& port, std::int16_t record, const std::function<void()>& prepare,
+                           bool* retried = nullptr);
+// The words of a multi-word read land in words 0 to n - 1.
+void PrepareWords(DriveState& drive, std::int16_t record);
 
 // 0 when the sequence ran to its end, -1 after Abort.
 std::int16_t ReadAllDriveParams(PacketPort& port);

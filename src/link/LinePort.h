@@ -42,6 +42,9 @@ class LinePort : public PortCore {
 public:
     // Lets the output drain, then closes.
     virtual void CloseCommPort() = 0;
+    // Sets the open port's speed in baud (a custom rate where the device takes one); false with
+    // PortErrorText() when the device refuses it. The port keeps its other settings.
+    virtual bool SetLineSpeed(qint32 baud) = 0;
 
     // --- received text (ClearReceiveBuffer also empties ReceiveText) ---
     // Appends what was received to ReceiveText (AppendToReceiveText); returns how much that was.

@@ -85,6 +85,18 @@ bool SerialLink::OpenCommPort()
     return true;
 }
 
+bool SerialLink::SetLineSpeed(qint32 baud)
+{
+    if (!port_.isOpen())
+        return false;
+    if (baud <= 0 || !port_.setBaudRate(baud)) {
+        errorText_ = PortSettingsFailureText(openPortNumber_, openDevice_, QString::number(baud) + QStringLiteral(",n,8,1"),
+                                             port_.errorString());
+        return false;
+    }
+    return true;
+}
+
 void SerialLink::CloseCommPort()
 {
     if (!port_.isOpen())

@@ -83,6 +83,7 @@ public:
     void WriteRawToPort(const QString& text);
     // The port's last error, worded for the user ("" when none).
     QString PortErrorText() const override { return errorText_; }
+    bool SetLineSpeed(qint32 baud) override;
 
     // Wake signals for WaitUntil: data received / output handed to the device.
     WakeSignal ReceivedSignal() const;

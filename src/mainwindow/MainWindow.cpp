@@ -14,6 +14,11 @@
 #include "FileTypeRegistration.h"
 #include "PasswordEntryDialog.h"
 #include "StartupChoicesDialog.h"
+#include "DriveFlash.h"
+#include "KeypadProjectDialog.h"
+#include "QtTransferScreens.h"
+#include "SerialPacketPort.h"
+#include "TransferTargetChoiceDialog.h"
 #include "MenuLayout.h"
 #include "MotorEditorDialog.h"
 #include "MenuState.h"
@@ -78,6 +83,10 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     deferredActions_.on(action::CommSetupTest, [] { RunDeferredCommSetupTest(); });
     deferredActions_.on(action::TestConnection, [this] { testConnection(); });
     deferredActions_.on(action::MotorFile, [this] { editMotorFile(); });
+    deferredActions_.on(action::SendAll, [this] { SendStep(*this); });
+    deferredActions_.on(action::RetrieveAll, [this] { ReceiveStep(*this); });
+    deferredActions_.on(action::SendToKeypad, [this] { SendToKeypad(*this); });
+    deferredActions_.on(action::Flash, [this] { FlashCommand(*this); });
 
     resize(640, 480);
     CenterForm(*this);
@@ -85,6 +94,7 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    screens_.reset();
     if (link_)
         link_->SetWindows(nullptr);
     if (&state_.screen() == this)
@@ -97,6 +107,55 @@ void MainWindow::attachLink(SerialLink& link)
     linkWindows_ = std::make_unique<QtLinkWindow>(state_, this);
     echo_ = std::make_unique<CommEchoMemory>();
     link.SetWindows(linkWindows_.get());
+    screens_ = std::make_unique<QtTransferScreens>(state_, this, linkWindows_->wait(),
+                                                   [this](const QString& text) { statusBar()->showMessage(text); });
+    packetPort_ = std::make_unique<SerialPacketPort>(link);
+}
+
+PacketPort* MainWindow::packetPort()
+{
+    return packetPort_.get();
+}
+
+void MainWindow::chooseKeypadProject()
+{
+    if (!packetPort_)
+        return;
+    TransferProgress& gathering = screens_->progress();
+    gathering.showProgress(QStringLiteral("Gathering project name info from Keypad."), 0);
+    KeypadProjectDialog d(*packetPort_, [&gathering] { gathering.closeProgress(); }, this);
+    d.exec();
+}
+
+void MainWindow::loadDriveFirmware()
+{
+    if (link_)
+        FlashTravixFirmware(*link_, *screens_);
+}
+
+LinePort* MainWindow::line()
+{
+    return link_;
+}
+
+TransferWindows& MainWindow::transferWindows()
+{
+    return *screens_;
+}
+
+FlashScreens& MainWindow::flashScreens()
+{
+    return *screens_;
+}
+
+void MainWindow::chooseTransferTarget()
+{
+    if (transferTargetDialog) {
+        transferTargetDialog();
+        return;
+    }
+    TransferTargetChoiceDialog d(state_, this);
+    d.exec();
 }
 
 void MainWindow::buildMenus()
@@ -118,6 +177,9 @@ void MainWindow::buildMenus()
         {"mnuComSetup", [this] { showCommPortSetup(); }},
         {"mnuComTest", [this] { testConnection(); }},
         {"mnuMotorFile", [this] { editMotorFile(); }},
+        {"mnuSendAll", [this] { SendAllCommand(*this); }},
+        {"mnuRetrieveAll", [this] { RetrieveAllCommand(*this); }},
+        {"mnuFLASH", [this] { FlashCommand(*this); }},
         {"mnuTerminal", [this] { showTerminal(); }},
         {"mnuViewConfig", [this] { showConfiguration(); }},
         {"mnuHelpCommand", [this] { commandHelp(); }},
@@ -286,6 +348,10 @@ void MainWindow::onToolbar(const QString& key)
         ShowIoSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
     } else if (key == QLatin1String("misc")) {
         ShowMiscSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
+    } else if (key == QLatin1String("send all")) {
+        SendAllCommand(*this);
+    } else if (key == QLatin1String("receive all")) {
+        RetrieveAllCommand(*this);
     } else if (key == QLatin1String("terminal")) {
         showTerminal();
     } else if (key == QLatin1String("view config")) {
@@ -493,7 +559,10 @@ void MainWindow::showTerminal()
     terminal_->activateWindow();
 }
 void MainWindow::showProjectWizard() {}
-void MainWindow::retrieveAll() {}
+void MainWindow::retrieveAll()
+{
+    RetrieveAllCommand(*this);
+}
 void MainWindow::closeProjectWizard() {}
 
 void MainWindow::showStartupDialog()

@@ -3,6 +3,7 @@
 // request timer, and the File commands.
 #include "CommandHost.h"
 #include "DeferredRequests.h"
+#include "TransferCommands.h"
 #include "AppState.h"
 
 #include <QMainWindow>
@@ -40,11 +41,14 @@ private:
 
 class SerialLink;
 class QtLinkWindow;
+class QtTransferScreens;
+class SerialPacketPort;
 class TerminalWindow;
 struct CommEchoMemory;
 
 class MainWindow : public QMainWindow,
                    public CommandHost,
+                   public TransferHost,
                    public ScreenNotices {
     Q_OBJECT
 
@@ -93,6 +97,18 @@ public:
     void closeProjectWizard() override;
     void deferRequest(int code) override;
 
+    // TransferHost
+    AppState& state() override { return state_; }
+    LinePort* line() override;
+    PacketPort* packetPort() override;
+    TransferWindows& transferWindows() override;
+    FlashScreens& flashScreens() override;
+    void chooseTransferTarget() override;
+    void chooseKeypadProject() override;
+    void loadDriveFirmware() override;
+    // The transfers' windows; made with the link.
+    QtTransferScreens* transferScreens() const { return screens_.get(); }
+
     // ScreenNotices
     void captionChanged(const QString& caption) override;
     void recentFilesChanged() override;
@@ -102,6 +118,7 @@ public:
     std::function<QString()> openFileDialog;
     std::function<QString(const QString&)> saveFileDialog;
     std::function<void()> startupDialog;
+    std::function<void()> transferTargetDialog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -133,6 +150,8 @@ private:
     SerialLink* link_ = nullptr;
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
+    std::unique_ptr<QtTransferScreens> screens_;
+    std::unique_ptr<SerialPacketPort> packetPort_;
     QPointer<TerminalWindow> terminal_;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;

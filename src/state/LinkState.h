@@ -16,7 +16,10 @@ struct LinkSettings {
     std::int16_t Handshaking = 0;
     std::int32_t TxDelay = 10;
     bool LocalEcho = false;
+    // Firmware loading: 1 the firmware file, 0 the boot sector (for the next load only).
     std::int16_t FlashTarget = 0;
+    // Speed of a firmware load's transfer phase: 1 automatic, 2 38400 baud, 3 56000 baud.
+    std::int16_t FlashBaudChoice = 1;
     QString LineBreak;
     QString CommandTerminator;
 };

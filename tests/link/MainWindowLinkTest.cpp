@@ -1,7 +1,23 @@
 // The main window on a simulated controller: what its commands put on the wire.
 #include "ControllerLinkFixture.h"
+#include "ControllerDefaults.h"
+#include "DriveObjects.h"
+#include "DriveParamTable.h"
+#include "DriveReads.h"
+#include "DriveTestSupport.h"
+#include "DriveTransfers.h"
+#include "LookupTables.h"
 #include "MainWindow.h"
+#include "ProgramFolderFor.h"
+#include "ProjectFileName.h"
+#include "ProjectFileWriter.h"
+#include "ProjectModel.h"
+#include "QtTransferScreens.h"
+#include "TransferTargetChoice.h"
 #include "WidgetTestSupport.h"
+
+#include <QComboBox>
+#include <QFile>
 
 #include <QAction>
 #include <QApplication>
@@ -79,6 +95,194 @@ TEST_F(MainWindowLink, TheTerminalOpensCentredOverTheMainWindow)
     EXPECT_LE(std::abs(offset.y()), 3) << offset.y();
     terminal->close();
     w.close();
+}
+
+class MainWindowTransfers : public ControllerLink {
+protected:
+    void SetUp() override
+    {
+        ControllerLink::SetUp();
+        state.currentDateTime = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
+        InitTables(state);
+        ResetProject(state);
+        QString type = "V5150";
+        std::int16_t axes = 0;
+        ApplyControllerDefaults(type, state.project.SetupParameterTable, type, axes);
+        state.project.ControllerType = type;
+        state.project.AxisCount = axes;
+        state.project.FirmwareRevision = "*2.10A ";
+        state.project.ProgramTexts[0] = "[Home] MV 100\r\nGO";
+        state.project.ProgramTexts[399] = "JA 2";
+        state.link.TxDelay = 1;
+    }
+
+    QByteArray Saved()
+    {
+        const QString path = dir.filePath("project.kel");
+        SaveProjectFile(state, path);
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<ProgramFolderFor> folder;
+};
+
+TEST_F(MainWindowTransfers, AProjectSentFromTheMenuComesBackTheSame)
+{
+    folder = std::make_unique<ProgramFolderFor>(dir.path());
+    sim::ControllerSim& sim = AddController(1, 1);
+    MainWindow w(state, MainWindow::Options{false});
+    w.attachLink(*link);
+    link->SetWindows(&windows);
+    w.transferTargetDialog = [this] { ChooseTransferTarget(state, transfer::kUnit); };
+    w.updateMenu();
+
+    const QByteArray sent = Saved();
+    w.findAction("mnuSendAll")->trigger();
+    EXPECT_EQ(state.comm.TransferStatus, 0);
+    EXPECT_FALSE(state.comm.CommBusy);
+    EXPECT_TRUE(sim.WaitForReceived([](const QByteArray& r) { return r.endsWith("01EX\r"); }));
+    EXPECT_TRUE(sim.Download().contains("1PR:400 JA 2 1EP"));
+
+    state.project.ProgramTexts[399].clear();
+    state.project.ProjectModified = false;
+    w.findAction("receive all")->trigger();
+    EXPECT_FALSE(state.windows.DialogCancelled);
+    EXPECT_EQ(state.project.ProgramTexts[399], "JA 2");
+    EXPECT_EQ(Saved(), sent);
+    ASSERT_EQ(prompts.shown.size(), 1u);  // the overwrite question only
+}
+
+TEST_F(MainWindowTransfers, FirmwareGoesIntoTheControllerFromTheMenu)
+{
+    folder = std::make_unique<ProgramFolderFor>(dir.path());
+    sim::ControllerSim& sim = AddController(1, 1);
+    sim.WithEngine([](sim::ControllerEngine& e) {
+        e.SetFlashCapable(true);
+        e.SetFlashReadyDelay(std::chrono::milliseconds(0));
+    });
+    state.project.ControllerType = "Calyra";
+    state.link.BaudRate = "9600";
+    MainWindow w(state, MainWindow::Options{false});
+    w.attachLink(*link);
+    link->SetWindows(&windows);
+    w.updateMenu();
+    const QByteArray firmware("\x10\x20@\xff\r", 5);
+    const QString path = dir.filePath("new.csd");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(firmware);
+    }
+    w.transferScreens()->flashWarning = [](bool keyChords) { return keyChords; };
+    w.transferScreens()->firmwareFile = [&](const QString&, const QString&) { return path; };
+
+    w.findAction("mnuFLASH")->trigger();
+    QByteArray loaded;
+    sim.WithEngine([&](sim::ControllerEngine& e) { loaded = e.FlashBytes(); });
+    EXPECT_EQ(loaded, "@" + firmware + QByteArray("\x03\xff\xff\xff", 4));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "FLASH Download Warning");
+    EXPECT_TRUE(state.project.NotDownloaded);
+    EXPECT_EQ(w.statusText(), "Kel");
+}
+
+class MainWindowDriveTransfers : public DriveLinkFixture {
+protected:
+    void SetUp() override
+    {
+        DriveLinkFixture::SetUp();
+        folder = std::make_unique<ProgramFolderFor>(dir.path());
+        state.currentDateTime = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
+        InitTables(state);
+        SetTravixDefaults(state.drive);
+        DriveSetup& s = state.drive.setup;
+        s.OperatingCurrent = 2;
+        s.RatedCurrent = 3;
+        s.SaturationCurrent = 1.5;
+        s.JogVelHigh = 4;
+        s.MotorName = "KM-23";
+        state.project.DriveProjectName = "Press";
+        FillDriveParamTable(state.drive);
+    }
+
+    QByteArray Saved()
+    {
+        const QString path = dir.filePath("project.kel");
+        SaveProjectFile(state, path);
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Picks a location in the Keypad's "Select Project Name" dialog when it comes up.
+    void PickLocation(int index)
+    {
+        WhenModalShows([index](QWidget& dialog) {
+            auto* list = Child<QComboBox>(dialog, "cboPrjNumber");
+            list->setCurrentIndex(index);
+            emit list->activated(index);
+            Child<QPushButton>(dialog, "cmdOK")->click();
+        });
+    }
+
+    std::unique_ptr<ProgramFolderFor> folder;
+};
+
+TEST_F(MainWindowDriveTransfers, ADriveProjectGoesToTheDriveAndComesBack)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
+    state.project.ControllerType = "Travix - Orvane";
+    MainWindow w(state, MainWindow::Options{false});
+    w.attachLink(*link);
+    link->SetWindows(&windows);
+    w.updateMenu();
+    SetProjectFileName(state, "press.kel");
+    // The revisions come back from the drive.
+    state.project.FirmwareRevision = ReadFirmwareRevision(*port);
+    SplitBoardRevisions(ReadBoardRevisions(*port), state.project.IOBoardRevision, state.project.AmpBoardRevision);
+    const QByteArray sent = Saved();
+
+    w.findAction("send all")->trigger();
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().text, "Download finished successfully");
+    EXPECT_FALSE(state.comm.CommBusy);
+
+    state.drive.setup.JogVelHigh = 9;
+    state.project.ProjectModified = false;
+    w.findAction("mnuRetrieveAll")->trigger();
+    EXPECT_FALSE(state.windows.DialogCancelled);
+    EXPECT_EQ(state.project.ProjectFileName, "press.kel");
+    EXPECT_EQ(Saved(), sent);
+    EXPECT_FALSE(state.comm.CommBusy);
+}
+
+TEST_F(MainWindowDriveTransfers, WithTheKeypadOnTheLineTheProjectGoesToTheChosenLocation)
+{
+    auto& keypad = AddKeypad();
+    keypad.SetProjectNames({"A", "B", "C"});
+    MainWindow w(state, MainWindow::Options{false});
+    w.attachLink(*link);
+    link->SetWindows(&windows);
+    w.updateMenu();
+    SetProjectFileName(state, "press.kel");
+    const QByteArray sent = Saved();
+
+    PickLocation(2);
+    w.findAction("mnuSendAll")->trigger();
+    EXPECT_EQ(keypad.SelectedLocation(), 2);
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().text, "Download finished successfully");
+
+    state.drive.setup.JogVelHigh = 9;
+    state.project.ProjectModified = false;
+    PickLocation(2);
+    w.findAction("receive all")->trigger();
+    EXPECT_EQ(keypad.SelectedLocation(), 130);
+    EXPECT_FALSE(state.windows.DialogCancelled);
+    EXPECT_TRUE(state.project.NotDownloaded);
+    EXPECT_EQ(Saved(), sent);
+    EXPECT_FALSE(state.comm.CommBusy);
 }
 
 }  // namespace kel::test

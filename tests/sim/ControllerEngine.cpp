@@ -24,6 +24,13 @@ bool IsEndLine(const QString& line)
     return command == QLatin1String("EX");
 }
 
+bool IsImmediateQuery(const QString& line, int ownUnit)
+{
+    QString command;
+    const int unit = SplitUnit(line.trimmed(), command);
+    return command == QLatin1String("SW") && (unit < 0 || unit == ownUnit);
+}
+
 }  // namespace
 
 ControllerEngine::ControllerEngine(int unit) : unit_(unit)
@@ -35,6 +42,10 @@ SimOutput ControllerEngine::Feed(const QByteArray& bytes)
 {
     SimOutput out;
     for (const char c : bytes) {
+        if (flashState_ != FlashState::Off) {
+            FeedFlash(c, out);
+            continue;
+        }
         if (c == '\n')
             continue;
         if (c != '\r') {
@@ -67,6 +78,12 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, SimOutput& out)
             lastDownload_ = download_;
             const QByteArray unit = QByteArray::number(unit_).rightJustified(2, '0');
             uploadText_ = unit + "LA" + kCrLf + download_ + unit + "EX" + kCrLf;
+        } else if (IsImmediateQuery(line, unit_)) {
+            // The firmware query of the program step is answered in the middle of a download.
+            QByteArray reply;
+            HandleCommand(QStringLiteral("SW"), reply);
+            Reply(echo, reply, out);
+            return true;
         } else {
             download_ += raw + kCrLf;
         }
@@ -87,6 +104,12 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, SimOutput& out)
     const bool forUs = unit < 0 || unit == unit_ || fault_ == ControllerFault::AnyUnit;
     if (!forUs)
         return true;
+    if (HandleFlashEntry(command, out))
+        return true;
+    if (command == QLatin1String("UA") && (uploadChunk_ > 0 || uploadStallAfter_ >= 0)) {
+        ReplyUpload(echo, out);
+        return true;
+    }
     if (command.startsWith(QLatin1String("PR:"))) {
         // A program sent outside a download is taken whole.
     } else if (command == QLatin1String("LA")) {
@@ -146,6 +169,48 @@ void ControllerEngine::HandleCommand(const QString& command, QByteArray& reply)
         if (unit >= 1 && unit <= 99)
             unit_ = unit;
     }
+}
+
+bool ControllerEngine::HandleFlashEntry(const QString& command, SimOutput& out)
+{
+    if (!flashCapable_ || (command != QLatin1String("UF1") && command != QLatin1String("UF0")))
+        return false;
+    flashState_ = FlashState::Entered;
+    flashBytes_.clear();
+    if (flashFault_ == FlashFault::SilentEntry)
+        return true;
+    const QByteArray reply = flashEntryReply_.isEmpty() ? command.toLatin1() + kCrLf : flashEntryReply_;
+    out.Replies.push_back({reply, std::chrono::milliseconds(0)});
+    out.Replies.push_back({"?", flashReadyDelay_});
+    return true;
+}
+
+void ControllerEngine::FeedFlash(char c, SimOutput& out)
+{
+    // The second CR of the entry command and anything before the first "@" is not data.
+    if (flashState_ == FlashState::Entered) {
+        if (c != '@')
+            return;
+        flashState_ = FlashState::Loading;
+    }
+    flashBytes_ += c;
+    if (flashFault_ == FlashFault::NoAckAfter && flashBytes_.size() > flashAckLimit_)
+        return;
+    out.Replies.push_back({flashFault_ == FlashFault::DoubleAck ? QByteArray("@@") : QByteArray("@"),
+                           std::chrono::milliseconds(0)});
+    if (flashBytes_.endsWith(QByteArray("\x03\xff\xff\xff", 4)))
+        flashState_ = FlashState::Off;
+}
+
+void ControllerEngine::ReplyUpload(const QByteArray& echo, SimOutput& out) const
+{
+    QByteArray all = echo + uploadText_;
+    if (uploadStallAfter_ >= 0)
+        all.truncate(echo.size() + uploadStallAfter_);
+    const qsizetype chunk = uploadChunk_ > 0 ? uploadChunk_ : all.size();
+    int n = 0;
+    for (qsizetype i = 0; i < all.size(); i += chunk, ++n)
+        out.Replies.push_back({all.mid(i, chunk), uploadGap_ * n});
 }
 
 void ControllerEngine::Reply(const QByteArray& echo, const QByteArray& reply, SimOutput& out) const

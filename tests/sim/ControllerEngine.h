@@ -14,12 +14,18 @@
 //   UNn                    takes unit number n
 //   nAA                    takes unit number n (automatic numbering, whatever its own number)
 //   LA ... EX              captures the download between the two lines; it becomes the text
-//                          that the next UA sends back
+//                          that the next UA sends back ("SW" is answered in between)
+//   UF1, UF0               enters firmware loading (when SetFlashCapable): answers the entry
+//                          reply, later one "ready" byte, and from the host's first "@" on answers
+//                          every byte with "@" and keeps it (FlashBytes()) up to the end
+//                          bytes 3, 255, 255, 255
 // Anything else is taken without an answer. Every line is recorded (Lines()).
 //
 // Misbehaviour on demand (SetFault): silence, the echo only, answers to every unit number (as if
 // another unit answered), a reply cut short or made longer, a reply split into pieces, a late
-// reply, and the line dropped at the next command.
+// reply, and the line dropped at the next command. The upload may come in chunks with pauses
+// between them, or stall after a number of bytes; the firmware load may stop acknowledging or
+// answer with two "@".
 #include "SimOutput.h"
 
 #include <QByteArray>
@@ -42,6 +48,13 @@ enum class ControllerFault {
     SplitReply,      // the reply in one-character pieces, SplitGap apart
     LateReply,       // the reply after ReplyDelay
     DropLine,        // the line goes dead when the next command comes
+};
+
+enum class FlashFault {
+    None,
+    SilentEntry,     // no answer to the entry command
+    NoAckAfter,      // stops acknowledging after FlashAckLimit bytes (the "@" included)
+    DoubleAck,       // acknowledges with "@@"
 };
 
 class ControllerEngine {
@@ -68,6 +81,31 @@ public:
     void SetFirmware(const QString& firmware) { firmware_ = firmware; }
     // The project text that "UA" sends (lines ended by CR LF).
     void SetUploadText(const QByteArray& text) { uploadText_ = text; }
+    // The upload in pieces of `bytes`, each `gap` after the one before.
+    void SetUploadChunks(int bytes, std::chrono::milliseconds gap)
+    {
+        uploadChunk_ = bytes;
+        uploadGap_ = gap;
+    }
+    // The upload stops after `bytes` (-1: sends all).
+    void SetUploadStallAfter(int bytes) { uploadStallAfter_ = bytes; }
+
+    // Firmware loading.
+    void SetFlashCapable(bool on) { flashCapable_ = on; }
+    // The answer to the entry command; empty: the command and CR LF ("UF1" CR LF).
+    void SetFlashEntryReply(const QByteArray& reply) { flashEntryReply_ = reply; }
+    void SetFlashFault(FlashFault fault, int ackLimit = 0)
+    {
+        flashFault_ = fault;
+        flashAckLimit_ = ackLimit;
+    }
+    // The "ready" byte sent this long after the entry reply.
+    void SetFlashReadyDelay(std::chrono::milliseconds delay) { flashReadyDelay_ = delay; }
+    bool InFlashMode() const { return flashState_ != FlashState::Off; }
+    // Back to command lines, as after a restart (the end bytes 3, 255, 255, 255 do it too).
+    void LeaveFlashMode() { flashState_ = FlashState::Off; }
+    // Every byte received from the host's first "@" on.
+    const QByteArray& FlashBytes() const { return flashBytes_; }
 
     // Every command line received, without its CR (and without LFs).
     const QStringList& Lines() const { return lines_; }
@@ -82,6 +120,9 @@ private:
     void HandleCommand(const QString& command, QByteArray& reply);
     QByteArray StatusReply(std::uint16_t value) const;
     void Reply(const QByteArray& echo, const QByteArray& reply, SimOutput& out) const;
+    void ReplyUpload(const QByteArray& echo, SimOutput& out) const;
+    bool HandleFlashEntry(const QString& command, SimOutput& out);
+    void FeedFlash(char c, SimOutput& out);
 
     int unit_;
     bool echo_ = true;
@@ -94,6 +135,18 @@ private:
     QString model_ = QStringLiteral("V5150");
     QString firmware_ = QStringLiteral("2.10A");
     QByteArray uploadText_;
+    int uploadChunk_ = 0;
+    std::chrono::milliseconds uploadGap_{0};
+    int uploadStallAfter_ = -1;
+
+    enum class FlashState { Off, Entered, Loading };
+    bool flashCapable_ = false;
+    QByteArray flashEntryReply_;
+    FlashFault flashFault_ = FlashFault::None;
+    int flashAckLimit_ = 0;
+    std::chrono::milliseconds flashReadyDelay_{2500};
+    FlashState flashState_ = FlashState::Off;
+    QByteArray flashBytes_;
 
     QByteArray partial_;
     QStringList lines_;

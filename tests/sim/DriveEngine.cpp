@@ -96,7 +96,8 @@ void DriveEngine::SetObjectSize(int object, int bytes)
 
 QByteArray DriveEngine::ObjectBytes(int object) const
 {
-    QByteArray bytes = store_.count(object) ? store_.at(object) : QByteArray();
+    const std::map<int, QByteArray>& store = StoreOf(object);
+    QByteArray bytes = store.count(object) ? store.at(object) : QByteArray();
     const int size = ObjectSize(object);
     if (bytes.size() < size)
         bytes.append(QByteArray(size - bytes.size(), '\0'));
@@ -105,7 +106,42 @@ QByteArray DriveEngine::ObjectBytes(int object) const
 
 void DriveEngine::SetObjectBytes(int object, const QByteArray& bytes)
 {
-    store_[object] = bytes;
+    StoreOf(object)[object] = bytes;
+}
+
+std::map<int, QByteArray>& DriveEngine::StoreOf(int object)
+{
+    return const_cast<std::map<int, QByteArray>&>(std::as_const(*this).StoreOf(object));
+}
+
+const std::map<int, QByteArray>& DriveEngine::StoreOf(int object) const
+{
+    // The Keypad keeps a project per location; its status, names and location are its own.
+    if (!keypad_ || object == 116 || object == 41 || object == 42)
+        return store_;
+    const auto location = static_cast<std::size_t>(Value(42) & 0x7F);
+    return locations_[location < locations_.size() ? location : 0];
+}
+
+void DriveEngine::NameLocation(const QByteArray& nameWords)
+{
+    // Two characters a word, the first in the high byte; a zero byte ends the name.
+    QString name;
+    for (qsizetype i = 0; i + 1 < nameWords.size(); i += 2) {
+        for (const char c : {nameWords[i + 1], nameWords[i]}) {
+            if (c == 0)
+                break;
+            name += QChar::fromLatin1(c);
+        }
+        if (nameWords[i + 1] == 0 || nameWords[i] == 0)
+            break;
+    }
+    const auto location = static_cast<qsizetype>(Value(42) & 0x7F);
+    if (location >= static_cast<qsizetype>(locations_.size()))
+        return;
+    while (projectNames_.size() <= location)
+        projectNames_ << QString();
+    projectNames_[location] = name;
 }
 
 std::int64_t DriveEngine::Value(int object) const
@@ -126,7 +162,7 @@ void DriveEngine::SetValue(int object, std::int64_t value)
         bytes.append(static_cast<char>(value & 0xFF));
         value >>= 8;
     }
-    store_[object] = bytes;
+    StoreOf(object)[object] = bytes;
 }
 
 std::vector<std::uint32_t> DriveEngine::Words(int object, int wordBytes) const
@@ -175,6 +211,14 @@ qsizetype DriveEngine::Frame(SimRequest& request) const
     request.Object = request.Read ? (code & ~128) : code;
     const qsizetype valueBytes = request.Read ? 0 : ObjectSize(request.Object);
     const qsizetype length = i + valueBytes + 2;
+    // The Keypad also takes an object of several words as one word (object 5 a second time, as
+    // the profiling mode): a complete one-word request is that, when its checksum is right.
+    if (keypad_ && !request.Read && valueBytes > 2 && size < length && size >= i + 4
+        && ChecksumRight(buffer_.left(i + 4))) {
+        request.Value = buffer_.mid(i, 2);
+        request.Raw = buffer_.left(i + 4);
+        return i + 4;
+    }
     if (size < length)
         return 0;
     request.Value = buffer_.mid(i, valueBytes);
@@ -340,8 +384,12 @@ void DriveEngine::Handle(const SimRequest& request, SimOutput& out)
         Emit(request, Answer(request), false, out);
         return;
     }
-    if (!refused) {
-        store_[request.Object] = request.Value;
+    // A one-word write of a longer object is acknowledged and keeps the object as it was.
+    const bool partial = request.Value.size() < ObjectSize(request.Object);
+    if (!refused && !partial) {
+        StoreOf(request.Object)[request.Object] = request.Value;
+        if (keypad_ && request.Object == 11)
+            NameLocation(request.Value);
         if (request.Object == 118)
             unit_ = static_cast<int>(Value(118) & 0xFF);
     }

@@ -17,10 +17,14 @@
 // The Keypad answers the status read (object 116) with four bytes (unit, 116, the status word
 // with bit 0x80 set, no checksum), and may answer every one-word read so; object 41 reads as the
 // names of its eight projects (CR between them, LF at the end), object 42 takes the location of
-// the next transfer, and the two-byte packet 00 00 is acknowledged.
+// the next transfer (every other object is kept per location, and a project name written names
+// the location), and the two-byte packet 00 00 is acknowledged. It takes an object of several
+// words also as one word (acknowledged, the object kept as it was).
 #include "SimOutput.h"
 
 #include <QByteArray>
+
+#include <array>
 #include <QString>
 #include <QStringList>
 
@@ -111,6 +115,10 @@ public:
 
 private:
     bool KnownObject(int object) const;
+    std::map<int, QByteArray>& StoreOf(int object);
+    const std::map<int, QByteArray>& StoreOf(int object) const;
+    // A project name written to the Keypad names its current location.
+    void NameLocation(const QByteArray& nameWords);
     // Length of the request at the start of the buffer, 0 when more bytes are needed; sets the
     // parsed request.
     qsizetype Frame(SimRequest& request) const;
@@ -123,6 +131,8 @@ private:
     bool keypad_;
     std::map<int, int> sizes_;
     std::map<int, QByteArray> store_;
+    // The Keypad's projects, one store per location (object 42 chooses).
+    std::array<std::map<int, QByteArray>, 8> locations_;
 
     DriveFault fault_ = DriveFault::None;
     int faultTimes_ = 0;

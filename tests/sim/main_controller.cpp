@@ -20,7 +20,8 @@ void Usage(const char* name)
 {
     std::fprintf(stderr,
                  "usage: %s [--unit N] [--model NAME] [--firmware TEXT] [--status HEX] [--echo on|off]\n"
-                 "          [--upload FILE] [--fault silent|echo|anyunit|short|long|split|late|drop]\n",
+                 "          [--upload FILE] [--flash on|off]\n"
+                 "          [--fault silent|echo|anyunit|short|long|split|late|drop]\n",
                  name);
 }
 
@@ -58,6 +59,10 @@ int main(int argc, char** argv)
                 return 1;
             }
             sim.SetUploadText(file.readAll());
+        } else if (option == "--flash") {
+            // Firmware loading: the entry command answered, every byte acknowledged with "@".
+            const bool on = value != QLatin1String("off");
+            sim.WithEngine([on](kel::sim::ControllerEngine& e) { e.SetFlashCapable(on); });
         } else if (option == "--fault") {
             const std::pair<const char*, ControllerFault> faults[] = {
                 {"silent", ControllerFault::Silent},   {"echo", ControllerFault::EchoOnly},

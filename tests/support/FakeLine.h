@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <deque>
+#include <vector>
 
 namespace kel::test {
 
@@ -47,7 +48,23 @@ public:
     bool IsOpen() const override { return open_; }
     qint64 BytesToWrite() const override { return 0; }
     bool WriteBytes(const QByteArray& bytes) override;
-    QString PortErrorText() const override { return {}; }
+    QString PortErrorText() const override { return speedError_; }
+    // Speeds are recorded; a refused speed fails with the given text.
+    bool SetLineSpeed(qint32 baud) override
+    {
+        speeds_.push_back(baud);
+        if (baud == refusedSpeed_) {
+            speedError_ = refusedText_;
+            return false;
+        }
+        return open_;
+    }
+    void RefuseSpeed(qint32 baud, const QString& text)
+    {
+        refusedSpeed_ = baud;
+        refusedText_ = text;
+    }
+    const std::vector<qint32>& Speeds() const { return speeds_; }
     void ClearReceiveBuffer() override;
     int GetInBufferCount() const override;
     int PollReceiveBuffer() override;
@@ -78,6 +95,10 @@ private:
     ReceivedTextSink* terminal_ = nullptr;
     LinkWindows* windows_ = nullptr;
     LinkWindows noWindows_;
+    std::vector<qint32> speeds_;
+    qint32 refusedSpeed_ = 0;
+    QString refusedText_;
+    QString speedError_;
 };
 
 }  // namespace kel::test

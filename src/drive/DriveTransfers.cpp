@@ -1,0 +1,314 @@
+#include "DriveTransfers.h"
+
+#include "AppState.h"
+#include "CommandLine.h"
+#include "DriveCodecs.h"
+#include "DriveObjectReads.h"
+#include "DriveObjects.h"
+#include "DriveProtocol.h"
+#include "DriveReadAll.h"
+#include "DriveReads.h"
+#include "PacketPort.h"
+#include "ProjectFileName.h"
+#include "ProjectFileWriter.h"
+#include "ProjectModel.h"
+#include "Prompts.h"
+#include "SendLog.h"
+#include "StoredMoveCodecs.h"
+
+#include <cmath>
+
+namespace kel {
+
+namespace {
+
+const QString kCommError = QStringLiteral("Communication Error");
+// The write that opens the parameter chain: value 1 in four bytes.
+constexpr std::int16_t kChainOpeningObject = 21;
+const QString kStoredMovesFailed = QStringLiteral("Failed to download the Stored Moves");
+
+void CommFailed(AppState& state, const QString& lead, CommResult code)
+{
+    state.prompts().tell(kCommError, lead + CommErrorText(code), PromptIcon::Critical);
+}
+
+// Writes one value through the scratch record.
+CommResult WriteScratch(PacketPort& port, std::int16_t object, std::int16_t size, double value)
+{
+    DriveState& drive = port.state().drive;
+    SetScratchRecord(drive.StepParamTable, object, size, 1, value);
+    std::int16_t index = kScratchRecord;
+    return WriteDriveParam(port, index);
+}
+
+// Writes the words 0 to n - 1 the encoder filled, as object `object` of `size` bytes.
+CommResult WriteScratchWords(PacketPort& port, std::int16_t object, std::int16_t size, std::int16_t words)
+{
+    DriveState& drive = port.state().drive;
+    SetScratchRecord(drive.StepParamTable, object, size, words);
+    drive.StepParamTable[kScratchRecord].Next = 0;
+    std::int16_t index = kScratchRecord;
+    return WriteDriveParam(port, index);
+}
+
+}  // namespace
+
+std::int16_t BeginDriveDownloadSession(PacketPort& port)
+{
+    AppState& state = port.state();
+    DriveState& drive = state.drive;
+    // Ignore leaves the value as it was before the read: a drive of unknown state counts as
+    // disabled, so this transfer never enables a drive the user had disabled.
+    SetScratchRecord(drive.StepParamTable, drive_object::DriveDisable, 2, 1, 1.0);
+    std::int16_t index = kScratchRecord;
+    CommResult result = ReadDriveParamWithRetry(port, index);
+    if (result == comm::Ok) {
+        drive.DriveWasDisabled = static_cast<std::int16_t>(std::lround(drive.StepParamTable[kScratchRecord].Value));
+        if (drive.DriveWasDisabled != 0)
+            return 0;
+        result = WriteScratch(port, drive_object::DriveDisable, 2, 1.0);
+        if (result == comm::Ok)
+            return 0;
+    }
+    CommFailed(state, QStringLiteral("Communication Failed due to "), result);
+    return result;
+}
+
+void DownloadDriveSetupParams(PacketPort& port, const DriveImage& image, TransferProgress& progress)
+{
+    AppState& state = port.state();
+    progress.showProgress(QStringLiteral("Kinvora is downloading Setup Parameters"), kImageBuildSteps);
+    SetScratchRecord(state.drive.StepParamTable, kChainOpeningObject, 4, 1, 1.0);
+    std::int16_t opening = kScratchRecord;
+    if (const CommResult r = WriteDriveParam(port, opening)) {
+        CommFailed(state, kStoredMovesFailed + QStringLiteral(" due to "), r);
+        progress.closeProgress();
+        state.comm.TransferStatus = -1;
+        return;
+    }
+    const bool logged = OpenSendLog(state);
+    std::int16_t outcome = 0;
+    int done = 0;
+    for (std::int16_t index = image.Start; index >= 1;) {
+        const std::int16_t kept = index;
+        const CommResult r = WriteDriveParamFrom(port, image.Table, image.Words, index);
+        if (r != comm::Ok) {
+            std::int16_t action = r;
+            AskCommErrorAction(state, action);
+            if (action == comm_action::Abort) {
+                outcome = -1;
+                break;
+            }
+            if (action == comm_action::Retry) {
+                index = kept;
+                continue;
+            }
+        }
+        progress.setProgressValue(++done);
+    }
+    progress.closeProgress();
+    if (logged)
+        CloseSendLog(state, outcome);
+    else
+        state.comm.TransferStatus = outcome;
+}
+
+void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
+{
+    AppState& state = port.state();
+    DriveState& drive = state.drive;
+    if (state.project.ControllerType != QLatin1String("Travix - Orvane")) {
+        state.comm.TransferStatus = 0;
+        return;
+    }
+    if (const CommResult r = ReadDriveObject(port, drive_object::StatusWord, 2, 1)) {
+        CommFailed(state, kStoredMovesFailed + QStringLiteral(" due to "), r);
+        state.comm.TransferStatus = -1;
+        return;
+    }
+    const auto status = static_cast<std::int64_t>(drive.StepParamTable[kScratchRecord].Value);
+    if ((status & drive_status::StoredMoveOption) == 0) {
+        state.prompts().tell(QStringLiteral("Stored Move Error"),
+                             QStringLiteral("The connected drive does not have the Orvane option. Stored Move "
+                                            "download will be aborted."),
+                             PromptIcon::Critical);
+        state.comm.TransferStatus = 0;
+        return;
+    }
+    progress.showProgress(QStringLiteral("Kinvora is downloading Stored Moves"), 15);
+    const auto fail = [&](CommResult r) {
+        CommFailed(state, kStoredMovesFailed + QStringLiteral(" due to "), r);
+        progress.closeProgress();
+        state.comm.TransferStatus = -1;
+    };
+    StepParamRec& scan = drive.StepParamTable[drive_object::MoveScanTime];
+    scan.ObjectId = drive_object::MoveScanTime;
+    scan.Size = 2;
+    scan.Next = 0;
+    scan.WordCount = 1;
+    EncodeScanTime(drive);
+    std::int16_t scanIndex = drive_object::MoveScanTime;
+    if (const CommResult r = WriteDriveParam(port, scanIndex))
+        return fail(r);
+    progress.setProgressValue(1);
+    drive.StepParamWords.resize(8);
+    for (int k = 0; k < kStoredMoveCount; ++k) {
+        ConvertMoveToDriveUnits(drive, k);
+        if (EncodeStoredMoveProfile(drive, state.prompts(), k) == -1) {
+            progress.closeProgress();
+            state.comm.TransferStatus = -2;
+            return;
+        }
+        if (const CommResult r = WriteScratchWords(port, static_cast<std::int16_t>(drive_object::MoveProfileFirst + k), 12, 6))
+            return fail(r);
+        progress.setProgressValue(2 + 2 * k);
+        if (EncodeStoredMoveDistance(drive, state.prompts(), k) == -1) {
+            progress.closeProgress();
+            state.comm.TransferStatus = -2;
+            return;
+        }
+        if (const CommResult r = WriteScratchWords(port, static_cast<std::int16_t>(drive_object::MoveDistanceFirst + k), 14, 7))
+            return fail(r);
+        progress.setProgressValue(3 + 2 * k);
+    }
+    progress.closeProgress();
+    state.comm.TransferStatus = 0;
+}
+
+void EndDriveDownloadSession(PacketPort& port)
+{
+    AppState& state = port.state();
+    if (state.drive.DriveWasDisabled != 0)
+        return;
+    if (const CommResult r = WriteScratch(port, drive_object::DriveDisable, 2, 0.0)) {
+        CommFailed(state, QStringLiteral("Communication Failed due to "), r);
+        state.comm.TransferStatus = -1;
+    }
+}
+
+void SendProjectNameAndPrecision(PacketPort& port)
+{
+    AppState& state = port.state();
+    DriveState& drive = state.drive;
+    if (state.project.ControllerFamily != kFamilyTravix)
+        return;
+    drive.StepParamWords.resize(6);
+    EncodeProjectName(state.project.DriveProjectName, drive.StepParamWords);
+    if (const CommResult r = WriteScratchWords(port, drive_object::ProjectName, 10, kProjectNameWords)) {
+        // The Keypad selection flag stays as it was: setting it would stall every later write.
+        CommFailed(state, QStringLiteral("Failed to download due to"), r);
+        state.comm.TransferStatus = -1;
+    }
+    if (const CommResult r = WriteScratch(port, drive_object::NumericPrecision, 2, drive.setup.NumericPrecision ? 1 : 0)) {
+        CommFailed(state, QStringLiteral("Communication Failed due to "), r);
+        state.comm.TransferStatus = -1;
+    }
+}
+
+void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows& windows,
+                     const std::function<void()>& afterSuccess)
+{
+    AppState& state = port.state();
+    state.comm.TransferStatus = -1;
+    if (state.project.ControllerFamily != kFamilyTravix)
+        return;
+    if (state.prompts().ask(QString(),
+                            QStringLiteral("Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the "
+                                           "unit.  Do you wish to continue?"),
+                            PromptIcon::Warning, PromptButtons::YesNo)
+        != PromptAnswer::Yes)
+        return;
+    if (!port.OpenCommPort()) {
+        ShowCommFailedMessage(state);
+        return;
+    }
+    windows.hourglass(true);
+    if (BeginDriveDownloadSession(port) != 0) {
+        windows.hourglass(false);
+        state.comm.TransferStatus = -1;
+        return;
+    }
+    state.drive.DriveParamListStart = image.Start;
+    DownloadDriveSetupParams(port, image, windows.progress());
+    if (state.comm.TransferStatus == 0)
+        DownloadDriveStoredMoves(port, windows.progress());
+    if (state.comm.TransferStatus == 0)
+        EndDriveDownloadSession(port);
+    if (state.comm.TransferStatus == 0)
+        SendProjectNameAndPrecision(port);
+    windows.hourglass(false);
+
+    if (state.comm.TransferStatus == 0) {
+        state.prompts().tell(QStringLiteral("Download Status"), QStringLiteral("Download finished successfully"));
+        SetNotDownloadedMark(state, false);
+        if (afterSuccess)
+            afterSuccess();
+        return;
+    }
+    state.prompts().tell(QStringLiteral("Download Status"), QStringLiteral("Download unsuccessful."),
+                         PromptIcon::Critical);
+    if (state.comm.TransferStatus == -2) {
+        state.comm.TransferStatus = -1;
+        EndDriveDownloadSession(port);
+        state.comm.TransferStatus = -1;
+    }
+}
+
+QString DriveProjectFileName(const QString& driveProjectName)
+{
+    QString name = driveProjectName;
+    for (QChar& c : name) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127)
+            c = u'_';
+    }
+    return (name + QStringLiteral(".kel")).toLower();
+}
+
+void SplitBoardRevisions(const QString& text, QString& ioBoard, QString& ampBoard)
+{
+    const qsizetype amp = text.indexOf(u'&');
+    ioBoard = amp < 0 ? text : text.left(amp);
+    ampBoard = amp < 0 ? QString() : text.mid(amp + 1);
+}
+
+void UploadFromDrive(PacketPort& port, TransferWindows& windows)
+{
+    AppState& state = port.state();
+    Project& p = state.project;
+    if (p.ControllerFamily != kFamilyTravix)
+        return;
+    if (!QuerySaveChanges(state))
+        return;
+    WaitNotice& wait = windows.wait();
+    wait.setMessage(QStringLiteral("Opening comm port..."));
+    wait.showWait();
+    if (!port.OpenCommPort()) {
+        ShowCommFailedMessage(state);
+        wait.closeWait();
+        return;
+    }
+    wait.setMessage(QStringLiteral("Uploading..."));
+    {
+        const QuietCommErrors quiet(state.comm);
+        ResetProject(state);
+        p.FirmwareRevision = ReadFirmwareRevision(port);
+        SplitBoardRevisions(ReadBoardRevisions(port), p.IOBoardRevision, p.AmpBoardRevision);
+        bool aborted = ReadAllDriveParams(port) == -1 || ReadStoredMoves(port) == -1;
+        if (!aborted) {
+            for (int k = 0; k < kStoredMoveCount; ++k)
+                ConvertMoveToUserUnits(state.drive, k);
+            aborted = ReadProjectName(port) == -1;
+        }
+        if (aborted) {
+            wait.closeWait();
+            return;
+        }
+    }
+    state.windows.DialogCancelled = false;
+    wait.setMessage(QStringLiteral("Parsing..."));
+    SetProjectFileName(state, DriveProjectFileName(p.DriveProjectName));
+    p.ProjectModified = true;
+    wait.closeWait();
+}
+
+}  // namespace kel

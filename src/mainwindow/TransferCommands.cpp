@@ -1,0 +1,383 @@
+#include "TransferCommands.h"
+
+#include "ControllerFlash.h"
+#include "ControllerTransfers.h"
+#include "DeferredRequests.h"
+#include "DriveCommands.h"
+#include "DriveObjectReads.h"
+#include "DriveObjects.h"
+#include "DriveParamTable.h"
+#include "DriveTransfers.h"
+#include "KeypadTransfers.h"
+#include "ProjectFileName.h"
+#include "TransferTargetChoice.h"
+
+namespace kel {
+
+namespace {
+
+bool IsDriveProject(const AppState& state)
+{
+    return state.project.ControllerFamily == kFamilyTravix;
+}
+
+bool KeypadAnswered(const AppState& state)
+{
+    return (state.drive.DriveStatus & drive_status::KeypadAnswered) != 0;
+}
+
+// Holds CommBusy for a scope; the flag is cleared only by the one that set it.
+class BusyLink {
+public:
+    explicit BusyLink(AppState& state) : comm_(state.comm) { comm_.CommBusy = true; }
+    ~BusyLink() { comm_.CommBusy = false; }
+    BusyLink(const BusyLink&) = delete;
+    BusyLink& operator=(const BusyLink&) = delete;
+
+private:
+    LinkState& comm_;
+};
+
+// True when the link is free; otherwise stores `code` (when there is one) and false.
+bool LinkFree(TransferHost& host, int code)
+{
+    if (!host.state().comm.CommBusy)
+        return true;
+    if (code != 0)
+        host.deferRequest(code);
+    return false;
+}
+
+// The hourglass for a scope.
+class Hourglass {
+public:
+    explicit Hourglass(TransferWindows& windows) : windows_(windows) { windows_.hourglass(true); }
+    ~Hourglass() { windows_.hourglass(false); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+
+private:
+    TransferWindows& windows_;
+};
+
+// The quiet status read of a route; the caller holds the link.
+CommResult ReadRouteStatus(TransferHost& host, PacketPort& port, bool acceptShort)
+{
+    const Hourglass hourglass(host.transferWindows());
+    const QuietCommErrors quiet(host.state().comm, acceptShort);
+    return ReadDriveStatus(port);
+}
+
+// The diagnostic status window's Poll button again, after a command that suspended its polling.
+void ResumePollButton(AppState& state)
+{
+    if (auto* polling = dynamic_cast<StatusPolling*>(state.windows.registry.find(WindowKind::DriveStatus)))
+        polling->setPollButtonEnabled(true);
+}
+
+// The image build reports to the progress window.
+class ImageBar : public ImageProgress {
+public:
+    explicit ImageBar(TransferProgress& progress) : progress_(progress) {}
+    void setProgressValue(int value) override { progress_.setProgressValue(value); }
+
+private:
+    TransferProgress& progress_;
+};
+
+const QString kCannotCommunicate =
+    QStringLiteral("Cannot communicate with the drive. Please check the wiring, comm port address and unit address.");
+
+// Send All and Retrieve All of a Travix project: the status word says whether a drive or a
+// Keypad answered. False when the route ends here.
+bool DriveOrKeypad(TransferHost& host, int deferCode, bool& keypad)
+{
+    AppState& state = host.state();
+    if (!LinkFree(host, deferCode))
+        return false;
+    PacketPort* port = host.packetPort();
+    if (!port)
+        return false;
+    CommResult r = 0;
+    {
+        const BusyLink busy(state);
+        r = ReadRouteStatus(host, *port, false);
+    }
+    if (r != comm::Ok) {
+        state.prompts().tell(QStringLiteral("Communication Error"), CommErrorText(r) + u' ' + kCannotCommunicate,
+                             PromptIcon::Critical);
+        return false;
+    }
+    keypad = KeypadAnswered(state);
+    return true;
+}
+
+void SendStepDrive(TransferHost& host, PacketPort& port)
+{
+    AppState& state = host.state();
+    TransferWindows& windows = host.transferWindows();
+    const bool suspended = SuspendStatusPolling(state) == -1;
+    CommResult r = 0;
+    {
+        const Hourglass hourglass(windows);
+        FillDriveParamTable(state.drive);
+        const QuietCommErrors quiet(state.comm, true);
+        r = ReadDriveStatus(port);
+    }
+    if (r != comm::Ok) {
+        state.prompts().tell(QStringLiteral("Communication Error"),
+                             QStringLiteral("Communication Failed due to ") + CommErrorText(r), PromptIcon::Critical);
+        return;
+    }
+    if (KeypadAnswered(state)) {
+        state.prompts().tell(QStringLiteral("Wrong Target"), QStringLiteral("Kinvora is currently not connected to a Travix"),
+                             PromptIcon::Critical);
+        return;
+    }
+    TransferProgress& progress = windows.progress();
+    progress.showProgress(QStringLiteral("Compiling the parameters for download"), kImageBuildSteps);
+    ImageBar bar(progress);
+    DriveImage image;
+    if (BuildDriveImageWithProgress(state.drive, state.prompts(), &bar, &image) == -1) {
+        state.prompts().tell(QString(), QStringLiteral("An error occured in compiling the parameters and data has not "
+                                                       "been downloaded."));
+        progress.closeProgress();
+        return;
+    }
+    state.drive.KeypadSelectFlag = 0;
+    progress.closeProgress();
+    DownloadToDrive(port, image, windows, [&state] {
+        // The run-stored-move window reads the drive again; it puts its read off while the link is
+        // held.
+        RegisteredWindow* runMove = state.windows.registry.find(WindowKind::RunMove);
+        if (state.windows.RunMoveWindowOpen && runMove) {
+            state.comm.CommBusy = false;
+            runMove->reload();
+        }
+    });
+    if (suspended)
+        ResumePollButton(state);
+}
+
+void SendToKeypadDrive(TransferHost& host, PacketPort& port)
+{
+    AppState& state = host.state();
+    TransferWindows& windows = host.transferWindows();
+    CommResult r = 0;
+    {
+        const Hourglass hourglass(windows);
+        const QuietCommErrors quiet(state.comm);
+        r = ReadDriveStatus(port);
+    }
+    if (r != comm::Ok) {
+        state.prompts().tell(QString(), QStringLiteral("Communication Error"), PromptIcon::Critical);
+        return;
+    }
+    if (!KeypadAnswered(state)) {
+        state.prompts().tell(QStringLiteral("Wrong Target"), QStringLiteral("Kinvora is currently not connected to a Keypad"),
+                             PromptIcon::Critical);
+        return;
+    }
+    state.drive.KeypadSelectFlag = 0;
+    host.chooseKeypadProject();
+    if (state.drive.KeypadSelectFlag == 0)
+        return;
+    state.drive.KeypadSelectFlag = 0;
+    // Compiled before anything is written, so a refused value leaves the Keypad's location as it was.
+    FillDriveParamTable(state.drive);
+    TransferProgress& progress = windows.progress();
+    progress.showProgress(QStringLiteral("Compiling the Parameter for download"), 0);
+    DriveImage image;
+    const std::int16_t compiled = CompileKeypadParameters(state.drive, state.prompts(), &image);
+    progress.closeProgress();
+    if (compiled == -1) {
+        state.prompts().tell(QString(), QStringLiteral("An error occured in compiling the parameters and data has not "
+                                                       "been downloaded."));
+        return;
+    }
+    DownloadToKeypadDrive(port, image, windows);
+}
+
+}  // namespace
+
+void SendAllCommand(TransferHost& host)
+{
+    AppState& state = host.state();
+    state.comm.TransferTarget = transfer::kSend;
+    if (IsDriveProject(state)) {
+        bool keypad = false;
+        if (!DriveOrKeypad(host, action::SendAll, keypad))
+            return;
+        if (keypad)
+            SendToKeypad(host);
+        else
+            SendStep(host);
+        return;
+    }
+    host.chooseTransferTarget();
+    if (state.comm.TransferTarget == transfer::kUnit)
+        SendStep(host);
+    else if (state.comm.TransferTarget == transfer::kKeypad)
+        SendToKeypad(host);
+}
+
+void SendStep(TransferHost& host)
+{
+    AppState& state = host.state();
+    if (!LinkFree(host, action::SendAll))
+        return;
+    const BusyLink busy(state);
+    host.prepareForDownload();
+    if (IsDriveProject(state)) {
+        if (PacketPort* port = host.packetPort())
+            SendStepDrive(host, *port);
+        return;
+    }
+    if (LinePort* line = host.line())
+        DownloadToUnit(*line, host.transferWindows());
+}
+
+void SendToKeypad(TransferHost& host)
+{
+    AppState& state = host.state();
+    if (!LinkFree(host, action::SendToKeypad))
+        return;
+    const BusyLink busy(state);
+    host.prepareForDownload();
+    if (IsDriveProject(state)) {
+        if (PacketPort* port = host.packetPort())
+            SendToKeypadDrive(host, *port);
+        return;
+    }
+    if (LinePort* line = host.line())
+        DownloadToKeypad(*line, host.transferWindows());
+}
+
+void RetrieveAllCommand(TransferHost& host)
+{
+    AppState& state = host.state();
+    state.comm.TransferTarget = transfer::kRetrieve;
+    state.windows.DialogCancelled = true;
+    if (IsDriveProject(state)) {
+        bool keypad = false;
+        if (!DriveOrKeypad(host, action::RetrieveAll, keypad))
+            return;
+        if (keypad)
+            RetrieveFromKeypad(host);
+        else
+            ReceiveStep(host);
+        return;
+    }
+    host.chooseTransferTarget();
+    if (state.comm.TransferTarget == transfer::kUnit)
+        ReceiveStep(host);
+    else if (state.comm.TransferTarget == transfer::kKeypad)
+        RetrieveFromKeypad(host);
+}
+
+void ReceiveStep(TransferHost& host)
+{
+    AppState& state = host.state();
+    if (!LinkFree(host, action::RetrieveAll))
+        return;
+    const BusyLink busy(state);
+    bool suspended = false;
+    if (IsDriveProject(state)) {
+        PacketPort* port = host.packetPort();
+        if (!port)
+            return;
+        suspended = SuspendStatusPolling(state) == -1;
+        const CommResult r = ReadRouteStatus(host, *port, true);
+        if (r != comm::Ok) {
+            state.prompts().tell(QStringLiteral("Communication Error"),
+                                 QStringLiteral("Kinvora failed to communicate with the target ") + CommErrorText(r),
+                                 PromptIcon::Critical);
+            return;
+        }
+        if (KeypadAnswered(state)) {
+            state.prompts().tell(QStringLiteral("Wrong Target"), QStringLiteral("Kinvora is currently connected to a Keypad"));
+            return;
+        }
+    }
+    state.project.RetrieveInProgress = true;
+    if (IsDriveProject(state))
+        UploadFromDrive(*host.packetPort(), host.transferWindows());
+    else if (LinePort* line = host.line())
+        UploadFromUnit(*line, host.transferWindows());
+    state.project.RetrieveInProgress = false;
+    if (!state.windows.DialogCancelled) {
+        host.updateFormsAfterReceive();
+        SetNotDownloadedMark(state, false);
+    }
+    if (suspended)
+        ResumePollButton(state);
+}
+
+void RetrieveFromKeypad(TransferHost& host)
+{
+    AppState& state = host.state();
+    // No deferred code exists for it: a retrieve that finds the link held does nothing.
+    if (!LinkFree(host, 0))
+        return;
+    if (IsDriveProject(state)) {
+        PacketPort* port = host.packetPort();
+        if (!port)
+            return;
+        const BusyLink busy(state);
+        const CommResult r = ReadRouteStatus(host, *port, false);
+        if (r != comm::Ok) {
+            state.prompts().tell(QStringLiteral("Communication Error"),
+                                 QStringLiteral("Kinvora failed to communicate with the target "), PromptIcon::Critical);
+            return;
+        }
+        if (!KeypadAnswered(state)) {
+            state.prompts().tell(QStringLiteral("Wrong Target"), QStringLiteral("Kinvora is currently connected to a drive"),
+                                 PromptIcon::Critical);
+            return;
+        }
+        state.drive.KeypadSelectFlag = -1;
+        host.chooseKeypadProject();
+        if (state.drive.KeypadSelectFlag == 0)
+            return;
+        state.drive.KeypadSelectFlag = 0;
+        state.project.RetrieveInProgress = true;
+        UploadFromKeypadDrive(*port, host.transferWindows());
+        state.project.RetrieveInProgress = false;
+    } else {
+        LinePort* line = host.line();
+        if (!line)
+            return;
+        const BusyLink busy(state);
+        state.project.RetrieveInProgress = true;
+        UploadFromKeypad(*line, host.transferWindows());
+        state.project.RetrieveInProgress = false;
+    }
+    if (!state.windows.DialogCancelled)
+        host.updateFormsAfterReceive();
+}
+
+void FlashCommand(TransferHost& host)
+{
+    AppState& state = host.state();
+    if (IsDriveProject(state)) {
+        const bool suspended = SuspendStatusPolling(state) == -1;
+        if (!LinkFree(host, action::Flash))
+            return;
+        {
+            const BusyLink busy(state);
+            host.loadDriveFirmware();
+        }
+        if (suspended)
+            ResumePollButton(state);
+        SetNotDownloadedMark(state, true);
+        return;
+    }
+    LinePort* line = host.line();
+    if (!line)
+        return;
+    state.link.FlashBaudChoice = 1;
+    LoadControllerFlash(*line, host.flashScreens());
+    SetNotDownloadedMark(state, true);
+}
+
+}  // namespace kel

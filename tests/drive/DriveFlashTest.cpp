@@ -1,0 +1,165 @@
+// Firmware loading of a Travix drive: the drive put into its firmware-load mode, a stand-in for
+// the maker's utility started on the copy, the port taken back and the copy removed.
+#include "ControllerFlash.h"
+#include "DriveFixture.h"
+#include "DriveFlash.h"
+#include "DriveObjects.h"
+#include "ProgramFolderFor.h"
+#include "RecordingTransferWindows.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+class FlashScreensForTest : public FlashScreens {
+public:
+    bool warning = true;
+    QString file;
+    QStringList filters;
+    RecordingFlashProgress bar;
+
+    bool showFlashWarning(bool) override { return warning; }
+    QString askFirmwareFile(const QString&, const QString& filter, const QString&) override
+    {
+        filters << filter;
+        return file;
+    }
+    FlashProgress& flashProgress() override { return bar; }
+    void setStatusText(const QString&) override {}
+};
+
+class DriveFlash : public DriveFixture {
+protected:
+    void SetUp() override
+    {
+        DriveFixture::SetUp();
+        folder = std::make_unique<ProgramFolderFor>(dir.path());
+        state.project.ControllerType = "Travix";
+        state.link.BaudRate = "19200";
+        hex = dir.filePath("firmware.hex");
+        QFile f(hex);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(":00000001FF\r\n");
+        screens.file = hex;
+    }
+
+    // The stand-in: notes its folder and arguments, and that it found the copy; `more` runs after.
+    void InstallUtility(const QString& name, const QByteArray& more = {})
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n[ -f Travix.hex ] && copy=yes\necho \"$PWD $* $copy\" > utility.log\n" + more);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+
+    QString UtilityLog() const
+    {
+        QFile f(dir.filePath("utility.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const RecordedPrompt& p : prompts.shown)
+            texts << p.text;
+        return texts;
+    }
+
+    std::unique_ptr<ProgramFolderFor> folder;
+    FlashScreensForTest screens;
+    QString hex;
+};
+
+}  // namespace
+
+TEST_F(DriveFlash, TheUtilityLoadsACopyAndThePortComesBack)
+{
+    auto& drive = AddDrive();
+    InstallUtility("rmh37kd1");
+    FlashTravixFirmware(*link, screens);
+
+    EXPECT_EQ(UtilityLog(), QDir(dir.path()).canonicalPath() + " Travix.hex yes");
+    EXPECT_FALSE(QFile::exists(dir.filePath("Travix.hex")));
+    EXPECT_EQ(screens.filters, QStringList{"Hex Files (*.hex)"});
+    EXPECT_EQ(Texts().size(), 1);  // the first warning only
+    EXPECT_TRUE(link->IsOpen());
+    WaitUntilUnitQuiet();
+    const auto requests = drive.Requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests[1].Object, drive_object::SpecialFunction);
+    EXPECT_EQ(drive.Value(drive_object::SpecialFunction), special_function::FirmwareLoadMode);
+    EXPECT_EQ(requests.back().Raw, QByteArray(2, '\0'));  // the closing empty packet
+}
+
+TEST_F(DriveFlash, WhatStopsTheLoadBeforeTheDriveIsTouched)
+{
+    auto& drive = AddDrive();
+    InstallUtility("rmh37kd2");  // the utility of port 2 only
+    const struct {
+        int port;
+        QString message;
+    } cases[] = {
+        {3, "The Travix firmware download utility can only support comm port 1 and 2."},
+        {1, "The Travix firmware download utility " + dir.filePath("rmh37kd1") + " was not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        prompts.shown.clear();
+        drive.ClearRequests();
+        ASSERT_TRUE(link->OpenCommPort());  // the port stays open on port 1
+        state.link.CommPortNumber = c.port;
+        FlashTravixFirmware(*link, screens);
+        state.link.CommPortNumber = 1;
+        EXPECT_EQ(Texts().last(), c.message);
+        EXPECT_FALSE(QFile::exists(dir.filePath("Travix.hex")));
+        WaitUntilUnitQuiet();
+        for (const sim::SimRequest& r : drive.Requests())
+            EXPECT_TRUE(r.Read);
+    }
+}
+
+TEST_F(DriveFlash, AKeypadOnTheLineIsRefused)
+{
+    AddKeypad();
+    InstallUtility("rmh37kd1");
+    FlashTravixFirmware(*link, screens);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Wrong Target");
+    EXPECT_EQ(prompts.shown[0].text, "Kinvora is currently connected to a Keypad");
+    EXPECT_TRUE(UtilityLog().isEmpty());
+}
+
+TEST_F(DriveFlash, TheWarningWindowsKeyChordsAreOffAndItsCancelStops)
+{
+    AddDrive();
+    InstallUtility("rmh37kd1");
+    screens.warning = false;
+    FlashTravixFirmware(*link, screens);
+    EXPECT_TRUE(screens.filters.isEmpty());
+    EXPECT_TRUE(UtilityLog().isEmpty());
+}
+
+TEST_F(DriveFlash, APortThatDoesNotComeBackMayBeGivenUp)
+{
+    auto& drive = AddDrive();
+    // The stand-in leaves the port unusable: port 1 now names a device that is not there.
+    InstallUtility("rmh37kd1", "sed -i 's|^Port1=.*|Port1=/dev/kel-no-such-device|' kinvora.ini\n");
+    prompts.plan(PromptAnswer::Ok);      // the first warning
+    prompts.plan(PromptAnswer::Cancel);  // the port does not open again
+    FlashTravixFirmware(*link, screens);
+
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].text, "Kinvora cannot open comm port 1 again after the firmware download.");
+    EXPECT_EQ(prompts.shown[1].buttons, PromptButtons::RetryCancel);
+    EXPECT_FALSE(link->IsOpen());
+    EXPECT_FALSE(QFile::exists(dir.filePath("Travix.hex")));
+    WaitUntilUnitQuiet();
+    EXPECT_NE(drive.Requests().back().Raw, QByteArray(2, '\0'));  // no closing packet
+}

@@ -1,0 +1,248 @@
+// Send All and Retrieve All of a Travix project, with the drive and with the Keypad, against the
+// simulated units on a pty.
+#include "DriveFixture.h"
+#include "DriveObjects.h"
+#include "DriveReads.h"
+#include "DriveTransfers.h"
+#include "KeypadTransfers.h"
+#include "LookupTables.h"
+#include "ProgramFolderFor.h"
+#include "ProjectFileName.h"
+#include "ProjectFileWriter.h"
+#include "ProjectModel.h"
+#include "RecordingTransferWindows.h"
+#include "SendLog.h"
+#include "WorkFiles.h"
+
+#include <QFile>
+
+#include <thread>
+
+using namespace kel;
+using namespace kel::test;
+using sim::DriveFault;
+
+namespace {
+
+const QString kOverwrite = "Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the unit.  Do you wish to "
+                           "continue?";
+
+class DriveTransfers : public DriveFixture {
+protected:
+    void SetUp() override
+    {
+        DriveFixture::SetUp();
+        folder = std::make_unique<ProgramFolderFor>(dir.path());
+        state.currentDateTime = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
+        InitTables(state);
+        state.project.ControllerType = "Travix - Orvane";
+        state.project.DriveProjectName = "Conveyor";
+        DriveSetup& s = state.drive.setup;
+        s.StepResolution = 36000;
+        s.StepDirection = 1;
+        s.MotorName = "KM-23";
+        s.RotorInertia = 0.45;
+        s.RatedTorque = 1.2;
+        s.OperatingCurrent = 2;
+        s.RatedCurrent = 3.1;
+        s.SaturationCurrent = 1.5;
+        s.MoveUnit = 1;
+        s.NumericPrecision = true;
+        s.JogVelHigh = 10;
+        StoredMoveSet& m = state.drive.moves;
+        for (int k = 0; k < kStoredMoveCount; ++k) {
+            m.ProjectMoveAccels[static_cast<std::size_t>(k)] = 10 + k;
+            m.ProjectMoveDecels[static_cast<std::size_t>(k)] = 20 + k;
+            m.ProjectMoveVelocities[static_cast<std::size_t>(k)] = 1 + k;
+            m.ProjectMoveDistances[static_cast<std::size_t>(k)] = k % 2 ? -(k + 3) : k + 3;
+        }
+        m.MoveTypes[1] = 1;
+        m.ScanTime = 33;
+        FillDriveParamTable(state.drive);
+    }
+
+    DriveImage Image()
+    {
+        FillDriveParamTable(state.drive);
+        DriveImage image;
+        EXPECT_EQ(BuildDriveImageWithProgress(state.drive, prompts, nullptr, &image), 0);
+        return image;
+    }
+
+    QByteArray Saved()
+    {
+        const QString path = dir.filePath("project.kel");
+        SaveProjectFile(state, path);
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const RecordedPrompt& p : prompts.shown)
+            texts << p.text;
+        return texts;
+    }
+
+    std::vector<sim::SimRequest> Writes(int object) const
+    {
+        std::vector<sim::SimRequest> found;
+        for (const sim::SimRequest& r : unit->Requests())
+            if (r.Object == object && !r.Read)
+                found.push_back(r);
+        return found;
+    }
+
+    std::unique_ptr<ProgramFolderFor> folder;
+    RecordingTransferWindows screens;
+};
+
+}  // namespace
+
+TEST_F(DriveTransfers, AProjectSentToTheDriveComesBackTheSame)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
+    state.project.FirmwareRevision = ReadFirmwareRevision(*port);
+    SplitBoardRevisions(ReadBoardRevisions(*port), state.project.IOBoardRevision, state.project.AmpBoardRevision);
+    SetProjectFileName(state, "conveyor.kel");
+    SetNotDownloadedMark(state, true);
+    const QByteArray sent = Saved();
+
+    DownloadToDrive(*port, Image(), screens);
+    EXPECT_EQ(state.comm.TransferStatus, 0);
+    EXPECT_EQ(Texts(), (QStringList{kOverwrite, "Download finished successfully"}));
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+    // Disabled for the download and enabled again.
+    ASSERT_EQ(Writes(drive_object::DriveDisable).size(), 2u);
+    EXPECT_EQ(drive.Value(drive_object::DriveDisable), 0);
+    EXPECT_EQ(drive.Value(drive_object::NumericPrecision), 1);
+    EXPECT_EQ(drive.Value(drive_object::MoveScanTime), 33);
+    EXPECT_EQ(screens.progressWindow.messages,
+              (QStringList{"Kinvora is downloading Setup Parameters", "Kinvora is downloading Stored Moves"}));
+    EXPECT_FALSE(screens.progressWindow.open);
+    // The chain was logged, one line per packet.
+    QFile log(SendLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("\r\n"), 25);
+
+    state.drive.moves = StoredMoveSet{};
+    state.drive.setup.MotorName = "other";
+    state.project.ProjectModified = false;
+    prompts.shown.clear();
+    UploadFromDrive(*port, screens);
+    EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_EQ(state.project.ProjectFileName, "conveyor.kel");
+    EXPECT_TRUE(state.project.ProjectModified);
+    EXPECT_TRUE(state.comm.ShowCommErrors);
+    EXPECT_EQ(Saved(), sent);
+}
+
+TEST_F(DriveTransfers, TheDisableObjectIsLeftAloneUnlessThisTransferSetIt)
+{
+    const struct {
+        bool silentFirstRead;
+        std::int64_t disable;
+        std::size_t writes;
+    } cases[] = {
+        {false, 1, 0},  // the user had disabled the drive
+        {true, 0, 0},   // Ignore on the read: the drive counts as disabled
+    };
+    auto& drive = AddDrive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silentFirstRead);
+        drive.ClearRequests();
+        drive.SetValue(drive_object::DriveDisable, c.disable);
+        state.project.ControllerType = "Travix";
+        if (c.silentFirstRead) {
+            drive.SetFault(DriveFault::Silent, 1);
+            prompts.plan(PromptAnswer::Yes);     // overwrite
+            prompts.plan(PromptAnswer::Ignore);  // the failed read
+        }
+        DownloadToDrive(*port, Image(), screens);
+        EXPECT_EQ(state.comm.TransferStatus, 0) << Texts().join("|").toStdString();
+        EXPECT_EQ(Writes(drive_object::DriveDisable).size(), c.writes);
+        EXPECT_EQ(drive.Value(drive_object::DriveDisable), c.disable);
+        prompts.shown.clear();
+    }
+}
+
+TEST_F(DriveTransfers, AnOrvaneProjectOnADriveWithoutTheOption)
+{
+    auto& drive = AddDrive();
+    DownloadToDrive(*port, Image(), screens);
+    EXPECT_EQ(Texts(), (QStringList{kOverwrite,
+                                    "The connected drive does not have the Orvane option. Stored Move download will be "
+                                    "aborted.",
+                                    "Download finished successfully"}));
+    EXPECT_TRUE(Writes(drive_object::MoveProfileFirst).empty());
+    EXPECT_EQ(state.comm.TransferStatus, 0);
+    EXPECT_EQ(drive.Value(drive_object::DriveDisable), 0);
+}
+
+TEST_F(DriveTransfers, ARefusedMoveFailsAndEnablesTheDriveAgain)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
+    state.drive.moves.ProjectMoveAccels[3] = 0;  // a damaged file: no ramp can be sent
+    SetNotDownloadedMark(state, true);
+    DownloadToDrive(*port, Image(), screens);
+    EXPECT_EQ(state.comm.TransferStatus, -1);
+    EXPECT_EQ(Texts().last(), "Download unsuccessful.");
+    EXPECT_TRUE(HasNotDownloadedMark(state));
+    EXPECT_EQ(drive.Value(drive_object::DriveDisable), 0);
+    EXPECT_TRUE(Writes(drive_object::ProjectName).empty());
+}
+
+TEST_F(DriveTransfers, AFailedNameWriteDoesNotStallLaterWrites)
+{
+    auto& drive = AddDrive();
+    state.project.ControllerFamily = kFamilyTravix;
+    drive.SetFault(DriveFault::Status4, 1);
+    state.comm.TransferStatus = 0;
+    SendProjectNameAndPrecision(*port);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0], "Failed to download due to" + CommErrorText(4));
+    EXPECT_EQ(state.comm.TransferStatus, -1);
+    EXPECT_EQ(state.drive.KeypadSelectFlag, 0);
+    EXPECT_EQ(drive.Value(drive_object::NumericPrecision), 1);  // still written
+}
+
+TEST_F(DriveTransfers, AbortInTheChainLeavesTheDriveDisabled)
+{
+    auto& drive = AddDrive();
+    state.project.ControllerType = "Travix";
+    const DriveImage image = Image();
+    prompts.plan(PromptAnswer::Yes);
+    prompts.plan(PromptAnswer::Abort);
+    // The drive goes silent after the read and write of 119 and the opening write (20 bytes).
+    std::thread silence([&] {
+        drive.WaitForReceived([](const QByteArray& r) { return r.size() >= 20; });
+        drive.SetFault(DriveFault::Silent);
+    });
+    DownloadToDrive(*port, image, screens);
+    silence.join();
+    EXPECT_EQ(state.comm.TransferStatus, -1);
+    EXPECT_EQ(Texts().last(), "Download unsuccessful.");
+    EXPECT_EQ(drive.Value(drive_object::DriveDisable), 1);
+    EXPECT_FALSE(SendLogIsOpen(state));
+}
+
+TEST(DriveProjectFile, TheDrivesNameCannotLeaveTheFolder)
+{
+    EXPECT_EQ(DriveProjectFileName("Conveyor"), "conveyor.kel");
+    EXPECT_EQ(DriveProjectFileName(""), ".kel");
+    EXPECT_EQ(DriveProjectFileName("../a/b\\c\x01"), ".._a_b_c_.kel");
+}
+
+TEST(DriveProjectFile, BoardRevisionsSplitAtTheirAmpersand)
+{
+    QString io, amp;
+    SplitBoardRevisions("B1&A3", io, amp);
+    EXPECT_EQ(io, "B1");
+    EXPECT_EQ(amp, "A3");
+    SplitBoardRevisions("B1", io, amp);
+    EXPECT_EQ(io, "B1");
+    EXPECT_EQ(amp, "");
+}

@@ -1,0 +1,189 @@
+// The Communications menu's transfer commands: routes, the busy link and the deferred codes, on
+// the in-memory line answered by the simulated controller.
+#include "TransferCommands.h"
+
+#include "ControllerDefaults.h"
+#include "ControllerFlash.h"
+#include "DeferredRequests.h"
+#include "FakeLine.h"
+#include "FakePrompts.h"
+#include "LookupTables.h"
+#include "ProgramFolderFor.h"
+#include "ProjectFileName.h"
+#include "ProjectModel.h"
+#include "RecordingLinkWindows.h"
+#include "RecordingTransferWindows.h"
+#include "TransferTargetChoice.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+class NoFlashScreens : public FlashScreens {
+public:
+    bool showFlashWarning(bool) override { return false; }
+    QString askFirmwareFile(const QString&, const QString&, const QString&) override { return {}; }
+    FlashProgress& flashProgress() override { return bar; }
+    void setStatusText(const QString&) override {}
+    RecordingFlashProgress bar;
+};
+
+class Host : public TransferHost {
+public:
+    Host(AppState& s, LinePort& l) : state_(s), line_(l) {}
+    AppState& state() override { return state_; }
+    LinePort* line() override { return &line_; }
+    PacketPort* packetPort() override { return nullptr; }
+    void chooseKeypadProject() override {}
+    void loadDriveFirmware() override { ++firmwareLoads; }
+    TransferWindows& transferWindows() override { return screens; }
+    FlashScreens& flashScreens() override { return flash; }
+    void chooseTransferTarget() override
+    {
+        ++targetDialogs;
+        state_.comm.TransferTarget = chosenTarget;
+    }
+    void deferRequest(int code) override { deferred.push_back(code); }
+    void prepareForDownload() override { ++writeBacks; }
+    void updateFormsAfterReceive() override { ++reloads; }
+
+    std::int16_t chosenTarget = transfer::kUnit;
+    int targetDialogs = 0;
+    std::vector<int> deferred;
+    int writeBacks = 0;
+    int reloads = 0;
+    int firmwareLoads = 0;
+    RecordingTransferWindows screens;
+    NoFlashScreens flash;
+
+private:
+    AppState& state_;
+    LinePort& line_;
+};
+
+}  // namespace
+
+class TransferCommands : public ::testing::Test {
+protected:
+    TransferCommands()
+    {
+        state.settingsPath = dir.filePath("kinvora.ini");
+        state.setPrompts(&prompts);
+        state.project.ControllerFamily = kFamilyCommand;
+        state.link.UnitAddress = "1";
+        state.link.BaudRate = "9600";
+        InitTables(state);
+        ResetProject(state);
+        QString type = "V5150";
+        std::int16_t axes = 0;
+        ApplyControllerDefaults(type, state.project.SetupParameterTable, type, axes);
+        state.project.ControllerType = type;
+        state.project.AxisCount = axes;
+        state.project.ProgramTexts[2] = "MV 5";
+    }
+
+    QTemporaryDir dir;
+    ProgramFolderFor folder{dir.path()};
+    FakeClock clock;
+    AppState state;
+    FakePrompts prompts;
+    FakeLine line{state, clock};
+    Host host{state, line};
+};
+
+TEST_F(TransferCommands, SendAllGoesWhereTheTargetDialogSays)
+{
+    const struct {
+        std::int16_t target;
+        bool unitSend;
+        bool keypadSend;
+    } cases[] = {
+        {transfer::kUnit, true, false},
+        {transfer::kKeypad, false, true},
+        {transfer::kSend, false, false},  // closed without a choice
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        host.chosenTarget = c.target;
+        prompts.shown.clear();
+        line.Controller().ClearLines();
+        SendAllCommand(host);
+        EXPECT_EQ(line.Controller().Lines().contains("1MN"), c.unitSend);
+        EXPECT_EQ(line.Controller().Lines().contains("01LA"), c.unitSend || c.keypadSend);
+        EXPECT_EQ(prompts.shown.empty(), !c.unitSend && !c.keypadSend);
+        EXPECT_FALSE(state.comm.CommBusy);
+    }
+    EXPECT_EQ(host.writeBacks, 2);
+}
+
+TEST_F(TransferCommands, ABusyLinkDefersTheTransfer)
+{
+    state.comm.CommBusy = true;
+    SendStep(host);
+    ReceiveStep(host);
+    SendToKeypad(host);
+    RetrieveFromKeypad(host);  // it has no code of its own: nothing at all
+    EXPECT_EQ(host.deferred, (std::vector<int>{action::SendAll, action::RetrieveAll, action::SendToKeypad}));
+    EXPECT_TRUE(line.Written().isEmpty());
+    EXPECT_TRUE(state.comm.CommBusy);  // not cleared by anyone who did not set it
+    EXPECT_EQ(host.writeBacks, 0);
+}
+
+TEST_F(TransferCommands, ARetrieveReloadsTheWindowsAndClearsTheMark)
+{
+    SendAllCommand(host);
+    SetNotDownloadedMark(state, true);
+    state.project.ProgramTexts[2].clear();
+    state.project.ProjectModified = false;
+
+    RetrieveAllCommand(host);
+    EXPECT_EQ(state.project.ProgramTexts[2], "MV 5");
+    EXPECT_FALSE(state.windows.DialogCancelled);
+    EXPECT_EQ(host.reloads, 1);
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+    EXPECT_FALSE(state.project.RetrieveInProgress);
+    EXPECT_FALSE(state.comm.CommBusy);
+
+    host.chosenTarget = transfer::kRetrieve;  // the dialog closed
+    RetrieveAllCommand(host);
+    EXPECT_TRUE(state.windows.DialogCancelled);
+    EXPECT_EQ(host.reloads, 1);
+}
+
+TEST_F(TransferCommands, ACancelledFirmwareLoadStillMarksTheCaption)
+{
+    state.project.ControllerType = "Calyra";
+    state.link.FlashBaudChoice = 3;
+    prompts.plan(PromptAnswer::Cancel);
+    FlashCommand(host);
+    EXPECT_TRUE(HasNotDownloadedMark(state));
+    EXPECT_EQ(state.link.FlashBaudChoice, 1);
+    EXPECT_EQ(state.link.FlashTarget, 1);
+    EXPECT_TRUE(line.Written().isEmpty());
+}
+
+TEST_F(TransferCommands, TheDriveRoutesWaitForABusyLinkToo)
+{
+    state.project.ControllerFamily = kFamilyTravix;
+    state.project.ControllerType = "Travix";
+    state.comm.CommBusy = true;
+    SendAllCommand(host);
+    RetrieveAllCommand(host);
+    RetrieveFromKeypad(host);
+    FlashCommand(host);
+    EXPECT_EQ(host.deferred, (std::vector<int>{action::SendAll, action::RetrieveAll, action::Flash}));
+    EXPECT_EQ(host.firmwareLoads, 0);
+    EXPECT_TRUE(state.comm.CommBusy);
+    EXPECT_FALSE(HasNotDownloadedMark(state));  // a deferred load marks nothing yet
+
+    state.comm.CommBusy = false;
+    FlashCommand(host);
+    EXPECT_EQ(host.firmwareLoads, 1);
+    EXPECT_FALSE(state.comm.CommBusy);
+    EXPECT_TRUE(HasNotDownloadedMark(state));
+}
