@@ -4,6 +4,10 @@
 #include "ControllerTypes.h"
 #include "IoConfigWindow.h"
 #include "MiscSetupWindow.h"
+#include "IoStatusWindow.h"
+#include "ProgramEditorWindow.h"
+#include "ProgramSendDialog.h"
+#include "RunProgramWindow.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -98,6 +102,60 @@ bool ShowMiscSetup(AppState& state, QMdiArea& area, const SelectControllerType& 
     if (!BringToFront(state, area, WindowKind::Misc))
         Show(area, new MiscSetupWindow(state), Placement::Centred);
     return true;
+}
+
+bool ShowProgramEditor(AppState& state, QMdiArea& area, LinePort& line, const std::function<void()>& openHelp)
+{
+    if (state.project.ControllerFamily != kFamilyCommand)
+        return false;
+    if (BringToFront(state, area, WindowKind::Program))
+        return true;
+    auto* editor = new ProgramEditorWindow(state, line);
+    editor->openHelp = openHelp;
+    QWidget* owner = area.window();
+    editor->runSendDialog = [owner](LinePort& l) {
+        SendProgramDialog dialog(l, owner);
+        dialog.exec();
+    };
+    editor->runDownloadDialog = [owner](LinePort& l) {
+        DownloadProgramDialog dialog(l, owner);
+        dialog.exec();
+    };
+    Show(area, editor, Placement::Centred);
+    return true;
+}
+
+bool ShowRunProgram(AppState& state, QMdiArea& area, LinePort& line)
+{
+    if (state.project.ControllerFamily != kFamilyCommand)
+        return false;
+    for (QMdiSubWindow* sub : area.subWindowList()) {
+        if (qobject_cast<RunProgramWindow*>(sub->widget())) {
+            area.setActiveSubWindow(sub);
+            sub->raise();
+            return true;
+        }
+    }
+    Show(area, new RunProgramWindow(line), Placement::Centred);
+    return true;
+}
+
+bool ShowIoStatus(AppState& state, QMdiArea& area, LinePort& line, const std::function<void(ReceivedTextSink*)>& attachPane,
+                  const std::function<bool()>& otherWaiting)
+{
+    if (state.project.ControllerFamily != kFamilyCommand)
+        return false;
+    if (BringToFront(state, area, WindowKind::IOStatus))
+        return true;
+    Show(area, new IoStatusWindow(line, attachPane, otherWaiting), Placement::TopLeft);
+    return true;
+}
+
+void ProjectTypeChanged(QMdiArea& area)
+{
+    for (QMdiSubWindow* sub : area.subWindowList())
+        if (auto* run = qobject_cast<RunProgramWindow*>(sub->widget()))
+            run->projectTypeChanged();
 }
 
 }  // namespace kel

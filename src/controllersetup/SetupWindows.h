@@ -20,4 +20,18 @@ bool ShowAxisSetup(AppState& state, QMdiArea& area, const SelectControllerType& 
 bool ShowIoSetup(AppState& state, QMdiArea& area, const SelectControllerType& selectType);
 bool ShowMiscSetup(AppState& state, QMdiArea& area, const SelectControllerType& selectType);
 
+class LinePort;
+class ReceivedTextSink;
+
+// Edit > Programs: the open program editor to the front, or a new one. False for a project that
+// is not a command-language one.
+bool ShowProgramEditor(AppState& state, QMdiArea& area, LinePort& line, const std::function<void()>& openHelp);
+// Run > Program: the run dialog, centred, for a command-language project only.
+bool ShowRunProgram(AppState& state, QMdiArea& area, LinePort& line);
+// View > Status: the I/O status window at the top left, or the open one to the front.
+bool ShowIoStatus(AppState& state, QMdiArea& area, LinePort& line, const std::function<void(ReceivedTextSink*)>& attachPane,
+                  const std::function<bool()>& otherWaiting);
+// The run dialogs close when the project is no longer a command-language one.
+void ProjectTypeChanged(QMdiArea& area);
+
 }  // namespace kel

@@ -251,7 +251,7 @@ QString ProgramLine(const QString& prefix, int index, const QString& text)
 void SendProgram(LinePort& line, int index, bool withUnit)
 {
     AppState& state = line.state();
-    if (state.project.ControllerFamily >= 0 || index < 0 || index >= kProgramSlotCount)
+    if (state.project.ControllerFamily >= 0 || index < 0 || index >= kProgramCount)
         return;
     const QString prefix = withUnit ? state.link.UnitAddress : QString();
     SendCommand(line, ProgramLine(prefix, index, state.project.ProgramTexts[static_cast<size_t>(index)]));

@@ -180,6 +180,9 @@ void MainWindow::buildMenus()
         {"mnuSendAll", [this] { SendAllCommand(*this); }},
         {"mnuRetrieveAll", [this] { RetrieveAllCommand(*this); }},
         {"mnuFLASH", [this] { FlashCommand(*this); }},
+        {"mnuPrograms", [this] { showProgramEditor(); }},
+        {"mnuProgram", [this] { showRunProgram(); }},
+        {"mnuStatus", [this] { showIoStatus(); }},
         {"mnuTerminal", [this] { showTerminal(); }},
         {"mnuViewConfig", [this] { showConfiguration(); }},
         {"mnuHelpCommand", [this] { commandHelp(); }},
@@ -280,6 +283,8 @@ bool MainWindow::start(const QStringList& arguments)
 
 void MainWindow::updateMenu()
 {
+    if (mdi_)
+        ProjectTypeChanged(*mdi_);
     const MenuState m = ComputeMenuState(state_.project.ControllerType);
     for (auto it = m.items.cbegin(); it != m.items.cend(); ++it) {
         QAction* a = findAction(it.key());
@@ -352,6 +357,8 @@ void MainWindow::onToolbar(const QString& key)
         SendAllCommand(*this);
     } else if (key == QLatin1String("receive all")) {
         RetrieveAllCommand(*this);
+    } else if (key == QLatin1String("edit program")) {
+        showProgramEditor();
     } else if (key == QLatin1String("terminal")) {
         showTerminal();
     } else if (key == QLatin1String("view config")) {
@@ -558,6 +565,29 @@ void MainWindow::showTerminal()
     terminal_->show();
     terminal_->activateWindow();
 }
+// The command-language family's program and status windows; a drive project's stored-move
+// windows arrive with their own subsystem.
+void MainWindow::showProgramEditor()
+{
+    if (link_)
+        ShowProgramEditor(state_, *mdi_, *link_, [this] { commandHelp(); });
+}
+
+void MainWindow::showRunProgram()
+{
+    if (link_)
+        ShowRunProgram(state_, *mdi_, *link_);
+}
+
+void MainWindow::showIoStatus()
+{
+    if (!link_)
+        return;
+    SerialLink* link = link_;
+    ShowIoStatus(state_, *mdi_, *link_, [link](ReceivedTextSink* pane) { link->SetStatusTerminal(pane); },
+                 [this] { return timer1_.isActive() && state_.comm.PendingAction != 0; });
+}
+
 void MainWindow::showProjectWizard() {}
 void MainWindow::retrieveAll()
 {

@@ -136,6 +136,9 @@ private:
     void showAbout();
     void showConfiguration();
     void showCentredChild(QWidget* child);
+    void showProgramEditor();
+    void showRunProgram();
+    void showIoStatus();
     void showPassword();
     void changeUnitNumber();
     void testConnection();

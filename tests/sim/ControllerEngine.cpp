@@ -111,7 +111,27 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, SimOutput& out)
         return true;
     }
     if (command.startsWith(QLatin1String("PR:"))) {
-        // A program sent outside a download is taken whole.
+        // A program sent outside a download is taken whole and kept under its number.
+        const QString body = command.mid(3);
+        qsizetype digits = 0;
+        while (digits < body.size() && body[digits].isDigit())
+            ++digits;
+        const int number = body.left(digits).toInt();
+        QString text = body.mid(digits);
+        if (text.startsWith(u' '))
+            text.remove(0, 1);
+        // The end: " EP", or " nEP" with the unit number.
+        const qsizetype end = text.lastIndexOf(QLatin1String("EP"));
+        if (end >= 0) {
+            qsizetype cut = end;
+            while (cut > 0 && text[cut - 1].isDigit())
+                --cut;
+            if (cut > 0 && text[cut - 1] == u' ')
+                --cut;
+            text.truncate(cut);
+        }
+        if (number > 0)
+            programs_[number] = text;
     } else if (command == QLatin1String("LA")) {
         downloading_ = true;
         download_.clear();
@@ -161,6 +181,11 @@ void ControllerEngine::HandleCommand(const QString& command, QByteArray& reply)
         echo_ = false;
     } else if (command == QLatin1String("EC1")) {
         echo_ = true;
+    } else if (command.startsWith(QLatin1String("RN")) && command.size() > 2) {
+        lastRun_ = command.mid(2).toInt();
+        status_[QStringLiteral("SS")] = static_cast<std::uint16_t>(status_[QStringLiteral("SS")] | 0x0004u);
+    } else if (command == QLatin1String("S")) {
+        status_[QStringLiteral("SS")] = static_cast<std::uint16_t>(status_[QStringLiteral("SS")] & ~0x0004u);
     } else if (command == QLatin1String("K")) {
         ++killCount_;
         status_[QStringLiteral("SS")] = static_cast<std::uint16_t>(status_[QStringLiteral("SS")] & ~0x0004u);

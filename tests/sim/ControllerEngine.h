@@ -10,7 +10,9 @@
 //   SW, SW1                "*" and the firmware text, CR
 //   UA                     the stored project text (lines ended by CR LF, the last one "nnEX")
 //   EC0 / EC1              echo off / on (on at start: every line comes back with CR LF first)
-//   K                      stops the program: clears the running bit of SS
+//   K, S                   stops the program: clears the running bit of SS
+//   RNn                    runs program n: sets the running bit of SS
+//   PR:n ... EP            a program line outside a download: kept as program n
 //   UNn                    takes unit number n
 //   nAA                    takes unit number n (automatic numbering, whatever its own number)
 //   LA ... EX              captures the download between the two lines; it becomes the text
@@ -113,6 +115,15 @@ public:
     // The raw text of the last download, from the line after "LA" up to the line before "EX".
     const QByteArray& Download() const { return lastDownload_; }
     int KillCount() const { return killCount_; }
+    // The text of program n as the last "PR:n ... EP" line gave it (between the number and " EP",
+    // without the unit numbers); empty when none came.
+    QString Program(int n) const
+    {
+        const auto it = programs_.find(n);
+        return it == programs_.end() ? QString() : it->second;
+    }
+    // The program number of the last "RN" line; 0 when none came.
+    int LastRun() const { return lastRun_; }
 
 private:
     // False when the line went dead.
@@ -154,6 +165,8 @@ private:
     QByteArray download_;
     QByteArray lastDownload_;
     int killCount_ = 0;
+    std::map<int, QString> programs_;
+    int lastRun_ = 0;
 };
 
 }  // namespace kel::sim

@@ -1,0 +1,86 @@
+#pragma once
+// frmIOStatus, "I / O Status": the unit's status lines, the input, output and opto lamps, the
+// axis positions, and a terminal pane that shows everything received while the window is open and
+// sends typed keys. A child window of the main window; its logic is IoStatus. While it is open it
+// is in the window registry as the I/O status window (mbStatus) and its pane takes the link's
+// received text (`attachPane`, SerialLink::SetStatusTerminal).
+#include "IoStatus.h"
+#include "LinkWindows.h"
+#include "MdiChildWindow.h"
+#include "TerminalText.h"
+#include "WindowRegistry.h"
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace kel {
+
+class LinePort;
+
+class IoStatusWindow : public MdiChildWindow, public RegisteredWindow, public ReceivedTextSink {
+    Q_OBJECT
+
+public:
+    // Load: UpdateStatusForm (the I/O names, with the I/O model's messages and ProjectModified),
+    // the start-up refresh 750 ms after the window shows. `otherWaiting` tells a refresh that
+    // another request waits for the link.
+    IoStatusWindow(LinePort& line, std::function<void(ReceivedTextSink*)> attachPane,
+                   std::function<bool()> otherWaiting = {}, QWidget* parent = nullptr);
+    ~IoStatusWindow() override;
+
+    WindowKind windowKind() const override { return WindowKind::IOStatus; }
+
+    void UpdateStatusForm();
+    void ShowDataOnTerminal(const QString& text);
+    void ShowData(const QString& text) override { ShowDataOnTerminal(text); }
+
+    void cmdRefresh_Click();
+    void cmdPoll_Click();
+    // The timers' ticks (tests call them).
+    void StartupTimer_Timer();
+    void StatusTimer_Timer();
+    bool polling() const;
+    bool refreshing() const { return refreshing_; }
+    const TerminalText& pane() const { return pane_; }
+
+protected:
+    void cancelWindow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void stopPolling();
+    void showRefresh();
+    void paneChanged();
+
+    LinePort& line_;
+    std::function<void(ReceivedTextSink*)> attachPane_;
+    std::function<bool()> otherWaiting_;
+    IoStatusRecords records_;
+    IoLampTexts lampTexts_;
+    std::array<QLabel*, 8> inputs_{};
+    std::array<QLabel*, 8> outputs_{};
+    std::array<QLabel*, 8> optos_{};
+    std::array<QLabel*, 8> optoNumbers_{};
+    QWidget* optoFrame_ = nullptr;
+    std::array<QLabel*, kPositionBoxes> posLabels_{};
+    std::array<QLineEdit*, kPositionBoxes> positions_{};
+    std::array<QLabel*, kPositionBoxes> units_{};
+    QPlainTextEdit* status_ = nullptr;
+    QPlainTextEdit* terminal_ = nullptr;
+    QPushButton* poll_ = nullptr;
+    QPushButton* refresh_ = nullptr;
+    QTimer* startupTimer_ = nullptr;
+    QTimer* statusTimer_ = nullptr;
+    TerminalText pane_;
+    bool refreshing_ = false;
+    bool closeRequested_ = false;
+    bool updatingPane_ = false;
+};
+
+}  // namespace kel

@@ -1,0 +1,129 @@
+#include "RunProgramWindow.h"
+
+#include "AppState.h"
+#include "IntInputField.h"
+#include "LinePort.h"
+#include "ProgramEditor.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace kel {
+
+namespace {
+
+QPushButton* Button(const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption));
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+RunProgramWindow::RunProgramWindow(LinePort& line, QWidget* parent)
+    : MdiChildWindow(QStringLiteral("fmRun"), parent), line_(line)
+{
+    setObjectName(QStringLiteral("fmRun"));
+    setWindowTitle(QStringLiteral("Run Program"));
+    auto* label = new QLabel(QStringLiteral("Run Program"));
+    label->setObjectName(QStringLiteral("RunProgLbl"));
+    number_ = new IntInputField;
+    number_->setObjectName(QStringLiteral("ProgramNum"));
+    // Typed numbers reach Run and its range message; only a text set by code is clamped.
+    number_->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    number_->setValue(1);
+    connect(number_, &NumberInputField::dblClick, number_, [this] {
+        number_->setSelStart(0);
+        number_->setSelLength(100);
+    });
+    auto* run = Button("cmdRun", "&Run");
+    auto* stop = Button("Command1", "&Send Stop Cmd");
+    auto* close = Button("cmdClose", "&Close");
+    connect(run, &QPushButton::clicked, this, &RunProgramWindow::cmdRun_Click);
+    connect(stop, &QPushButton::clicked, this, &RunProgramWindow::Command1_Click);
+    connect(close, &QPushButton::clicked, this, &RunProgramWindow::cmdClose_Click);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(number_, 0, 1);
+    layout->addWidget(run, 1, 0);
+    layout->addWidget(stop, 1, 1);
+    layout->addWidget(close, 1, 2);
+
+    stopRetry_ = new QTimer(this);
+    stopRetry_->setInterval(100);
+    connect(stopRetry_, &QTimer::timeout, this, &RunProgramWindow::trySendPendingStop);
+}
+
+bool RunProgramWindow::stillCommandLanguage()
+{
+    if (line_.state().project.ControllerFamily == kFamilyCommand)
+        return true;
+    closeWindow();
+    return false;
+}
+
+void RunProgramWindow::cmdRun_Click()
+{
+    if (!stillCommandLanguage())
+        return;
+    const long long value = number_->checkedValue();
+    RunProgramNumber(line_, value, QString::number(value));
+}
+
+void RunProgramWindow::Command1_Click()
+{
+    if (!stillCommandLanguage())
+        return;
+    if (SendStopCommand(line_) == CommandOutcome::LinkBusy)
+        stopRetry_->start();
+}
+
+void RunProgramWindow::trySendPendingStop()
+{
+    if (SendStopCommand(line_) != CommandOutcome::LinkBusy)
+        stopRetry_->stop();
+}
+
+void RunProgramWindow::cmdClose_Click()
+{
+    closeWindow();
+}
+
+void RunProgramWindow::projectTypeChanged()
+{
+    stillCommandLanguage();
+}
+
+void RunProgramWindow::setProgramNumberText(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return;
+    number_->setValue(value < 1 ? 1 : value > kEditorProgramCount ? kEditorProgramCount : static_cast<int>(std::nearbyint(value)));
+}
+
+void RunProgramWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Command1_Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        cmdClose_Click();
+        return;
+    }
+    MdiChildWindow::keyPressEvent(event);
+}
+
+}  // namespace kel

@@ -1,0 +1,343 @@
+// The program editor, send, download and run windows and the I/O status window, clicked and typed
+// into as the user does, on the in-memory line the simulated controller's engine answers.
+#include "IoStatusWindow.h"
+#include "ProgramEditorWindow.h"
+#include "ProgramSendDialog.h"
+#include "RunProgramWindow.h"
+
+#include "ControllerDefaults.h"
+#include "ControllerLineFixture.h"
+#include "IntInputField.h"
+#include "SetupWindowSupport.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+namespace kel::test {
+namespace {
+
+class ProgramWindowsTest : public ControllerLine {
+protected:
+    ProgramWindowsTest()
+    {
+        SetV5150Defaults(state.project.ControllerType, state.project.AxisCount, state.project.SetupParameterTable);
+        controller().SetStatus(QStringLiteral("SS"), 0x0001);
+    }
+
+    template <typename W>
+    W& show(std::unique_ptr<W>& window)
+    {
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+
+    std::unique_ptr<ProgramEditorWindow> openEditor()
+    {
+        auto editor = std::make_unique<ProgramEditorWindow>(state, line);
+        show(editor);
+        return editor;
+    }
+};
+
+TEST_F(ProgramWindowsTest, NextAndPrevWrapAndMarkTheProject)
+{
+    state.project.CurrentProgramIndex = 399;
+    auto editor = openEditor();
+    EXPECT_TRUE(state.windows.registry.isOpen(WindowKind::Program));
+    state.project.ProjectModified = false;
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdNext")), Qt::LeftButton);
+    EXPECT_EQ(state.project.CurrentProgramIndex, 0);
+    editor->Timer1_Timer();
+    EXPECT_TRUE(state.project.ProjectModified);
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdPrev")), Qt::LeftButton);
+    EXPECT_EQ(state.project.CurrentProgramIndex, 399);
+    editor->close();
+    EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::Program));
+}
+
+TEST_F(ProgramWindowsTest, EnterInTheListSwitchesAndFocusesTheEditor)
+{
+    auto editor = openEditor();
+    auto* list = Find<QComboBox>(*editor, QStringLiteral("DirectoryCombo"));
+    auto* box = Find<QPlainTextEdit>(*editor, QStringLiteral("EditorText"));
+    list->setFocus();
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), QStringLiteral("12"));
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(state.project.CurrentProgramIndex, 11);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(list->currentText(), QStringLiteral("12"));
+
+    list->setFocus();
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), QStringLiteral("abc"));
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(state.project.CurrentProgramIndex, 0);
+}
+
+TEST_F(ProgramWindowsTest, TabTypesFourBlanksShiftTabGoesToTheList)
+{
+    auto editor = openEditor();
+    auto* box = Find<QPlainTextEdit>(*editor, QStringLiteral("EditorText"));
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("GO"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("GO    "));
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_TRUE(editor->model().editFlag());
+    QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(Find<QComboBox>(*editor, QStringLiteral("DirectoryCombo"))->hasFocus());
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("GO    "));
+}
+
+TEST_F(ProgramWindowsTest, CharactersLatin1CannotHoldAreRefused)
+{
+    auto editor = openEditor();
+    auto* box = Find<QPlainTextEdit>(*editor, QStringLiteral("EditorText"));
+    box->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u20ac"));
+    QApplication::sendEvent(box, &press);
+    QTest::keyClicks(box, QStringLiteral("\xb5"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("\xb5"));
+}
+
+TEST_F(ProgramWindowsTest, SizeQuestionAnsweredNoThenYes)
+{
+    state.project.ProgramTexts[0] = QString(1025, u'A');
+    auto editor = openEditor();
+    prompts.plan(PromptAnswer::No);
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdNext")), Qt::LeftButton);
+    EXPECT_EQ(state.project.CurrentProgramIndex, 0);
+    EXPECT_EQ(Find<QComboBox>(*editor, QStringLiteral("DirectoryCombo"))->currentText(), QStringLiteral("1"));
+    prompts.plan(PromptAnswer::Yes);
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdNext")), Qt::LeftButton);
+    EXPECT_EQ(state.project.CurrentProgramIndex, 1);
+    EXPECT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(state.project.ProgramTexts[0].size(), 1025);
+}
+
+TEST_F(ProgramWindowsTest, SendFlowDownloadsAndHoldsTheLink)
+{
+    state.project.CurrentProgramIndex = 11;
+    auto editor = openEditor();
+    Find<QPlainTextEdit>(*editor, QStringLiteral("EditorText"))->setPlainText(QStringLiteral("VE5\nGO"));
+    bool busyDuring = false;
+    bool downloaded = false;
+    editor->runSendDialog = [&](LinePort& l) {
+        busyDuring = state.comm.CommBusy;
+        SendProgramDialog dialog(l);
+        EXPECT_EQ(Find<QAbstractButton>(dialog, QStringLiteral("optSend1"))->text(), QStringLiteral("Unit 1 (Default)"));
+        QTest::mouseClick(Find<QPushButton>(dialog, QStringLiteral("bnSend")), Qt::LeftButton);
+    };
+    editor->runDownloadDialog = [&](LinePort& l) {
+        DownloadProgramDialog dialog(l);
+        dialog.download();
+        EXPECT_TRUE(dialog.closeTimer()->isActive());
+        dialog.Timer1_Timer();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        downloaded = true;
+    };
+    ASSERT_TRUE(line.OpenCommPort());
+    editor->runSendDialog = [&, check = editor->runSendDialog](LinePort& l) {
+        check(l);
+        line.ClearWritten();
+    };
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdSendProgram")), Qt::LeftButton);
+    EXPECT_TRUE(busyDuring);
+    EXPECT_TRUE(downloaded);
+    EXPECT_FALSE(state.comm.CommBusy);
+    EXPECT_EQ(line.Written(), QByteArray("1PR:12 VE5\r\nGO 1EP\r"));
+    EXPECT_EQ(state.project.ProgramTexts[11], QStringLiteral("VE5\r\nGO"));
+}
+
+TEST_F(ProgramWindowsTest, SendWithBusyUnitAnsweredCancelDownloadsNothing)
+{
+    controller().SetStatus(QStringLiteral("SS"), 0x0004);
+    windows.busyAnswers.push_back(UnitBusyAnswer::Cancel);
+    auto editor = openEditor();
+    Find<QPlainTextEdit>(*editor, QStringLiteral("EditorText"))->setPlainText(QStringLiteral("GO"));
+    bool downloaded = false;
+    editor->runSendDialog = [&](LinePort& l) {
+        SendProgramDialog dialog(l);
+        Find<QAbstractButton>(dialog, QStringLiteral("optSend0"))->click();
+        Find<QAbstractButton>(dialog, QStringLiteral("bnSend"))->click();
+    };
+    editor->runDownloadDialog = [&](LinePort&) { downloaded = true; };
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdSendProgram")), Qt::LeftButton);
+    EXPECT_FALSE(downloaded);
+    EXPECT_FALSE(state.comm.SendProgramFlags.AllUnits);
+    EXPECT_EQ(controller().Lines(), QStringList{QStringLiteral("SS")});
+}
+
+TEST_F(ProgramWindowsTest, SendOfAnEmptyEditorTellsNothingToSend)
+{
+    auto editor = openEditor();
+    bool asked = false;
+    editor->runSendDialog = [&](LinePort&) { asked = true; };
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdSendProgram")), Qt::LeftButton);
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Nothing to send!"));
+}
+
+TEST_F(ProgramWindowsTest, DownloadWindowIgnoresEscape)
+{
+    DownloadProgramDialog dialog(line);
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(ProgramWindowsTest, RunWindowEnterStopsEscapeCloses)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    auto run = std::make_unique<RunProgramWindow>(line);
+    show(run);
+    run->programNumber()->setFocus();
+    QTest::keyClick(run->programNumber(), Qt::Key_Return);
+    EXPECT_EQ(controller().Lines().back(), QStringLiteral("1S"));
+
+    TypeInto(run->programNumber(), QStringLiteral("0"));
+    QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("cmdRun")), Qt::LeftButton);
+    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Enter a program number between 1 and 400"));
+    TypeInto(run->programNumber(), QStringLiteral("12"));
+    QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("cmdRun")), Qt::LeftButton);
+    EXPECT_EQ(controller().LastRun(), 12);
+
+    run->setProgramNumberText(QStringLiteral("401"));
+    EXPECT_EQ(run->programNumber()->value(), 400);
+
+    QTest::keyClick(run->programNumber(), Qt::Key_Escape);
+    EXPECT_FALSE(run->isVisible());
+}
+
+TEST_F(ProgramWindowsTest, RunWindowClosesForADriveProject)
+{
+    auto run = std::make_unique<RunProgramWindow>(line);
+    show(run);
+    state.project.ControllerFamily = kFamilyTravix;
+    run->projectTypeChanged();
+    EXPECT_FALSE(run->isVisible());
+    EXPECT_TRUE(line.Written().isEmpty());
+}
+
+class IoStatusWindowTest : public ProgramWindowsTest {
+protected:
+    std::unique_ptr<IoStatusWindow> openStatus(std::function<bool()> otherWaiting = {})
+    {
+        auto w = std::make_unique<IoStatusWindow>(line, [this](ReceivedTextSink* s) { attached = s; }, otherWaiting);
+        show(w);
+        return w;
+    }
+    ReceivedTextSink* attached = nullptr;
+};
+
+TEST_F(IoStatusWindowTest, StartupRefreshShowsLinesLampsAndPositions)
+{
+    state.project.SetupParameterTable[rec::DU].Value = QStringLiteral("1,9");
+    controller().SetStatus(QStringLiteral("SS"), 0x0005);
+    controller().SetStatus(QStringLiteral("IS"), 0x0001);
+    controller().SetPosition(1, 12500);
+    auto w = openStatus();
+    EXPECT_EQ(attached, w.get());
+    EXPECT_TRUE(state.windows.registry.isOpen(WindowKind::IOStatus));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("I / O Status"));
+    EXPECT_EQ(Find<QLabel>(*w, QStringLiteral("lblPosUnit1"))->text(), QStringLiteral("degrees"));
+    w->StartupTimer_Timer();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("I / O and Status"));
+    const QString status = Find<QPlainTextEdit>(*w, QStringLiteral("txtStatus"))->toPlainText();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("System Status : \n    Ready to buffer RS-232 commands\n    Program Running\n")));
+    EXPECT_EQ(Find<QLineEdit>(*w, QStringLiteral("txtPos0"))->text(), QStringLiteral("12500"));
+    EXPECT_EQ(Find<QLabel>(*w, QStringLiteral("lblInput0"))->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(Find<QLabel>(*w, QStringLiteral("lblInput1"))->palette().color(QPalette::WindowText), QColor(Qt::black));
+    w->close();
+    EXPECT_EQ(attached, nullptr);
+    EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::IOStatus));
+}
+
+TEST_F(IoStatusWindowTest, SilentUnitStopsPolling)
+{
+    auto w = openStatus();
+    QTest::mouseClick(Find<QPushButton>(*w, QStringLiteral("cmdPoll")), Qt::LeftButton);
+    EXPECT_TRUE(w->polling());
+    EXPECT_FALSE(Find<QPushButton>(*w, QStringLiteral("cmdRefresh"))->isEnabled());
+    controller().SetFault(sim::ControllerFault::Silent);
+    w->StatusTimer_Timer();
+    EXPECT_FALSE(w->polling());
+    EXPECT_EQ(Find<QPushButton>(*w, QStringLiteral("cmdPoll"))->text(), QStringLiteral("Poll ..."));
+    EXPECT_EQ(Find<QPlainTextEdit>(*w, QStringLiteral("txtStatus"))->toPlainText(),
+              QStringLiteral("Error:  Unable to contact controller due to comm error."));
+}
+
+TEST_F(IoStatusWindowTest, CloseDuringARefreshWaitsForItsEnd)
+{
+    IoStatusWindow* self = nullptr;
+    bool closedDuring = true;
+    auto w = openStatus([&] {
+        if (self) {
+            self->close();
+            closedDuring = !self->isVisible();
+            self = nullptr;
+        }
+        return false;
+    });
+    self = w.get();
+    w->cmdRefresh_Click();
+    EXPECT_FALSE(closedDuring);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(controller().Lines().size(), 9);
+}
+
+TEST_F(IoStatusWindowTest, BusyLinkDropsTheTick)
+{
+    auto w = openStatus();
+    state.comm.CommBusy = true;
+    w->StartupTimer_Timer();
+    w->cmdRefresh_Click();
+    EXPECT_TRUE(line.Written().isEmpty());
+    state.comm.CommBusy = false;
+    w->StartupTimer_Timer();
+    EXPECT_FALSE(line.Written().isEmpty());
+}
+
+TEST_F(IoStatusWindowTest, PaneShowsReceivedTextAndSendsTypedKeys)
+{
+    auto w = openStatus();
+    auto* pane = Find<QPlainTextEdit>(*w, QStringLiteral("txtTerminal"));
+    w->ShowDataOnTerminal(QStringLiteral("AB\bC\r\nD\n"));
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("AC\nD"));
+    ASSERT_TRUE(line.OpenCommPort());
+    state.link.LocalEcho = true;
+    pane->setFocus();
+    QTest::keyClicks(pane, QStringLiteral("x"));
+    EXPECT_EQ(line.Written(), QByteArray("x"));
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("AC\nDx"));
+    state.comm.CommBusy = true;
+    QTest::keyClicks(pane, QStringLiteral("y"));
+    EXPECT_EQ(line.Written(), QByteArray("x"));
+    state.comm.CommBusy = false;
+
+    for (int i = 0; i < 200; ++i)
+        w->ShowDataOnTerminal(QString(256, u'z'));
+    EXPECT_LE(w->pane().text().size(), kTerminalTextMax);
+}
+
+TEST_F(IoStatusWindowTest, CalyraShowsOnePositionBoxAndNoOpto)
+{
+    SetCalyraDefaults(state.project.ControllerType, state.project.AxisCount, state.project.SetupParameterTable);
+    state.project.ControllerType = QStringLiteral("Calyra23");
+    auto w = openStatus();
+    EXPECT_FALSE(Find<QLineEdit>(*w, QStringLiteral("txtPos1"))->isEnabled());
+    EXPECT_FALSE(Find<QLabel>(*w, QStringLiteral("lblAIO0"))->isVisible());
+    EXPECT_TRUE(Find<QLabel>(*w, QStringLiteral("lblInput0"))->isVisible());
+}
+
+}  // namespace
+}  // namespace kel::test
