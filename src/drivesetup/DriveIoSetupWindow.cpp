@@ -24,6 +24,8 @@ QComboBox* List(const QString& name, const QStringList& items)
     auto* box = new QComboBox;
     box->setObjectName(name);
     box->addItems(items);
+    box->setMinimumContentsLength(9);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return box;
 }
 
@@ -31,7 +33,7 @@ QPushButton* Button(const QString& name)
 {
     auto* b = new QPushButton;
     b->setObjectName(name);
-    b->setFixedWidth(48);
+    b->setFixedWidth(40);
     return b;
 }
 
