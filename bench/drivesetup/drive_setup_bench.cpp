@@ -1,6 +1,8 @@
 // The motor library and the drive setup windows against their time limits: a walk of a large
 // library, one motor file read, the motor editor opening on the shipped library, one choice in
-// the mechanical system setup.
+// the mechanical system setup, the drive I/O window opening.
+#include "AppState.h"
+#include "DriveIoSetupWindow.h"
 #include "MechanicsSetup.h"
 #include "MotorEditorDialog.h"
 #include "MotorFile.h"
@@ -92,6 +94,21 @@ void MechanicsSelection(benchmark::State& state)
     }
 }
 BENCHMARK(MechanicsSelection)->Unit(benchmark::kMillisecond);
+
+// The drive I/O window built, filled and shown (under 20 ms).
+void DriveIoWindowOpens(benchmark::State& state)
+{
+    kel::AppState app;
+    kel::SetTravixDefaults(app.drive);
+    app.drive.setup.InputDefinitions = 4660;
+    for (auto _ : state) {
+        kel::DriveIoSetupWindow window(app);
+        window.show();
+        if (!app.windows.registry.isOpen(kel::WindowKind::IO))
+            state.SkipWithError("the window did not register");
+    }
+}
+BENCHMARK(DriveIoWindowOpens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

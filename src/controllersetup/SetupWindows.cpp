@@ -2,6 +2,7 @@
 
 #include "AxisSetupWindow.h"
 #include "ControllerTypes.h"
+#include "DriveIoSetupWindow.h"
 #include "IoConfigWindow.h"
 #include "MiscSetupWindow.h"
 #include "IoStatusWindow.h"
@@ -84,8 +85,11 @@ bool ShowAxisSetup(AppState& state, QMdiArea& area, const SelectControllerType& 
 
 bool ShowIoSetup(AppState& state, QMdiArea& area, const SelectControllerType& selectType)
 {
-    if (IsTravixType(state.project.ControllerType))
-        return false;
+    if (IsTravixType(state.project.ControllerType)) {
+        if (!BringToFront(state, area, WindowKind::IO))
+            Show(area, new DriveIoSetupWindow(state), Placement::Centred);
+        return true;
+    }
     if (!TypeReady(state, selectType))
         return true;
     if (!BringToFront(state, area, WindowKind::IO))

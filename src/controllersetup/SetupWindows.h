@@ -15,7 +15,8 @@ namespace kel {
 // The modal controller type selection, followed by the menus' update.
 using SelectControllerType = std::function<void()>;
 
-// Each returns false for a Travix project, whose windows are not these.
+// Setup > I/O of a Travix project opens the drive I/O window; the others return false for a Travix
+// project, whose windows are not these.
 bool ShowAxisSetup(AppState& state, QMdiArea& area, const SelectControllerType& selectType);
 bool ShowIoSetup(AppState& state, QMdiArea& area, const SelectControllerType& selectType);
 bool ShowMiscSetup(AppState& state, QMdiArea& area, const SelectControllerType& selectType);

@@ -1,6 +1,8 @@
 // Setup > Axis, I/O and Misc from the main window: opened once, brought to the front after, the
 // type selection for a project without a type, and a save that takes the open windows' edits.
 #include "AxisSetupWindow.h"
+#include "DriveIoSetupWindow.h"
+#include "DriveParamTable.h"
 #include "IoConfigWindow.h"
 #include "MainWindow.h"
 #include "MdiChildWindow.h"
@@ -165,4 +167,31 @@ TEST(SetupCommands, ASaveWithTheWindowsOpenTakesTheirEdits)
     EXPECT_EQ(f.open<AxisSetupWindow>().size(), 1);
     EXPECT_EQ(f.open<IoConfigWindow>().size(), 1);
     EXPECT_EQ(f.open<MiscSetupWindow>().size(), 1);
+}
+
+// Setup > I/O of a Travix project: the drive I/O window, once, centred; a save takes its choices.
+TEST(SetupCommands, TravixIoOpensTheDriveIoWindow)
+{
+    MainFixture f("K140");
+    f.state.project.ControllerType = "Travix";
+    f.state.project.ControllerFamily = kFamilyTravix;
+    SetTravixDefaults(f.state.drive);
+    f.window->updateMenu();
+    f.trigger("mnuIO");
+    f.window->findAction("io setup")->trigger();
+    ASSERT_EQ(f.open<DriveIoSetupWindow>().size(), 1);
+    DriveIoSetupWindow* io = f.open<DriveIoSetupWindow>().first();
+    EXPECT_TRUE(f.state.windows.registry.isOpen(WindowKind::IO));
+    const QSize area = f.window->mdiArea()->viewport()->size();
+    const QRect frame = io->parentWidget()->geometry();
+    EXPECT_EQ(frame.x(), qMax(0, (area.width() - frame.width()) / 2));
+    EXPECT_EQ(frame.y(), qMax(0, (area.height() - frame.height()) / 2));
+
+    Choose(Find<QComboBox>(*io, "cboDInputs0"), "Kill");
+    FillDriveParamTable(f.state.drive);
+    const QString path = f.path("drive io.kel");
+    f.window->saveFileDialog = [&](const QString&) { return path; };
+    f.trigger("mnuFileItem3");
+    EXPECT_EQ(f.state.drive.setup.InputDefinitions, 5);
+    EXPECT_EQ(f.open<DriveIoSetupWindow>().size(), 1);
 }

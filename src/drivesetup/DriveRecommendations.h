@@ -1,0 +1,50 @@
+#pragma once
+// The recommendations of the drive axis window: smoothing and damping gains of a motor without a
+// motor file, the recommended test speeds, the total-inertia rule that rescales the recommendations
+// and puts them in force, the operating-current rule, and the texts of the motor data fields. No
+// widgets here.
+#include "DriveSetup.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kel {
+
+// Rated torque per ampere of rated current; 0 without a rated current.
+double TorqueConstant(const DriveSetup& setup);
+
+// A motor without a motor file: RecSmoothingGain, SmoothingFF and RecAntiResGainA from the
+// project's motor data and the load. SmoothingFF is left as it is while RecSmoothingGain is 0.
+void RecommendWithoutMotorFile(DriveSetup& setup);
+
+// SmoothingFF from SmoothingGain and RecSmoothingGain; unchanged while RecSmoothingGain is 0.
+void UpdateSmoothingFF(DriveSetup& setup);
+
+// The recommended test speeds whose bit is clear in the source code (element 3 of RecTestSpeeds):
+// the natural frequency, its half and its quarter. A code that is not a whole number 0 to 7
+// computes none.
+void CalcRecommendedTestSpeeds(DriveSetup& setup);
+// The recommended test speeds become the test speeds.
+void TakeRecommendedTestSpeeds(DriveSetup& setup);
+
+// The total-inertia rule on the field's text: an empty text is 0; a new value rescales both
+// recommendations from the inertia held so far to the new one and puts them in force (the
+// smoothing gain kept within 20 to 2621; a recommendation of -1 stays -1 and puts nothing in
+// force). False when the value was the one held (or the text no number): nothing changed.
+bool ApplyTotalInertia(DriveSetup& setup, const QString& text);
+
+// The operating-current rule: the current as shown; a saturation current above it comes down to
+// it, and its new text is given.
+std::optional<QString> ApplyOperatingCurrent(DriveSetup& setup, const QString& text);
+void ApplySaturationCurrent(DriveSetup& setup, const QString& text);
+
+// The motor data fields as the "Motor" page shows them.
+struct MotorFieldTexts {
+    QString ratedTorque, operatingCurrent, saturationCurrent, rotorInertia, toothCount, totalInertia;
+};
+MotorFieldTexts MotorFieldsText(const DriveSetup& setup);
+// A recommendation as a damping field shows it: empty for -1 (no recommendation).
+QString RecommendationText(double value, int minDecimals, int maxDecimals);
+
+}  // namespace kel

@@ -1,0 +1,228 @@
+#include "QuellixExchange.h"
+
+#include "AppState.h"
+#include "DriveCommands.h"
+#include "DriveObjectReads.h"
+#include "DriveProtocol.h"
+#include "DriveReads.h"
+#include "StepParam.h"
+
+namespace kel {
+
+namespace {
+
+constexpr std::int16_t kKeypadBit = 0x80;
+
+// The link's busy flag for the length of one exchange.
+class BusyLink {
+public:
+    explicit BusyLink(AppState& state) : state_(state) { state_.comm.CommBusy = true; }
+    ~BusyLink() { state_.comm.CommBusy = false; }
+    BusyLink(const BusyLink&) = delete;
+    BusyLink& operator=(const BusyLink&) = delete;
+
+private:
+    AppState& state_;
+};
+
+void GiveBackPollButton(AppState& state)
+{
+    if (auto* status = dynamic_cast<StatusPolling*>(state.windows.registry.find(WindowKind::DriveStatus)))
+        status->setPollButtonEnabled(true);
+}
+
+// One object read as words; false when it failed (the reader has told the user).
+bool ReadWords(PacketPort& port, std::int16_t object, std::int16_t bytes)
+{
+    DriveState& drive = port.state().drive;
+    const bool before = drive.UpdateStepOk;
+    drive.UpdateStepOk = true;
+    ReadDriveObjectWords(port, object, bytes);
+    if (!drive.UpdateStepOk)
+        return false;
+    drive.UpdateStepOk = before;
+    return true;
+}
+
+std::int64_t Word(const DriveState& drive, std::size_t i)
+{
+    return static_cast<std::int64_t>(drive.StepParamWords[i].Value);
+}
+
+std::int16_t RecordOf(QuellixComponent c)
+{
+    return static_cast<std::int16_t>(QuellixObject(c));
+}
+
+CommResult WriteComponentObject(PacketPort& port, QuellixComponent c)
+{
+    DriveState& drive = port.state().drive;
+    const DriveSetup& s = drive.setup;
+    double value = 0;
+    switch (c) {
+    case QuellixComponent::H1: value = s.Component1A; break;
+    case QuellixComponent::H2: value = s.Component1B; break;
+    case QuellixComponent::M1:
+    case QuellixComponent::M2: value = PackQuellixPair(s.Component2M1, s.Component2M2); break;
+    case QuellixComponent::L1:
+    case QuellixComponent::L2: value = PackQuellixPair(s.Component3L1, s.Component3L2); break;
+    }
+    std::int16_t index = RecordOf(c);
+    drive.StepParamTable[static_cast<std::size_t>(index)].Value = value;
+    return WriteDriveParam(port, index);
+}
+
+void WriteAndTell(PacketPort& port, const QuellixLink& link, QuellixComponent c)
+{
+    if (!link.tuningLive)
+        return;
+    if (WriteComponentObject(port, c) != comm::Ok)
+        port.state().prompts().tell(
+            QString(), QStringLiteral("Failed to download the data. Please check the connection and communication port setup."));
+}
+
+CommResult WriteVelocity(PacketPort& port, double stepsPerPeriod)
+{
+    DriveState& drive = port.state().drive;
+    const auto words = VelocityWords(stepsPerPeriod);
+    LinkScratchWords(drive.StepParamWords, 2);
+    drive.StepParamWords[0].Value = words[0];
+    drive.StepParamWords[1].Value = words[1];
+    SetScratchRecord(drive.StepParamTable, drive_object::VelocityCommand, 4, 2);
+    std::int16_t index = kScratchRecord;
+    return WriteDriveParam(port, index);
+}
+
+}  // namespace
+
+QuellixValues QuellixValuesOf(const DriveSetup& s)
+{
+    return {s.Component1A, s.Component1B, s.Component2M1, s.Component2M2, s.Component3L1, s.Component3L2};
+}
+
+void SetQuellixValue(DriveSetup& s, QuellixComponent c, std::int32_t value)
+{
+    switch (c) {
+    case QuellixComponent::H1: s.Component1A = value; break;
+    case QuellixComponent::H2: s.Component1B = value; break;
+    case QuellixComponent::M1: s.Component2M1 = value; break;
+    case QuellixComponent::M2: s.Component2M2 = value; break;
+    case QuellixComponent::L1: s.Component3L1 = value; break;
+    case QuellixComponent::L2: s.Component3L2 = value; break;
+    }
+}
+
+QuellixEntry EnterQuellixPage(PacketPort& port, QuellixLink& link, const DeferRequest& defer)
+{
+    AppState& state = port.state();
+    const PromptAnswer go = state.prompts().ask(
+        QString(),
+        QStringLiteral("Ensure that the motor is disconnected from any load or mechanical system prior to tuning. "
+                       "Click OK to continue."),
+        PromptIcon::Question, PromptButtons::OkCancel);
+    if (go != PromptAnswer::Ok)
+        return QuellixEntry::Cancelled;
+    SuspendStatusPolling(state);
+    if (state.comm.CommBusy) {
+        if (defer)
+            defer(quellix_action::TuningTab);
+        return QuellixEntry::Deferred;
+    }
+    QuellixEntry entry = QuellixEntry::Entered;
+    {
+        const BusyLink busy(state);
+        const CommResult result = ReadDriveStatusQuiet(port);
+        link.tuningLive = result == comm::Ok;
+        if (result != comm::Ok) {
+            if (result == comm::UnitNotFound)
+                state.prompts().tell(QString(), QStringLiteral("Kinvora cannot find the unit. Please check the unit number."));
+            entry = QuellixEntry::Failed;
+        } else if ((state.drive.DriveStatus & kKeypadBit) != 0) {
+            link.tuningLive = false;
+            state.prompts().tell(QString(), QStringLiteral("Kinvora is currently connected to a Keypad"));
+            entry = QuellixEntry::Keypad;
+        } else {
+            ReadQuellixComponents(port, link);
+        }
+    }
+    if (entry != QuellixEntry::Entered)
+        GiveBackPollButton(state);
+    return entry;
+}
+
+void ReadQuellixComponents(PacketPort& port, QuellixLink& link)
+{
+    DriveState& drive = port.state().drive;
+    DriveSetup& s = drive.setup;
+    if (ReadWords(port, drive_object::Component1A, 2))
+        s.Component1A = QuellixHFromWord(static_cast<std::int64_t>(drive.StepParamTable[kScratchRecord].Value));
+    if (ReadWords(port, drive_object::Component1B, 2))
+        s.Component1B = QuellixHFromWord(static_cast<std::int64_t>(drive.StepParamTable[kScratchRecord].Value));
+    if (ReadWords(port, drive_object::Component2, 4)) {
+        const auto m = QuellixMFromWords(Word(drive, 0), Word(drive, 1));
+        s.Component2M1 = m[0];
+        s.Component2M2 = m[1];
+    }
+    if (ReadWords(port, drive_object::Component3, 4)) {
+        const auto l = QuellixLFromWords(Word(drive, 0), Word(drive, 1));
+        s.Component3L1 = l[0];
+        s.Component3L2 = l[1];
+    }
+    link.restore = QuellixValuesOf(s);
+}
+
+void LeaveQuellixPage(PacketPort& port, const DeferRequest& defer)
+{
+    TurnOffQuellixMotor(port, defer);
+    GiveBackPollButton(port.state());
+}
+
+void SendQuellixComponent(PacketPort& port, const QuellixLink& link, QuellixComponent c)
+{
+    AppState& state = port.state();
+    if (state.comm.CommBusy)
+        return;
+    const BusyLink busy(state);
+    WriteAndTell(port, link, c);
+}
+
+bool RestoreQuellixPair(PacketPort& port, const QuellixLink& link, int pair)
+{
+    AppState& state = port.state();
+    if (state.comm.CommBusy || pair < 0 || pair >= kQuellixPairs)
+        return false;
+    const BusyLink busy(state);
+    const QuellixComponent first = QuellixFirst(pair);
+    const QuellixComponent second = QuellixSecond(pair);
+    SetQuellixValue(state.drive.setup, first, link.restore[static_cast<std::size_t>(first)]);
+    SetQuellixValue(state.drive.setup, second, link.restore[static_cast<std::size_t>(second)]);
+    WriteAndTell(port, link, first);
+    if (pair == 0)
+        WriteAndTell(port, link, second);
+    return true;
+}
+
+bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod)
+{
+    AppState& state = port.state();
+    if (state.comm.CommBusy)
+        return false;
+    const BusyLink busy(state);
+    if (WriteVelocity(port, stepsPerPeriod) != comm::Ok)
+        state.prompts().tell(QString(), QStringLiteral("Communication Failed"));
+    return true;
+}
+
+void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer)
+{
+    AppState& state = port.state();
+    if (state.comm.CommBusy) {
+        if (defer)
+            defer(quellix_action::TurnOffMotor);
+        return;
+    }
+    const BusyLink busy(state);
+    StopMotor(port);
+}
+
+}  // namespace kel
