@@ -27,8 +27,10 @@
 #include "SetupWindows.h"
 #include "Prompts.h"
 #include "StartupSequence.h"
+#include "StoredMoveSetupWindow.h"
 #include "WindowPlacement.h"
 #include "WindowSync.h"
+#include "ControllerTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,6 +120,7 @@ void MainWindow::buildMenus()
         {"mnuComSetup", [this] { showCommPortSetup(); }},
         {"mnuComTest", [this] { testConnection(); }},
         {"mnuMotorFile", [this] { editMotorFile(); }},
+        {"mnuPrograms", [this] { editStoredMoves(); }},
         {"mnuTerminal", [this] { showTerminal(); }},
         {"mnuViewConfig", [this] { showConfiguration(); }},
         {"mnuHelpCommand", [this] { commandHelp(); }},
@@ -286,6 +289,8 @@ void MainWindow::onToolbar(const QString& key)
         ShowIoSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
     } else if (key == QLatin1String("misc")) {
         ShowMiscSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
+    } else if (key == QLatin1String("edit program")) {
+        editStoredMoves();
     } else if (key == QLatin1String("terminal")) {
         showTerminal();
     } else if (key == QLatin1String("view config")) {
@@ -423,11 +428,35 @@ void MainWindow::showPassword()
 void MainWindow::prepareForDownload()
 {
     PrepareForDownload(state_);
+    // The stored move editor's focused field goes into the project as leaving it would.
+    if (IsTravixType(state_.project.ControllerType))
+        if (RegisteredWindow* moves = state_.windows.registry.find(WindowKind::Program))
+            moves->writeBack();
 }
 
 void MainWindow::updateFormsAfterReceive()
 {
     UpdateFormsAfterReceive(state_);
+    if (IsTravixType(state_.project.ControllerType))
+        if (RegisteredWindow* moves = state_.windows.registry.find(WindowKind::Program))
+            moves->reload();
+}
+
+void MainWindow::editStoredMoves()
+{
+    // The program editor of the command-language controllers shares this command.
+    if (!IsTravixType(state_.project.ControllerType))
+        return;
+    if (state_.windows.registry.isOpen(WindowKind::Program)) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+            if (qobject_cast<StoredMoveSetupWindow*>(sub->widget())) {
+                mdi_->setActiveSubWindow(sub);
+                return;
+            }
+        }
+        return;
+    }
+    showCentredChild(new StoredMoveSetupWindow(state_));
 }
 
 void MainWindow::setNotDownloadedMark(bool mark)
@@ -619,7 +648,13 @@ void MainWindow::printProject()
         return;
     }
     ReportOptions options;
-    if (const RegisteredWindow* editor = state_.windows.registry.find(WindowKind::Program)) {
+    if (IsTravixType(state_.project.ControllerType)) {
+        if (RegisteredWindow* w = state_.windows.registry.find(WindowKind::Program)) {
+            w->writeBack();
+            if (auto* moves = dynamic_cast<StoredMoveSetupWindow*>(w))
+                moves->UpdateMoveProfile();
+        }
+    } else if (const RegisteredWindow* editor = state_.windows.registry.find(WindowKind::Program)) {
         options.ProgramWindowOpen = true;
         options.EditorText = editor->shownText();
     }

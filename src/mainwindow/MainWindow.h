@@ -118,6 +118,8 @@ private:
     void commandHelp();
     void showAbout();
     void showConfiguration();
+    // Edit > Stored Move of a Travix project: the stored move editor, or its window to the front.
+    void editStoredMoves();
     void showCentredChild(QWidget* child);
     void showPassword();
     void changeUnitNumber();
