@@ -28,6 +28,9 @@
 #include "Prompts.h"
 #include "StartupSequence.h"
 #include "StoredMoveSetupWindow.h"
+#include "DriveCommands.h"
+#include "DriveStatusWindow.h"
+#include "SerialPacketPort.h"
 #include "WindowPlacement.h"
 #include "WindowSync.h"
 #include "ControllerTypes.h"
@@ -80,6 +83,19 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     deferredActions_.on(action::CommSetupTest, [] { RunDeferredCommSetupTest(); });
     deferredActions_.on(action::TestConnection, [this] { testConnection(); });
     deferredActions_.on(action::MotorFile, [this] { editMotorFile(); });
+    deferredActions_.on(action::StatusStartup, [this] {
+        if (DriveStatusWindow* w = driveStatusWindow())
+            w->runStartup();
+    });
+    deferredActions_.on(action::CloseStatus, [this] {
+        if (DriveStatusWindow* w = driveStatusWindow())
+            w->closeDeferred();
+    });
+    deferredActions_.on(action::ZeroPosition, [this] {
+        if (DriveStatusWindow* w = driveStatusWindow())
+            w->lblDisPosition_Click();
+    });
+    deferredActions_.on(action::ResetDrive, [this] { resetTravix(); });
 
     resize(640, 480);
     CenterForm(*this);
@@ -121,6 +137,8 @@ void MainWindow::buildMenus()
         {"mnuComTest", [this] { testConnection(); }},
         {"mnuMotorFile", [this] { editMotorFile(); }},
         {"mnuPrograms", [this] { editStoredMoves(); }},
+        {"mnuViewPosition", [this] { showDriveStatus(); }},
+        {"mnuResetTravix", [this] { resetTravix(); }},
         {"mnuTerminal", [this] { showTerminal(); }},
         {"mnuViewConfig", [this] { showConfiguration(); }},
         {"mnuHelpCommand", [this] { commandHelp(); }},
@@ -296,7 +314,7 @@ void MainWindow::onToolbar(const QString& key)
     } else if (key == QLatin1String("view config")) {
         showConfiguration();
     } else if (key == QLatin1String("reset")) {
-        return;
+        resetTravix();
     } else if (key == QLatin1String("help")) {
         commandHelp();
     }
@@ -442,10 +460,65 @@ void MainWindow::updateFormsAfterReceive()
             moves->reload();
 }
 
+PacketPort* MainWindow::packetPort()
+{
+    if (!link_)
+        return nullptr;
+    if (!packetPort_)
+        packetPort_ = std::make_unique<SerialPacketPort>(*link_);
+    return packetPort_.get();
+}
+
+DriveStatusWindow* MainWindow::driveStatusWindow() const
+{
+    return dynamic_cast<DriveStatusWindow*>(state_.windows.registry.find(WindowKind::DriveStatus));
+}
+
+void MainWindow::showDriveStatus()
+{
+    if (DriveStatusWindow* w = driveStatusWindow()) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->widget() == w)
+                mdi_->setActiveSubWindow(sub);
+        return;
+    }
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    setHourglass(true);
+    const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
+    setHourglass(false);
+    if (target != 0)
+        return;
+    DriveStatusHost host;
+    host.defer = [this](int code) { requests_.defer(code); };
+    host.withdraw = [this](std::vector<int> codes) {
+        for (int code : codes)
+            requests_.withdraw({code});
+    };
+    host.programFolder = ProgramFolder();
+    showCentredChild(new DriveStatusWindow(state_, *port, std::move(host)));
+}
+
+void MainWindow::resetTravix()
+{
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    // A busy link: the status read cannot run now, and nothing is stored (the reset defers itself).
+    if (state_.comm.CommBusy)
+        return;
+    setHourglass(true);
+    if (CheckConnectedTarget(*port, target::Drive) == 0)
+        ResetDrive(*port, [this](int code) { requests_.defer(code); });
+    setHourglass(false);
+}
+
 void MainWindow::editStoredMoves()
 {
     // The program editor of the command-language controllers shares this command.
-    if (!IsTravixType(state_.project.ControllerType))
+    const std::int16_t family = state_.project.ControllerFamily;
+    if (family != kFamilyTravix && family >= 0)
         return;
     if (state_.windows.registry.isOpen(WindowKind::Program)) {
         for (QMdiSubWindow* sub : mdi_->subWindowList()) {

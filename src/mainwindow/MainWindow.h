@@ -39,6 +39,9 @@ private:
 };
 
 class SerialLink;
+class SerialPacketPort;
+class PacketPort;
+class DriveStatusWindow;
 class QtLinkWindow;
 class TerminalWindow;
 struct CommEchoMemory;
@@ -120,6 +123,12 @@ private:
     void showConfiguration();
     // Edit > Stored Move of a Travix project: the stored move editor, or its window to the front.
     void editStoredMoves();
+    // View > Control Status: the diagnostic status window once a drive answers.
+    void showDriveStatus();
+    // Run > Reset Travix and its toolbar button.
+    void resetTravix();
+    PacketPort* packetPort();
+    DriveStatusWindow* driveStatusWindow() const;
     void showCentredChild(QWidget* child);
     void showPassword();
     void changeUnitNumber();
@@ -133,6 +142,7 @@ private:
     AppState& state_;
     Options options_;
     SerialLink* link_ = nullptr;
+    std::unique_ptr<SerialPacketPort> packetPort_;
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
     QPointer<TerminalWindow> terminal_;
