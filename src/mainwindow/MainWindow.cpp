@@ -483,7 +483,7 @@ void MainWindow::showDriveStatus()
         return;
     }
     PacketPort* port = packetPort();
-    if (!port)
+    if (!port || state_.comm.CommBusy)
         return;
     setHourglass(true);
     const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
@@ -505,9 +505,11 @@ void MainWindow::resetTravix()
     PacketPort* port = packetPort();
     if (!port)
         return;
-    // A busy link: the status read cannot run now, and nothing is stored (the reset defers itself).
-    if (state_.comm.CommBusy)
+    // A busy link reads no status: the reset defers itself.
+    if (state_.comm.CommBusy) {
+        ResetDrive(*port, [this](int code) { requests_.defer(code); });
         return;
+    }
     setHourglass(true);
     if (CheckConnectedTarget(*port, target::Drive) == 0)
         ResetDrive(*port, [this](int code) { requests_.defer(code); });
