@@ -30,6 +30,8 @@
 #include "StoredMoveSetupWindow.h"
 #include "DriveCommands.h"
 #include "DriveStatusWindow.h"
+#include "RunMessageDialog.h"
+#include "RunMoveWindow.h"
 #include "SerialPacketPort.h"
 #include "WindowPlacement.h"
 #include "WindowSync.h"
@@ -96,6 +98,23 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
             w->lblDisPosition_Click();
     });
     deferredActions_.on(action::ResetDrive, [this] { resetTravix(); });
+    deferredActions_.on(action::RunMoveActivate, [this] {
+        if (auto* w = dynamic_cast<RunMoveWindow*>(state_.windows.registry.find(WindowKind::RunMove)))
+            w->Form_Activate();
+    });
+    // A waiting stop goes out even when its window has closed: a motor must not be left running.
+    deferredActions_.on(action::StopMove, [this] {
+        if (auto* w = dynamic_cast<RunMoveWindow*>(state_.windows.registry.find(WindowKind::RunMove)))
+            w->cmdStopMove_Click();
+        else if (PacketPort* port = packetPort())
+            RunStoredMoves(*port, [this](int code) { requests_.defer(code); }).stopMove();
+    });
+    for (int code = action::RunMoveFirst; code <= action::RunMoveLast; ++code) {
+        deferredActions_.on(code, [this, code] {
+            if (auto* w = dynamic_cast<RunMoveWindow*>(state_.windows.registry.find(WindowKind::RunMove)))
+                w->cmdRunMove_Click(code - action::RunMoveFirst);
+        });
+    }
 
     resize(640, 480);
     CenterForm(*this);
@@ -138,6 +157,7 @@ void MainWindow::buildMenus()
         {"mnuMotorFile", [this] { editMotorFile(); }},
         {"mnuPrograms", [this] { editStoredMoves(); }},
         {"mnuViewPosition", [this] { showDriveStatus(); }},
+        {"mnuProgram", [this] { runStoredMoves(); }},
         {"mnuResetTravix", [this] { resetTravix(); }},
         {"mnuTerminal", [this] { showTerminal(); }},
         {"mnuViewConfig", [this] { showConfiguration(); }},
@@ -498,6 +518,74 @@ void MainWindow::showDriveStatus()
     };
     host.programFolder = ProgramFolder();
     showCentredChild(new DriveStatusWindow(state_, *port, std::move(host)));
+}
+
+ProjectTransfers MainWindow::projectTransfers()
+{
+    // Send All and Retrieve All are the menu's own commands, whoever implements them.
+    const auto run = [this](const char* name) {
+        if (QAction* a = findAction(QString::fromLatin1(name)))
+            a->trigger();
+    };
+    return {[run] { run("mnuSendAll"); }, [run] { run("mnuRetrieveAll"); }};
+}
+
+bool MainWindow::confirmSentProject(const QString& caption, const QString& abortTitle)
+{
+    if (!HasNotDownloadedMark(state_))
+        return true;
+    {
+        RunMessageDialog notice(caption, projectTransfers(), this);
+        notice.exec();
+    }
+    if (!HasNotDownloadedMark(state_))
+        return true;
+    state_.prompts().tell(abortTitle,
+                          QStringLiteral("The setup has not been sent or retrieved from the drive successfully. Please "
+                                         "check the hardware connection and comm port and click the corresponding "
+                                         "menu item to re-launch the process."),
+                          PromptIcon::Critical);
+    return false;
+}
+
+void MainWindow::resumeStatusPolling(std::int16_t suspended)
+{
+    if (!suspended)
+        return;
+    if (auto* status = dynamic_cast<StatusPolling*>(state_.windows.registry.find(WindowKind::DriveStatus)))
+        status->setPollButtonEnabled(true);
+}
+
+void MainWindow::runStoredMoves()
+{
+    const std::int16_t family = state_.project.ControllerFamily;
+    if (family != kFamilyTravix && family >= 0)
+        return;  // the command-language run window is the program editor's
+    if (RegisteredWindow* open = state_.windows.registry.find(WindowKind::RunMove)) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->widget() == dynamic_cast<QWidget*>(open))
+                mdi_->setActiveSubWindow(sub);
+        return;
+    }
+    PacketPort* port = packetPort();
+    if (!port || state_.comm.CommBusy)
+        return;
+    setHourglass(true);
+    const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
+    setHourglass(false);
+    if (target != 0)
+        return;
+    resumeStatusPolling(SuspendStatusPolling(state_));
+    if (!confirmSentProject(QStringLiteral("Run Stored Move"), QStringLiteral("Run Program Aborted")))
+        return;
+    auto* w = new RunMoveWindow(state_, *port, [this](int code) { requests_.defer(code); },
+                                [this](std::vector<int> codes) {
+                                    for (int code : codes)
+                                        requests_.withdraw({code});
+                                });
+    showCentredChild(w);
+    if (!w->bDeactivated())
+        w->Form_Activate();
 }
 
 void MainWindow::resetTravix()

@@ -41,6 +41,7 @@ private:
 class SerialLink;
 class SerialPacketPort;
 class PacketPort;
+struct ProjectTransfers;
 class DriveStatusWindow;
 class QtLinkWindow;
 class TerminalWindow;
@@ -127,6 +128,12 @@ private:
     void showDriveStatus();
     // Run > Reset Travix and its toolbar button.
     void resetTravix();
+    // Run > Stored Move of a drive project.
+    void runStoredMoves();
+    // The unsent-project notice before a run or a jog: true when the project is on the drive.
+    bool confirmSentProject(const QString& caption, const QString& abortTitle);
+    ProjectTransfers projectTransfers();
+    void resumeStatusPolling(std::int16_t suspended);
     PacketPort* packetPort();
     DriveStatusWindow* driveStatusWindow() const;
     void showCentredChild(QWidget* child);
