@@ -130,25 +130,26 @@ bool JogControl::validate(bool high)
     return asked;
 }
 
-void JogControl::press(int index, bool leftButton)
+bool JogControl::press(int index, bool leftButton)
 {
     if (!leftButton)
-        return;
+        return false;
     bool asked = false;
     if (ReadEntryNumber(lowText) != std::optional<double>(jogVelLow))
         asked = validate(false);
     else if (ReadEntryNumber(highText) != std::optional<double>(jogVelHigh))
         asked = validate(true);
     if (asked)
-        return;
+        return false;
     LinkState& comm = port_.state().comm;
     if (comm.CommBusy) {
         defer_(34 + index);
-        return;
+        return true;
     }
     comm.CommBusy = true;
     jogMotor(index);
     comm.CommBusy = false;
+    return true;
 }
 
 void JogControl::release(int index)

@@ -43,8 +43,9 @@ public:
     // Checks a speed field's text; true when a question was asked.
     bool validate(bool high);
 
-    // Mouse press and release of direction button `index` (0 negative, 1 positive).
-    void press(int index, bool leftButton);
+    // Mouse press and release of direction button `index` (0 negative, 1 positive). The press is
+    // true when it started the jog or stored its start.
+    bool press(int index, bool leftButton);
     void release(int index);
     // For the deferred codes, with CommBusy held by the caller.
     void jogMotor(int direction);

@@ -32,6 +32,7 @@
 #include "DriveStatusWindow.h"
 #include "RunMessageDialog.h"
 #include "RunMoveWindow.h"
+#include "JogWindow.h"
 #include "SerialPacketPort.h"
 #include "WindowPlacement.h"
 #include "WindowSync.h"
@@ -109,6 +110,31 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
         else if (PacketPort* port = packetPort())
             RunStoredMoves(*port, [this](int code) { requests_.defer(code); }).stopMove();
     });
+    deferredActions_.on(action::JogMenu, [this] { jogMotor(); });
+    deferredActions_.on(action::JogUpdate, [this] {
+        if (auto* w = dynamic_cast<JogWindow*>(state_.windows.registry.find(WindowKind::Jog)))
+            w->UpdateFormInfo();
+    });
+    for (int code : {action::JogPressFirst, action::JogPressLast}) {
+        deferredActions_.on(code, [this, code] {
+            if (auto* w = dynamic_cast<JogWindow*>(state_.windows.registry.find(WindowKind::Jog))) {
+                state_.comm.CommBusy = true;
+                w->JogMotor(code - action::JogPressFirst);
+                state_.comm.CommBusy = false;
+            }
+        });
+    }
+    // The stop of a jog goes out even after its window closed.
+    for (int code : {action::JogReleaseFirst, action::JogReleaseLast}) {
+        deferredActions_.on(code, [this] {
+            state_.comm.CommBusy = true;
+            if (auto* w = dynamic_cast<JogWindow*>(state_.windows.registry.find(WindowKind::Jog)))
+                w->StopJog();
+            else if (PacketPort* port = packetPort())
+                SendJogStop(*port);
+            state_.comm.CommBusy = false;
+        });
+    }
     for (int code = action::RunMoveFirst; code <= action::RunMoveLast; ++code) {
         deferredActions_.on(code, [this, code] {
             if (auto* w = dynamic_cast<RunMoveWindow*>(state_.windows.registry.find(WindowKind::RunMove)))
@@ -122,6 +148,9 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Child windows still reach the link and the deferred requests as they go.
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        delete sub;
     if (link_)
         link_->SetWindows(nullptr);
     if (&state_.screen() == this)
@@ -158,6 +187,7 @@ void MainWindow::buildMenus()
         {"mnuPrograms", [this] { editStoredMoves(); }},
         {"mnuViewPosition", [this] { showDriveStatus(); }},
         {"mnuProgram", [this] { runStoredMoves(); }},
+        {"mnuJog", [this] { jogMotor(); }},
         {"mnuResetTravix", [this] { resetTravix(); }},
         {"mnuTerminal", [this] { showTerminal(); }},
         {"mnuViewConfig", [this] { showConfiguration(); }},
@@ -586,6 +616,40 @@ void MainWindow::runStoredMoves()
     showCentredChild(w);
     if (!w->bDeactivated())
         w->Form_Activate();
+}
+
+void MainWindow::jogMotor()
+{
+    if (RegisteredWindow* open = state_.windows.registry.find(WindowKind::Jog)) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->widget() == dynamic_cast<QWidget*>(open))
+                mdi_->setActiveSubWindow(sub);
+        return;
+    }
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    resumeStatusPolling(SuspendStatusPolling(state_));
+    if (state_.comm.CommBusy) {
+        requests_.defer(action::JogMenu);
+        return;
+    }
+    if (CheckConnectedTarget(*port, target::Drive) != 0)
+        return;
+    if (!confirmSentProject(QStringLiteral("Run Jog"), QStringLiteral("Run Jog Aborted")))
+        return;
+    auto* w = new JogWindow(
+        state_, *port, [this](int code) { requests_.defer(code); },
+        [this](std::vector<int> codes) {
+            for (int code : codes)
+                requests_.withdraw({code});
+        },
+        [this]() -> QTimer* {
+            DriveStatusWindow* status = driveStatusWindow();
+            return status ? status->statusTimer() : nullptr;
+        });
+    showCentredChild(w);
+    w->UpdateFormInfo();
 }
 
 void MainWindow::resetTravix()

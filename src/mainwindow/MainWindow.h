@@ -128,6 +128,8 @@ private:
     void showDriveStatus();
     // Run > Reset Travix and its toolbar button.
     void resetTravix();
+    // Run > Jog Motor.
+    void jogMotor();
     // Run > Stored Move of a drive project.
     void runStoredMoves();
     // The unsent-project notice before a run or a jog: true when the project is on the drive.
