@@ -175,6 +175,11 @@ void DirectParameters::retrieve()
     changed();
 }
 
+void DirectParameters::help()
+{
+    port_.state().prompts().tell(QString(), QStringLiteral("Help files will be implemented soon"));
+}
+
 void DirectParameters::checkWaiting()
 {
     if (waitingCode != 0 && port_.state().comm.PendingAction != waitingCode) {

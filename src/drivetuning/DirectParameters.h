@@ -36,6 +36,7 @@ public:
     void retrieve();
     // The waiting request was replaced by another window's: the buttons come back.
     void checkWaiting();
+    void help();
 
 private:
     bool readRequest(std::int16_t& id, int& n);

@@ -33,6 +33,7 @@
 #include "RunMessageDialog.h"
 #include "RunMoveWindow.h"
 #include "JogWindow.h"
+#include "DirectParameterWindow.h"
 #include "SerialPacketPort.h"
 #include "WindowPlacement.h"
 #include "WindowSync.h"
@@ -111,6 +112,16 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
             RunStoredMoves(*port, [this](int code) { requests_.defer(code); }).stopMove();
     });
     deferredActions_.on(action::JogMenu, [this] { jogMotor(); });
+    for (int code : {action::DirectSend, action::DirectRetrieve}) {
+        deferredActions_.on(code, [this, code] {
+            for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+                if (auto* w = qobject_cast<DirectParameterWindow*>(sub->widget())) {
+                    mdi_->setActiveSubWindow(sub);
+                    w->cmdSVar_Click(code == action::DirectSend ? 0 : 1);
+                }
+            }
+        });
+    }
     deferredActions_.on(action::JogUpdate, [this] {
         if (auto* w = dynamic_cast<JogWindow*>(state_.windows.registry.find(WindowKind::Jog)))
             w->UpdateFormInfo();
@@ -547,6 +558,7 @@ void MainWindow::showDriveStatus()
             requests_.withdraw({code});
     };
     host.programFolder = ProgramFolder();
+    host.showDirectParameters = [this] { showDirectParameters(); };
     showCentredChild(new DriveStatusWindow(state_, *port, std::move(host)));
 }
 
@@ -616,6 +628,28 @@ void MainWindow::runStoredMoves()
     showCentredChild(w);
     if (!w->bDeactivated())
         w->Form_Activate();
+}
+
+void MainWindow::showDirectParameters()
+{
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (qobject_cast<DirectParameterWindow*>(sub->widget())) {
+            mdi_->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    auto* w = new DirectParameterWindow(*port, [this](int code) { requests_.defer(code); },
+                                        [this](std::vector<int> codes) {
+                                            for (int code : codes)
+                                                requests_.withdraw({code});
+                                        });
+    showCentredChild(w);
+    // Only its own Close button closes it.
+    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 void MainWindow::jogMotor()

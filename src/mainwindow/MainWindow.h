@@ -128,6 +128,8 @@ private:
     void showDriveStatus();
     // Run > Reset Travix and its toolbar button.
     void resetTravix();
+    // The status window's Shift+Alt+D.
+    void showDirectParameters();
     // Run > Jog Motor.
     void jogMotor();
     // Run > Stored Move of a drive project.

@@ -107,3 +107,30 @@ TEST_F(Direct, AWaitingRequestGivesTheButtonsBackWhenReplaced)
     EXPECT_TRUE(direct->buttonsEnabled);
     state.comm.CommBusy = false;
 }
+
+#include "DirectParameterWindow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+TEST_F(Direct, WindowBoxesAndButtons)
+{
+    DirectParameterWindow w(*port, [](int) {}, {});
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Direct Parameter Window");
+    auto* send = w.findChild<QPushButton*>("cmdSVar0");
+    auto* close = w.findChild<QPushButton*>("cmdSVar3");
+    EXPECT_FALSE(send->isEnabled());
+    QTest::keyClicks(w.findChild<QLineEdit*>("txtSVar0"), "39");
+    QTest::keyClicks(w.findChild<QLineEdit*>("txtSVar1"), "1");
+    QTest::keyClicks(w.findChild<QLineEdit*>("txtSVar2"), "77");
+    EXPECT_TRUE(send->isEnabled());
+    send->click();
+    EXPECT_EQ(drive->Value(39), 77);
+    state.comm.CommBusy = true;
+    send->click();
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_TRUE(close->isEnabled());
+    state.comm.CommBusy = false;
+}
