@@ -34,6 +34,7 @@
 #include "RunMoveWindow.h"
 #include "JogWindow.h"
 #include "DirectParameterWindow.h"
+#include "FaultHistoryWindow.h"
 #include "SerialPacketPort.h"
 #include "WindowPlacement.h"
 #include "WindowSync.h"
@@ -112,6 +113,14 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
             RunStoredMoves(*port, [this](int code) { requests_.defer(code); }).stopMove();
     });
     deferredActions_.on(action::JogMenu, [this] { jogMotor(); });
+    deferredActions_.on(action::FaultHistory, [this] {
+        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+            if (auto* w = qobject_cast<FaultHistoryWindow*>(sub->widget())) {
+                mdi_->setActiveSubWindow(sub);
+                w->UpdateFaultWindow();
+            }
+        }
+    });
     for (int code : {action::DirectSend, action::DirectRetrieve}) {
         deferredActions_.on(code, [this, code] {
             for (QMdiSubWindow* sub : mdi_->subWindowList()) {
@@ -559,7 +568,15 @@ void MainWindow::showDriveStatus()
     };
     host.programFolder = ProgramFolder();
     host.showDirectParameters = [this] { showDirectParameters(); };
-    showCentredChild(new DriveStatusWindow(state_, *port, std::move(host)));
+    host.showFaultHistory = [this] { showFaultHistory(); };
+    auto* status = new DriveStatusWindow(state_, *port, std::move(host));
+    // Its fault history goes with it.
+    connect(status, &QObject::destroyed, this, [this] {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (qobject_cast<FaultHistoryWindow*>(sub->widget()))
+                sub->close();
+    });
+    showCentredChild(status);
 }
 
 ProjectTransfers MainWindow::projectTransfers()
@@ -628,6 +645,26 @@ void MainWindow::runStoredMoves()
     showCentredChild(w);
     if (!w->bDeactivated())
         w->Form_Activate();
+}
+
+void MainWindow::showFaultHistory()
+{
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (qobject_cast<FaultHistoryWindow*>(sub->widget())) {
+            mdi_->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    auto* w = new FaultHistoryWindow(*port, [this](int code) { requests_.defer(code); },
+                                     [this](std::vector<int> codes) {
+                                         for (int code : codes)
+                                             requests_.withdraw({code});
+                                     });
+    showCentredChild(w);
+    w->UpdateFaultWindow();
 }
 
 void MainWindow::showDirectParameters()

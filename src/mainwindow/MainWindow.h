@@ -128,6 +128,8 @@ private:
     void showDriveStatus();
     // Run > Reset Travix and its toolbar button.
     void resetTravix();
+    // The status window's Fault History button.
+    void showFaultHistory();
     // The status window's Shift+Alt+D.
     void showDirectParameters();
     // Run > Jog Motor.
