@@ -181,8 +181,8 @@ void StoredMoveSetupWindow::pull()
 
 void StoredMoveSetupWindow::leave(const FieldRef& ref)
 {
-    if (validating_)
-        return;  // a correction question took the focus
+    if (validating_ || closing_)
+        return;  // a correction question took the focus, or the window is going
     validating_ = true;
     pull();
     switch (ref.field) {
@@ -257,12 +257,14 @@ void StoredMoveSetupWindow::cmdOK_Click()
     writeBack();
     pull();
     editor_.ok();
+    closing_ = true;
     closeWindow();
 }
 
 void StoredMoveSetupWindow::cmdCancel_Click()
 {
     editor_.cancel();
+    closing_ = true;
     closeWindow();
 }
 

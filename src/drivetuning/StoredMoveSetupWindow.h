@@ -59,6 +59,7 @@ private:
     QLabel* velocityUnits_ = nullptr;
     QLabel* distanceUnits_ = nullptr;
     bool validating_ = false;
+    bool closing_ = false;  // the focus leaving a field as the window closes takes nothing
 };
 
 }  // namespace kel
