@@ -32,8 +32,17 @@
 #include "SetupWindows.h"
 #include "Prompts.h"
 #include "StartupSequence.h"
+#include "StoredMoveSetupWindow.h"
+#include "DriveCommands.h"
+#include "DriveStatusWindow.h"
+#include "RunMessageDialog.h"
+#include "RunMoveWindow.h"
+#include "JogWindow.h"
+#include "DirectParameterWindow.h"
+#include "FaultHistoryWindow.h"
 #include "WindowPlacement.h"
 #include "WindowSync.h"
+#include "ControllerTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +96,79 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     deferredActions_.on(action::RetrieveAll, [this] { ReceiveStep(*this); });
     deferredActions_.on(action::SendToKeypad, [this] { SendToKeypad(*this); });
     deferredActions_.on(action::Flash, [this] { FlashCommand(*this); });
+    deferredActions_.on(action::StatusStartup, [this] {
+        if (DriveStatusWindow* w = driveStatusWindow())
+            w->runStartup();
+    });
+    deferredActions_.on(action::CloseStatus, [this] {
+        if (DriveStatusWindow* w = driveStatusWindow())
+            w->closeDeferred();
+    });
+    deferredActions_.on(action::ZeroPosition, [this] {
+        if (DriveStatusWindow* w = driveStatusWindow())
+            w->lblDisPosition_Click();
+    });
+    deferredActions_.on(action::ResetDrive, [this] { resetTravix(); });
+    deferredActions_.on(action::RunMoveActivate, [this] {
+        if (auto* w = dynamic_cast<RunMoveWindow*>(state_.windows.registry.find(WindowKind::RunMove)))
+            w->Form_Activate();
+    });
+    // A waiting stop goes out even when its window has closed: a motor must not be left running.
+    deferredActions_.on(action::StopMove, [this] {
+        if (auto* w = dynamic_cast<RunMoveWindow*>(state_.windows.registry.find(WindowKind::RunMove)))
+            w->cmdStopMove_Click();
+        else if (PacketPort* port = packetPort())
+            RunStoredMoves(*port, [this](int code) { requests_.defer(code); }).stopMove();
+    });
+    deferredActions_.on(action::JogMenu, [this] { jogMotor(); });
+    deferredActions_.on(action::FaultHistory, [this] {
+        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+            if (auto* w = qobject_cast<FaultHistoryWindow*>(sub->widget())) {
+                mdi_->setActiveSubWindow(sub);
+                w->UpdateFaultWindow();
+            }
+        }
+    });
+    for (int code : {action::DirectSend, action::DirectRetrieve}) {
+        deferredActions_.on(code, [this, code] {
+            for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+                if (auto* w = qobject_cast<DirectParameterWindow*>(sub->widget())) {
+                    mdi_->setActiveSubWindow(sub);
+                    w->cmdSVar_Click(code == action::DirectSend ? 0 : 1);
+                }
+            }
+        });
+    }
+    deferredActions_.on(action::JogUpdate, [this] {
+        if (auto* w = dynamic_cast<JogWindow*>(state_.windows.registry.find(WindowKind::Jog)))
+            w->UpdateFormInfo();
+    });
+    for (int code : {action::JogPressFirst, action::JogPressLast}) {
+        deferredActions_.on(code, [this, code] {
+            if (auto* w = dynamic_cast<JogWindow*>(state_.windows.registry.find(WindowKind::Jog))) {
+                state_.comm.CommBusy = true;
+                w->JogMotor(code - action::JogPressFirst);
+                state_.comm.CommBusy = false;
+            }
+        });
+    }
+    // The stop of a jog goes out even after its window closed.
+    for (int code : {action::JogReleaseFirst, action::JogReleaseLast}) {
+        deferredActions_.on(code, [this] {
+            state_.comm.CommBusy = true;
+            if (auto* w = dynamic_cast<JogWindow*>(state_.windows.registry.find(WindowKind::Jog)))
+                w->StopJog();
+            else if (PacketPort* port = packetPort())
+                SendJogStop(*port);
+            state_.comm.CommBusy = false;
+        });
+    }
+    for (int code = action::RunMoveFirst; code <= action::RunMoveLast; ++code) {
+        deferredActions_.on(code, [this, code] {
+            if (auto* w = dynamic_cast<RunMoveWindow*>(state_.windows.registry.find(WindowKind::RunMove)))
+                w->cmdRunMove_Click(code - action::RunMoveFirst);
+        });
+    }
 
     resize(640, 480);
     CenterForm(*this);
@@ -95,6 +177,9 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
 MainWindow::~MainWindow()
 {
     screens_.reset();
+    // Child windows still reach the link and the deferred requests as they go.
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        delete sub;
     if (link_)
         link_->SetWindows(nullptr);
     if (&state_.screen() == this)
@@ -183,6 +268,11 @@ void MainWindow::buildMenus()
         {"mnuPrograms", [this] { showProgramEditor(); }},
         {"mnuProgram", [this] { showRunProgram(); }},
         {"mnuStatus", [this] { showIoStatus(); }},
+        {"mnuPrograms", [this] { editStoredMoves(); }},
+        {"mnuViewPosition", [this] { showDriveStatus(); }},
+        {"mnuProgram", [this] { runStoredMoves(); }},
+        {"mnuJog", [this] { jogMotor(); }},
+        {"mnuResetTravix", [this] { resetTravix(); }},
         {"mnuTerminal", [this] { showTerminal(); }},
         {"mnuViewConfig", [this] { showConfiguration(); }},
         {"mnuHelpCommand", [this] { commandHelp(); }},
@@ -359,12 +449,14 @@ void MainWindow::onToolbar(const QString& key)
         RetrieveAllCommand(*this);
     } else if (key == QLatin1String("edit program")) {
         showProgramEditor();
+    } else if (key == QLatin1String("edit program")) {
+        editStoredMoves();
     } else if (key == QLatin1String("terminal")) {
         showTerminal();
     } else if (key == QLatin1String("view config")) {
         showConfiguration();
     } else if (key == QLatin1String("reset")) {
-        return;
+        resetTravix();
     } else if (key == QLatin1String("help")) {
         commandHelp();
     }
@@ -496,11 +588,236 @@ void MainWindow::showPassword()
 void MainWindow::prepareForDownload()
 {
     PrepareForDownload(state_);
+    // The stored move editor's focused field goes into the project as leaving it would.
+    if (IsTravixType(state_.project.ControllerType))
+        if (RegisteredWindow* moves = state_.windows.registry.find(WindowKind::Program))
+            moves->writeBack();
 }
 
 void MainWindow::updateFormsAfterReceive()
 {
     UpdateFormsAfterReceive(state_);
+    if (IsTravixType(state_.project.ControllerType))
+        if (RegisteredWindow* moves = state_.windows.registry.find(WindowKind::Program))
+            moves->reload();
+}
+
+DriveStatusWindow* MainWindow::driveStatusWindow() const
+{
+    return dynamic_cast<DriveStatusWindow*>(state_.windows.registry.find(WindowKind::DriveStatus));
+}
+
+void MainWindow::showDriveStatus()
+{
+    if (DriveStatusWindow* w = driveStatusWindow()) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->widget() == w)
+                mdi_->setActiveSubWindow(sub);
+        return;
+    }
+    PacketPort* port = packetPort();
+    if (!port || state_.comm.CommBusy)
+        return;
+    setHourglass(true);
+    const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
+    setHourglass(false);
+    if (target != 0)
+        return;
+    DriveStatusHost host;
+    host.defer = [this](int code) { requests_.defer(code); };
+    host.withdraw = [this](std::vector<int> codes) {
+        for (int code : codes)
+            requests_.withdraw({code});
+    };
+    host.programFolder = ProgramFolder();
+    host.showDirectParameters = [this] { showDirectParameters(); };
+    host.showFaultHistory = [this] { showFaultHistory(); };
+    auto* status = new DriveStatusWindow(state_, *port, std::move(host));
+    // Its fault history goes with it.
+    connect(status, &QObject::destroyed, this, [this] {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (qobject_cast<FaultHistoryWindow*>(sub->widget()))
+                sub->close();
+    });
+    showCentredChild(status);
+}
+
+ProjectTransfers MainWindow::projectTransfers()
+{
+    // Send All and Retrieve All are the menu's own commands, whoever implements them.
+    const auto run = [this](const char* name) {
+        if (QAction* a = findAction(QString::fromLatin1(name)))
+            a->trigger();
+    };
+    return {[run] { run("mnuSendAll"); }, [run] { run("mnuRetrieveAll"); }};
+}
+
+bool MainWindow::confirmSentProject(const QString& caption, const QString& abortTitle)
+{
+    if (!HasNotDownloadedMark(state_))
+        return true;
+    {
+        RunMessageDialog notice(caption, projectTransfers(), this);
+        notice.exec();
+    }
+    if (!HasNotDownloadedMark(state_))
+        return true;
+    state_.prompts().tell(abortTitle,
+                          QStringLiteral("The setup has not been sent or retrieved from the drive successfully. Please "
+                                         "check the hardware connection and comm port and click the corresponding "
+                                         "menu item to re-launch the process."),
+                          PromptIcon::Critical);
+    return false;
+}
+
+void MainWindow::resumeStatusPolling(std::int16_t suspended)
+{
+    if (!suspended)
+        return;
+    if (auto* status = dynamic_cast<StatusPolling*>(state_.windows.registry.find(WindowKind::DriveStatus)))
+        status->setPollButtonEnabled(true);
+}
+
+void MainWindow::runStoredMoves()
+{
+    const std::int16_t family = state_.project.ControllerFamily;
+    if (family != kFamilyTravix && family >= 0)
+        return;  // the command-language run window is the program editor's
+    if (RegisteredWindow* open = state_.windows.registry.find(WindowKind::RunMove)) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->widget() == dynamic_cast<QWidget*>(open))
+                mdi_->setActiveSubWindow(sub);
+        return;
+    }
+    PacketPort* port = packetPort();
+    if (!port || state_.comm.CommBusy)
+        return;
+    setHourglass(true);
+    const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
+    setHourglass(false);
+    if (target != 0)
+        return;
+    resumeStatusPolling(SuspendStatusPolling(state_));
+    if (!confirmSentProject(QStringLiteral("Run Stored Move"), QStringLiteral("Run Program Aborted")))
+        return;
+    auto* w = new RunMoveWindow(state_, *port, [this](int code) { requests_.defer(code); },
+                                [this](std::vector<int> codes) {
+                                    for (int code : codes)
+                                        requests_.withdraw({code});
+                                });
+    showCentredChild(w);
+    if (!w->bDeactivated())
+        w->Form_Activate();
+}
+
+void MainWindow::showFaultHistory()
+{
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (qobject_cast<FaultHistoryWindow*>(sub->widget())) {
+            mdi_->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    auto* w = new FaultHistoryWindow(*port, [this](int code) { requests_.defer(code); },
+                                     [this](std::vector<int> codes) {
+                                         for (int code : codes)
+                                             requests_.withdraw({code});
+                                     });
+    showCentredChild(w);
+    w->UpdateFaultWindow();
+}
+
+void MainWindow::showDirectParameters()
+{
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (qobject_cast<DirectParameterWindow*>(sub->widget())) {
+            mdi_->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    auto* w = new DirectParameterWindow(*port, [this](int code) { requests_.defer(code); },
+                                        [this](std::vector<int> codes) {
+                                            for (int code : codes)
+                                                requests_.withdraw({code});
+                                        });
+    showCentredChild(w);
+    // Only its own Close button closes it.
+    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void MainWindow::jogMotor()
+{
+    if (RegisteredWindow* open = state_.windows.registry.find(WindowKind::Jog)) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->widget() == dynamic_cast<QWidget*>(open))
+                mdi_->setActiveSubWindow(sub);
+        return;
+    }
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    resumeStatusPolling(SuspendStatusPolling(state_));
+    if (state_.comm.CommBusy) {
+        requests_.defer(action::JogMenu);
+        return;
+    }
+    if (CheckConnectedTarget(*port, target::Drive) != 0)
+        return;
+    if (!confirmSentProject(QStringLiteral("Run Jog"), QStringLiteral("Run Jog Aborted")))
+        return;
+    auto* w = new JogWindow(
+        state_, *port, [this](int code) { requests_.defer(code); },
+        [this](std::vector<int> codes) {
+            for (int code : codes)
+                requests_.withdraw({code});
+        },
+        [this]() -> QTimer* {
+            DriveStatusWindow* status = driveStatusWindow();
+            return status ? status->statusTimer() : nullptr;
+        });
+    showCentredChild(w);
+    w->UpdateFormInfo();
+}
+
+void MainWindow::resetTravix()
+{
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    // A busy link reads no status: the reset defers itself.
+    if (state_.comm.CommBusy) {
+        ResetDrive(*port, [this](int code) { requests_.defer(code); });
+        return;
+    }
+    setHourglass(true);
+    if (CheckConnectedTarget(*port, target::Drive) == 0)
+        ResetDrive(*port, [this](int code) { requests_.defer(code); });
+    setHourglass(false);
+}
+
+void MainWindow::editStoredMoves()
+{
+    // The program editor of the command-language controllers shares this command.
+    const std::int16_t family = state_.project.ControllerFamily;
+    if (family != kFamilyTravix && family >= 0)
+        return;
+    if (state_.windows.registry.isOpen(WindowKind::Program)) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+            if (qobject_cast<StoredMoveSetupWindow*>(sub->widget())) {
+                mdi_->setActiveSubWindow(sub);
+                return;
+            }
+        }
+        return;
+    }
+    showCentredChild(new StoredMoveSetupWindow(state_));
 }
 
 void MainWindow::setNotDownloadedMark(bool mark)
@@ -718,7 +1035,13 @@ void MainWindow::printProject()
         return;
     }
     ReportOptions options;
-    if (const RegisteredWindow* editor = state_.windows.registry.find(WindowKind::Program)) {
+    if (IsTravixType(state_.project.ControllerType)) {
+        if (RegisteredWindow* w = state_.windows.registry.find(WindowKind::Program)) {
+            w->writeBack();
+            if (auto* moves = dynamic_cast<StoredMoveSetupWindow*>(w))
+                moves->UpdateMoveProfile();
+        }
+    } else if (const RegisteredWindow* editor = state_.windows.registry.find(WindowKind::Program)) {
         options.ProgramWindowOpen = true;
         options.EditorText = editor->shownText();
     }

@@ -40,6 +40,10 @@ private:
 };
 
 class SerialLink;
+class SerialPacketPort;
+class PacketPort;
+struct ProjectTransfers;
+class DriveStatusWindow;
 class QtLinkWindow;
 class QtTransferScreens;
 class SerialPacketPort;
@@ -135,6 +139,25 @@ private:
     void commandHelp();
     void showAbout();
     void showConfiguration();
+    // Edit > Stored Move of a Travix project: the stored move editor, or its window to the front.
+    void editStoredMoves();
+    // View > Control Status: the diagnostic status window once a drive answers.
+    void showDriveStatus();
+    // Run > Reset Travix and its toolbar button.
+    void resetTravix();
+    // The status window's Fault History button.
+    void showFaultHistory();
+    // The status window's Shift+Alt+D.
+    void showDirectParameters();
+    // Run > Jog Motor.
+    void jogMotor();
+    // Run > Stored Move of a drive project.
+    void runStoredMoves();
+    // The unsent-project notice before a run or a jog: true when the project is on the drive.
+    bool confirmSentProject(const QString& caption, const QString& abortTitle);
+    ProjectTransfers projectTransfers();
+    void resumeStatusPolling(std::int16_t suspended);
+    DriveStatusWindow* driveStatusWindow() const;
     void showCentredChild(QWidget* child);
     void showProgramEditor();
     void showRunProgram();
@@ -151,10 +174,10 @@ private:
     AppState& state_;
     Options options_;
     SerialLink* link_ = nullptr;
+    std::unique_ptr<SerialPacketPort> packetPort_;
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
     std::unique_ptr<QtTransferScreens> screens_;
-    std::unique_ptr<SerialPacketPort> packetPort_;
     QPointer<TerminalWindow> terminal_;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;

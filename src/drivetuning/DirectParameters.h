@@ -1,0 +1,48 @@
+#pragma once
+// The direct parameter window's rules without its widgets: any drive object written or read by its
+// number, its words typed and shown in decimal, separated by ",".
+//
+// Refused, with a box that says why: an index or length that is no whole number, a length below 1
+// and a packet longer than the link takes (more than 48 words). Busy link: 11 (send), 12 (retrieve);
+// the buttons stay disabled while the request waits, and come back when another request takes its
+// place. Close always works.
+#include "LinkRequests.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace kel {
+
+class PacketPort;
+
+// Words of the longest object the link sends: 100 bytes a packet, less unit, code and checksum.
+constexpr int kDirectMaxWords = 48;
+
+class DirectParameters {
+public:
+    DirectParameters(PacketPort& port, DeferRequest defer);
+
+    enum Box { Index = 0, Length = 1, Values = 2 };
+    QString text[3];
+    bool sendEnabled = false;
+    bool retrieveEnabled = false;
+    bool buttonsEnabled = true;  // Send, Retrieve and Help while no request waits
+    int waitingCode = 0;         // 11 or 12 while a request waits for the link
+
+    void changed();
+    // Enter or leaving box `box`.
+    void normalise(int box);
+    void send();
+    void retrieve();
+    // The waiting request was replaced by another window's: the buttons come back.
+    void checkWaiting();
+    void help();
+
+private:
+    bool readRequest(std::int16_t& id, int& n);
+
+    PacketPort& port_;
+    DeferRequest defer_;
+};
+
+}  // namespace kel

@@ -1,0 +1,67 @@
+#pragma once
+// The diagnostic status window's reads without its widgets: the one-shot read step of opening and
+// Refresh, the polling step of each timer tick, the zeroing of the position and the close, as one
+// state machine. The window runs the two timers, calls these on their ticks and shows the members
+// below afterwards.
+//
+// Every step holds CommBusy while it talks to the drive. The one-shot step, the zeroing and the
+// close put themselves off with codes 1, 43 and 24 when the link is busy; a poll tick is dropped.
+#include "DriveStatusText.h"
+#include "LinkRequests.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace kel {
+
+class PacketPort;
+
+class DriveStatusPoll {
+public:
+    DriveStatusPoll(PacketPort& port, DeferRequest defer);
+
+    // Opening: false when the link was busy (code 1 stored; nothing else done). Otherwise reads the
+    // display units and starts the one-shot step.
+    bool open();
+    // Refresh: the units, then a full read at the one-shot step.
+    void refresh();
+    // Code 1 once the link is free: the one-shot step runs again.
+    void startupRequested() { startupTimerOn = true; }
+
+    void startupTick();
+    void statusTick();
+    void pollClicked();
+    void zeroPosition();
+    // A close request: false (code 24 stored) while the link is busy.
+    bool mayClose();
+
+    // What the window shows.
+    QString statusText;
+    std::uint16_t lampStatus = 0;
+    bool lampsShown = false;
+    QString positionText = QStringLiteral("0");
+    QString velocityText = QStringLiteral("0");
+    QString positionUnit = QStringLiteral("( steps )");
+    QString velocityUnit = QStringLiteral("( steps / s )");
+    bool startupTimerOn = false;
+    bool statusTimerOn = false;
+    bool refreshEnabled = true;
+    bool hourglass = false;
+    bool closeWanted = false;  // a Keypad answered the one-shot read
+
+    std::int16_t pollState = 0;
+    StatusDisplayUnits units;
+    QString sPosition, sVelocity;
+
+private:
+    void loadDisplayUnits();
+    std::int16_t pollStatus(bool acceptShort);
+    std::int16_t pollPosition();
+    std::int16_t pollVelocity();
+    void stopPolling();
+
+    PacketPort& port_;
+    DeferRequest defer_;
+};
+
+}  // namespace kel

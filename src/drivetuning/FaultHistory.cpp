@@ -1,0 +1,45 @@
+#include "FaultHistory.h"
+
+#include "AppState.h"
+#include "DriveReads.h"
+#include "PacketPort.h"
+
+namespace kel {
+
+FaultHistory::FaultHistory(PacketPort& port, DeferRequest defer) : port_(port), defer_(std::move(defer)) {}
+
+FaultHistory::Result FaultHistory::update()
+{
+    LinkState& comm = port_.state().comm;
+    if (comm.CommBusy) {
+        defer_(8);
+        return Result::Deferred;
+    }
+    comm.CommBusy = true;
+    QString hours, cycles, events;
+    {
+        QuietCommErrors quiet(comm, true);
+        hours = ReadOperatingHours(port_);
+    }
+    if (!hours.isEmpty()) {
+        QuietCommErrors quiet(comm);
+        cycles = ReadPowerCycleCount(port_);
+    }
+    if (!cycles.isEmpty()) {
+        QuietCommErrors quiet(comm);
+        events = ReadFaultHistory(port_);
+    }
+    comm.CommBusy = false;
+    if (events.isEmpty()) {
+        timeText.clear();
+        powerCycles.clear();
+        faults = QStringLiteral("Communication Failed");
+        return Result::Failed;
+    }
+    timeText = hours + QStringLiteral("  Hours");
+    powerCycles = cycles;
+    faults = events;
+    return Result::Shown;
+}
+
+}  // namespace kel

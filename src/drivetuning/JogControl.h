@@ -1,0 +1,72 @@
+#pragma once
+// The jog window's rules without its widgets: the two jog speeds, the velocity command words, the
+// press and release of the direction buttons with their deferred codes, and the status window's
+// poll timer paused around each command.
+//
+// - Codes: 20 refresh, 34/35 start (button 0/1), 46/47 stop. A release while busy replaces its
+//   start; a release after the link became free but before the start ran stops right after it.
+// - A press whose speed check asked a question starts nothing: the box took the release.
+// - Word 0 of the velocity command is held to a signed 16-bit number, never wrapped round to the
+//   other direction.
+#include "LinkRequests.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+class QTimer;
+
+namespace kel {
+
+class PacketPort;
+
+inline const QString kJogCommText =
+    QStringLiteral("Cannot communicate with the drive. Please check the wiring, comm port address and unit address.");
+
+// Words 0 and 1 of the velocity command for v steps per 50 µs.
+std::pair<std::int32_t, std::int32_t> JogVelocityWords(double v);
+
+// The stop of a jog: object 31 with two zero words, sent without waiting for the acknowledge.
+void SendJogStop(PacketPort& port);
+
+class JogControl {
+public:
+    // `statusTimer` gives the status window's poll timer while that window is open.
+    JogControl(PacketPort& port, DeferRequest defer, std::function<QTimer*()> statusTimer = {});
+
+    // Reads the resolution and retakes both speeds from the project. False when the window is to
+    // close (a box has said why); true also when the refresh waits for the link (code 20).
+    bool updateFormInfo();
+
+    static bool keyPasses(const QString& text, int keyCode);
+    // Checks a speed field's text; true when a question was asked.
+    bool validate(bool high);
+
+    // Mouse press and release of direction button `index` (0 negative, 1 positive). The press is
+    // true when it started the jog or stored its start.
+    bool press(int index, bool leftButton);
+    void release(int index);
+    // For the deferred codes, with CommBusy held by the caller.
+    void jogMotor(int direction);
+    void stopJog();
+
+    void toggleSpeed() { highSpeed = !highSpeed; }
+
+    bool highSpeed = true;  // the speed button's caption is "High"
+    QString lowText, highText;
+    double jogVelLow = 0, jogVelHigh = 0;
+    std::int32_t resolution = 0;
+    QString speedFormat() const;
+
+private:
+    void pauseStatus(bool pause);
+
+    PacketPort& port_;
+    DeferRequest defer_;
+    std::function<QTimer*()> statusTimer_;
+    bool stopAfterStart_ = false;
+    bool statusWasActive_ = false;
+};
+
+}  // namespace kel

@@ -1,0 +1,191 @@
+#include "JogWindow.h"
+
+#include "AppState.h"
+#include "DriveCommands.h"
+#include "DriveParamTable.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace kel {
+
+JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer, std::function<void(std::vector<int>)> withdraw,
+                     std::function<QTimer*()> statusTimer, QWidget* parent)
+    : MdiChildWindow(QStringLiteral("frmRunJog"), parent), state_(state),
+      control_(port, std::move(defer), std::move(statusTimer)), withdraw_(std::move(withdraw))
+{
+    setObjectName(QStringLiteral("frmRunJog"));
+    setWindowTitle(QStringLiteral("Jog Motor"));
+    RegisteredWindow* self = this;
+    WindowRegistry* registry = &state_.windows.registry;
+    setOpenFlag([registry, self](bool open) { open ? registry->add(self) : registry->remove(self); });
+    markOpen();
+
+    for (int i = 0; i < 2; ++i) {
+        dir_[i] = new QPushButton(this);
+        dir_[i]->setObjectName(QStringLiteral("cmdJogDir%1").arg(i));
+        dir_[i]->setIcon(style()->standardIcon(i == 0 ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+        dir_[i]->setMinimumSize(60, 40);
+        dir_[i]->installEventFilter(this);
+    }
+    speed_ = new QPushButton(QStringLiteral("High"), this);
+    speed_->setObjectName(QStringLiteral("cmdJogSpeed"));
+    speed_->setToolTip(QStringLiteral("Click to Toggle Jog Speed between Jog-Low and Jog-High"));
+    connect(speed_, &QPushButton::clicked, this, [this] {
+        control_.toggleSpeed();
+        render();
+    });
+    const auto field = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
+        return e;
+    };
+    low_ = field("txtJogVelL");
+    high_ = field("txtJogVelH");
+    lowUnit_ = new QLabel(QStringLiteral("( units )"), this);
+    lowUnit_->setObjectName(QStringLiteral("lblJogVelLUnit"));
+    highUnit_ = new QLabel(QStringLiteral("( units )"), this);
+    highUnit_->setObjectName(QStringLiteral("lblJogVelHUnit"));
+    resolution_ = new QLabel(QStringLiteral("0"), this);
+    resolution_->setObjectName(QStringLiteral("lblDisplayResValue"));
+    resolution_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    resolution_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    connect(close, &QPushButton::clicked, this, &JogWindow::closeWindow);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(dir_[0], 0, 0, 2, 1);
+    grid->addWidget(speed_, 0, 1, 2, 1);
+    grid->addWidget(dir_[1], 0, 2, 2, 1);
+    auto* lowLabel = new QLabel(QStringLiteral("Jog-Low:"), this);
+    lowLabel->setObjectName(QStringLiteral("lblJogVelL"));
+    auto* highLabel = new QLabel(QStringLiteral("Jog-High:"), this);
+    highLabel->setObjectName(QStringLiteral("lblJogVelH"));
+    grid->addWidget(lowLabel, 0, 3);
+    grid->addWidget(low_, 0, 4);
+    grid->addWidget(lowUnit_, 0, 5);
+    grid->addWidget(highLabel, 1, 3);
+    grid->addWidget(high_, 1, 4);
+    grid->addWidget(highUnit_, 1, 5);
+    auto* bottom = new QHBoxLayout;
+    auto* resLabel = new QLabel(QStringLiteral("Drive Resolution"), this);
+    resLabel->setObjectName(QStringLiteral("lblDisplyRes"));
+    bottom->addWidget(resLabel);
+    bottom->addWidget(resolution_);
+    bottom->addStretch();
+    bottom->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(bottom);
+    setFixedSize(410, 142);  // 6150 by 2130 twips
+}
+
+JogWindow::~JogWindow()
+{
+    if (withdraw_)
+        withdraw_({20, 34, 35});
+    stopOnClose();
+}
+
+void JogWindow::stopOnClose()
+{
+    // Closing never leaves the motor running.
+    LinkState& comm = state_.comm;
+    if (comm.CommBusy) {
+        control_.release(0);  // stored as 46
+        return;
+    }
+    comm.CommBusy = true;
+    control_.stopJog();
+    comm.CommBusy = false;
+}
+
+bool JogWindow::UpdateFormInfo()
+{
+    const bool ok = control_.updateFormInfo();
+    render();
+    if (!ok)
+        closeWindow();
+    return ok;
+}
+
+void JogWindow::render()
+{
+    speed_->setText(control_.highSpeed ? QStringLiteral("High") : QStringLiteral("Low"));
+    low_->setText(control_.lowText);
+    high_->setText(control_.highText);
+    resolution_->setText(QString::number(control_.resolution));
+    const QString unit = VelocityUnitCaption(state_.drive.setup.MoveUnit);
+    lowUnit_->setText(unit);
+    highUnit_->setText(unit);
+}
+
+void JogWindow::releaseHeld()
+{
+    for (int i = 0; i < 2; ++i) {
+        if (held_[i]) {
+            held_[i] = false;
+            control_.release(i);
+        }
+    }
+}
+
+bool JogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (watched != dir_[i])
+            continue;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            control_.lowText = low_->text();
+            control_.highText = high_->text();
+            // A press whose speed check asked a question started nothing: its box took the release.
+            held_[i] = control_.press(i, left) || !left;
+            render();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            if (held_[i]) {
+                held_[i] = false;
+                control_.release(i);
+            }
+        }
+    }
+    if ((watched == low_ || watched == high_) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (key->key() == Qt::Key_Backspace || text.isEmpty() || !text.at(0).isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        return !JogControl::keyPasses(static_cast<QLineEdit*>(watched)->text(), text.at(0).unicode());
+    }
+    if ((watched == low_ || watched == high_) && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            control_.lowText = low_->text();
+            control_.highText = high_->text();
+            control_.validate(watched == high_);
+            render();
+        }
+    }
+    return MdiChildWindow::eventFilter(watched, event);
+}
+
+void JogWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        releaseHeld();
+    MdiChildWindow::changeEvent(event);
+}
+
+}  // namespace kel

@@ -1,0 +1,62 @@
+#pragma once
+// frmRunJog, "Jog Motor": two direction buttons that jog the motor while held, the speed toggle
+// and the two jog speeds, on JogControl. A child window of the main window, registered as the jog
+// window. Closing it stops the motor (code 46 while the link is busy); at close it withdraws its
+// codes 20, 34 and 35, while a waiting stop (46, 47) still goes out. A held button whose release
+// is lost (the window deactivated) stops the motor as its release would.
+#include "JogControl.h"
+#include "MdiChildWindow.h"
+#include "WindowRegistry.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kel {
+
+struct AppState;
+
+class JogWindow : public MdiChildWindow, public RegisteredWindow {
+    Q_OBJECT
+
+public:
+    JogWindow(AppState& state, PacketPort& port, DeferRequest defer, std::function<void(std::vector<int>)> withdraw,
+              std::function<QTimer*()> statusTimer, QWidget* parent = nullptr);
+    ~JogWindow() override;
+
+    WindowKind windowKind() const override { return WindowKind::Jog; }
+
+    // Code 20. False when the window closed.
+    bool UpdateFormInfo();
+    // Codes 34/35 and 46/47, with CommBusy held by the caller.
+    void JogMotor(int direction) { control_.jogMotor(direction); }
+    void StopJog() { control_.stopJog(); }
+    JogControl& control() { return control_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void render();
+    void releaseHeld();
+    void stopOnClose();
+
+    AppState& state_;
+    JogControl control_;
+    std::function<void(std::vector<int>)> withdraw_;
+    std::array<QPushButton*, 2> dir_{};
+    std::array<bool, 2> held_{};
+    QPushButton* speed_ = nullptr;
+    QLineEdit* low_ = nullptr;
+    QLineEdit* high_ = nullptr;
+    QLabel* lowUnit_ = nullptr;
+    QLabel* highUnit_ = nullptr;
+    QLabel* resolution_ = nullptr;
+};
+
+}  // namespace kel

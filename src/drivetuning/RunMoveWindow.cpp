@@ -1,0 +1,154 @@
+#include "RunMoveWindow.h"
+
+#include "AppState.h"
+#include "DriveParamTable.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kel {
+
+RunMoveWindow::RunMoveWindow(AppState& state, PacketPort& port, DeferRequest defer,
+                             std::function<void(std::vector<int>)> withdraw, QWidget* parent)
+    : MdiChildWindow(QStringLiteral("frmRunMoveStepper"), parent), state_(state), model_(port, std::move(defer)),
+      withdraw_(std::move(withdraw))
+{
+    setObjectName(QStringLiteral("frmRunMoveStepper"));
+    setWindowTitle(QStringLiteral("Run Stored Move"));
+    auto* grid = new QGridLayout;
+    const char* headings[] = {"Move", "Accel", "Decel", "Velocity", "Position / Distance", "Move Type"};
+    for (int c = 0; c < 6; ++c)
+        grid->addWidget(new QLabel(QString::fromLatin1(headings[c]), this), 0, c, Qt::AlignCenter);
+    for (int c = 0; c < 4; ++c) {
+        units_[c] = new QLabel(this);
+        grid->addWidget(units_[c], 1, c + 1, Qt::AlignCenter);
+    }
+    stop_ = new QPushButton(QStringLiteral("&Stop Move"), this);
+    stop_->setObjectName(QStringLiteral("cmdStopMove"));
+    stop_->setToolTip(QStringLiteral("Click to Stop Current Move"));
+    connect(stop_, &QPushButton::clicked, this, &RunMoveWindow::cmdStopMove_Click);
+    grid->addWidget(stop_, 1, 6);
+    const char* names[] = {"txtAccel", "txtDecel", "txtVelocity", "txtPosition"};
+    for (int k = 0; k < 7; ++k) {
+        const int r = k + 2;
+        auto* number = new QLabel(QString::number(k + 1), this);
+        grid->addWidget(number, r, 0, Qt::AlignCenter);
+        // Rows 1, 3, 5 and 7 grey with white text.
+        const QString style = k % 2 == 0 ? QStringLiteral("background: grey; color: white; border: none;")
+                                         : QStringLiteral("border: none;");
+        for (int c = 0; c < 4; ++c) {
+            auto* e = new QLineEdit(QStringLiteral("0"), this);
+            e->setObjectName(QString::fromLatin1(names[c]) + QString::number(k));
+            e->setReadOnly(true);
+            e->setAlignment(Qt::AlignCenter);
+            e->setStyleSheet(style);
+            fields_[k][c] = e;
+            grid->addWidget(e, r, c + 1);
+        }
+        types_[k] = new QLabel(this);
+        types_[k]->setObjectName(QStringLiteral("lblMoveType%1").arg(k));
+        grid->addWidget(types_[k], r, 5, Qt::AlignCenter);
+        auto* b = new QPushButton(QStringLiteral("Run Move &%1").arg(k + 1), this);
+        b->setObjectName(QStringLiteral("cmdRunMove%1").arg(k));
+        b->setToolTip(QStringLiteral("Click to Run Stored Move %1").arg(k + 1));
+        connect(b, &QPushButton::clicked, this, [this, k] { cmdRunMove_Click(k); });
+        grid->addWidget(b, r, 6);
+    }
+    scan_ = new QLabel(this);
+    scan_->setObjectName(QStringLiteral("lblScanTime"));
+    resolution_ = new QLabel(this);
+    resolution_->setObjectName(QStringLiteral("lblResolution"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Move Select Input Scan Time"), this));
+    bottom->addWidget(scan_);
+    bottom->addWidget(new QLabel(QStringLiteral("ms"), this));
+    bottom->addSpacing(20);
+    bottom->addWidget(new QLabel(QStringLiteral("Step Resolution"), this));
+    bottom->addWidget(resolution_);
+    bottom->addWidget(new QLabel(QStringLiteral("steps / rev"), this));
+    bottom->addStretch();
+    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setObjectName(QStringLiteral("cmdHelp"));
+    help->setToolTip(QStringLiteral("Will be implemented soon"));
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    connect(close, &QPushButton::clicked, this, &RunMoveWindow::closeWindow);
+    bottom->addWidget(help);
+    bottom->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(bottom);
+    setFixedSize(sizeHint());
+}
+
+RunMoveWindow::~RunMoveWindow()
+{
+    if (withdraw_)
+        withdraw_({18, 27, 28, 29, 30, 31, 32, 33});
+    if (registered_)
+        state_.windows.registry.remove(this);
+    if (hourglass_)
+        QApplication::restoreOverrideCursor();
+}
+
+void RunMoveWindow::render()
+{
+    const int unit = state_.drive.setup.MoveUnit;
+    units_[0]->setText(AccelUnitCaption(unit));
+    units_[1]->setText(AccelUnitCaption(unit));
+    units_[2]->setText(VelocityUnitCaption(unit));
+    units_[3]->setText(DistanceUnitCaption(unit));
+    for (int k = 0; k < 7; ++k) {
+        const RunMoveRow& row = model_.rows[static_cast<size_t>(k)];
+        fields_[k][0]->setText(row.accel);
+        fields_[k][1]->setText(row.decel);
+        fields_[k][2]->setText(row.velocity);
+        fields_[k][3]->setText(row.position);
+        types_[k]->setText(row.type);
+    }
+    scan_->setText(model_.scanText);
+    resolution_->setText(model_.resolutionText);
+}
+
+void RunMoveWindow::Form_Activate()
+{
+    stop_->setFocus();
+    hourglass_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RunStoredMoves::Activation a = model_.activate();
+    QApplication::restoreOverrideCursor();
+    hourglass_ = false;
+    if (model_.readStarted && !registered_) {
+        state_.windows.registry.add(this);
+        registered_ = true;
+    }
+    render();
+    if (a == RunStoredMoves::Activation::Failed)
+        closeWindow();
+}
+
+void RunMoveWindow::cmdRunMove_Click(int k)
+{
+    model_.runMove(k);
+}
+
+void RunMoveWindow::cmdStopMove_Click()
+{
+    model_.stopMove();
+}
+
+void RunMoveWindow::changeEvent(QEvent* event)
+{
+    // Another window taking the activation: the next activation reads nothing.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && registered_)
+        model_.deactivated = true;
+    MdiChildWindow::changeEvent(event);
+}
+
+}  // namespace kel

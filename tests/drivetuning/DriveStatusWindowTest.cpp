@@ -1,0 +1,145 @@
+// The diagnostic status window on screen, against the simulated drive.
+#include "DriveFixture.h"
+#include "DriveStatusWindow.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+class StatusWindow : public DriveFixture {
+protected:
+    std::vector<int> deferred;
+    std::vector<int> withdrawn;
+    int directOpened = 0;
+    std::unique_ptr<DriveStatusWindow> window;
+
+    DriveStatusWindow& open()
+    {
+        DriveStatusHost host;
+        host.defer = [this](int code) { deferred.push_back(code); };
+        host.withdraw = [this](std::vector<int> codes) { withdrawn.insert(withdrawn.end(), codes.begin(), codes.end()); };
+        host.showDirectParameters = [this] { ++directOpened; };
+        host.programFolder = dir.path();
+        window = std::make_unique<DriveStatusWindow>(state, *port, std::move(host));
+        window->show();
+        return *window;
+    }
+
+    template <typename T>
+    T* find(const char* name)
+    {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    void finishStartup()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->startupTimer()->isActive(); }, 2000));
+    }
+};
+
+}  // namespace
+
+TEST_F(StatusWindow, OpensReadsAndShowsTheDrive)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(116, 0x0011);
+    drive.SetValue(113, 1234567);
+    state.drive.setup.InputDefinitions = 0x0001;
+    DriveStatusWindow& w = open();
+    EXPECT_EQ(w.objectName(), "frmStepStatus");
+    EXPECT_EQ(w.windowTitle(), "Diagnostic Status");
+    EXPECT_EQ(w.size(), QSize(578, 340));
+    EXPECT_TRUE(state.windows.registry.isOpen(WindowKind::DriveStatus));
+    EXPECT_EQ(w.startupTimer()->objectName(), "StartupTimer");
+    EXPECT_EQ(w.startupTimer()->interval(), 10);
+    EXPECT_EQ(w.statusTimer()->objectName(), "StatusTimer");
+    EXPECT_EQ(w.statusTimer()->interval(), 300);
+    EXPECT_EQ(find<QLabel>("lblDInput0")->text(), "Jog +  ( A.L. )");  // the default polarity: input 1 active low
+    finishStartup();
+    EXPECT_EQ(find<QPlainTextEdit>("txtDrvStatus")->toPlainText(), "     Step/Direction Mode\n     Drive is Enabled\n");
+    EXPECT_TRUE(find<QLabel>("imgInput0")->property("lampOn").toBool());
+    EXPECT_FALSE(find<QLabel>("imgInput1")->property("lampOn").toBool());
+    EXPECT_TRUE(find<QLabel>("imgOutput0")->property("lampOn").toBool());
+    EXPECT_TRUE(find<QLabel>("imgInput0")->pixmap().isNull());  // no picture file: a blank lamp
+    EXPECT_EQ(find<QLabel>("lblDisPosition")->text(), "1,234,567");
+    EXPECT_EQ(ReadObjects(), (std::vector<int>{1, 116, 113, 104}));
+}
+
+TEST_F(StatusWindow, PollButtonAndSuspendingThePolling)
+{
+    AddDrive();
+    DriveStatusWindow& w = open();
+    finishStartup();
+    auto* poll = find<QPushButton>("cmdPoll");
+    poll->click();
+    EXPECT_EQ(poll->text(), "Stop Polling");
+    EXPECT_TRUE(w.statusTimer()->isActive());
+    EXPECT_FALSE(find<QPushButton>("cmdRefresh")->isEnabled());
+    EXPECT_EQ(SuspendStatusPolling(state), -1);
+    EXPECT_FALSE(w.statusTimer()->isActive());
+    EXPECT_EQ(poll->text(), "&Poll...");
+    EXPECT_FALSE(poll->isEnabled());
+}
+
+TEST_F(StatusWindow, ShiftAltDOpensTheDirectParameterWindow)
+{
+    AddDrive();
+    DriveStatusWindow& w = open();
+    finishStartup();
+    QTest::keyClick(find<QPushButton>("cmdClose"), Qt::Key_D, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(directOpened, 1);
+    QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(directOpened, 1);
+}
+
+TEST_F(StatusWindow, ACloseWhileBusyWaitsAndWithdrawsAtTheEnd)
+{
+    AddDrive();
+    DriveStatusWindow& w = open();
+    finishStartup();
+    state.comm.CommBusy = true;
+    find<QPushButton>("cmdClose")->click();
+    EXPECT_TRUE(state.windows.registry.isOpen(WindowKind::DriveStatus));
+    EXPECT_EQ(deferred, std::vector<int>{24});
+    state.comm.CommBusy = false;
+    w.closeDeferred();
+    EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::DriveStatus));
+    window.reset();
+    EXPECT_EQ(withdrawn, (std::vector<int>{1, 24, 43}));
+}
+
+TEST_F(StatusWindow, OpenedWhileBusyIsLaidOutAndReadsOnCodeOne)
+{
+    auto& drive = AddDrive();
+    state.comm.CommBusy = true;
+    DriveStatusWindow& w = open();
+    EXPECT_EQ(deferred, std::vector<int>{1});
+    EXPECT_TRUE(state.windows.registry.isOpen(WindowKind::DriveStatus));
+    EXPECT_FALSE(w.startupTimer()->isActive());
+    EXPECT_TRUE(ReadObjects().empty());
+    state.comm.CommBusy = false;
+    w.runStartup();
+    finishStartup();
+    EXPECT_EQ(ReadObjects(), (std::vector<int>{1, 116, 113, 104}));
+    (void)drive;
+}
+
+TEST_F(StatusWindow, ClickingThePositionZeroesIt)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(113, 99);
+    open();
+    finishStartup();
+    QTest::mouseClick(find<QLabel>("lblDisPosition"), Qt::LeftButton);
+    EXPECT_EQ(drive.Value(113), 0);
+    EXPECT_EQ(find<QLabel>("lblDisPosition")->text(), "0");
+}

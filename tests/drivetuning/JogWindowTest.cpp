@@ -1,0 +1,111 @@
+// The jog window on screen: the direction buttons with both mouse buttons, against the simulated drive.
+#include "DriveFixture.h"
+#include "JogWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+class JogScreen : public DriveFixture {
+protected:
+    std::vector<int> deferred, withdrawn;
+    std::unique_ptr<JogWindow> window;
+    sim::DriveSim* drive = nullptr;
+
+    void SetUp() override
+    {
+        DriveFixture::SetUp();
+        drive = &AddDrive();
+        drive->SetValue(15, 50);
+        drive->SetObjectBytes(2, Bytes({4, 0, 64, 0, 0, 0}));
+        state.drive.setup.StepResolution = 200;
+        state.drive.setup.MoveUnit = move_unit::Revolutions;
+        state.drive.setup.JogVelHigh = 1;
+        window = std::make_unique<JogWindow>(
+            state, *port, [this](int c) { deferred.push_back(c); },
+            [this](std::vector<int> c) { withdrawn.insert(withdrawn.end(), c.begin(), c.end()); },
+            [] { return static_cast<QTimer*>(nullptr); });
+        window->show();
+        ASSERT_TRUE(window->UpdateFormInfo());
+        drive->ClearReceived();
+    }
+
+    void TearDown() override
+    {
+        window.reset();  // its closing stop goes out while the link is there
+        DriveFixture::TearDown();
+    }
+
+    QByteArray sent(qsizetype bytes)
+    {
+        WaitUntil(clock, DeadlineAfter(clock, std::chrono::seconds(1)), [&] { return port->BytesToWrite() == 0; },
+                  port->WrittenSignals());
+        return WireBytes(bytes);
+    }
+
+    static QByteArray Velocity(int w0, int w1)
+    {
+        return Packet({1, 31, w0 & 255, (w0 >> 8) & 255, w1 & 255, (w1 >> 8) & 255});
+    }
+
+    QPushButton* button(const char* name) { return window->findChild<QPushButton*>(QString::fromLatin1(name)); }
+};
+
+}  // namespace
+
+TEST_F(JogScreen, ShowsTheDriveAndTheSpeeds)
+{
+    EXPECT_EQ(window->windowTitle(), "Jog Motor");
+    EXPECT_TRUE(state.windows.registry.isOpen(WindowKind::Jog));
+    EXPECT_EQ(window->findChild<QLabel*>("lblDisplayResValue")->text(), "200");
+    EXPECT_EQ(window->findChild<QLineEdit*>("txtJogVelL")->text(), "0.50000");
+    EXPECT_EQ(window->findChild<QLabel*>("lblJogVelHUnit")->text(), "(revs/s)");
+    button("cmdJogSpeed")->click();
+    EXPECT_EQ(button("cmdJogSpeed")->text(), "Low");
+}
+
+TEST_F(JogScreen, LeftButtonJogsWhileHeldAndOtherButtonsOnlyStop)
+{
+    QTest::mousePress(button("cmdJogDir1"), Qt::LeftButton);
+    EXPECT_EQ(sent(8), Velocity(0, 655));
+    drive->ClearReceived();
+    QTest::mouseRelease(button("cmdJogDir1"), Qt::LeftButton);
+    EXPECT_EQ(sent(8), Velocity(0, 0));
+    drive->ClearReceived();
+    QTest::mousePress(button("cmdJogDir0"), Qt::RightButton);
+    QTest::mouseRelease(button("cmdJogDir0"), Qt::RightButton);
+    EXPECT_EQ(sent(8), Velocity(0, 0));
+}
+
+TEST_F(JogScreen, KeysOfTheSpeedFields)
+{
+    QLineEdit* low = window->findChild<QLineEdit*>("txtJogVelL");
+    low->setFocus();
+    low->clear();
+    QTest::keyClicks(low, "1a-2");
+    EXPECT_EQ(low->text(), "12");
+}
+
+TEST_F(JogScreen, ClosingStopsTheMotorAndWithdrawsItsCodes)
+{
+    QTest::mousePress(button("cmdJogDir0"), Qt::LeftButton);
+    sent(8);
+    drive->ClearReceived();
+    window.reset();
+    EXPECT_EQ(sent(8), Velocity(0, 0));
+    EXPECT_EQ(withdrawn, (std::vector<int>{20, 34, 35}));
+
+    // Closed while the link is busy: the stop waits as code 46.
+    state.comm.CommBusy = true;
+    {
+        JogWindow busy(state, *port, [this](int c) { deferred.push_back(c); }, {}, {});
+    }
+    state.comm.CommBusy = false;
+    EXPECT_EQ(deferred, std::vector<int>{46});
+}
