@@ -1,0 +1,22 @@
+#pragma once
+// The whole wizard without widgets: the flow and the page models it asks. The window holds one
+// and mirrors it after every user action; tests drive it directly.
+#include "ControllerPageModel.h"
+#include "WizardFlow.h"
+
+namespace kel {
+
+class WizardModel : public WizardPages {
+public:
+    explicit WizardModel(AppState& state, const MechCatalogue& catalogue = MechCatalogue::shipped());
+
+    WizardFlow flow;
+    ControllerPageModel controller;
+
+    void readControls() override;
+    void loadControls() override;
+    void addSummaryLines() override;
+    bool linearMotorSelected() const override { return controller.optLMotor; }
+};
+
+}  // namespace kel
