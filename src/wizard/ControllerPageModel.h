@@ -15,7 +15,8 @@ namespace kel {
 
 // Records of the wizard's setup table that only the wizard names.
 namespace wrec {
-constexpr int ER = 25, MV = 36, AM = 37, EL = 45, FL = 46, WC = 55, WG = 56, WM = 57, WP = 58;
+constexpr int ER = 25, MV = 36, AM = 37, EL = 45, FL = 46, AR = 49, MH = 50, MI = 51;
+constexpr int WC = 55, WG = 56, WM = 57, WP = 58;
 }
 
 // Encoder fields take whole numbers 0 to 999999.
@@ -55,9 +56,29 @@ public:
     // Mechanics page.
     MechanicsPage mech;
     bool mApplyUnitDefaults = true;
-    // The servo motor page's linear-motor and second-range options (the motor pages set them).
+    // Indexer drive page.
+    ChoiceList cboDriveType;
+    ChoiceList cboMR;
+    bool polarityEnabled = false;
+    int drivePicture = 0;
+    void cboDriveType_Click();
+    void chooseDriveType(int position);
+    // Servo motor page: the option (0 main range, 1 second range, 2 linear, 3 other make).
+    enum ServoOption { MainMotor = 0, AltMotor = 1, LinearMotor = 2, OtherMotor = 3 };
+    int servoOption = MainMotor;
     bool optLMotor = false;
     bool optAltMotor = false;
+    ChoiceList cboServoMotor;
+    ChoiceList cboServoMR;
+    int servoPicture = 401;
+    void chooseServoOption(int option);
+    void cboServoMotor_Click();
+    void chooseServoMotor(int position);
+    // Calyra motor page.
+    ChoiceList cboCalyraMotor;
+    QString mCalyraCurrent;
+    QString mCalyraAntiRes;
+    QString mCalyraInductance;
 
 private:
     QString item(int index) const;
@@ -66,6 +87,11 @@ private:
     void readUnits();
     void readMechanics();
     void readPolarity();
+    void loadMotorPages();
+    void readMT();
+    void readCalyra();
+    void fillCboMR();
+    bool servoType() const;
     int linearFlag() const { return optLMotor ? 1 : 0; }
 
     WizardFlow& flow_;

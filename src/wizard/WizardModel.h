@@ -17,6 +17,7 @@ public:
     void loadControls() override;
     void addSummaryLines() override;
     bool linearMotorSelected() const override { return controller.optLMotor; }
+    void selectMainMotorSeries() override { controller.chooseServoOption(ControllerPageModel::MainMotor); }
 };
 
 }  // namespace kel

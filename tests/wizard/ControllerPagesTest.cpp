@@ -278,3 +278,118 @@ TEST_F(ControllerPagesTest, V5140WalkSummaryAndCommit)
 
 }  // namespace
 }  // namespace kel
+
+namespace kel {
+namespace {
+
+struct MotorPagesTest : ::testing::Test {
+    test::ProjectFixture fx{QStringLiteral("K140")};
+    MechCatalogue cat;
+    WizardModel model{fx.state, cat};
+    ControllerPageModel& pages = model.controller;
+    WizardFlow& flow = model.flow;
+
+    MotorPagesTest()
+    {
+        fx.state.project.ProjectIsNew = true;
+        flow.load();
+    }
+    QString axisItem(int rec, int axis = 0) const { return GetAxisValue(rec, flow.WizardSetupTable, axis); }
+};
+
+TEST_F(MotorPagesTest, DriveTypesPresetPolarityUnlessOther)
+{
+    flow.chooseController(3);  // K150
+    flow.jumpTo(1, 1);
+    pages.chooseDriveType(6);
+    EXPECT_TRUE(pages.polarityEnabled);
+    pages.optELHigh = false;
+    pages.chooseDriveType(1);  // V5100
+    EXPECT_FALSE(pages.polarityEnabled);
+    EXPECT_TRUE(pages.optELHigh);
+    EXPECT_FALSE(pages.optFLHigh);
+    EXPECT_EQ(pages.drivePicture, 107);
+}
+
+TEST_F(MotorPagesTest, StoredPolarityOverrulesTheDriveTypePreset)
+{
+    flow.chooseController(2);
+    SetAxisValue(QStringLiteral("0"), wrec::WM, 0, flow.WizardSetupTable);
+    SetAxisValue(QStringLiteral("0"), wrec::EL, 0, flow.WizardSetupTable);
+    pages.loadControls();
+    EXPECT_FALSE(pages.optELHigh);
+    pages.chooseDriveType(0);
+    EXPECT_TRUE(pages.optELHigh);
+}
+
+TEST_F(MotorPagesTest, ServoMotorPositionsPresetTheEncoderAndResolution)
+{
+    flow.chooseController(4);  // Q3140
+    struct Case {
+        int position;
+        const char* er;
+        const char* fe;
+        const char* mr;
+    };
+    const Case cases[] = {{0, "4000", "4000", "8000"}, {4, "8182", "8000", "8000"},
+                          {10, "8000", "8000", "8000"}, {26, "4000", "4000", "4000"}};
+    for (const auto& c : cases) {
+        pages.chooseServoOption(ControllerPageModel::MainMotor);
+        pages.chooseServoMotor(c.position);
+        EXPECT_EQ(pages.txtER, c.er) << c.position;
+        EXPECT_EQ(pages.txtFE, c.fe) << c.position;
+        EXPECT_EQ(pages.cboServoMR.text(), c.mr) << c.position;
+    }
+    pages.readControls();
+    EXPECT_EQ(axisItem(rec::MR), "12");
+}
+
+TEST_F(MotorPagesTest, LinearMotorKeepsItsResolutionsAndSkipsEncoderAndMechanics)
+{
+    flow.chooseController(4);
+    pages.chooseServoOption(ControllerPageModel::LinearMotor);
+    EXPECT_EQ(pages.cboDU.count(), 6);
+    pages.chooseServoMotor(9);
+    EXPECT_EQ(pages.cboServoMR.count(), 4);
+    pages.cboServoMR.selected = 2;  // 1 µm
+    pages.chooseServoMotor(1);      // first model, 240 V
+    pages.cboServoMR.selected = 2;
+    flow.clickDot(4);
+    EXPECT_EQ(axisItem(rec::MT), "-6");
+    EXPECT_EQ(axisItem(wrec::MV), "5000");
+    EXPECT_FALSE(flow.summaryText().contains("Mechanics: "));
+    EXPECT_FALSE(flow.summaryText().contains("Encoder Mode: "));
+    pages.loadControls();
+    EXPECT_TRUE(pages.optLMotor);
+    EXPECT_EQ(pages.cboServoMR.selected, 2);
+}
+
+TEST_F(MotorPagesTest, CalyraReadBack)
+{
+    struct Case {
+        int option;
+        int position;
+        const char* mi;
+        const char* ar;
+        const char* mh;
+        const char* wm;
+    };
+    const Case cases[] = {{7, 0, ".8", "29", "H", " 0"}, {6, 3, "5.7", "17", "H", " 3"},
+                          {6, 25, ".0", "", "H", " 25"}, {8, 10, ".0", "", "H", " 10"}};
+    for (const auto& c : cases) {
+        flow.chooseController(c.option);
+        pages.cboCalyraMotor.selected = c.position;
+        pages.readControls();
+        EXPECT_EQ(axisItem(wrec::MI), c.mi) << c.option << "/" << c.position;
+        EXPECT_EQ(axisItem(wrec::AR), c.ar);
+        EXPECT_EQ(axisItem(wrec::MH), c.mh);
+        EXPECT_EQ(axisItem(wrec::WM), c.wm);
+    }
+    flow.chooseController(6);
+    pages.cboCalyraMotor.selected = 25;
+    flow.clickDot(5);
+    EXPECT_TRUE(flow.summaryText().contains("          Calyra Current\r\n          Calyra Anti-Res\r\n          Inductance\r\n"));
+}
+
+}  // namespace
+}  // namespace kel
