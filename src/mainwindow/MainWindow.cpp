@@ -29,6 +29,7 @@
 #include "StartupSequence.h"
 #include "WindowPlacement.h"
 #include "WindowSync.h"
+#include "WizardDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -492,9 +493,19 @@ void MainWindow::showTerminal()
     terminal_->show();
     terminal_->activateWindow();
 }
-void MainWindow::showProjectWizard() {}
+void MainWindow::showProjectWizard()
+{
+    if (wizard_)
+        return;
+    RunProjectWizard(state_, this, projectBuilder, wizard_);
+    updateMenu();
+}
 void MainWindow::retrieveAll() {}
-void MainWindow::closeProjectWizard() {}
+void MainWindow::closeProjectWizard()
+{
+    if (wizard_)
+        wizard_->cmdNav_Click(1);
+}
 
 void MainWindow::showStartupDialog()
 {

@@ -41,6 +41,8 @@ private:
 class SerialLink;
 class QtLinkWindow;
 class TerminalWindow;
+class WizardDialog;
+class ProjectBuilder;
 struct CommEchoMemory;
 
 class MainWindow : public QMainWindow,
@@ -102,6 +104,9 @@ public:
     std::function<QString()> openFileDialog;
     std::function<QString(const QString&)> saveFileDialog;
     std::function<void()> startupDialog;
+    // The project builder page of a Travix project (Accept on the wizard); none: Accept ends the
+    // wizard as the builder's Close would.
+    ProjectBuilder* projectBuilder = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,6 +139,7 @@ private:
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
     QPointer<TerminalWindow> terminal_;
+    QPointer<WizardDialog> wizard_;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QMenu* fileMenu_ = nullptr;

@@ -133,7 +133,7 @@ void WizardDialog::buildPages()
     auto* servo = place(new QGroupBox(QStringLiteral("Servo"), p0), 170, 90, 120, 60);
     auto* stepper = place(new QGroupBox(QStringLiteral("Stepper"), p0), 300, 22, 140, 190);
     const auto addOption = [&](QGroupBox* box, int index, int row) {
-        const ControllerOption* o = ControllerOptionAt(index);
+        const WizardOption* o = WizardOptionAt(index);
         auto* r = place(new QRadioButton(QString::fromLatin1(o->caption), box), 8, 18 + row * 22, 128, 20);
         r->setObjectName(QStringLiteral("radioController%1").arg(index));
         radioController_[static_cast<std::size_t>(index)] = r;
@@ -346,7 +346,7 @@ void WizardDialog::render()
             QSignalBlocker block(r);
             r->setChecked(static_cast<int>(i) == f.selectedOption());
         }
-    if (const ControllerOption* o = ControllerOptionAt(f.selectedOption()))
+    if (const WizardOption* o = WizardOptionAt(f.selectedOption()))
         imgProduct_->setPixmap(picture(o->picture));
     lblProduct_->setText(f.productLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 
@@ -412,6 +412,27 @@ void WizardDialog::render()
     nav_[4]->setText(f.finishCaption());
     setWindowTitle(QStringLiteral("Kel Project Wizard"));
     rendering_ = false;
+}
+
+void RunProjectWizard(AppState& state, QWidget* parent, ProjectBuilder* builder, QPointer<WizardDialog>& current)
+{
+    WizardDialog wizard(state, parent);
+    current = &wizard;
+    for (;;) {
+        wizard.exec();
+        if (wizard.lastExit() != WizardExit::ToBuilder || !builder)
+            break;
+        const BuilderAnswer answer = builder->run(wizard.model(), parent);
+        if (answer == BuilderAnswer::Back)
+            wizard.model().flow.navigate(WizardButton::Back);
+        else if (answer == BuilderAnswer::MapDot)
+            wizard.model().flow.handBackShown();
+        else
+            break;
+        wizard.render();
+    }
+    current = nullptr;
+    wizard.model().flow.applyClosingMark();
 }
 
 }  // namespace kel

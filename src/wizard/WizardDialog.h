@@ -5,6 +5,7 @@
 #include "WizardModel.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -21,6 +22,24 @@ namespace kel {
 
 class IntInputField;
 class WizardMapWidget;
+
+// The project builder page (frmTravixFinish) that Accept of a Travix project hands over to. It
+// answers how it ended; the wizard then shows itself again (Back, a map dot) or ends (Close,
+// Finish). The builder opens the waveform tuning window and the Quellix value dialog through the
+// main window.
+enum class BuilderAnswer { Back, MapDot, Close, Finish };
+class ProjectBuilder {
+public:
+    virtual ~ProjectBuilder() = default;
+    // Modal; SetupDownloaded of the flow is set when the builder sent the setup.
+    virtual BuilderAnswer run(WizardModel& wizard, QWidget* parent) = 0;
+};
+
+class WizardDialog;
+// The wizard and the builder as one loop (hiding a dialog inside its own exec would end it).
+// `current` points at the wizard while it runs; the caption mark is applied when both end.
+// Without a builder, Accept ends the wizard as the builder's Close does.
+void RunProjectWizard(AppState& state, QWidget* parent, ProjectBuilder* builder, QPointer<WizardDialog>& current);
 
 class WizardDialog : public QDialog {
     Q_OBJECT

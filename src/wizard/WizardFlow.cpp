@@ -90,9 +90,9 @@ int MapDotForStep(WizardKind kind, int step, int currentAxis) {
     return kind == WizardKind::Calyra ? 5 : 0;
 }
 
-const std::vector<ControllerOption>& ControllerOptions() {
+const std::vector<WizardOption>& WizardOptions() {
     static const QString micro = QStringLiteral("Microstepping Indexer and Drive");
-    static const std::vector<ControllerOption> table = {
+    static const std::vector<WizardOption> table = {
         {0, "V5140", "V5140", kFamilyCommand, 103, "&Finish", 9,
          {"V5140", "6 Amp Max Current", "Single Axis", "Programmable", micro}},
         {1, "V5150", "V5150", kFamilyCommand, 103, "&Finish", 10,
@@ -117,14 +117,14 @@ const std::vector<ControllerOption>& ControllerOptions() {
     return table;
 }
 
-const ControllerOption* ControllerOptionAt(int index) {
-    for (const auto& o : ControllerOptions())
+const WizardOption* WizardOptionAt(int index) {
+    for (const auto& o : WizardOptions())
         if (o.index == index) return &o;
     return nullptr;
 }
 
 int PreselectedOption(const QString& type) {
-    for (const auto& o : ControllerOptions())
+    for (const auto& o : WizardOptions())
         if (type == QLatin1String(o.typeName)) return o.index;
     return 6;
 }
@@ -158,7 +158,7 @@ void WizardFlow::load() {
 }
 
 void WizardFlow::chooseController(int option) {
-    const ControllerOption* o = ControllerOptionAt(option);
+    const WizardOption* o = WizardOptionAt(option);
     if (!o) return;
     Project& p = state_.project;
     option_ = option;
@@ -196,7 +196,7 @@ QString WizardFlow::finishCaption() const {
 
 QStringList WizardFlow::productLines() const {
     QStringList lines;
-    if (const ControllerOption* o = ControllerOptionAt(option_)) lines = o->productLines;
+    if (const WizardOption* o = WizardOptionAt(option_)) lines = o->productLines;
     while (lines.size() < 6) lines << QString();
     return lines;
 }

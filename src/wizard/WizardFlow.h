@@ -48,7 +48,7 @@ const MapPanelEntry& MapPanelOf(WizardKind kind);
 int MapDotForStep(WizardKind kind, int step, int currentAxis);
 
 // The options of step 0.
-struct ControllerOption {
+struct WizardOption {
     int index;
     const char* caption;
     const char* typeName;
@@ -58,8 +58,8 @@ struct ControllerOption {
     int panel;
     QStringList productLines;  // up to six
 };
-const std::vector<ControllerOption>& ControllerOptions();
-const ControllerOption* ControllerOptionAt(int index);
+const std::vector<WizardOption>& WizardOptions();
+const WizardOption* WizardOptionAt(int index);
 // The option preselected at load for an existing project's type ("Travix" 14...).
 int PreselectedOption(const QString& controllerType);
 
