@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,10 +88,14 @@ WizardDialog::~WizardDialog() = default;
 
 QPixmap WizardDialog::picture(int number) const
 {
+    static QHash<int, QPixmap> cache;  // each picture is drawn once per run
+    if (auto it = cache.constFind(number); it != cache.constEnd())
+        return *it;
+    QPixmap& shown = cache[number];
     const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("pictures/wizard-%1.svg").arg(number));
-    if (!QFileInfo(path).isFile())
-        return QPixmap();
-    return QPixmap(path).scaled(tw(2400), tw(2400), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (QFileInfo(path).isFile())
+        shown = QPixmap(path).scaled(tw(2400), tw(2400), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return shown;
 }
 
 QWidget* WizardDialog::page(int step)
