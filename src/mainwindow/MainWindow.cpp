@@ -252,6 +252,22 @@ void MainWindow::updateMenu()
     state_.link.Handshaking = m.handshaking;
 }
 
+void MainWindow::showWizardStatusBar(bool panels, const QString& typePanel)
+{
+    panelStyle_ = panels;
+    for (QLabel* p : panels_)
+        p->setVisible(panels);
+    simpleText_->setVisible(!panels);
+    if (panels) {
+        panels_[0]->setText(QStringLiteral("Kel"));
+        panels_[1]->setText(typePanel);
+        panels_[2]->clear();
+        panels_[3]->clear();
+    } else {
+        simpleText_->setText(QStringLiteral("Kel"));
+    }
+}
+
 void MainWindow::onFileItem(int index)
 {
     switch (index) {
@@ -497,7 +513,8 @@ void MainWindow::showProjectWizard()
 {
     if (wizard_)
         return;
-    RunProjectWizard(state_, this, projectBuilder, wizard_);
+    RunProjectWizard(state_, this, projectBuilder, wizard_,
+                     [this](bool panels, const QString& text) { showWizardStatusBar(panels, text); });
     updateMenu();
 }
 void MainWindow::retrieveAll() {}

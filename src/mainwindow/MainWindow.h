@@ -76,6 +76,7 @@ public:
     void prepareForDownload() override;
     void updateFormsAfterReceive() override;
     void setNotDownloadedMark(bool mark) override;
+    void showWizardStatusBar(bool panels, const QString& typePanel) override;
     void showControllerTypeSelection() override;
     void showCommPortSetup() override;
     void showProjectWizard() override;

@@ -71,9 +71,10 @@ void showList(QComboBox* box, const ChoiceList& list, bool editable = false)
 
 }  // namespace
 
-WizardDialog::WizardDialog(AppState& state, QWidget* parent)
+WizardDialog::WizardDialog(AppState& state, QWidget* parent, std::function<void(bool, const QString&)> statusBar)
     : QDialog(parent), state_(state), model_(std::make_unique<WizardModel>(state))
 {
+    model_->statusBar = std::move(statusBar);
     setObjectName(QStringLiteral("frmWizard"));
     setWindowTitle(QStringLiteral("Kel Project Wizard"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -419,9 +420,10 @@ void WizardDialog::render()
     rendering_ = false;
 }
 
-void RunProjectWizard(AppState& state, QWidget* parent, ProjectBuilder* builder, QPointer<WizardDialog>& current)
+void RunProjectWizard(AppState& state, QWidget* parent, ProjectBuilder* builder, QPointer<WizardDialog>& current,
+                      std::function<void(bool, const QString&)> statusBar)
 {
-    WizardDialog wizard(state, parent);
+    WizardDialog wizard(state, parent, std::move(statusBar));
     current = &wizard;
     for (;;) {
         wizard.exec();

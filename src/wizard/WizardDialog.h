@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <array>
 #include <memory>
 
@@ -39,14 +40,16 @@ class WizardDialog;
 // The wizard and the builder as one loop (hiding a dialog inside its own exec would end it).
 // `current` points at the wizard while it runs; the caption mark is applied when both end.
 // Without a builder, Accept ends the wizard as the builder's Close does.
-void RunProjectWizard(AppState& state, QWidget* parent, ProjectBuilder* builder, QPointer<WizardDialog>& current);
+void RunProjectWizard(AppState& state, QWidget* parent, ProjectBuilder* builder, QPointer<WizardDialog>& current,
+                      std::function<void(bool, const QString&)> statusBar = {});
 
 class WizardDialog : public QDialog {
     Q_OBJECT
 
 public:
     // Load: the project is reset and step 0 shows (the model's load).
-    explicit WizardDialog(AppState& state, QWidget* parent = nullptr);
+    explicit WizardDialog(AppState& state, QWidget* parent = nullptr,
+                          std::function<void(bool, const QString&)> statusBar = {});
     ~WizardDialog() override;
 
     WizardModel& model() { return *model_; }

@@ -4,6 +4,8 @@
 #include "ControllerPageModel.h"
 #include "WizardFlow.h"
 
+#include <functional>
+
 namespace kel {
 
 class WizardModel : public WizardPages {
@@ -17,6 +19,13 @@ public:
     void loadControls() override;
     void addSummaryLines() override;
     bool linearMotorSelected() const override { return controller.optLMotor; }
+    void showStatusBar(std::int16_t family, const QString& typePanel) override
+    {
+        if (statusBar)
+            statusBar(family == kFamilyTravix, typePanel);
+    }
+    // The main window's status bar (panels for a drive, with the type's text).
+    std::function<void(bool, const QString&)> statusBar;
     void selectMainMotorSeries() override { controller.chooseServoOption(ControllerPageModel::MainMotor); }
 };
 

@@ -48,6 +48,7 @@ TEST(WizardHook, TheMainWindowRunsTheWizardAndFinishMarksTheCaption)
         w.cmdNav_Click(4);
     });
     mw.showProjectWizard();
+    EXPECT_EQ(mw.statusText(), "Kel");
     EXPECT_EQ(fx.state.project.ControllerType, "K140");
     EXPECT_FALSE(fx.state.windows.DialogCancelled);
     EXPECT_TRUE(fx.state.project.NotDownloaded);
@@ -75,8 +76,11 @@ TEST(WizardHook, TheBuildersBackShowsTheWizardAgainOnThePageOfAccept)
     mw.projectBuilder = &builder;
     fx.state.project.ProjectIsNew = true;
     fx.state.windows.DialogCancelled = true;
-    whenWizardShows([](WizardDialog& w) {
+    whenWizardShows([&mw](WizardDialog& w) {
+        w.model().flow.chooseController(9);
+        EXPECT_EQ(mw.statusText(), "Kel|Travix - VN");
         w.model().flow.chooseController(14);
+        EXPECT_EQ(mw.statusText(), "Kel|Travix");
         w.model().flow.SummaryReached = true;
         w.model().flow.refreshButtons();
         w.cmdNav_Click(4);  // Accept on step 0
