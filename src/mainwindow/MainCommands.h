@@ -16,6 +16,9 @@ public:
     virtual void updateFormsAfterReceive() = 0;
     // Appends or removes "* (The open file has not been downloaded)" on the caption.
     virtual void setNotDownloadedMark(bool mark) = 0;
+    // The status bar while the wizard's controller choice changes: panels with the drive type's
+    // text for a drive, else the simple text "Kel".
+    virtual void showWizardStatusBar(bool /*panels*/, const QString& /*typePanel*/) {}
 
     // Windows and commands that other parts of the program show or run.
     virtual void showControllerTypeSelection() = 0;  // modal; sets DialogCancelled

@@ -43,6 +43,7 @@
 #include "WindowPlacement.h"
 #include "WindowSync.h"
 #include "ControllerTypes.h"
+#include "WizardDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -406,6 +407,22 @@ void MainWindow::updateMenu()
     }
     state_.link.BaudRate = m.baudRate;
     state_.link.Handshaking = m.handshaking;
+}
+
+void MainWindow::showWizardStatusBar(bool panels, const QString& typePanel)
+{
+    panelStyle_ = panels;
+    for (QLabel* p : panels_)
+        p->setVisible(panels);
+    simpleText_->setVisible(!panels);
+    if (panels) {
+        panels_[0]->setText(QStringLiteral("Kel"));
+        panels_[1]->setText(typePanel);
+        panels_[2]->clear();
+        panels_[3]->clear();
+    } else {
+        simpleText_->setText(QStringLiteral("Kel"));
+    }
 }
 
 void MainWindow::onFileItem(int index)
@@ -905,12 +922,25 @@ void MainWindow::showIoStatus()
                  [this] { return timer1_.isActive() && state_.comm.PendingAction != 0; });
 }
 
-void MainWindow::showProjectWizard() {}
+void MainWindow::showProjectWizard()
+{
+    if (wizard_)
+        return;
+    RunProjectWizard(state_, this, projectBuilder, wizard_,
+                     [this](bool panels, const QString& text) { showWizardStatusBar(panels, text); });
+    updateMenu();
+}
+
 void MainWindow::retrieveAll()
 {
     RetrieveAllCommand(*this);
 }
-void MainWindow::closeProjectWizard() {}
+
+void MainWindow::closeProjectWizard()
+{
+    if (wizard_)
+        wizard_->cmdNav_Click(1);
+}
 
 void MainWindow::showStartupDialog()
 {

@@ -48,6 +48,8 @@ class QtLinkWindow;
 class QtTransferScreens;
 class SerialPacketPort;
 class TerminalWindow;
+class WizardDialog;
+class ProjectBuilder;
 struct CommEchoMemory;
 
 class MainWindow : public QMainWindow,
@@ -82,6 +84,7 @@ public:
     void prepareForDownload() override;
     void updateFormsAfterReceive() override;
     void setNotDownloadedMark(bool mark) override;
+    void showWizardStatusBar(bool panels, const QString& typePanel) override;
     void showControllerTypeSelection() override;
     void showCommPortSetup() override;
     void showProjectWizard() override;
@@ -123,6 +126,9 @@ public:
     std::function<QString(const QString&)> saveFileDialog;
     std::function<void()> startupDialog;
     std::function<void()> transferTargetDialog;
+    // The project builder page of a Travix project (Accept on the wizard); none: Accept ends the
+    // wizard as the builder's Close would.
+    ProjectBuilder* projectBuilder = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -179,6 +185,7 @@ private:
     std::unique_ptr<CommEchoMemory> echo_;
     std::unique_ptr<QtTransferScreens> screens_;
     QPointer<TerminalWindow> terminal_;
+    QPointer<WizardDialog> wizard_;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QMenu* fileMenu_ = nullptr;

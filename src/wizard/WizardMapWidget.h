@@ -1,0 +1,33 @@
+#pragma once
+// The progress map at the left of the wizard: the panel of the chosen controller family with its
+// title, line, dots in the five map colours and labels. A click on a dot reports its index.
+#include "WizardFlow.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace kel {
+
+class WizardMapWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WizardMapWidget(QWidget* parent = nullptr);
+
+    void showPanel(WizardKind kind, const std::vector<DotColour>& colours);
+    // The centre of a dot, for clicks from tests.
+    QPoint dotCentre(int dot) const;
+    std::function<void(int)> onDotClicked;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int rowOf(int dot) const;
+
+    WizardKind kind_ = WizardKind::Calyra;
+    std::vector<DotColour> colours_;
+};
+
+}  // namespace kel

@@ -1,0 +1,135 @@
+#include "WizardDialog.h"
+
+#include "IntInputField.h"
+#include "ProgramFolderFor.h"
+#include "ProjectFixture.h"
+#include "WizardMapWidget.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace kel {
+namespace {
+
+struct WizardDialogTest : ::testing::Test {
+    test::ProjectFixture fx{QStringLiteral("K140")};
+    std::unique_ptr<WizardDialog> dlg;
+
+    WizardDialogTest()
+    {
+        fx.state.project.ProjectIsNew = true;
+        fx.state.windows.DialogCancelled = true;
+        dlg = std::make_unique<WizardDialog>(fx.state);
+        dlg->show();
+    }
+    template <typename W>
+    W* find(const QString& name) const
+    {
+        W* w = dlg->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    // A radio button takes clicks on its circle and caption only.
+    void click(const QString& name)
+    {
+        auto* b = find<QAbstractButton>(name);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+    QString shownFrame() const
+    {
+        for (int i = 0; i < kStepFrameCount; ++i)
+            if (auto* f = dlg->findChild<QWidget*>(QStringLiteral("fraStep%1").arg(i)); f && f->isVisible())
+                return f->objectName();
+        return QString();
+    }
+};
+
+TEST_F(WizardDialogTest, OpensOnTheControllerChoiceWithCalyra)
+{
+    EXPECT_EQ(dlg->windowTitle(), "Kel Project Wizard");
+    EXPECT_EQ(dlg->size(), QSize(606, 320));
+    EXPECT_TRUE(find<QRadioButton>("radioController6")->isChecked());
+    EXPECT_EQ(shownFrame(), "fraStep0");
+    EXPECT_FALSE(find<QPushButton>("cmdNav2")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("cmdNav4")->isEnabled());
+    EXPECT_TRUE(find<QLabel>("lblProduct")->text().startsWith("Calyra\r\n8 Amp Max Current\r\n"));
+}
+
+TEST_F(WizardDialogTest, EscapeIsCancel)
+{
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    EXPECT_EQ(dlg->lastExit(), WizardExit::Cancelled);
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_TRUE(fx.state.windows.DialogCancelled);
+}
+
+TEST_F(WizardDialogTest, AV5140WalkByClicksFinishesTheProject)
+{
+    click("radioController0");
+    EXPECT_EQ(find<QPushButton>("cmdNav4")->text(), "&Finish");
+    click("cmdNav3");
+    EXPECT_EQ(shownFrame(), "fraStep6");
+    click("optEM2");
+    auto* er = find<IntInputField>("txtER");
+    EXPECT_TRUE(er->isEnabled());
+    er->selectAll();
+    QTest::keyClicks(er, "4000");
+    click("cmdNav3");
+    EXPECT_EQ(shownFrame(), "fraStep8");
+    auto* mech = find<QListWidget>("lstMech");
+    mech->setCurrentRow(21);  // Motor Only
+    click("cmdNav3");
+    EXPECT_EQ(shownFrame(), "fraStep7");
+    EXPECT_EQ(find<QComboBox>("cboDU")->currentText(), "revs");
+    click("cmdNav3");
+    EXPECT_EQ(shownFrame(), "fraStep28");
+    const QString summary = find<QPlainTextEdit>("txtFinish")->toPlainText();
+    EXPECT_TRUE(summary.contains("Encoder Res: 4000"));
+    EXPECT_TRUE(summary.contains("Mechanics: Motor Only, N/A"));
+    EXPECT_TRUE(find<QPushButton>("cmdNav4")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("cmdFinishAxis0")->isVisible());
+    click("cmdNav4");
+    EXPECT_EQ(dlg->lastExit(), WizardExit::Finished);
+    EXPECT_EQ(fx.state.project.ControllerType, "V5140");
+    EXPECT_EQ(fx.state.project.SetupParameterTable[wrec::ER].Value, "4000");
+    EXPECT_EQ(fx.state.project.SetupParameterTable[wrec::WG].Value, "21");
+}
+
+TEST_F(WizardDialogTest, MapDotsJumpBetweenTheAxesOfAK150)
+{
+    click("radioController3");
+    auto* map = find<WizardMapWidget>("picMap");
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->dotCentre(6));  // encoder of axis 2
+    EXPECT_EQ(shownFrame(), "fraStep6");
+    EXPECT_EQ(dlg->model().flow.CurrentAxis, 1);
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->dotCentre(9));
+    EXPECT_EQ(shownFrame(), "fraStep28");
+    EXPECT_TRUE(find<QPushButton>("cmdFinishAxis1")->isVisible());
+    click("cmdFinishAxis1");
+    EXPECT_TRUE(find<QPlainTextEdit>("txtFinish")->toPlainText().startsWith(" Wizard Settings:  Axis #2"));
+}
+
+TEST_F(WizardDialogTest, DriveTypeOtherEnablesThePolarityOptions)
+{
+    click("radioController2");
+    click("cmdNav3");
+    EXPECT_EQ(shownFrame(), "fraStep1");
+    auto* type = find<QComboBox>("cboDriveType");
+    type->setCurrentIndex(6);
+    emit type->activated(6);
+    EXPECT_TRUE(find<QRadioButton>("optELLow")->isEnabled());
+    click("optELLow");
+    click("cmdNav3");
+    click("cmdNav2");
+    EXPECT_TRUE(find<QRadioButton>("optELLow")->isChecked());
+}
+
+}  // namespace
+}  // namespace kel
