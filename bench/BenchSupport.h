@@ -24,8 +24,8 @@ inline void EnsureQtApplication()
 }
 
 // A project of the given family on port 1, unit 1, port 1 naming the simulated unit's device.
-inline void PrepareBenchProject(AppState& state, const QTemporaryDir& dir, const QString& device,
-                                std::int16_t family, const QString& baudRate)
+inline void PrepareBenchProject(AppState& state, const QTemporaryDir& dir, const QString& device, std::int16_t family,
+                                const QString& baudRate)
 {
     EnsureQtApplication();
     state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));

@@ -41,8 +41,7 @@ struct DriveBench {
     }
 };
 
-template <typename Exchange>
-void RunExchanges(benchmark::State& s, Exchange exchange)
+template <typename Exchange> void RunExchanges(benchmark::State& s, Exchange exchange)
 {
     std::vector<double> micros;
     std::int64_t failures = 0;

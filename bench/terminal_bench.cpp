@@ -130,11 +130,15 @@ void BM_TerminalEchoCpu(benchmark::State& s)
     const QString line = QStringLiteral("1PR ") + QString(42, u'x') + u'\r';
     for (auto _ : s) {
         TerminalBench bench;
-        s.counters["cpu_percent"] =
-            StreamCpuPercent(bench, open, 50, [&](int) { bench.link->WriteRawToPort(line); });
+        s.counters["cpu_percent"] = StreamCpuPercent(bench, open, 50, [&](int) { bench.link->WriteRawToPort(line); });
     }
 }
-BENCHMARK(BM_TerminalEchoCpu)->ArgName("open")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_TerminalEchoCpu)
+    ->ArgName("open")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(1);
 
 // The unit sends 960 bytes a second in pieces of 16, as a USB serial adapter hands them on, with a
@@ -153,7 +157,13 @@ void BM_TerminalTrickleCpu(benchmark::State& s)
         });
     }
 }
-BENCHMARK(BM_TerminalTrickleCpu)->ArgNames({"open", "breaks"})->Args({1, 1})->Args({1, 0})->Args({0, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TerminalTrickleCpu)
+    ->ArgNames({"open", "breaks"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

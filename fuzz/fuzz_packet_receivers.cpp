@@ -43,11 +43,11 @@ public:
     ScriptedLine(AppState& state, std::deque<Chunk> chunks) : state_(state), chunks_(std::move(chunks)) {}
 
     // Clock
-    double SecondsSinceMidnight() const override
+    double SecondsSinceMidnight() const override { return 1000.0 + std::chrono::duration<double>(elapsed_).count(); }
+    std::chrono::steady_clock::time_point Now() const override
     {
-        return 1000.0 + std::chrono::duration<double>(elapsed_).count();
+        return std::chrono::steady_clock::time_point{} + elapsed_;
     }
-    std::chrono::steady_clock::time_point Now() const override { return std::chrono::steady_clock::time_point{} + elapsed_; }
     void Sleep(Duration remaining, const Block&) const override
     {
         Duration step = remaining;
@@ -125,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 5; i + 1 < size && chunks.size() < 64;) {
         due += std::chrono::milliseconds(50) * data[i];
         const std::size_t length = std::min<std::size_t>(data[i + 1], size - i - 2);
-        chunks.push_back({due, QByteArray(reinterpret_cast<const char*>(data + i + 2), static_cast<qsizetype>(length))});
+        chunks.push_back(
+            {due, QByteArray(reinterpret_cast<const char*>(data + i + 2), static_cast<qsizetype>(length))});
         i += 2 + length;
     }
 
@@ -161,10 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: {
         // The pure checks over everything the line would bring.
         const QByteArray all = line.TakeReceivedBytes();
-        const QByteArray sent = BuildDrivePacket(std::vector<std::int32_t>{0}, std::vector<std::int16_t>{0},
-                                                 object | kReadFlag, unit, 1);
+        const QByteArray sent =
+            BuildDrivePacket(std::vector<std::int32_t>{0}, std::vector<std::int16_t>{0}, object | kReadFlag, unit, 1);
         CheckAck(all, sent, unit);
-        const std::int64_t expected = ExpectedReplyLength(table, state.drive.StepParamWords, kScratchRecord, recordSize);
+        const std::int64_t expected =
+            ExpectedReplyLength(table, state.drive.StepParamWords, kScratchRecord, recordSize);
         const ReadReplyVerdict verdict = CheckReadReply(all, sent, expected, object);
         if (verdict.Decode)
             DecodeReadReply(table, state.drive.StepParamWords, index, recordSize, all);

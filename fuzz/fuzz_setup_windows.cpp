@@ -27,8 +27,8 @@ public:
     }
 };
 
-const char* const kTypes[] = {"K140", "K150", "Q3140", "Q3150", "V5140", "V5150", "Calyra", "Calyra240V",
-                              "Calyra23", "K9000"};
+const char* const kTypes[] = {"K140",  "K150",   "Q3140",      "Q3150",    "V5140",
+                              "V5150", "Calyra", "Calyra240V", "Calyra23", "K9000"};
 
 void Check(bool promise)
 {
@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     axis.OK();
     for (int r = 0; r < kel::kSetupParamCount; ++r)
         if (!Owned(r))
-            Check(state.project.SetupParameterTable[static_cast<size_t>(r)].Value == before[static_cast<size_t>(r)].Value);
+            Check(state.project.SetupParameterTable[static_cast<size_t>(r)].Value
+                  == before[static_cast<size_t>(r)].Value);
 
     // I/O: load, a few choices, write back; every position it writes is there, and no "?".
     kel::IoView io;
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kel::MiscView before2 = misc;
     kel::MiscLoad(state, misc);
     for (int n = 0; n < 4; ++n)
-        Check(misc.display[static_cast<size_t>(n)].index == before2.display[static_cast<size_t>(n)].index ||
-              before2.display[static_cast<size_t>(n)].text.isEmpty());
+        Check(misc.display[static_cast<size_t>(n)].index == before2.display[static_cast<size_t>(n)].index
+              || before2.display[static_cast<size_t>(n)].text.isEmpty());
     return 0;
 }

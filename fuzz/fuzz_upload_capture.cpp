@@ -25,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString written;
     int lines = 0;
     for (qsizetype i = 0; i < text.size(); i += piece)
-        capture.Add(text.mid(i, piece), [&](const QString& line) { written += line; }, [&](int count) {
-            if (count != ++lines)
-                std::abort();
-        });
+        capture.Add(
+            text.mid(i, piece), [&](const QString& line) { written += line; },
+            [&](int count) {
+                if (count != ++lines)
+                    std::abort();
+            });
     if (!text.startsWith(written) || capture.Taken() > limit)
         std::abort();
     if (capture.Ended() && capture.Overflowed())

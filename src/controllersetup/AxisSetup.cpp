@@ -14,19 +14,18 @@ namespace {
 
 // Records of the setup table by mnemonic.
 namespace r {
-constexpr int MT = 0, MR = 1, AU = 2, VU = 3, DU = 4, GR = 5, ET = 12, JA = 13, JL = 14, JH = 15, JE = 16,
-              HE = 17, HF = 18, HS = 19, HO = 20, EM = 24, ER = 25, FE = 26, IR = 27, IT = 28, HM = 29, PG = 30,
-              PV = 31, BK = 32, SR = 34, MD = 35, MV = 36, AM = 37, AH = 38, AW = 39, FA = 40, FV = 41, KI = 42,
-              KP = 43, KV = 44, EL = 45, FL = 46, BV = 47, CU = 48, AR = 49, MH = 50, MI = 51, WA = 52, RE = 53,
-              IL = 54;
+constexpr int MT = 0, MR = 1, AU = 2, VU = 3, DU = 4, GR = 5, ET = 12, JA = 13, JL = 14, JH = 15, JE = 16, HE = 17,
+              HF = 18, HS = 19, HO = 20, EM = 24, ER = 25, FE = 26, IR = 27, IT = 28, HM = 29, PG = 30, PV = 31,
+              BK = 32, SR = 34, MD = 35, MV = 36, AM = 37, AH = 38, AW = 39, FA = 40, FV = 41, KI = 42, KP = 43,
+              KV = 44, EL = 45, FL = 46, BV = 47, CU = 48, AR = 49, MH = 50, MI = 51, WA = 52, RE = 53, IL = 54;
 }  // namespace r
 
 constexpr int kWorkingRecords = 61;
 
 bool Owned(int record)
 {
-    return (record >= 0 && record <= 5) || (record >= 12 && record <= 20) || (record >= 24 && record <= 32) ||
-           (record >= 34 && record <= 54);
+    return (record >= 0 && record <= 5) || (record >= 12 && record <= 20) || (record >= 24 && record <= 32)
+        || (record >= 34 && record <= 54);
 }
 
 // The option a stored number selects; the first for a number no option has.
@@ -160,7 +159,8 @@ void AxisSetup::WriteBackWorkingCopy()
 {
     for (int i = 0; i < kWorkingRecords; ++i)
         if (Owned(i))
-            state_.project.SetupParameterTable[static_cast<size_t>(i)].Value = WorkingCopy[static_cast<size_t>(i)].Value;
+            state_.project.SetupParameterTable[static_cast<size_t>(i)].Value =
+                WorkingCopy[static_cast<size_t>(i)].Value;
 }
 
 void AxisSetup::EnableControlsByControllerType()

@@ -22,18 +22,18 @@ namespace kel {
 
 // What a controller type shows or enables on the window.
 struct AxisTypeRules {
-    bool polarityFrames = true;      // EnablePolarityFrame, FaultPolarityFrame
-    bool motorCurrentFrame = true;   // MotorCurrentFrame
-    bool currentNote = true;         // the current-rating note label
-    bool inductanceWave = true;      // cmdInductance, cmdWave
-    bool antiResFrame = true;        // AntiResFrame
-    bool idleRest = false;           // chkIdle, chkRest
-    bool inRangeFields = true;       // InRangeText, InRangeTimeText enabled
-    bool pmFields = true;            // PMGainText, PMDeadBandText, PMVmaxText enabled
-    bool tuningClamping = false;     // the Tuning and Clamping tabs enabled
-    bool positionMaintenance = true; // LoopBtn(4) enabled
-    double currentMaximum = 10.0;    // MotorCurrentValue
-    int currentBarMaximum = 300;     // sbMotorCurrent
+    bool polarityFrames = true;       // EnablePolarityFrame, FaultPolarityFrame
+    bool motorCurrentFrame = true;    // MotorCurrentFrame
+    bool currentNote = true;          // the current-rating note label
+    bool inductanceWave = true;       // cmdInductance, cmdWave
+    bool antiResFrame = true;         // AntiResFrame
+    bool idleRest = false;            // chkIdle, chkRest
+    bool inRangeFields = true;        // InRangeText, InRangeTimeText enabled
+    bool pmFields = true;             // PMGainText, PMDeadBandText, PMVmaxText enabled
+    bool tuningClamping = false;      // the Tuning and Clamping tabs enabled
+    bool positionMaintenance = true;  // LoopBtn(4) enabled
+    double currentMaximum = 10.0;     // MotorCurrentValue
+    int currentBarMaximum = 300;      // sbMotorCurrent
 };
 
 // A list box: its entries and the entry shown (-1 none).
@@ -50,75 +50,75 @@ enum class MotorPicture { Placeholder, ServoController, CalyraDrive, IndexerDriv
 // The controls of the seven tabs, as shown.
 struct AxisControls {
     // Motor
-    ListChoice motor;            // MotorCombo
-    ListChoice resolution;       // MotorResCombo
-    int motorDirection = 0;      // cmdMotorDir: 0 "Direction +", 1 "Direction -"
-    int inductance = 0;          // cmdInductance: 0 "Inductance High", 1 "Inductance Low"
-    int wave = 0;                // cmdWave: 0 "Pure Sine", 1 "-4% 3rd harmonic"
-    NumberEntry stopRate{{.maximum = 3.3e38, .single = true}};                      // StopDecelText
-    int enablePolarity = 0;      // MotorEnablePolarityRB: 0 "Active Low", 1 "Active High"
-    int faultPolarity = 0;       // MotorFaultPolarityRB
-    NumberEntry motorCurrent{{.maximum = 10.0, .decimals = 1}};                     // MotorCurrentValue
-    NumberEntry antiRes{{.maximum = 30.01, .decimals = 0}};                         // AntiResValue
-    bool idle = false;           // chkIdle
-    bool rest = false;           // chkRest
+    ListChoice motor;        // MotorCombo
+    ListChoice resolution;   // MotorResCombo
+    int motorDirection = 0;  // cmdMotorDir: 0 "Direction +", 1 "Direction -"
+    int inductance = 0;      // cmdInductance: 0 "Inductance High", 1 "Inductance Low"
+    int wave = 0;            // cmdWave: 0 "Pure Sine", 1 "-4% 3rd harmonic"
+    NumberEntry stopRate{{.maximum = 3.3e38, .single = true}};  // StopDecelText
+    int enablePolarity = 0;  // MotorEnablePolarityRB: 0 "Active Low", 1 "Active High"
+    int faultPolarity = 0;   // MotorFaultPolarityRB
+    NumberEntry motorCurrent{{.maximum = 10.0, .decimals = 1}};  // MotorCurrentValue
+    NumberEntry antiRes{{.maximum = 30.01, .decimals = 0}};      // AntiResValue
+    bool idle = false;                                           // chkIdle
+    bool rest = false;                                           // chkRest
     MotorPicture picture = MotorPicture::Placeholder;
-    bool linearLabels = false;   // DResLbl_0/1, EResLbl_2/3 and the linear forms
+    bool linearLabels = false;  // DResLbl_0/1, EResLbl_2/3 and the linear forms
 
     // Encoder
     NumberEntry encoderResolution{{.minimum = -1.1e38, .maximum = 3.3e38, .decimals = 0}};  // EResText
     bool encoderResolutionEnabled = true;
-    NumberEntry followingError{{.integer = true, .maximum = 214748647}};            // FolErrText
-    NumberEntry inRange{{.integer = true, .maximum = 214748647}};                   // InRangeText
+    NumberEntry followingError{{.integer = true, .maximum = 214748647}};                   // FolErrText
+    NumberEntry inRange{{.integer = true, .maximum = 214748647}};                          // InRangeText
     NumberEntry inRangeTime{{.integer = true, .minimum = -320000, .maximum = 214748647}};  // InRangeTimeText
     NumberEntry pmGain{{.integer = true, .minimum = -10000, .maximum = 214748647}};        // PMGainText
-    NumberEntry pmDeadband{{.integer = true, .maximum = 214748647}};                // PMDeadBandText
-    NumberEntry pmVmax{{.minimum = -1000000, .maximum = 3.3e38}};                   // PMVmaxText
-    int encoderMode = 0;         // LoopBtn(0..4)
-    QString encoderResolutionCaption;  // EResLbl_1
+    NumberEntry pmDeadband{{.integer = true, .maximum = 214748647}};                       // PMDeadBandText
+    NumberEntry pmVmax{{.minimum = -1000000, .maximum = 3.3e38}};                          // PMVmaxText
+    int encoderMode = 0;                                                                   // LoopBtn(0..4)
+    QString encoderResolutionCaption;                                                      // EResLbl_1
 
     // Mechanics
-    ListChoice distance;         // DistanceCombo
-    ListChoice velocity;         // VelocityCombo
-    ListChoice acceleration;     // AccelerationCombo
-    NumberEntry ratioA{{.integer = true, .maximum = 9999999}};                      // RatioAText
-    NumberEntry ratioB{{.integer = true, .maximum = 9999999}};                      // RatioBText
+    ListChoice distance;                                        // DistanceCombo
+    ListChoice velocity;                                        // VelocityCombo
+    ListChoice acceleration;                                    // AccelerationCombo
+    NumberEntry ratioA{{.integer = true, .maximum = 9999999}};  // RatioAText
+    NumberEntry ratioB{{.integer = true, .maximum = 9999999}};  // RatioBText
     bool ratioEnabled = true;
-    QString ratioLeftCaption;    // labelGRLeft
-    QString ratioRightCaption;   // labelGRRight
-    NumberEntry maxVelocity{{.maximum = 10000000, .single = true}};                 // MaxVelocityText
-    NumberEntry backlash{{.maximum = 10000000}};                                    // BacklashText
-    NumberEntry accelLimit{{.maximum = 10000000, .decimals = 3}};                   // ExcelLimitText
-    QString distanceUnitLabel;   // DistUnitsText1, DistUnitsText3
-    QString velocityUnitLabel;   // VelUnitsText1 to VelUnitsText5
-    QString accelUnitLabel;      // ExcelLimitUnit, AccelUnitsText
+    QString ratioLeftCaption;                                        // labelGRLeft
+    QString ratioRightCaption;                                       // labelGRRight
+    NumberEntry maxVelocity{{.maximum = 10000000, .single = true}};  // MaxVelocityText
+    NumberEntry backlash{{.maximum = 10000000}};                     // BacklashText
+    NumberEntry accelLimit{{.maximum = 10000000, .decimals = 3}};    // ExcelLimitText
+    QString distanceUnitLabel;                                       // DistUnitsText1, DistUnitsText3
+    QString velocityUnitLabel;                                       // VelUnitsText1 to VelUnitsText5
+    QString accelUnitLabel;                                          // ExcelLimitUnit, AccelUnitsText
 
     // Jog
-    int jogEnable = 0;           // JogEnableCombo: 0 "Yes", 1 "No"
-    NumberEntry jogAccel{{.maximum = 3.3e38, .single = true}};                      // JogAccelText
-    NumberEntry jogLow{{.minimum = -1.1e38, .maximum = 3.3e38, .single = true}};    // JogLowText
-    NumberEntry jogHigh{{.minimum = -1.1e38, .maximum = 3.3e38, .single = true}};   // JogHighText
+    int jogEnable = 0;                                                             // JogEnableCombo: 0 "Yes", 1 "No"
+    NumberEntry jogAccel{{.maximum = 3.3e38, .single = true}};                     // JogAccelText
+    NumberEntry jogLow{{.minimum = -1.1e38, .maximum = 3.3e38, .single = true}};   // JogLowText
+    NumberEntry jogHigh{{.minimum = -1.1e38, .maximum = 3.3e38, .single = true}};  // JogHighText
 
     // Limits
-    int homeMode = 0;            // OptHomeMode(0..2)
-    int endOfTravel = 0;         // optET: 0 "Normally Open", 1 "Normally Closed"
-    int homeSwitch = 0;          // optHS: 0 "Normally Closed", 1 "Normally Open"
-    int homeEdge = 0;            // optHE: 0 "Positive", 1 "Negative"
-    int homeFinal = 0;           // optHF: 0 "Negative", 1 "Positive"
+    int homeMode = 0;                          // OptHomeMode(0..2)
+    int endOfTravel = 0;                       // optET: 0 "Normally Open", 1 "Normally Closed"
+    int homeSwitch = 0;                        // optHS: 0 "Normally Closed", 1 "Normally Open"
+    int homeEdge = 0;                          // optHE: 0 "Positive", 1 "Negative"
+    int homeFinal = 0;                         // optHF: 0 "Negative", 1 "Positive"
     QString homeOffset = QStringLiteral("0");  // HomeOffsetText
 
     // Tuning
-    NumberEntry kv{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};   // KVGainText
-    NumberEntry kp{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};   // KPGainText
-    NumberEntry ki{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};   // KiGainText
-    NumberEntry fv{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};   // FeedFwdVelText
-    NumberEntry fa{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};   // FeedFwdAccelText
-    bool antiHunt = false;       // AntiHuntCB
-    bool antiInertial = false;   // AntiInertialCB
+    NumberEntry kv{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};  // KVGainText
+    NumberEntry kp{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};  // KPGainText
+    NumberEntry ki{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};  // KiGainText
+    NumberEntry fv{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};  // FeedFwdVelText
+    NumberEntry fa{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};  // FeedFwdAccelText
+    bool antiHunt = false;                                                            // AntiHuntCB
+    bool antiInertial = false;                                                        // AntiInertialCB
 
     // Clamping
     NumberEntry breakVelocity{{.minimum = -1.1e38, .maximum = 3.3e38, .single = true}};  // BreakVelocityText
-    int clampUnits = 0;          // ClampingUnitsRB: 0 "Amps", 1 "Percent Torque"
+    int clampUnits = 0;  // ClampingUnitsRB: 0 "Amps", 1 "Percent Torque"
 };
 
 class AxisSetup {
@@ -199,8 +199,8 @@ public:
     QString ResolutionCode;
     AxisTypeRules rules;
     AxisControls controls;
-    int selectedAxis = 0;       // AxisNum option shown
-    int enabledAxisButtons = 0; // AxisNum buttons enabled, from the first
+    int selectedAxis = 0;        // AxisNum option shown
+    int enabledAxisButtons = 0;  // AxisNum buttons enabled, from the first
     QString labelName;
 
 private:

@@ -168,38 +168,58 @@ QWidget* AxisSetupWindow::buildMotorTab()
     const AxisTypeRules& r = axis_.rules;
     auto* page = new QWidget;
     auto* left = new QGridLayout;
-    section({{.name = "MotorCombo", .caption = "Type", .kind = FieldKind::List, .access = Bind(c.motor.selected),
+    section({{.name = "MotorCombo",
+              .caption = "Type",
+              .kind = FieldKind::List,
+              .access = Bind(c.motor.selected),
               .entries = [&c] { return c.motor.entries; }},
-             {.name = "MotorResCombo", .caption = "Resolution", .kind = FieldKind::List,
-              .access = Bind(c.resolution.selected), .entries = [&c] { return c.resolution.entries; }}},
+             {.name = "MotorResCombo",
+              .caption = "Resolution",
+              .kind = FieldKind::List,
+              .access = Bind(c.resolution.selected),
+              .entries = [&c] { return c.resolution.entries; }}},
             *left);
     auto* micro = new QHBoxLayout;
     micro->setSpacing(0);
-    for (QLabel* l : {NamedLabel("DResLbl_0", QStringLiteral("(") + kMicro), NamedLabel("DResLbl_1", QStringLiteral("m)"))}) {
+    for (QLabel* l :
+         {NamedLabel("DResLbl_0", QStringLiteral("(") + kMicro), NamedLabel("DResLbl_1", QStringLiteral("m)"))}) {
         micro->addWidget(l);
         micrometreLabels_.push_back(l);
     }
     micro->addStretch();
     left->addLayout(micro, 1, 2);
-    section({{.name = "cmdMotorDir", .kind = FieldKind::Toggle, .items = {"Direction +", "Direction -"},
+    section({{.name = "cmdMotorDir",
+              .kind = FieldKind::Toggle,
+              .items = {"Direction +", "Direction -"},
               .access = Bind(c.motorDirection)},
-             {.name = "cmdInductance", .kind = FieldKind::Toggle, .items = {"Inductance High", "Inductance Low"},
-              .access = Bind(c.inductance), .visible = [&r] { return r.inductanceWave; }},
-             {.name = "cmdWave", .kind = FieldKind::Toggle, .items = {"Pure Sine", "-4% 3rd harmonic"},
-              .access = Bind(c.wave), .visible = [&r] { return r.inductanceWave; }},
+             {.name = "cmdInductance",
+              .kind = FieldKind::Toggle,
+              .items = {"Inductance High", "Inductance Low"},
+              .access = Bind(c.inductance),
+              .visible = [&r] { return r.inductanceWave; }},
+             {.name = "cmdWave",
+              .kind = FieldKind::Toggle,
+              .items = {"Pure Sine", "-4% 3rd harmonic"},
+              .access = Bind(c.wave),
+              .visible = [&r] { return r.inductanceWave; }},
              EntryField({.name = "StopDecelText", .caption = "Stop Rate"}, c.stopRate)},
             *left, 2);
     left->addWidget(NamedLabel("StopDecelUnit", QStringLiteral("(RPS\u00B2)")), 5, 2);
 
     auto* polarity = new QGridLayout;
-    FieldBinder& options = section(
-        {{.name = "MotorEnablePolarityRB", .caption = "Enable Polarity", .kind = FieldKind::Options,
-          .items = {"Active Low", "Active High"}, .access = Bind(c.enablePolarity),
-          .visible = [&r] { return r.polarityFrames; }},
-         {.name = "MotorFaultPolarityRB", .caption = "Fault Polarity", .kind = FieldKind::Options,
-          .items = {"Active Low", "Active High"}, .access = Bind(c.faultPolarity),
-          .visible = [&r] { return r.polarityFrames; }}},
-        *polarity);
+    FieldBinder& options = section({{.name = "MotorEnablePolarityRB",
+                                     .caption = "Enable Polarity",
+                                     .kind = FieldKind::Options,
+                                     .items = {"Active Low", "Active High"},
+                                     .access = Bind(c.enablePolarity),
+                                     .visible = [&r] { return r.polarityFrames; }},
+                                    {.name = "MotorFaultPolarityRB",
+                                     .caption = "Fault Polarity",
+                                     .kind = FieldKind::Options,
+                                     .items = {"Active Low", "Active High"},
+                                     .access = Bind(c.faultPolarity),
+                                     .visible = [&r] { return r.polarityFrames; }}},
+                                   *polarity);
     options.widget("MotorEnablePolarityRB")->setObjectName(QStringLiteral("EnablePolarityFrame"));
     options.widget("MotorFaultPolarityRB")->setObjectName(QStringLiteral("FaultPolarityFrame"));
     left->addLayout(polarity, 6, 0, 1, 3);
@@ -221,17 +241,24 @@ QWidget* AxisSetupWindow::buildMotorTab()
     antiResGrid->addWidget(sbAntiRes_, 1, 0, 1, 2);
 
     auto* checks = new QGridLayout;
-    section({{.name = "chkIdle", .caption = "Enable idle mode", .kind = FieldKind::Check, .access = Bind(c.idle),
+    section({{.name = "chkIdle",
+              .caption = "Enable idle mode",
+              .kind = FieldKind::Check,
+              .access = Bind(c.idle),
               .visible = [&r] { return r.idleRest; }},
-             {.name = "chkRest", .caption = "Enable rest mode", .kind = FieldKind::Check, .access = Bind(c.rest),
+             {.name = "chkRest",
+              .caption = "Enable rest mode",
+              .kind = FieldKind::Check,
+              .access = Bind(c.rest),
               .visible = [&r] { return r.idleRest; }}},
             *checks);
 
     imgMotor_ = NamedLabel("imgMotor");
     imgMotor_->setFixedSize(120, 96);
     imgMotor_->setAlignment(Qt::AlignCenter);
-    currentNote_ = NamedLabel("lblCurrentNote",
-                              QStringLiteral("* Multiply the current rating of other makers' motors by 1.2 for these drives."));
+    currentNote_ =
+        NamedLabel("lblCurrentNote",
+                   QStringLiteral("* Multiply the current rating of other makers' motors by 1.2 for these drives."));
     currentNote_->setWordWrap(true);
 
     auto* right = new QVBoxLayout;
@@ -257,19 +284,23 @@ QWidget* AxisSetupWindow::buildEncoderTab()
     auto* grid = new QGridLayout;
     const auto inRange = [&r] { return r.inRangeFields; };
     const auto pm = [&r] { return r.pmFields; };
-    section({EntryField({.name = "EResText", .caption = "Resolution (Post Quad, 4X)", .labelName = "EResLbl_1",
-                         .enabled = [&c] { return c.encoderResolutionEnabled; }},
-                        c.encoderResolution),
-             EntryField({.name = "FolErrText", .caption = "Following Error (Motor Steps)"}, c.followingError),
-             EntryField({.name = "InRangeText", .caption = "In-Range Window (4X)", .enabled = inRange}, c.inRange),
-             EntryField({.name = "InRangeTimeText", .caption = "In-Range Time (ms)", .enabled = inRange}, c.inRangeTime),
-             EntryField({.name = "PMGainText", .caption = "PM Gain", .enabled = pm}, c.pmGain),
-             EntryField({.name = "PMDeadBandText", .caption = "PM Deadband (Motor Steps)", .enabled = pm}, c.pmDeadband),
-             EntryField({.name = "PMVmaxText", .caption = "PM Vmax", .enabled = pm}, c.pmVmax)},
-            *grid);
+    section(
+        {EntryField({.name = "EResText",
+                     .caption = "Resolution (Post Quad, 4X)",
+                     .labelName = "EResLbl_1",
+                     .enabled = [&c] { return c.encoderResolutionEnabled; }},
+                    c.encoderResolution),
+         EntryField({.name = "FolErrText", .caption = "Following Error (Motor Steps)"}, c.followingError),
+         EntryField({.name = "InRangeText", .caption = "In-Range Window (4X)", .enabled = inRange}, c.inRange),
+         EntryField({.name = "InRangeTimeText", .caption = "In-Range Time (ms)", .enabled = inRange}, c.inRangeTime),
+         EntryField({.name = "PMGainText", .caption = "PM Gain", .enabled = pm}, c.pmGain),
+         EntryField({.name = "PMDeadBandText", .caption = "PM Deadband (Motor Steps)", .enabled = pm}, c.pmDeadband),
+         EntryField({.name = "PMVmaxText", .caption = "PM Vmax", .enabled = pm}, c.pmVmax)},
+        *grid);
     auto* micro = new QHBoxLayout;
     micro->setSpacing(0);
-    for (QLabel* l : {NamedLabel("EResLbl_2", QStringLiteral("(") + kMicro), NamedLabel("EResLbl_3", QStringLiteral("m)"))}) {
+    for (QLabel* l :
+         {NamedLabel("EResLbl_2", QStringLiteral("(") + kMicro), NamedLabel("EResLbl_3", QStringLiteral("m)"))}) {
         micro->addWidget(l);
         micrometreLabels_.push_back(l);
     }
@@ -277,7 +308,9 @@ QWidget* AxisSetupWindow::buildEncoderTab()
     grid->addLayout(micro, 0, 2);
     grid->addWidget(NamedLabel("VelUnitsText5"), 6, 2);
     auto* modes = new QGridLayout;
-    section({{.name = "LoopBtn", .caption = "Encoder Mode", .kind = FieldKind::Options,
+    section({{.name = "LoopBtn",
+              .caption = "Encoder Mode",
+              .kind = FieldKind::Options,
               .items = {"Open Loop", "Open with Stall Detection", "Closed Loop", "Servo-Closed Loop",
                         "Position Maintenance"},
               .access = Bind(c.encoderMode)}},
@@ -294,12 +327,21 @@ QWidget* AxisSetupWindow::buildMechanicsTab()
     auto* page = new QWidget;
     auto* units = Frame("fraUserUnits", QStringLiteral("User Units"));
     auto* unitsGrid = new QGridLayout(units);
-    section({{.name = "DistanceCombo", .caption = "Distance", .kind = FieldKind::List, .access = Bind(c.distance.selected),
+    section({{.name = "DistanceCombo",
+              .caption = "Distance",
+              .kind = FieldKind::List,
+              .access = Bind(c.distance.selected),
               .entries = [&c] { return c.distance.entries; }},
-             {.name = "VelocityCombo", .caption = "Velocity", .kind = FieldKind::List, .access = Bind(c.velocity.selected),
+             {.name = "VelocityCombo",
+              .caption = "Velocity",
+              .kind = FieldKind::List,
+              .access = Bind(c.velocity.selected),
               .entries = [&c] { return c.velocity.entries; }},
-             {.name = "AccelerationCombo", .caption = "Acceleration", .kind = FieldKind::List,
-              .access = Bind(c.acceleration.selected), .entries = [&c] { return c.acceleration.entries; }}},
+             {.name = "AccelerationCombo",
+              .caption = "Acceleration",
+              .kind = FieldKind::List,
+              .access = Bind(c.acceleration.selected),
+              .entries = [&c] { return c.acceleration.entries; }}},
             *unitsGrid);
 
     auto* ratio = Frame("fraDistanceRatio", QStringLiteral("Distance Ratio"));
@@ -342,7 +384,10 @@ QWidget* AxisSetupWindow::buildJogTab()
     AxisControls& c = axis_.controls;
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    section({{.name = "JogEnableCombo", .caption = "Enable", .kind = FieldKind::List, .items = {"Yes", "No"},
+    section({{.name = "JogEnableCombo",
+              .caption = "Enable",
+              .kind = FieldKind::List,
+              .items = {"Yes", "No"},
               .access = Bind(c.jogEnable)},
              EntryField({.name = "JogAccelText", .caption = "Jog Accel"}, c.jogAccel),
              EntryField({.name = "JogLowText", .caption = "Jog-Low"}, c.jogLow),
@@ -360,23 +405,38 @@ QWidget* AxisSetupWindow::buildLimitsTab()
     AxisControls& c = axis_.controls;
     auto* page = new QWidget;
     auto* options = new QGridLayout;
-    section({{.name = "OptHomeMode", .caption = "Homing Method", .kind = FieldKind::Options,
-              .items = {"To Switch only", "To Switch then Z Channel", "To Z Channel only"}, .access = Bind(c.homeMode)},
-             {.name = "optET", .caption = "End of Travel Switches", .kind = FieldKind::Options,
-              .items = {"Normally Open", "Normally Closed"}, .access = Bind(c.endOfTravel)},
-             {.name = "optHS", .caption = "Home Switch ", .kind = FieldKind::Options,
-              .items = {"Normally Closed", "Normally Open"}, .access = Bind(c.homeSwitch)}},
+    section({{.name = "OptHomeMode",
+              .caption = "Homing Method",
+              .kind = FieldKind::Options,
+              .items = {"To Switch only", "To Switch then Z Channel", "To Z Channel only"},
+              .access = Bind(c.homeMode)},
+             {.name = "optET",
+              .caption = "End of Travel Switches",
+              .kind = FieldKind::Options,
+              .items = {"Normally Open", "Normally Closed"},
+              .access = Bind(c.endOfTravel)},
+             {.name = "optHS",
+              .caption = "Home Switch ",
+              .kind = FieldKind::Options,
+              .items = {"Normally Closed", "Normally Open"},
+              .access = Bind(c.homeSwitch)}},
             *options);
     auto* more = new QGridLayout;
-    section({{.name = "optHE", .caption = "Home Edge", .kind = FieldKind::Options, .items = {"Positive", "Negative"},
+    section({{.name = "optHE",
+              .caption = "Home Edge",
+              .kind = FieldKind::Options,
+              .items = {"Positive", "Negative"},
               .access = Bind(c.homeEdge)},
-             {.name = "optHF", .caption = "Home Final Direction", .kind = FieldKind::Options,
-              .items = {"Negative", "Positive"}, .access = Bind(c.homeFinal)}},
+             {.name = "optHF",
+              .caption = "Home Final Direction",
+              .kind = FieldKind::Options,
+              .items = {"Negative", "Positive"},
+              .access = Bind(c.homeFinal)}},
             *more);
     auto* offset = Frame("fraHomeOffset", QStringLiteral("Home Offset"));
     auto* offsetGrid = new QGridLayout(offset);
-    FieldBinder& box = section({{.name = "HomeOffsetText", .kind = FieldKind::Text, .access = Bind(c.homeOffset)}},
-                               *offsetGrid);
+    FieldBinder& box =
+        section({{.name = "HomeOffsetText", .kind = FieldKind::Text, .access = Bind(c.homeOffset)}}, *offsetGrid);
     box.textField("HomeOffsetText")->setAlignment(Qt::AlignRight);
     offsetGrid->addWidget(NamedLabel("DistUnitsText3"), 0, 2);
     more->addWidget(offset, 2, 0, 1, 2);
@@ -403,7 +463,9 @@ QWidget* AxisSetupWindow::buildTuningTab()
             *forwardGrid);
     auto* checks = new QGridLayout;
     section({{.name = "AntiHuntCB", .caption = "Anti-hunt", .kind = FieldKind::Check, .access = Bind(c.antiHunt)},
-             {.name = "AntiInertialCB", .caption = "Anti-inertial Windup", .kind = FieldKind::Check,
+             {.name = "AntiInertialCB",
+              .caption = "Anti-inertial Windup",
+              .kind = FieldKind::Check,
               .access = Bind(c.antiInertial)}},
             *checks);
     auto* right = new QVBoxLayout;
@@ -421,8 +483,11 @@ QWidget* AxisSetupWindow::buildClampingTab()
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     section({EntryField({.name = "BreakVelocityText", .caption = "Break Velocity"}, c.breakVelocity),
-             {.name = "ClampingUnitsRB", .caption = "Clamping Units", .kind = FieldKind::Options,
-              .items = {"Amps", "Percent Torque"}, .access = Bind(c.clampUnits)}},
+             {.name = "ClampingUnitsRB",
+              .caption = "Clamping Units",
+              .kind = FieldKind::Options,
+              .items = {"Amps", "Percent Torque"},
+              .access = Bind(c.clampUnits)}},
             *grid);
     grid->addWidget(NamedLabel("VelUnitsText4"), 0, 2);
     grid->setRowStretch(2, 1);
@@ -492,8 +557,8 @@ void AxisSetupWindow::connectHandlers()
     auto* antiRes = findChild<RealInputField*>(QStringLiteral("AntiResValue"));
     const auto followAntiRes = [this, antiRes] {
         const QSignalBlocker block(sbAntiRes_);
-        sbAntiRes_->setValue(static_cast<int>(
-            std::clamp<std::int64_t>(RoundHalfEvenToInt(antiRes->textNumber()), sbAntiRes_->minimum(), sbAntiRes_->maximum())));
+        sbAntiRes_->setValue(static_cast<int>(std::clamp<std::int64_t>(RoundHalfEvenToInt(antiRes->textNumber()),
+                                                                       sbAntiRes_->minimum(), sbAntiRes_->maximum())));
     };
     connect(antiRes, &QLineEdit::textEdited, this, followAntiRes);
     connect(antiRes, &NumberInputField::keyUp, this, followAntiRes);

@@ -104,9 +104,9 @@ IoConfigWindow::IoConfigWindow(AppState& state, QWidget* parent)
         grid->setRowStretch(10, 1);
         return page;
     };
-    tabIO_->addTab(listPage(QStringLiteral("Indata"), 1, indata_, QStringLiteral("Set the discrete input functions."),
-                            false),
-                   QStringLiteral("Discrete Inputs"));
+    tabIO_->addTab(
+        listPage(QStringLiteral("Indata"), 1, indata_, QStringLiteral("Set the discrete input functions."), false),
+        QStringLiteral("Discrete Inputs"));
     tabIO_->addTab(listPage(QStringLiteral("Out"), 1, out_, QString(), true), QStringLiteral("Discrete Outputs"));
 
     auto* optoPage = new QWidget;

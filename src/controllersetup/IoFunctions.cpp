@@ -20,45 +20,73 @@ struct Row {
 };
 
 constexpr Row kInputs[] = {
-    {u"BCD Program Select", u'C', kAll},  {u"Binary Program Select", u'B', kAll},
-    {u"Set CL Force Axis 1", u'F', kServo}, {u"Set CL Force Axis 2", u'f', kQ3150},
-    {u"Disable Keypad", u'D', kAll},      {u"Data Valid", u'V', kAll},
-    {u"Jog Extend Axis 1", u'E', kAll},   {u"Jog Extend Axis 2", u'e', kTwoAxis},
-    {u"Jog Retract Axis 1", u'R', kAll},  {u"Jog Retract Axis 2", u'r', kTwoAxis},
-    {u"Jog Speed Axis 1", u'J', kAll},    {u"Jog Speed Axis 2", u'j', kTwoAxis},
-    {u"Interrupt", u'I', kAll},           {u"Kill", u'K', kAll},
-    {u"Pause/Continue", u'P', kAll},      {u"Warm Boot", u'W', kAll},
-    {u"Shutdown Axis 1", u'M', kAll},     {u"Shutdown Axis 2", u'm', kTwoAxis},
-    {u"Stop", u'S', kAll},                {u"Unassigned", u'U', kAll},
+    {u"BCD Program Select", u'C', kAll},
+    {u"Binary Program Select", u'B', kAll},
+    {u"Set CL Force Axis 1", u'F', kServo},
+    {u"Set CL Force Axis 2", u'f', kQ3150},
+    {u"Disable Keypad", u'D', kAll},
+    {u"Data Valid", u'V', kAll},
+    {u"Jog Extend Axis 1", u'E', kAll},
+    {u"Jog Extend Axis 2", u'e', kTwoAxis},
+    {u"Jog Retract Axis 1", u'R', kAll},
+    {u"Jog Retract Axis 2", u'r', kTwoAxis},
+    {u"Jog Speed Axis 1", u'J', kAll},
+    {u"Jog Speed Axis 2", u'j', kTwoAxis},
+    {u"Interrupt", u'I', kAll},
+    {u"Kill", u'K', kAll},
+    {u"Pause/Continue", u'P', kAll},
+    {u"Warm Boot", u'W', kAll},
+    {u"Shutdown Axis 1", u'M', kAll},
+    {u"Shutdown Axis 2", u'm', kTwoAxis},
+    {u"Stop", u'S', kAll},
+    {u"Unassigned", u'U', kAll},
     {u"Clear Buffer", u'c', kAll},
 };
 
 // "Analog" first, "Data Valid" before "Disable Keypad", no registration.
 constexpr Row kOptoInputs[] = {
     {u"Analog", u'N', kAll},
-    {u"BCD Program Select", u'C', kAll},  {u"Binary Program Select", u'B', kAll},
-    {u"Set CL Force Axis 1", u'F', kServo}, {u"Set CL Force Axis 2", u'f', kQ3150},
-    {u"Data Valid", u'V', kAll},          {u"Disable Keypad", u'D', kAll},
-    {u"Jog Extend Axis 1", u'E', kAll},   {u"Jog Extend Axis 2", u'e', kTwoAxis},
-    {u"Jog Retract Axis 1", u'R', kAll},  {u"Jog Retract Axis 2", u'r', kTwoAxis},
-    {u"Jog Speed Axis 1", u'J', kAll},    {u"Jog Speed Axis 2", u'j', kTwoAxis},
-    {u"Interrupt", u'I', kAll},           {u"Kill", u'K', kAll},
-    {u"Pause/Continue", u'P', kAll},      {u"Warm Boot", u'W', kAll},
-    {u"Shutdown Axis 1", u'M', kAll},     {u"Shutdown Axis 2", u'm', kTwoAxis},
-    {u"Stop", u'S', kAll},                {u"Unassigned", u'U', kAll},
+    {u"BCD Program Select", u'C', kAll},
+    {u"Binary Program Select", u'B', kAll},
+    {u"Set CL Force Axis 1", u'F', kServo},
+    {u"Set CL Force Axis 2", u'f', kQ3150},
+    {u"Data Valid", u'V', kAll},
+    {u"Disable Keypad", u'D', kAll},
+    {u"Jog Extend Axis 1", u'E', kAll},
+    {u"Jog Extend Axis 2", u'e', kTwoAxis},
+    {u"Jog Retract Axis 1", u'R', kAll},
+    {u"Jog Retract Axis 2", u'r', kTwoAxis},
+    {u"Jog Speed Axis 1", u'J', kAll},
+    {u"Jog Speed Axis 2", u'j', kTwoAxis},
+    {u"Interrupt", u'I', kAll},
+    {u"Kill", u'K', kAll},
+    {u"Pause/Continue", u'P', kAll},
+    {u"Warm Boot", u'W', kAll},
+    {u"Shutdown Axis 1", u'M', kAll},
+    {u"Shutdown Axis 2", u'm', kTwoAxis},
+    {u"Stop", u'S', kAll},
+    {u"Unassigned", u'U', kAll},
     {u"Clear Buffer", u'c', kAll},
 };
 
 // The opto output lists are these with "Analog" in front.
 constexpr Row kOutputs[] = {
-    {u"Amplifier Fault", u'A', kAll},         {u"Brake Axis 1", u'B', kAll},
-    {u"Brake Axis 2", u'b', kTwoAxis},        {u"At Current Limit Axis 1", u'K', kServo},
-    {u"At Current Limit Axis 2", u'k', kQ3150}, {u"Direction Axis 1", u'D', kAll},
-    {u"Direction Axis 2", u'd', kTwoAxis},    {u"Fault", u'F', kAll},
-    {u"At Home Axis 1", u'H', kAll},          {u"At Home Axis 2", u'h', kTwoAxis},
-    {u"Limit Error", u'L', kAll},             {u"Move Done 1", u'M', kAll},
-    {u"Move Done 2", u'm', kTwoAxis},         {u"Programmable", u'P', kAll},
-    {u"Over Current", u'C', kAll},            {u"Stall", u'S', kAll},
+    {u"Amplifier Fault", u'A', kAll},
+    {u"Brake Axis 1", u'B', kAll},
+    {u"Brake Axis 2", u'b', kTwoAxis},
+    {u"At Current Limit Axis 1", u'K', kServo},
+    {u"At Current Limit Axis 2", u'k', kQ3150},
+    {u"Direction Axis 1", u'D', kAll},
+    {u"Direction Axis 2", u'd', kTwoAxis},
+    {u"Fault", u'F', kAll},
+    {u"At Home Axis 1", u'H', kAll},
+    {u"At Home Axis 2", u'h', kTwoAxis},
+    {u"Limit Error", u'L', kAll},
+    {u"Move Done 1", u'M', kAll},
+    {u"Move Done 2", u'm', kTwoAxis},
+    {u"Programmable", u'P', kAll},
+    {u"Over Current", u'C', kAll},
+    {u"Stall", u'S', kAll},
     {u"Torque Mode", u'T', kServo},
 };
 
@@ -84,8 +112,7 @@ void Append(IoList& list, const Row& row)
     list.codes += QChar(row.code);
 }
 
-template <std::size_t N>
-IoList Build(const Row (&rows)[N], unsigned column, const Row* first = nullptr)
+template <std::size_t N> IoList Build(const Row (&rows)[N], unsigned column, const Row* first = nullptr)
 {
     IoList list;
     if (first)
@@ -237,7 +264,8 @@ IoList OptoOutputRowList(IoModel model)
 
 std::int16_t SetPosition(IoListKind kind, IoModel reading, QChar code)
 {
-    return static_cast<std::int16_t>(Lists().reading[static_cast<int>(kind)][static_cast<int>(reading)].positionOf(code));
+    return static_cast<std::int16_t>(
+        Lists().reading[static_cast<int>(kind)][static_cast<int>(reading)].positionOf(code));
 }
 
 namespace {
@@ -249,39 +277,138 @@ void AppendNames(QStringList& out, IoListKind kind, IoModel model)
 
 }  // namespace
 
-void Fill_ID_Q3140(QStringList& l) { AppendNames(l, IoListKind::Input, IoModel::Q3140); }
-void Fill_ID_Q3150(QStringList& l) { AppendNames(l, IoListKind::Input, IoModel::Q3150); }
-void Fill_ID_V5140(QStringList& l) { AppendNames(l, IoListKind::Input, IoModel::V5140); }
-void Fill_ID_V5150(QStringList& l) { AppendNames(l, IoListKind::Input, IoModel::V5150); }
-void Fill_OD_Q3140(QStringList& l) { AppendNames(l, IoListKind::Output, IoModel::Q3140); }
-void Fill_OD_Q3150(QStringList& l) { AppendNames(l, IoListKind::Output, IoModel::Q3150); }
-void Fill_OD_V5140(QStringList& l) { AppendNames(l, IoListKind::Output, IoModel::V5140); }
-void Fill_OD_V5150(QStringList& l) { AppendNames(l, IoListKind::Output, IoModel::V5150); }
-void Fill_OptoIn_Q3140(QStringList& l) { AppendNames(l, IoListKind::OptoInput, IoModel::Q3140); }
-void Fill_OptoIn_Q3150(QStringList& l) { AppendNames(l, IoListKind::OptoInput, IoModel::Q3150); }
-void Fill_OptoIn_V5140(QStringList& l) { AppendNames(l, IoListKind::OptoInput, IoModel::V5140); }
-void Fill_OptoIn_V5150(QStringList& l) { AppendNames(l, IoListKind::OptoInput, IoModel::V5150); }
-void Fill_OptoOut_Q3140(QStringList& l) { AppendNames(l, IoListKind::OptoOutput, IoModel::Q3140); }
-void Fill_OptoOut_Q3150(QStringList& l) { AppendNames(l, IoListKind::OptoOutput, IoModel::Q3150); }
-void Fill_OptoOut_V5140(QStringList& l) { AppendNames(l, IoListKind::OptoOutput, IoModel::V5140); }
-void Fill_OptoOut_V5150(QStringList& l) { AppendNames(l, IoListKind::OptoOutput, IoModel::V5150); }
-std::int16_t Set_ID_Q3140(QChar c) { return SetPosition(IoListKind::Input, IoModel::Q3140, c); }
-std::int16_t Set_ID_Q3150(QChar c) { return SetPosition(IoListKind::Input, IoModel::Q3150, c); }
-std::int16_t Set_ID_V5140(QChar c) { return SetPosition(IoListKind::Input, IoModel::V5140, c); }
-std::int16_t Set_ID_V5150(QChar c) { return SetPosition(IoListKind::Input, IoModel::V5150, c); }
-std::int16_t Set_ID_Calyra(QChar c) { return SetPosition(IoListKind::Input, IoModel::Calyra, c); }
-std::int16_t Set_OD_Q3140(QChar c) { return SetPosition(IoListKind::Output, IoModel::Q3140, c); }
-std::int16_t Set_OD_Q3150(QChar c) { return SetPosition(IoListKind::Output, IoModel::Q3150, c); }
-std::int16_t Set_OD_V5140(QChar c) { return SetPosition(IoListKind::Output, IoModel::V5140, c); }
-std::int16_t Set_OD_V5150(QChar c) { return SetPosition(IoListKind::Output, IoModel::V5150, c); }
-std::int16_t Set_OptoIn_Q3140(QChar c) { return SetPosition(IoListKind::OptoInput, IoModel::Q3140, c); }
-std::int16_t Set_OptoIn_Q3150(QChar c) { return SetPosition(IoListKind::OptoInput, IoModel::Q3150, c); }
-std::int16_t Set_OptoIn_V5140(QChar c) { return SetPosition(IoListKind::OptoInput, IoModel::V5140, c); }
-std::int16_t Set_OptoIn_V5150(QChar c) { return SetPosition(IoListKind::OptoInput, IoModel::V5150, c); }
-std::int16_t Set_OptoOut_Q3140(QChar c) { return SetPosition(IoListKind::OptoOutput, IoModel::Q3140, c); }
-std::int16_t Set_OptoOut_Q3150(QChar c) { return SetPosition(IoListKind::OptoOutput, IoModel::Q3150, c); }
-std::int16_t Set_OptoOut_V5140(QChar c) { return SetPosition(IoListKind::OptoOutput, IoModel::V5140, c); }
-std::int16_t Set_OptoOut_V5150(QChar c) { return SetPosition(IoListKind::OptoOutput, IoModel::V5150, c); }
+void Fill_ID_Q3140(QStringList& l)
+{
+    AppendNames(l, IoListKind::Input, IoModel::Q3140);
+}
+void Fill_ID_Q3150(QStringList& l)
+{
+    AppendNames(l, IoListKind::Input, IoModel::Q3150);
+}
+void Fill_ID_V5140(QStringList& l)
+{
+    AppendNames(l, IoListKind::Input, IoModel::V5140);
+}
+void Fill_ID_V5150(QStringList& l)
+{
+    AppendNames(l, IoListKind::Input, IoModel::V5150);
+}
+void Fill_OD_Q3140(QStringList& l)
+{
+    AppendNames(l, IoListKind::Output, IoModel::Q3140);
+}
+void Fill_OD_Q3150(QStringList& l)
+{
+    AppendNames(l, IoListKind::Output, IoModel::Q3150);
+}
+void Fill_OD_V5140(QStringList& l)
+{
+    AppendNames(l, IoListKind::Output, IoModel::V5140);
+}
+void Fill_OD_V5150(QStringList& l)
+{
+    AppendNames(l, IoListKind::Output, IoModel::V5150);
+}
+void Fill_OptoIn_Q3140(QStringList& l)
+{
+    AppendNames(l, IoListKind::OptoInput, IoModel::Q3140);
+}
+void Fill_OptoIn_Q3150(QStringList& l)
+{
+    AppendNames(l, IoListKind::OptoInput, IoModel::Q3150);
+}
+void Fill_OptoIn_V5140(QStringList& l)
+{
+    AppendNames(l, IoListKind::OptoInput, IoModel::V5140);
+}
+void Fill_OptoIn_V5150(QStringList& l)
+{
+    AppendNames(l, IoListKind::OptoInput, IoModel::V5150);
+}
+void Fill_OptoOut_Q3140(QStringList& l)
+{
+    AppendNames(l, IoListKind::OptoOutput, IoModel::Q3140);
+}
+void Fill_OptoOut_Q3150(QStringList& l)
+{
+    AppendNames(l, IoListKind::OptoOutput, IoModel::Q3150);
+}
+void Fill_OptoOut_V5140(QStringList& l)
+{
+    AppendNames(l, IoListKind::OptoOutput, IoModel::V5140);
+}
+void Fill_OptoOut_V5150(QStringList& l)
+{
+    AppendNames(l, IoListKind::OptoOutput, IoModel::V5150);
+}
+std::int16_t Set_ID_Q3140(QChar c)
+{
+    return SetPosition(IoListKind::Input, IoModel::Q3140, c);
+}
+std::int16_t Set_ID_Q3150(QChar c)
+{
+    return SetPosition(IoListKind::Input, IoModel::Q3150, c);
+}
+std::int16_t Set_ID_V5140(QChar c)
+{
+    return SetPosition(IoListKind::Input, IoModel::V5140, c);
+}
+std::int16_t Set_ID_V5150(QChar c)
+{
+    return SetPosition(IoListKind::Input, IoModel::V5150, c);
+}
+std::int16_t Set_ID_Calyra(QChar c)
+{
+    return SetPosition(IoListKind::Input, IoModel::Calyra, c);
+}
+std::int16_t Set_OD_Q3140(QChar c)
+{
+    return SetPosition(IoListKind::Output, IoModel::Q3140, c);
+}
+std::int16_t Set_OD_Q3150(QChar c)
+{
+    return SetPosition(IoListKind::Output, IoModel::Q3150, c);
+}
+std::int16_t Set_OD_V5140(QChar c)
+{
+    return SetPosition(IoListKind::Output, IoModel::V5140, c);
+}
+std::int16_t Set_OD_V5150(QChar c)
+{
+    return SetPosition(IoListKind::Output, IoModel::V5150, c);
+}
+std::int16_t Set_OptoIn_Q3140(QChar c)
+{
+    return SetPosition(IoListKind::OptoInput, IoModel::Q3140, c);
+}
+std::int16_t Set_OptoIn_Q3150(QChar c)
+{
+    return SetPosition(IoListKind::OptoInput, IoModel::Q3150, c);
+}
+std::int16_t Set_OptoIn_V5140(QChar c)
+{
+    return SetPosition(IoListKind::OptoInput, IoModel::V5140, c);
+}
+std::int16_t Set_OptoIn_V5150(QChar c)
+{
+    return SetPosition(IoListKind::OptoInput, IoModel::V5150, c);
+}
+std::int16_t Set_OptoOut_Q3140(QChar c)
+{
+    return SetPosition(IoListKind::OptoOutput, IoModel::Q3140, c);
+}
+std::int16_t Set_OptoOut_Q3150(QChar c)
+{
+    return SetPosition(IoListKind::OptoOutput, IoModel::Q3150, c);
+}
+std::int16_t Set_OptoOut_V5140(QChar c)
+{
+    return SetPosition(IoListKind::OptoOutput, IoModel::V5140, c);
+}
+std::int16_t Set_OptoOut_V5150(QChar c)
+{
+    return SetPosition(IoListKind::OptoOutput, IoModel::V5150, c);
+}
 
 QString CodeForShownName(IoListKind kind, const QString& shownName)
 {

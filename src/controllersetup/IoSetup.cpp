@@ -94,9 +94,7 @@ void IO_Load(const Project& project, IoView& view, Prompts& prompts)
     const QString p = t[rec::OE_P].Value.mid(2);
     const QString f = t[rec::OE_F].Value.mid(2);
     const QString s = t[rec::OE_S].Value.mid(2);
-    const auto state = [](QChar c) {
-        return c == u'1' ? kStateOn : (c == u'0' ? kStateOff : kStateUnchanged);
-    };
+    const auto state = [](QChar c) { return c == u'1' ? kStateOn : (c == u'0' ? kStateOff : kStateUnchanged); };
     for (int k = 0; k < buttons; ++k) {
         view.powerUp[k] = At(p, k) == u'1' ? kStateOn : kStateOff;
         view.fault[k] = state(At(f, k));

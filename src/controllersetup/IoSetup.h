@@ -30,10 +30,10 @@ inline const QString kStateOff = QStringLiteral("Off");
 inline const QString kStateUnchanged = QStringLiteral("X");
 
 struct IoView {
-    std::array<IoChoice, 8> inputs;   // Indata(1) to Indata(8)
-    std::array<IoChoice, 8> outputs;  // Out(1) to Out(8)
-    std::array<IoChoice, 8> optoIn;   // OptoIn(1) to OptoIn(8)
-    std::array<IoChoice, 8> optoOut;  // OptoOut(1) to OptoOut(8)
+    std::array<IoChoice, 8> inputs;    // Indata(1) to Indata(8)
+    std::array<IoChoice, 8> outputs;   // Out(1) to Out(8)
+    std::array<IoChoice, 8> optoIn;    // OptoIn(1) to OptoIn(8)
+    std::array<IoChoice, 8> optoOut;   // OptoOut(1) to OptoOut(8)
     std::array<bool, 8> optoOutput{};  // the type button of opto point n reads "Output"
     // Captions of the state buttons: outputs 1 to 8, then opto points 1 to 8.
     std::array<QString, 16> powerUp;

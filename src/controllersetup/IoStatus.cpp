@@ -36,7 +36,9 @@ void AppendRecord(QString& text, bool& commError, const StatusRecord& record, Re
             break;
         case RecordKind::Axis:
             name = set ? tables.AxisStatusNames[static_cast<size_t>(bit)]
-                       : (bit == 0 ? tables.AxisStatusNames[16] : bit == 1 ? tables.AxisStatusNames[17] : QString());
+                       : (bit == 0       ? tables.AxisStatusNames[16]
+                              : bit == 1 ? tables.AxisStatusNames[17]
+                                         : QString());
             break;
         case RecordKind::Drive:
             name = set ? tables.DriveStatusNames[static_cast<size_t>(bit)]
@@ -179,7 +181,7 @@ IoLampTexts LampTextsFrom(const IoShownTexts& shown)
         texts.input[i] = shown.input[i];
         texts.output[i] = shown.output[i];
         texts.opto[i] = shown.optoType[i] == QLatin1String("Input") ? QStringLiteral("I- ") + shown.optoFunction[i]
-                                                                     : QStringLiteral("O- ") + shown.optoFunction[i];
+                                                                    : QStringLiteral("O- ") + shown.optoFunction[i];
     }
     return texts;
 }

@@ -8,11 +8,11 @@ namespace kel {
 
 namespace {
 
-const QStringList kShortItems = {"Blank", "Pos1",        "Pos1 + units",  "Vel1", "Inputs",
+const QStringList kShortItems = {"Blank",   "Pos1",        "Pos1 + units",  "Vel1", "Inputs",
                                  "Outputs", "Axis Status", "System Status", "Text"};
-const QStringList kLongItems = {"Blank", "Pos1",    "Pos2",  "Pos1 + units",  "Pos2 + units",  "Vel1",
-                                "Vel2",  "Cur1",    "Cur2",  "Inputs",        "Outputs",       "Optos",
-                                "Axis Status 1", "Axis Status 2", "System Status", "Text"};
+const QStringList kLongItems = {
+    "Blank", "Pos1",   "Pos2",    "Pos1 + units", "Pos2 + units",  "Vel1",          "Vel2",          "Cur1",
+    "Cur2",  "Inputs", "Outputs", "Optos",        "Axis Status 1", "Axis Status 2", "System Status", "Text"};
 
 }  // namespace
 

@@ -28,7 +28,7 @@ DisplayPosition ParseDisplayItem(const QString& item, const QString& controllerT
 QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, const QString& controllerType);
 
 struct MiscView {
-    std::array<DisplayPosition, 4> display;  // DisplayCombo(0..3) with editDF(0..3)
+    std::array<DisplayPosition, 4> display;                                   // DisplayCombo(0..3) with editDF(0..3)
     NumberEntry unitNumber{{.integer = true, .minimum = 1, .maximum = 99}};   // UnitNumText
     NumberEntry powerUp{{.integer = true, .minimum = 0, .maximum = 400}};     // PowerUpText
     NumberEntry scanTime{{.integer = true, .minimum = 0, .maximum = 99999}};  // ScanTimeText

@@ -33,11 +33,15 @@ MiscSetupWindow::MiscSetupWindow(AppState& state, QWidget* parent)
     std::vector<FieldDescriptor> texts;
     for (int n = 0; n < 4; ++n) {
         DisplayPosition& p = view_.display[static_cast<size_t>(n)];
-        lists.push_back({.name = QStringLiteral("DisplayCombo%1").arg(n), .caption = kPositionCaptions[n],
-                         .kind = FieldKind::List, .access = Bind(p.index),
+        lists.push_back({.name = QStringLiteral("DisplayCombo%1").arg(n),
+                         .caption = kPositionCaptions[n],
+                         .kind = FieldKind::List,
+                         .access = Bind(p.index),
                          .entries = [type] { return DisplayItems(type()); }});
-        texts.push_back({.name = QStringLiteral("editDF%1").arg(n), .kind = FieldKind::Text,
-                         .textKeys = TextKeys::SetupValue, .access = Bind(p.text),
+        texts.push_back({.name = QStringLiteral("editDF%1").arg(n),
+                         .kind = FieldKind::Text,
+                         .textKeys = TextKeys::SetupValue,
+                         .access = Bind(p.text),
                          .enabled = [this, n, type] { return view_.textEnabled(n, type()); }});
     }
 
@@ -57,8 +61,11 @@ MiscSetupWindow::MiscSetupWindow(AppState& state, QWidget* parent)
 
     auto* scanFrame = new QWidget;
     auto* scan = new QFormLayout(scanFrame);
-    section({{.name = "cbScanStop", .caption = "Stop Scanning Program Select Lines After", .kind = FieldKind::BitString,
-              .items = {"Esc", "Stop", "Limit+", "Limit-", "Kill", "Fault", "Interrupt"}, .access = Bind(view_.scanStop)}})
+    section({{.name = "cbScanStop",
+              .caption = "Stop Scanning Program Select Lines After",
+              .kind = FieldKind::BitString,
+              .items = {"Esc", "Stop", "Limit+", "Limit-", "Kill", "Fault", "Interrupt"},
+              .access = Bind(view_.scanStop)}})
         .build(*scan);
 
     auto* ok = new QPushButton(QStringLiteral("OK"));

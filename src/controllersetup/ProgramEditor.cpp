@@ -88,8 +88,9 @@ QString ProgramEditorCaption(const QString& programText)
 
 QString ProgramSizeQuestion(const QString& entry)
 {
-    return QStringLiteral("Program ") + entry + QStringLiteral(" is over ") + QString::number(kMaxEffectiveProgramLength)
-        + QStringLiteral(" characters.  ") + QStringLiteral("Do you want to ignore the problem and continue?");
+    return QStringLiteral("Program ") + entry + QStringLiteral(" is over ")
+        + QString::number(kMaxEffectiveProgramLength) + QStringLiteral(" characters.  ")
+        + QStringLiteral("Do you want to ignore the problem and continue?");
 }
 
 int NormaliseProgramSlot(long long slot)

@@ -280,7 +280,8 @@ bool ProgramEditorWindow::eventFilter(QObject* watched, QEvent* event)
         case QEvent::FocusOut: setButtonsTabStop(true); break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
+            if (key->key() == Qt::Key_Backtab
+                || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
                 editor_.characterTyped();
                 directory_->setFocus(Qt::BacktabFocusReason);
                 return true;

@@ -110,7 +110,9 @@ void RunProgramWindow::setProgramNumberText(const QString& text)
     const double value = text.trimmed().toDouble(&ok);
     if (!ok)
         return;
-    number_->setValue(value < 1 ? 1 : value > kEditorProgramCount ? kEditorProgramCount : static_cast<int>(std::nearbyint(value)));
+    number_->setValue(value < 1                         ? 1
+                          : value > kEditorProgramCount ? kEditorProgramCount
+                                                        : static_cast<int>(std::nearbyint(value)));
 }
 
 void RunProgramWindow::keyPressEvent(QKeyEvent* event)

@@ -39,9 +39,9 @@ bool BringToFront(AppState& state, QMdiArea& area, WindowKind kind)
 
 void Show(QMdiArea& area, QWidget* window, Placement placement)
 {
-    QMdiSubWindow* sub = area.addSubWindow(
-        window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                    Qt::WindowCloseButtonHint);
+    QMdiSubWindow* sub = area.addSubWindow(window,
+                                           Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->adjustSize();
     if (placement == Placement::Centred) {
@@ -144,8 +144,8 @@ bool ShowRunProgram(AppState& state, QMdiArea& area, LinePort& line)
     return true;
 }
 
-bool ShowIoStatus(AppState& state, QMdiArea& area, LinePort& line, const std::function<void(ReceivedTextSink*)>& attachPane,
-                  const std::function<bool()>& otherWaiting)
+bool ShowIoStatus(AppState& state, QMdiArea& area, LinePort& line,
+                  const std::function<void(ReceivedTextSink*)>& attachPane, const std::function<bool()>& otherWaiting)
 {
     if (state.project.ControllerFamily != kFamilyCommand)
         return false;

@@ -30,8 +30,8 @@ bool ShowProgramEditor(AppState& state, QMdiArea& area, LinePort& line, const st
 // Run > Program: the run dialog, centred, for a command-language project only.
 bool ShowRunProgram(AppState& state, QMdiArea& area, LinePort& line);
 // View > Status: the I/O status window at the top left, or the open one to the front.
-bool ShowIoStatus(AppState& state, QMdiArea& area, LinePort& line, const std::function<void(ReceivedTextSink*)>& attachPane,
-                  const std::function<bool()>& otherWaiting);
+bool ShowIoStatus(AppState& state, QMdiArea& area, LinePort& line,
+                  const std::function<void(ReceivedTextSink*)>& attachPane, const std::function<bool()>& otherWaiting);
 // The run dialogs close when the project is no longer a command-language one.
 void ProjectTypeChanged(QMdiArea& area);
 

@@ -156,7 +156,8 @@ std::int32_t ReadDriveResolution(PacketPort& port)
 std::int32_t ReadMoveScanTime(PacketPort& port)
 {
     DriveState& drive = port.state().drive;
-    SetScratchRecord(drive.StepParamTable, drive_object::MoveScanTime, 2, 1, drive.StepParamTable[kScratchRecord].Value);
+    SetScratchRecord(drive.StepParamTable, drive_object::MoveScanTime, 2, 1,
+                     drive.StepParamTable[kScratchRecord].Value);
     if (const CommResult result = ReadScratch(port); result != comm::Ok)
         return result;
     return RoundToInt32(drive.StepParamTable[kScratchRecord].Value);

@@ -69,10 +69,10 @@ std::int32_t ReadMoveScanTime(PacketPort& port);
 
 // One stored move as the drive holds it.
 struct StoredMoveInfo {
-    double Accel = 0;          // rev/s²
-    double Decel = 0;          // rev/s²
-    double Velocity = 0;       // rev/s
-    std::int32_t Distance = 0; // steps
+    double Accel = 0;           // rev/s²
+    double Decel = 0;           // rev/s²
+    double Velocity = 0;        // rev/s
+    std::int32_t Distance = 0;  // steps
     // -1 and -2 the home moves; any other type word as it is (32 bits: a word above 32767 fits).
     std::int32_t MoveType = 0;
     // The resolution passed in when both reads succeeded, else the code of the read that failed.

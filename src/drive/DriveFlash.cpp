@@ -61,12 +61,14 @@ void WaitForUtility(AppState& state, const Clock& clock, QProcess& utility)
 {
     const std::vector<WakeSignal> ended{WakeSignal(&utility, &QProcess::finished)};
     for (;;) {
-        if (WaitUntil(clock, MakeDeadline(clock, kUtilityLimitSeconds),
-                      [&] { return utility.state() == QProcess::NotRunning; }, ended))
+        if (WaitUntil(
+                clock, MakeDeadline(clock, kUtilityLimitSeconds),
+                [&] { return utility.state() == QProcess::NotRunning; }, ended))
             return;
         const PromptAnswer answer = state.prompts().ask(
-            QString(), QStringLiteral("The Travix firmware download utility is still running. Select Retry to wait for "
-                                      "it, or Cancel to end it."),
+            QString(),
+            QStringLiteral("The Travix firmware download utility is still running. Select Retry to wait for "
+                           "it, or Cancel to end it."),
             PromptIcon::Warning, PromptButtons::RetryCancel);
         if (answer != PromptAnswer::Retry)
             return;
@@ -88,10 +90,11 @@ bool ReopenPort(SerialLink& link)
             // A fixed pause between tries: a half second taken to the whole second may be none.
             WaitUntil(clock, DeadlineAfter(clock, kReopenTryPause), [] { return false; });
         }
-        const PromptAnswer answer = state.prompts().ask(
-            QStringLiteral("Communication Error"),
-            QStringLiteral("Kinvora cannot open comm port %1 again after the firmware download.").arg(state.link.CommPortNumber),
-            PromptIcon::Warning, PromptButtons::RetryCancel);
+        const PromptAnswer answer =
+            state.prompts().ask(QStringLiteral("Communication Error"),
+                                QStringLiteral("Kinvora cannot open comm port %1 again after the firmware download.")
+                                    .arg(state.link.CommPortNumber),
+                                PromptIcon::Warning, PromptButtons::RetryCancel);
         if (answer != PromptAnswer::Retry)
             return false;
     }
@@ -150,13 +153,15 @@ void FlashTravixFirmware(SerialLink& link, FlashScreens& screens)
         return;
     const QString utilityName = FirmwareUtilityName(state.link.CommPortNumber);
     if (utilityName.isEmpty()) {
-        prompts.tell(QString(), QStringLiteral("The Travix firmware download utility can only support comm port 1 and 2."));
+        prompts.tell(QString(),
+                     QStringLiteral("The Travix firmware download utility can only support comm port 1 and 2."));
         return;
     }
     const QString utilityPath = folder.filePath(utilityName);
     const QFileInfo utilityInfo(utilityPath);
     if (!utilityInfo.isFile() || !utilityInfo.isExecutable()) {
-        prompts.tell(QString(), QStringLiteral("The Travix firmware download utility %1 was not found.").arg(utilityPath),
+        prompts.tell(QString(),
+                     QStringLiteral("The Travix firmware download utility %1 was not found.").arg(utilityPath),
                      PromptIcon::Critical);
         return;
     }

@@ -35,8 +35,7 @@ std::int16_t ReadMoveObject(PacketPort& port, std::int16_t object, std::int16_t 
 
 }  // namespace
 
-ReadOutcome ReadWithChoice(PacketPort& port, std::int16_t record, const std::function<void()>& prepare,
-                           bool* retried)
+ReadOutcome ReadWithChoice(PacketPort& port, std::int16_t record, const std::function<void()>& prepare, bool* retried)
 {
     AppState& state = port.state();
     for (;;) {

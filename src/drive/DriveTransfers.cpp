@@ -159,7 +159,8 @@ void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
             state.comm.TransferStatus = -2;
             return;
         }
-        if (const CommResult r = WriteScratchWords(port, static_cast<std::int16_t>(drive_object::MoveProfileFirst + k), 12, 6))
+        if (const CommResult r =
+                WriteScratchWords(port, static_cast<std::int16_t>(drive_object::MoveProfileFirst + k), 12, 6))
             return fail(r);
         progress.setProgressValue(2 + 2 * k);
         if (EncodeStoredMoveDistance(drive, state.prompts(), k) == -1) {
@@ -167,7 +168,8 @@ void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
             state.comm.TransferStatus = -2;
             return;
         }
-        if (const CommResult r = WriteScratchWords(port, static_cast<std::int16_t>(drive_object::MoveDistanceFirst + k), 14, 7))
+        if (const CommResult r =
+                WriteScratchWords(port, static_cast<std::int16_t>(drive_object::MoveDistanceFirst + k), 14, 7))
             return fail(r);
         progress.setProgressValue(3 + 2 * k);
     }
@@ -199,7 +201,8 @@ void SendProjectNameAndPrecision(PacketPort& port)
         CommFailed(state, QStringLiteral("Failed to download due to"), r);
         state.comm.TransferStatus = -1;
     }
-    if (const CommResult r = WriteScratch(port, drive_object::NumericPrecision, 2, drive.setup.NumericPrecision ? 1 : 0)) {
+    if (const CommResult r =
+            WriteScratch(port, drive_object::NumericPrecision, 2, drive.setup.NumericPrecision ? 1 : 0)) {
         CommFailed(state, QStringLiteral("Communication Failed due to "), r);
         state.comm.TransferStatus = -1;
     }

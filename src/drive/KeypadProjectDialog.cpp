@@ -15,8 +15,9 @@
 namespace kel {
 
 KeypadProjectDialog::KeypadProjectDialog(PacketPort& port, const std::function<void()>& loaded, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
       selection_(port)
 {
     setObjectName(QStringLiteral("frmKeypadPrjName"));
@@ -27,7 +28,8 @@ KeypadProjectDialog::KeypadProjectDialog(PacketPort& port, const std::function<v
     cboPrjNumber_->setObjectName(QStringLiteral("cboPrjNumber"));
     for (int i = 1; i <= kKeypadLocations; ++i)
         cboPrjNumber_->addItem(QString::number(i));
-    cboPrjNumber_->setToolTip(QStringLiteral("Select one project location you want to download the current project to"));
+    cboPrjNumber_->setToolTip(
+        QStringLiteral("Select one project location you want to download the current project to"));
     txtPrjName_ = new QPlainTextEdit(QStringLiteral("Untitled\r\n"), this);
     txtPrjName_->setObjectName(QStringLiteral("txtPrjName"));
     txtPrjName_->setReadOnly(true);

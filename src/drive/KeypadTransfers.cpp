@@ -147,7 +147,7 @@ std::int16_t CompileKeypadParameters(DriveState& drive, Prompts& prompts, DriveI
 
 std::int16_t RetrieveKeypadSetup(PacketPort& port)
 {
-    static constexpr std::int16_t kOrder[] = {15, 1,  2,  3,  5,  6,  7,  8,   9,   10,  12,  18, 19,
+    static constexpr std::int16_t kOrder[] = {15, 1,  2,  3,  5,  6,  7,  8,  9,   10,  12,  18, 19,
                                               26, 21, 20, 27, 30, 32, 33, 34, 120, 121, 122, 123};
     DriveState& drive = port.state().drive;
     for (const std::int16_t record : kOrder) {
@@ -240,7 +240,8 @@ std::int16_t ReadKeypadProjectNames(PacketPort& port, QString& text)
     const Deadline deadline = MakeDeadline(clock, 25);
     bool lastTookBytes = false;
     for (;;) {
-        if (!WaitUntil(clock, deadline, [&] { return port.GetInBufferCount() > 0; }, port.ReceivedSignals())) {
+        if (!WaitUntil(
+                clock, deadline, [&] { return port.GetInBufferCount() > 0; }, port.ReceivedSignals())) {
             lastTookBytes = false;
             break;
         }
@@ -256,8 +257,8 @@ std::int16_t ReadKeypadProjectNames(PacketPort& port, QString& text)
     }
     if (lastTookBytes)
         return 0;
-    state.prompts().tell(QStringLiteral("Time Out"), QStringLiteral("Timeout! The project names uploaded may be incorrect."),
-                         PromptIcon::Critical);
+    state.prompts().tell(QStringLiteral("Time Out"),
+                         QStringLiteral("Timeout! The project names uploaded may be incorrect."), PromptIcon::Critical);
     return -2;
 }
 

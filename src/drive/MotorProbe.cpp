@@ -55,7 +55,8 @@ void ProbeMotor(PacketPort& port, ProbeNotice& notice, const DeferRequest& defer
         for (;;) {
             notice.setBarValue(seconds);
             if (clock.Now() >= deadline.at) {
-                outcome = QStringLiteral("Motor probe failed. Please contact Kel technical support for further details");
+                outcome =
+                    QStringLiteral("Motor probe failed. Please contact Kel technical support for further details");
                 break;
             }
             const CommResult read = ReadDriveStatus(port);

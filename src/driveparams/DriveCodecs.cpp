@@ -14,13 +14,13 @@ namespace {
 
 // Records of the objects the codecs handle.
 namespace r {
-constexpr int MoveUnitAndRatio = 1, CommandResolution = 2, CommandDirection = 3, Profiling = 5,
-              ShutdownPolarity = 6, StopRate = 7, StopModeTimer = 8, IdleMode = 9, MotorName = 10,
-              RotorInertia = 12, ToothCount = 15, MechanicalSystem = 16, RatedTorque = 18, OperatingCurrent = 19,
-              RatedCurrent = 20, EncoderResolution = 21, Para1 = 22, SaturationCurrent = 26, Component1A = 28,
-              Component1B = 29, AntiResonance = 30, JogVelocityHigh = 32, JogVelocityLow = 33,
-              JogAcceleration = 34, Component3 = 35, ScanTime = 39, Component2 = 40, ParaBlockFirst = 41,
-              InputPolarity = 120, OutputPolarity = 121, InputDefinitions = 122, OutputDefinition = 123;
+constexpr int MoveUnitAndRatio = 1, CommandResolution = 2, CommandDirection = 3, Profiling = 5, ShutdownPolarity = 6,
+              StopRate = 7, StopModeTimer = 8, IdleMode = 9, MotorName = 10, RotorInertia = 12, ToothCount = 15,
+              MechanicalSystem = 16, RatedTorque = 18, OperatingCurrent = 19, RatedCurrent = 20, EncoderResolution = 21,
+              Para1 = 22, SaturationCurrent = 26, Component1A = 28, Component1B = 29, AntiResonance = 30,
+              JogVelocityHigh = 32, JogVelocityLow = 33, JogAcceleration = 34, Component3 = 35, ScanTime = 39,
+              Component2 = 40, ParaBlockFirst = 41, InputPolarity = 120, OutputPolarity = 121, InputDefinitions = 122,
+              OutputDefinition = 123;
 }  // namespace r
 
 // Steps per 0.00005 s per rev/s², and per rev/s: the drive's fixed-point scales.
@@ -44,8 +44,8 @@ double RecordValue(const DriveState& d, int index)
 double Word(const DriveState& d, int i)
 {
     return i >= 0 && static_cast<std::size_t>(i) < d.StepParamWords.size()
-               ? d.StepParamWords[static_cast<std::size_t>(i)].Value
-               : 0.0;
+        ? d.StepParamWords[static_cast<std::size_t>(i)].Value
+        : 0.0;
 }
 
 // Writes the words of the multi-word object of `record` at the running index (see the header).
@@ -111,9 +111,9 @@ void DecodeRevolutionFraction(DriveState& d, double& value, double k, int decima
     const DriveSetup& s = d.setup;
     if (s.StepResolution == 0 || s.GearRatioMotorRevs == 0)
         return;
-    const double v = RoundToDecimals(
-        (Word(d, 0) + Word(d, 1) / 65535) / (s.StepResolution * k) * s.GearRatioDistance / s.GearRatioMotorRevs,
-        decimals);
+    const double v = RoundToDecimals((Word(d, 0) + Word(d, 1) / 65535) / (s.StepResolution * k) * s.GearRatioDistance
+                                         / s.GearRatioMotorRevs,
+                                     decimals);
     if (s.MoveUnit == move_unit::Steps)
         value = v * s.StepResolution;
     else
@@ -368,10 +368,22 @@ CodecResult EncodePara(DriveState& d, int i)
 }
 }  // namespace
 
-CodecResult EncodePara1(DriveState& d) { return EncodePara(d, 0); }
-CodecResult EncodePara2(DriveState& d) { return EncodePara(d, 1); }
-CodecResult EncodePara3(DriveState& d) { return EncodePara(d, 2); }
-CodecResult EncodePara4(DriveState& d) { return EncodePara(d, 3); }
+CodecResult EncodePara1(DriveState& d)
+{
+    return EncodePara(d, 0);
+}
+CodecResult EncodePara2(DriveState& d)
+{
+    return EncodePara(d, 1);
+}
+CodecResult EncodePara3(DriveState& d)
+{
+    return EncodePara(d, 2);
+}
+CodecResult EncodePara4(DriveState& d)
+{
+    return EncodePara(d, 3);
+}
 
 CodecResult EncodeSaturationCurrent(DriveState& d, Prompts& prompts)
 {

@@ -37,34 +37,34 @@ double CalcMotorNaturalFrequency(double torque, double current, std::int32_t tee
 
 // --- encoders (record, object) ---
 
-CodecResult EncodeMoveUnitAndRatio(DriveState& drive, std::int16_t& word);                   // 1 (1)
+CodecResult EncodeMoveUnitAndRatio(DriveState& drive, std::int16_t& word);                     // 1 (1)
 CodecResult EncodeCommandResolution(DriveState& drive, Prompts& prompts, std::int16_t& word);  // 2 (2)
-CodecResult EncodeProfiling(DriveState& drive, std::int16_t& word);                          // 5 (5)
-CodecResult EncodeStopRate(DriveState& drive, std::int16_t& word);                           // 7 (7)
-CodecResult EncodeStopModeTimer(DriveState& drive);                                          // 8 (9)
-CodecResult EncodeIdleMode(DriveState& drive, std::int16_t& word);                           // 9 (8)
-CodecResult EncodeMotorName(DriveState& drive, std::int16_t& word);                          // 10 (10)
-CodecResult EncodeRotorInertia(DriveState& drive);                                           // 12 (12)
-CodecResult EncodeToothCount(DriveState& drive, Prompts& prompts);                           // 15 (15)
-CodecResult EncodeMechanicalSystem(DriveState& drive, std::int16_t& word);                   // 16 (16)
-CodecResult EncodeRatedTorque(DriveState& drive);                                            // 18 (18)
+CodecResult EncodeProfiling(DriveState& drive, std::int16_t& word);                            // 5 (5)
+CodecResult EncodeStopRate(DriveState& drive, std::int16_t& word);                             // 7 (7)
+CodecResult EncodeStopModeTimer(DriveState& drive);                                            // 8 (9)
+CodecResult EncodeIdleMode(DriveState& drive, std::int16_t& word);                             // 9 (8)
+CodecResult EncodeMotorName(DriveState& drive, std::int16_t& word);                            // 10 (10)
+CodecResult EncodeRotorInertia(DriveState& drive);                                             // 12 (12)
+CodecResult EncodeToothCount(DriveState& drive, Prompts& prompts);                             // 15 (15)
+CodecResult EncodeMechanicalSystem(DriveState& drive, std::int16_t& word);                     // 16 (16)
+CodecResult EncodeRatedTorque(DriveState& drive);                                              // 18 (18)
 CodecResult EncodeOperatingCurrent(DriveState& drive, Prompts& prompts, std::int16_t& word);   // 19 (19)
-CodecResult EncodeRatedCurrent(DriveState& drive);                                           // 20 (20)
-CodecResult EncodeEncoderResolution(DriveState& drive, std::int16_t& word);                  // 21 (21)
-CodecResult EncodePara1(DriveState& drive);                                                  // 22 to 25
+CodecResult EncodeRatedCurrent(DriveState& drive);                                             // 20 (20)
+CodecResult EncodeEncoderResolution(DriveState& drive, std::int16_t& word);                    // 21 (21)
+CodecResult EncodePara1(DriveState& drive);                                                    // 22 to 25
 CodecResult EncodePara2(DriveState& drive);
 CodecResult EncodePara3(DriveState& drive);
 CodecResult EncodePara4(DriveState& drive);
-CodecResult EncodeSaturationCurrent(DriveState& drive, Prompts& prompts);                    // 26 (26)
-CodecResult EncodeComponent1A(DriveState& drive);                                            // 28 (28)
-CodecResult EncodeComponent1B(DriveState& drive);                                            // 29 (29)
-CodecResult EncodeComponent2(DriveState& drive);                                             // 40 (40)
-CodecResult EncodeComponent3(DriveState& drive);                                             // 35 (35)
-CodecResult EncodeAntiResonanceGains(DriveState& drive, std::int16_t& word);                 // 30 (30)
-CodecResult EncodeJogVelocityHigh(DriveState& drive, std::int16_t& word);                    // 32 (32)
-CodecResult EncodeJogVelocityLow(DriveState& drive, std::int16_t& word);                     // 33 (33)
-CodecResult EncodeJogAcceleration(DriveState& drive, std::int16_t& word);                    // 34 (34)
-CodecResult EncodeScanTime(DriveState& drive);                                               // 39 (39)
+CodecResult EncodeSaturationCurrent(DriveState& drive, Prompts& prompts);     // 26 (26)
+CodecResult EncodeComponent1A(DriveState& drive);                             // 28 (28)
+CodecResult EncodeComponent1B(DriveState& drive);                             // 29 (29)
+CodecResult EncodeComponent2(DriveState& drive);                              // 40 (40)
+CodecResult EncodeComponent3(DriveState& drive);                              // 35 (35)
+CodecResult EncodeAntiResonanceGains(DriveState& drive, std::int16_t& word);  // 30 (30)
+CodecResult EncodeJogVelocityHigh(DriveState& drive, std::int16_t& word);     // 32 (32)
+CodecResult EncodeJogVelocityLow(DriveState& drive, std::int16_t& word);      // 33 (33)
+CodecResult EncodeJogAcceleration(DriveState& drive, std::int16_t& word);     // 34 (34)
+CodecResult EncodeScanTime(DriveState& drive);                                // 39 (39)
 // Object 41 + k: four 32-bit words ParaBlock(k, 0) to (k, 3).
 CodecResult EncodeParaBlock(DriveState& drive, std::int16_t& word, int k);
 

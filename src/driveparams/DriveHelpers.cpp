@@ -10,13 +10,16 @@ namespace kel {
 namespace {
 
 constexpr IoFunction kInputFunctions[] = {
-    {"EOT", 6},  {"Jog +", 1}, {"Jog -", 2},     {"Jog Speed", 3}, {"Kill", 5},
-    {"Move Select", 8}, {"Stop", 4}, {"Undefined", 0}, {"Warm Boot", 9},
+    {"EOT", 6},         {"Jog +", 1}, {"Jog -", 2},     {"Jog Speed", 3}, {"Kill", 5},
+    {"Move Select", 8}, {"Stop", 4},  {"Undefined", 0}, {"Warm Boot", 9},
 };
 constexpr std::int32_t kUndefinedInput = 7;
 
 constexpr IoFunction kOutputFunctions[] = {
-    {"Brake", 1}, {"In Motion", 2}, {"Stalled", 4}, {"Undefined", 0},
+    {"Brake", 1},
+    {"In Motion", 2},
+    {"Stalled", 4},
+    {"Undefined", 0},
 };
 constexpr std::int32_t kUndefinedOutput = 3;
 
@@ -36,8 +39,8 @@ const char* const kUndefinedFault = "     Undefined Fault";
 std::int32_t CodeAt(std::span<const IoFunction> list, std::int32_t position)
 {
     return position >= 0 && position < static_cast<std::int32_t>(list.size())
-               ? list[static_cast<std::size_t>(position)].Code
-               : 0;
+        ? list[static_cast<std::size_t>(position)].Code
+        : 0;
 }
 
 std::int32_t PositionOf(std::span<const IoFunction> list, std::int32_t code, std::int32_t undefined)

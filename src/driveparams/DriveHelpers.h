@@ -22,8 +22,8 @@ double CalcRecommendedAntiResGain(std::int16_t flag, double torquePerAmp, double
 // --- I/O function lists ---
 
 struct IoFunction {
-    const char* Text;  // as the list shows it
-    std::int32_t Code; // the drive's 4-bit function code
+    const char* Text;   // as the list shows it
+    std::int32_t Code;  // the drive's 4-bit function code
 };
 // The input and output function lists in list order.
 std::span<const IoFunction> InputFunctionList();

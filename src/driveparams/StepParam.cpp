@@ -51,8 +51,8 @@ std::int64_t ObjectValueBytes(const StepParamArray& table, const StepParamWordLi
     return bytes;
 }
 
-void SetScratchRecord(StepParamArray& table, std::int16_t objectId, std::int16_t size,
-                      std::int16_t wordCount, double value)
+void SetScratchRecord(StepParamArray& table, std::int16_t objectId, std::int16_t size, std::int16_t wordCount,
+                      double value)
 {
     StepParamRec& rec = table[kScratchRecord];
     rec.ObjectId = objectId;

@@ -40,8 +40,8 @@ std::int64_t ObjectValueBytes(const StepParamArray& table, const StepParamWordLi
 
 // Prepares the scratch record for a single-object read or write: object, size, word count,
 // value, Next 0.
-void SetScratchRecord(StepParamArray& table, std::int16_t objectId, std::int16_t size,
-                      std::int16_t wordCount, double value = 0.0);
+void SetScratchRecord(StepParamArray& table, std::int16_t objectId, std::int16_t size, std::int16_t wordCount,
+                      double value = 0.0);
 
 // Sizes the word list to `count` words linked in order from index 0 (each of `wordSize` bytes,
 // one word each), the last one ending the chain; so a scratch record with Next 0 names them.

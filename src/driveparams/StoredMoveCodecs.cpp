@@ -208,11 +208,12 @@ std::int16_t EncodeStoredMoveProfile(DriveState& d, Prompts& prompts, int k)
         const double turns = std::fabs(m.MoveDistances[i] / res);
         const double peak = std::sqrt(turns * 2 * a * dec / (a + dec));
         if (peak < m.MoveVelocities[i]) {
-            const PromptAnswer answer = prompts.ask(
-                QStringLiteral("Move Profile Error"),
-                MoveText(k, "is a collapsed move.  Do you wish to have Kinvora recalculate this move as a "
-                            "triangular profile?"),
-                PromptIcon::Question, PromptButtons::YesNo);
+            const PromptAnswer answer =
+                prompts.ask(QStringLiteral("Move Profile Error"),
+                            MoveText(k,
+                                     "is a collapsed move.  Do you wish to have Kinvora recalculate this move as a "
+                                     "triangular profile?"),
+                            PromptIcon::Question, PromptButtons::YesNo);
             if (answer != PromptAnswer::Yes)
                 return -1;
             m.MoveVelocities[i] = peak;
@@ -310,8 +311,7 @@ void DecodeMoveAccel(DriveState& d, double integerWord, double fractionWord, int
 void DecodeMoveVelocity(DriveState& d, double integerWord, double fractionWord, int k)
 {
     if (IsMove(k) && d.setup.StepResolution != 0)
-        d.driveMoves.MoveVelocities[Slot(k)] =
-            MoveVelocityFromWords(integerWord, fractionWord, d.setup.StepResolution);
+        d.driveMoves.MoveVelocities[Slot(k)] = MoveVelocityFromWords(integerWord, fractionWord, d.setup.StepResolution);
 }
 
 void DecodeMoveDecel(DriveState& d, double integerWord, double fractionWord, int k)

@@ -58,12 +58,12 @@ bool Blank(const QString& text)
 struct MoveRule {
     const char* subject;
     const char* title;
-    int decimals;             // the typed value is cut to
-    double minimum;           // rev/s or rev/s²
-    double maximum;           // 0: 200000000 steps/s² at the resolution
-    double raiseExtended;     // the user value after Yes to the minimum is at least
+    int decimals;          // the typed value is cut to
+    double minimum;        // rev/s or rev/s²
+    double maximum;        // 0: 200000000 steps/s² at the resolution
+    double raiseExtended;  // the user value after Yes to the minimum is at least
     double raiseStandard;
-    int shownExtended;        // decimals shown (steps: whole)
+    int shownExtended;  // decimals shown (steps: whole)
     int shownStandard;
     double DriveSetup::*value;
 };
@@ -72,14 +72,13 @@ constexpr double kMaxAccelSteps = 200000000;
 
 const MoveRule& RuleOf(DriveAxisField field)
 {
-    static const MoveRule accel{"The Jog Accel", "Move Profile Error", 3, 0.001, 0, 0.001, 0.1, 3, 1,
+    static const MoveRule accel{"The Jog Accel",      "Move Profile Error", 3, 0.001, 0, 0.001, 0.1, 3, 1,
                                 &DriveSetup::JogAccel};
-    static const MoveRule high{"The Jog-High", "Move Profile Error", 5, 0.00002, 100, 0.00002, 0.01, 5, 2,
+    static const MoveRule high{"The Jog-High",         "Move Profile Error", 5, 0.00002, 100, 0.00002, 0.01, 5, 2,
                                &DriveSetup::JogVelHigh};
-    static const MoveRule low{"The Jog-Low", "Move Profile Error", 5, 0.00002, 100, 0.00002, 0.01, 5, 2,
+    static const MoveRule low{"The Jog-Low",         "Move Profile Error", 5, 0.00002, 100, 0.00002, 0.01, 5, 2,
                               &DriveSetup::JogVelLow};
-    static const MoveRule stop{"The Stop Rate", "Setup Error", 3, 0.001, 0, 0.001, 0.1, 3, 1,
-                               &DriveSetup::StopRate};
+    static const MoveRule stop{"The Stop Rate", "Setup Error", 3, 0.001, 0, 0.001, 0.1, 3, 1, &DriveSetup::StopRate};
     switch (field) {
     case DriveAxisField::JogAccel: return accel;
     case DriveAxisField::JogHigh: return high;
@@ -305,8 +304,7 @@ QString CheckMoveField(DriveState& drive, Prompts& prompts, DriveAxisField field
         ConvertMoveToDriveUnits(drive, kJogConversionSlot);
         driveValue = slot.JogConvDriveValue;
     }
-    const double maximum =
-        rule.maximum != 0 ? rule.maximum : kMaxAccelSteps / static_cast<double>(s.StepResolution);
+    const double maximum = rule.maximum != 0 ? rule.maximum : kMaxAccelSteps / static_cast<double>(s.StepResolution);
     std::optional<double> limit;
     EntryFault fault = EntryFault::AboveMaximum;
     if (driveValue > maximum) {
@@ -316,9 +314,10 @@ QString CheckMoveField(DriveState& drive, Prompts& prompts, DriveAxisField field
         fault = EntryFault::BelowMinimum;
     }
     if (limit) {
-        const QString question = CorrectionQuestion(QString::fromLatin1(rule.subject) + QStringLiteral(" velocity"), fault);
-        const PromptAnswer a = prompts.ask(QString::fromLatin1(rule.title), question, PromptIcon::Question,
-                                           PromptButtons::YesNo);
+        const QString question =
+            CorrectionQuestion(QString::fromLatin1(rule.subject) + QStringLiteral(" velocity"), fault);
+        const PromptAnswer a =
+            prompts.ask(QString::fromLatin1(rule.title), question, PromptIcon::Question, PromptButtons::YesNo);
         if (a == PromptAnswer::Yes) {
             slot.JogConvDriveValue = *limit;
             ConvertMoveToUserUnits(drive, kJogConversionSlot);

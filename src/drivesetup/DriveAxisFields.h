@@ -27,17 +27,17 @@ double RoundDecimalsHalfEven(double v, int decimals);
 // --- keys ---
 
 enum class DriveAxisField {
-    SmoothingGain,   // txtBandWidth
-    DampingGain1,    // txtDampingG(0)
-    DampingGain2,    // txtDampingG(1)
-    IdlePercent,     // txtIdlePercent
-    IdleTime,        // txtIdleTime
-    StopModeTime,    // txtSTTime
-    JogAccel,        // txtJogAccel
-    JogHigh,         // txtJogHigh
-    JogLow,          // txtJogLow
-    StopRate,        // txtStopRate
-    TestSpeed,       // txtTSpeed1 to 3, member 0
+    SmoothingGain,  // txtBandWidth
+    DampingGain1,   // txtDampingG(0)
+    DampingGain2,   // txtDampingG(1)
+    IdlePercent,    // txtIdlePercent
+    IdleTime,       // txtIdleTime
+    StopModeTime,   // txtSTTime
+    JogAccel,       // txtJogAccel
+    JogHigh,        // txtJogHigh
+    JogLow,         // txtJogLow
+    StopRate,       // txtStopRate
+    TestSpeed,      // txtTSpeed1 to 3, member 0
 };
 
 // The keys a field takes and where typing stops.
@@ -45,9 +45,9 @@ NumberKeys DriveAxisFieldKeys(DriveAxisField field);
 
 // What Enter does in a field.
 enum class EnterAction {
-    Discard,     // nothing
-    FillZero,    // an empty field becomes "0", no check
-    Check,       // the lost-focus check runs
+    Discard,   // nothing
+    FillZero,  // an empty field becomes "0", no check
+    Check,     // the lost-focus check runs
 };
 EnterAction DriveAxisEnterAction(DriveAxisField field);
 

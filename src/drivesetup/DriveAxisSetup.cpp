@@ -73,18 +73,17 @@ void DriveAxisCopy::restore(DriveSetup& s) const
 bool DriveAxisCopy::changed(const DriveSetup& s) const
 {
     const DriveSetup& c = copy_;
-    return s.StepCommandType != c.StepCommandType || s.StepDirection != c.StepDirection ||
-           s.SmoothingGain != c.SmoothingGain || s.ProfilingMode != c.ProfilingMode ||
-           s.ShutdownPolarity != c.ShutdownPolarity || s.StopRate != c.StopRate ||
-           s.StopModeDelay != c.StopModeDelay || s.IdleModeDelay != c.IdleModeDelay ||
-           s.IdleCurrentPercent != c.IdleCurrentPercent || s.StopModeEnabled != c.StopModeEnabled ||
-           s.IdleModeEnabled != c.IdleModeEnabled || s.MotorName != sMotorNameTemp ||
-           s.GearRatioMotorRevs != c.GearRatioMotorRevs || s.GearRatioDistance != c.GearRatioDistance ||
-           s.MoveUnit != c.MoveUnit || s.LoadMassOrInertia != c.LoadMassOrInertia || s.MechSystem != c.MechSystem ||
-           s.MechPartNumber != c.MechPartNumber || s.MechLength != c.MechLength ||
-           s.AntiResGainA != c.AntiResGainA || s.AntiResGainB != c.AntiResGainB ||
-           s.AntiResEnabled != c.AntiResEnabled || s.JogAccel != c.JogAccel || s.JogVelHigh != c.JogVelHigh ||
-           s.JogVelLow != c.JogVelLow || s.EncoderResolution != c.EncoderResolution;
+    return s.StepCommandType != c.StepCommandType || s.StepDirection != c.StepDirection
+        || s.SmoothingGain != c.SmoothingGain || s.ProfilingMode != c.ProfilingMode
+        || s.ShutdownPolarity != c.ShutdownPolarity || s.StopRate != c.StopRate || s.StopModeDelay != c.StopModeDelay
+        || s.IdleModeDelay != c.IdleModeDelay || s.IdleCurrentPercent != c.IdleCurrentPercent
+        || s.StopModeEnabled != c.StopModeEnabled || s.IdleModeEnabled != c.IdleModeEnabled
+        || s.MotorName != sMotorNameTemp || s.GearRatioMotorRevs != c.GearRatioMotorRevs
+        || s.GearRatioDistance != c.GearRatioDistance || s.MoveUnit != c.MoveUnit
+        || s.LoadMassOrInertia != c.LoadMassOrInertia || s.MechSystem != c.MechSystem
+        || s.MechPartNumber != c.MechPartNumber || s.MechLength != c.MechLength || s.AntiResGainA != c.AntiResGainA
+        || s.AntiResGainB != c.AntiResGainB || s.AntiResEnabled != c.AntiResEnabled || s.JogAccel != c.JogAccel
+        || s.JogVelHigh != c.JogVelHigh || s.JogVelLow != c.JogVelLow || s.EncoderResolution != c.EncoderResolution;
 }
 
 QString ResolutionText(std::int32_t resolution)
@@ -129,11 +128,10 @@ QString CheckResolution(DriveSetup& s, Prompts& prompts, const QString& text, st
         proposed = value / t * t;
     std::int32_t result = value;
     if (proposed) {
-        const PromptAnswer a = prompts.ask(
-            QStringLiteral("Setup Error"),
-            QStringLiteral(
-                "The Step Resolution has been set to an invalid value. Do you wish to have Kinvora correct this value?"),
-            PromptIcon::Question, PromptButtons::YesNo);
+        const PromptAnswer a = prompts.ask(QStringLiteral("Setup Error"),
+                                           QStringLiteral("The Step Resolution has been set to an invalid value. Do "
+                                                          "you wish to have Kinvora correct this value?"),
+                                           PromptIcon::Question, PromptButtons::YesNo);
         result = a == PromptAnswer::Yes ? static_cast<std::int32_t>(*proposed) : previous;
     }
     s.StepResolution = result;

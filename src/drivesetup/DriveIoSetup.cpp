@@ -80,14 +80,14 @@ QString inputLampText(const DriveSetup& setup, int n)
 {
     if (!ValidInput(n))
         return {};
-    return inputName(setup, n) + QStringLiteral("  ( ") + polarityCaption(ActiveHigh(setup.InputPolarity, n)) +
-           QStringLiteral(" )");
+    return inputName(setup, n) + QStringLiteral("  ( ") + polarityCaption(ActiveHigh(setup.InputPolarity, n))
+        + QStringLiteral(" )");
 }
 
 QString outputLampText(const DriveSetup& setup)
 {
-    return outputName(setup) + QStringLiteral("  ( ") + polarityCaption((setup.OutputPolarity & 1) != 0) +
-           QStringLiteral(" )");
+    return outputName(setup) + QStringLiteral("  ( ") + polarityCaption((setup.OutputPolarity & 1) != 0)
+        + QStringLiteral(" )");
 }
 
 }  // namespace DriveIoNames

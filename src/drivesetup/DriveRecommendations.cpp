@@ -113,9 +113,12 @@ void ApplySaturationCurrent(DriveSetup& s, const QString& text)
 
 MotorFieldTexts MotorFieldsText(const DriveSetup& s)
 {
-    return {FormatDecimalsRange(s.RatedTorque, 1, 7),      FormatDecimalsRange(s.OperatingCurrent, 1, 2),
-            FormatDecimalsRange(s.SaturationCurrent, 1, 2), FormatDecimalsRange(s.RotorInertia, 1, 3),
-            FormatInteger(s.ToothCount),                    FormatDecimalsRange(s.TotalInertia, 1, 3)};
+    return {FormatDecimalsRange(s.RatedTorque, 1, 7),
+            FormatDecimalsRange(s.OperatingCurrent, 1, 2),
+            FormatDecimalsRange(s.SaturationCurrent, 1, 2),
+            FormatDecimalsRange(s.RotorInertia, 1, 3),
+            FormatInteger(s.ToothCount),
+            FormatDecimalsRange(s.TotalInertia, 1, 3)};
 }
 
 QString RecommendationText(double value, int minDecimals, int maxDecimals)

@@ -78,7 +78,8 @@ void WriteAndTell(PacketPort& port, const QuellixLink& link, QuellixComponent c)
         return;
     if (WriteComponentObject(port, c) != comm::Ok)
         port.state().prompts().tell(
-            QString(), QStringLiteral("Failed to download the data. Please check the connection and communication port setup."));
+            QString(),
+            QStringLiteral("Failed to download the data. Please check the connection and communication port setup."));
 }
 
 CommResult WriteVelocity(PacketPort& port, double stepsPerPeriod)
@@ -135,7 +136,8 @@ QuellixEntry EnterQuellixPage(PacketPort& port, QuellixLink& link, const DeferRe
         link.tuningLive = result == comm::Ok;
         if (result != comm::Ok) {
             if (result == comm::UnitNotFound)
-                state.prompts().tell(QString(), QStringLiteral("Kinvora cannot find the unit. Please check the unit number."));
+                state.prompts().tell(QString(),
+                                     QStringLiteral("Kinvora cannot find the unit. Please check the unit number."));
             entry = QuellixEntry::Failed;
         } else if ((state.drive.DriveStatus & kKeypadBit) != 0) {
             link.tuningLive = false;

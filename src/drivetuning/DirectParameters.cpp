@@ -60,9 +60,10 @@ bool DirectParameters::readRequest(std::int16_t& id, int& n)
         return false;
     }
     if (!length || *length < 1 || *length > kDirectMaxWords || *length != std::trunc(*length)) {
-        prompts.tell(QString(),
-                     QStringLiteral("The parameter length must be a whole number from 1 to %1 words.").arg(kDirectMaxWords),
-                     PromptIcon::Warning);
+        prompts.tell(
+            QString(),
+            QStringLiteral("The parameter length must be a whole number from 1 to %1 words.").arg(kDirectMaxWords),
+            PromptIcon::Warning);
         return false;
     }
     id = static_cast<std::int16_t>(*index);
@@ -92,8 +93,8 @@ void DirectParameters::send()
         if (!f.trimmed().isEmpty() && !ReadEntryNumber(f))
             valuesOk = false;
     if (!valuesOk) {
-        port_.state().prompts().tell(QString(), QStringLiteral("The parameter values must be numbers separated by \",\"."),
-                                     PromptIcon::Warning);
+        port_.state().prompts().tell(
+            QString(), QStringLiteral("The parameter values must be numbers separated by \",\"."), PromptIcon::Warning);
         buttonsEnabled = true;
         return;
     }

@@ -37,8 +37,9 @@ QString DriveStatusText(std::uint16_t status)
         text += QStringLiteral("     Orvane Option") + kLine;
     const int fault = (status & status_bit::FaultMask) >> 12;
     if (fault == 0) {
-        text += (status & status_bit::Shutdown ? QStringLiteral("     Drive is Shutdown") : QStringLiteral("     Drive is Enabled"))
-                + kLine;
+        text += (status & status_bit::Shutdown ? QStringLiteral("     Drive is Shutdown")
+                                               : QStringLiteral("     Drive is Enabled"))
+            + kLine;
         return text;
     }
     text += QStringLiteral("     Drive is Faulted") + kLine;
@@ -83,7 +84,8 @@ QString InputLampLabel(const DriveSetup& setup, int n)
         name = QStringLiteral("Undefined");
     const std::int32_t hi = InputHighMasks[n];
     const std::int32_t lo = InputLowMasks[n];
-    const bool high = (hi != 0 && (hi & setup.InputPolarity) != 0) || (hi == 0 && lo != 0 && (lo & setup.InputPolarity) == 0);
+    const bool high =
+        (hi != 0 && (hi & setup.InputPolarity) != 0) || (hi == 0 && lo != 0 && (lo & setup.InputPolarity) == 0);
     return name + (high ? QStringLiteral("  ( A.H. )") : QStringLiteral("  ( A.L. )"));
 }
 

@@ -28,7 +28,10 @@ QString DriveStatusText(std::uint16_t status);
 // The picture of a lamp that is on or off ("misc15.ico", "misc14.ico").
 QString StatusLampFile(bool on);
 // Lamp n (0 to 3 the inputs, 4 the output) of a status word.
-inline bool StatusLampOn(std::uint16_t status, int n) { return (status >> n) & 1; }
+inline bool StatusLampOn(std::uint16_t status, int n)
+{
+    return (status >> n) & 1;
+}
 
 // The units and gear factors the window last read from the drive.
 struct StatusDisplayUnits {

@@ -78,7 +78,8 @@ DriveStatusWindow::DriveStatusWindow(AppState& state, PacketPort& port, DriveSta
     values->setObjectName(QStringLiteral("fraVelPos"));
     auto* valueGrid = new QGridLayout(values);
     for (int i = 0; i < 2; ++i) {
-        QLabel* item = Label(QStringLiteral("lblDisplayItem%1").arg(i), i == 0 ? QStringLiteral("Position") : QStringLiteral("Velocity"), values);
+        QLabel* item = Label(QStringLiteral("lblDisplayItem%1").arg(i),
+                             i == 0 ? QStringLiteral("Position") : QStringLiteral("Velocity"), values);
         item->setToolTip(QStringLiteral("Double click to select display unit"));
         valueGrid->addWidget(item, i, 0);
     }

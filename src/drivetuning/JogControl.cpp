@@ -114,7 +114,8 @@ bool JogControl::validate(bool high)
     bool asked = false;
     const auto ask = [&](const char* phrase, double limit) {
         asked = true;
-        const QString q = name + QLatin1String(phrase) + QStringLiteral(" Do you wish to have Kinvora correct this value?");
+        const QString q =
+            name + QLatin1String(phrase) + QStringLiteral(" Do you wish to have Kinvora correct this value?");
         if (state.prompts().ask(QStringLiteral("Setup Error"), q, PromptIcon::Question, PromptButtons::YesNo)
             == PromptAnswer::Yes) {
             m.JogConvDriveValue = limit;

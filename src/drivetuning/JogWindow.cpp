@@ -18,8 +18,9 @@
 
 namespace kel {
 
-JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer, std::function<void(std::vector<int>)> withdraw,
-                     std::function<QTimer*()> statusTimer, QWidget* parent)
+JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer,
+                     std::function<void(std::vector<int>)> withdraw, std::function<QTimer*()> statusTimer,
+                     QWidget* parent)
     : MdiChildWindow(QStringLiteral("frmRunJog"), parent), state_(state),
       control_(port, std::move(defer), std::move(statusTimer)), withdraw_(std::move(withdraw))
 {

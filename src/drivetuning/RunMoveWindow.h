@@ -23,8 +23,8 @@ class RunMoveWindow : public MdiChildWindow, public RegisteredWindow {
     Q_OBJECT
 
 public:
-    RunMoveWindow(AppState& state, PacketPort& port, DeferRequest defer,
-                  std::function<void(std::vector<int>)> withdraw, QWidget* parent = nullptr);
+    RunMoveWindow(AppState& state, PacketPort& port, DeferRequest defer, std::function<void(std::vector<int>)> withdraw,
+                  QWidget* parent = nullptr);
     ~RunMoveWindow() override;
 
     WindowKind windowKind() const override { return WindowKind::RunMove; }

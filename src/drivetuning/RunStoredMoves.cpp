@@ -66,9 +66,9 @@ RunMoveRow RunMoveRowText(const DriveSetup& s, double accel, double decel, doubl
     }
     if (moveType == -1)
         row.velocity.prepend(u'-');
-    row.type = moveType == 0 ? QStringLiteral("Incremental")
-               : (moveType == -1 || moveType == -2) ? QStringLiteral("Home")
-                                                    : QStringLiteral("Absolute");
+    row.type = moveType == 0                 ? QStringLiteral("Incremental")
+        : (moveType == -1 || moveType == -2) ? QStringLiteral("Home")
+                                             : QStringLiteral("Absolute");
     return row;
 }
 

@@ -26,8 +26,8 @@ inline const QString kRunMoveCommText =
     QStringLiteral("Cannot communicate with the drive. Please check the wiring, comm port address and unit address.");
 
 // The four texts of a move as the drive holds it (rev/s², rev/s, steps) in the project's unit.
-RunMoveRow RunMoveRowText(const DriveSetup& setup, double accel, double decel, double velocity,
-                          std::int32_t distance, std::int32_t moveType, std::int32_t resolution);
+RunMoveRow RunMoveRowText(const DriveSetup& setup, double accel, double decel, double velocity, std::int32_t distance,
+                          std::int32_t moveType, std::int32_t resolution);
 
 class RunStoredMoves {
 public:

@@ -120,7 +120,10 @@ bool StoredMoveEditor::keyPasses(MoveField field, const QString& text, int keyCo
     switch (field) {
     case MoveField::Accel:
     case MoveField::Decel: break;
-    case MoveField::Velocity: low = 45; blockedAt = 13; break;
+    case MoveField::Velocity:
+        low = 45;
+        blockedAt = 13;
+        break;
     case MoveField::Position: low = 45; break;
     case MoveField::ScanTime: blockedAt = 7; break;
     }

@@ -157,8 +157,8 @@ void StoredMoveSetupWindow::render()
         velocity_[k]->setText(rows[k].velocity);
         position_[k]->setText(rows[k].position);
         QRadioButton* b = rows[k].option == MoveOption::Home ? home_[k]
-                          : rows[k].option == MoveOption::Inc ? inc_[k]
-                                                              : abs_[k];
+            : rows[k].option == MoveOption::Inc              ? inc_[k]
+                                                             : abs_[k];
         b->setChecked(true);
     }
     scan_->setText(editor_.scanText());
@@ -173,8 +173,8 @@ void StoredMoveSetupWindow::pull()
         rows[k].velocity = velocity_[k]->text();
         rows[k].position = position_[k]->text();
         rows[k].option = home_[k]->isChecked() ? MoveOption::Home
-                         : inc_[k]->isChecked() ? MoveOption::Inc
-                                                : MoveOption::Abs;
+            : inc_[k]->isChecked()             ? MoveOption::Inc
+                                               : MoveOption::Abs;
     }
     editor_.scanText() = scan_->text();
 }

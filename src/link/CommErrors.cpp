@@ -24,7 +24,7 @@ QString CommErrorText(CommResult code)
 void AskCommErrorAction(AppState& state, std::int16_t& code)
 {
     switch (state.prompts().ask(QStringLiteral("Error on Sending Data"), CommErrorText(code), PromptIcon::None,
-                               PromptButtons::AbortRetryIgnore)) {
+                                PromptButtons::AbortRetryIgnore)) {
     case PromptAnswer::Retry: code = comm_action::Retry; break;
     case PromptAnswer::Ignore: code = comm_action::Ignore; break;
     default: code = comm_action::Abort; break;

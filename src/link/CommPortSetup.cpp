@@ -212,8 +212,9 @@ bool CommPortSetup::ok()
 
     const std::int64_t unit = RoundHalfEvenToInt(Val(form_.unitText));
     if (unit > kMaxUnitNumber || unit < kMinUnitNumber) {
-        state.prompts().tell(QString(), QStringLiteral("The unit number must be between ") + QString::number(kMinUnitNumber)
-                        + QStringLiteral(" and ") + QString::number(kMaxUnitNumber));
+        state.prompts().tell(QString(),
+                             QStringLiteral("The unit number must be between ") + QString::number(kMinUnitNumber)
+                                 + QStringLiteral(" and ") + QString::number(kMaxUnitNumber));
         return false;
     }
     state.link.UnitAddress = form_.unitText;

@@ -62,9 +62,9 @@ public:
     };
 
     struct Hooks {
-        DeferRequest defer;                                  // the link is busy: put off the test
-        DriveStatusRead readDriveStatus;                     // default: ReadDriveStatus
-        std::function<void(bool busy)> showBusy;             // hourglass and dialog disabled
+        DeferRequest defer;                       // the link is busy: put off the test
+        DriveStatusRead readDriveStatus;          // default: ReadDriveStatus
+        std::function<void(bool busy)> showBusy;  // hourglass and dialog disabled
     };
 
     CommPortSetup(SerialLink& link, CommEchoMemory& echo, Hooks hooks = {});

@@ -50,8 +50,9 @@ void SetChecked(QRadioButton* option, bool checked)
 }  // namespace
 
 CommPortSetupDialog::CommPortSetupDialog(SerialLink& link, CommEchoMemory& echo, DeferRequest defer, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
       setup_(link, echo, CommPortSetup::Hooks{std::move(defer), {}, [this](bool busy) { showBusy(busy); }})
 {
     setObjectName(QStringLiteral("fmComConfig"));
@@ -90,8 +91,8 @@ void CommPortSetupDialog::build()
     rbComm_[4] = Option(QStringLiteral("rbComm4"), QStringLiteral("Other"),
                         QStringLiteral("Use Any Specified Comm Port"), portFrame);
     portLayout->addWidget(rbComm_[4], 4, 0);
-    txtPortNum_ = IntegerField(QStringLiteral("txtPortNum"), QStringLiteral("Serial Port Number other than 1 through 4"),
-                              portFrame);
+    txtPortNum_ = IntegerField(QStringLiteral("txtPortNum"),
+                               QStringLiteral("Serial Port Number other than 1 through 4"), portFrame);
     txtPortNum_->setAlignment(Qt::AlignRight);
     txtPortNum_->setMaximumWidth(60);
     txtPortNum_->installEventFilter(this);

@@ -19,16 +19,18 @@ void DrainOutput(LinePort& link, bool askAtDeadline)
     const Clock& clock = link.clock();
     Deadline deadline = MakeDeadline(clock, 2 + link.BytesToWrite() / 1000.0);
     while (link.BytesToWrite() > 0) {
-        if (WaitUntil(clock, deadline, [&] { return link.BytesToWrite() == 0; }, link.WrittenSignals()))
+        if (WaitUntil(
+                clock, deadline, [&] { return link.BytesToWrite() == 0; }, link.WrittenSignals()))
             return;
         if (!askAtDeadline)
             return;
         const QString text = QStringLiteral("Kinvora timed out waiting for the comm send buffer to empty.  ")
-                             + kLineBreak + QStringLiteral("There are ") + QString::number(link.BytesToWrite())
-                             + QStringLiteral(" characters waiting to be sent.  ") + kLineBreak
-                             + QStringLiteral("Would you like to send anyway? ") + kLineBreak
-                             + QStringLiteral("Select Yes to try to send, or No to continue waiting.");
-        if (link.state().prompts().ask(QString(), text, PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes)
+            + kLineBreak + QStringLiteral("There are ") + QString::number(link.BytesToWrite())
+            + QStringLiteral(" characters waiting to be sent.  ") + kLineBreak
+            + QStringLiteral("Would you like to send anyway? ") + kLineBreak
+            + QStringLiteral("Select Yes to try to send, or No to continue waiting.");
+        if (link.state().prompts().ask(QString(), text, PromptIcon::Question, PromptButtons::YesNo)
+            == PromptAnswer::Yes)
             return;
         deadline = MakeDeadline(clock, 2 + link.BytesToWrite() / 1000.0);
     }
@@ -71,9 +73,9 @@ void SendCommand(LinePort& link, const QString& text)
 void ShowCommFailedMessage(AppState& state)
 {
     state.prompts().ask(QString(),
-        QStringLiteral("Communications failed.  Check the wiring, the comm port ")
-            + QStringLiteral("and verify the unit address."),
-        PromptIcon::Warning, PromptButtons::Ok);
+                        QStringLiteral("Communications failed.  Check the wiring, the comm port ")
+                            + QStringLiteral("and verify the unit address."),
+                        PromptIcon::Warning, PromptButtons::Ok);
 }
 
 bool IsEndOfUpload(const QString& line)

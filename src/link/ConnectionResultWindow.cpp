@@ -13,8 +13,9 @@ namespace kel {
 
 ConnectionResultWindow::ConnectionResultWindow(std::int16_t result, const QString& unitAddress, bool goAhead,
                                                QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fmAskUser"));
     setWindowTitle(kProgramTitle);

@@ -56,10 +56,13 @@ EntryReply CollectEntryReply(LinePort& line, int enough)
     };
     EntryReply reply;
     int lastLook = 0;
-    const bool found = WaitUntil(clock, MakeDeadline(clock, 5), [&] {
-        lastLook = line.GetInBufferCount();
-        return lastLook >= enough;
-    }, line.ReceivedSignals());
+    const bool found = WaitUntil(
+        clock, MakeDeadline(clock, 5),
+        [&] {
+            lastLook = line.GetInBufferCount();
+            return lastLook >= enough;
+        },
+        line.ReceivedSignals());
     if (found) {
         reply.text = take();
         reply.received = !reply.text.isEmpty();
@@ -139,17 +142,14 @@ QString FlashWarnKeyChord(AppState& state, QChar key)
         return {};
     switch (key.toUpper().unicode()) {
     case u'B':
-        if (state.prompts().ask(QStringLiteral("FLASH Boot Sector"), QStringLiteral("Perform FLASH boot sector download?"),
-                                PromptIcon::None, PromptButtons::YesNo)
+        if (state.prompts().ask(QStringLiteral("FLASH Boot Sector"),
+                                QStringLiteral("Perform FLASH boot sector download?"), PromptIcon::None,
+                                PromptButtons::YesNo)
             == PromptAnswer::Yes)
             state.link.FlashTarget = 0;
         return {};
-    case u'F':
-        state.link.FlashBaudChoice = 3;
-        return QStringLiteral("56K Baud");
-    case u'S':
-        state.link.FlashBaudChoice = 2;
-        return QStringLiteral("38.8K Baud");
+    case u'F': state.link.FlashBaudChoice = 3; return QStringLiteral("56K Baud");
+    case u'S': state.link.FlashBaudChoice = 2; return QStringLiteral("38.8K Baud");
     default: return {};
     }
 }
@@ -158,7 +158,8 @@ bool WaitForFlashAck(LinePort& line)
 {
     const Clock& clock = line.clock();
     QString text;
-    if (WaitUntil(clock, MakeDeadline(clock, 20), [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals())) {
+    if (WaitUntil(
+            clock, MakeDeadline(clock, 20), [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals())) {
         line.PollReceiveBuffer();
         text = line.TakeReceivedText();
     }
@@ -271,9 +272,9 @@ void LoadControllerFlash(LinePort& line, FlashScreens& screens)
     AppState& state = line.state();
     if (ConfirmFlashDownload(state, screens)) {
         const bool firmware = state.link.FlashTarget != 0;
-        const QString path =
-            firmware ? screens.askFirmwareFile(QStringLiteral("Load Firmware File"), QStringLiteral("CSD files (*.CSD)"), {})
-                     : screens.askFirmwareFile(QStringLiteral("Load Boot Sector File"), QStringLiteral("BSD files (*.BSD)"), {});
+        const QString path = firmware
+            ? screens.askFirmwareFile(QStringLiteral("Load Firmware File"), QStringLiteral("CSD files (*.CSD)"), {})
+            : screens.askFirmwareFile(QStringLiteral("Load Boot Sector File"), QStringLiteral("BSD files (*.BSD)"), {});
         if (!path.isEmpty()) {
             FlashDownloadFile(line, path, screens.flashProgress());
             screens.setStatusText(QStringLiteral("Kel"));

@@ -29,7 +29,10 @@ bool IsSmallMemoryType(const QString& type)
     return types.contains(type);
 }
 
-bool EndsWithCr(const QString& collected) { return collected.endsWith(kCr); }
+bool EndsWithCr(const QString& collected)
+{
+    return collected.endsWith(kCr);
+}
 
 bool HoldsStarAndEndsWithCr(const QString& collected)
 {
@@ -111,10 +114,13 @@ bool CaptureUpload(LinePort& line, WaitNotice& wait, TextOutFile& file)
     SendCommand(line, state.link.UnitAddress + QStringLiteral("UA"));
     UploadCapture capture;
     const auto write = [&file](const QString& text) { file.write(text); };
-    const auto counted = [&wait](int count) { wait.setMessage(QStringLiteral("Reading line: ") + QString::number(count)); };
+    const auto counted = [&wait](int count) {
+        wait.setMessage(QStringLiteral("Reading line: ") + QString::number(count));
+    };
     Deadline deadline = MakeDeadline(clock, 2);
     for (;;) {
-        if (!WaitUntil(clock, deadline, [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals()))
+        if (!WaitUntil(
+                clock, deadline, [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals()))
             return true;
         line.PollReceiveBuffer();
         capture.Add(line.TakeReceivedText(), write, counted);
@@ -201,7 +207,8 @@ QString CollectReply(LinePort& line, double seconds, bool (*done)(const QString&
     const Clock& clock = line.clock();
     const Deadline deadline = MakeDeadline(clock, seconds);
     QString collected;
-    while (WaitUntil(clock, deadline, [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals())) {
+    while (WaitUntil(
+        clock, deadline, [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals())) {
         line.PollReceiveBuffer();
         collected += line.TakeReceivedText();
         if (done(collected))
@@ -408,13 +415,14 @@ void UploadFromUnit(LinePort& line, TransferWindows& windows)
     if (state.windows.StartupUploadMode)
         TakeOverModel(state, model);
     if (p.ControllerType != model) {
-        const PromptAnswer answer = state.prompts().ask(
-            QStringLiteral("Controller Type Mismatch"),
-            QStringLiteral("The control you are going to upload data from is different ")
-                + QStringLiteral("than the type selected in Kel Kinvora. ")
-                + QStringLiteral("To continue to upload will erase the current information ")
-                + QStringLiteral("in Kinvora. Select OK to continue or Cancel ") + QStringLiteral("to abort the upload."),
-            PromptIcon::Warning, PromptButtons::OkCancel);
+        const PromptAnswer answer =
+            state.prompts().ask(QStringLiteral("Controller Type Mismatch"),
+                                QStringLiteral("The control you are going to upload data from is different ")
+                                    + QStringLiteral("than the type selected in Kel Kinvora. ")
+                                    + QStringLiteral("To continue to upload will erase the current information ")
+                                    + QStringLiteral("in Kinvora. Select OK to continue or Cancel ")
+                                    + QStringLiteral("to abort the upload."),
+                                PromptIcon::Warning, PromptButtons::OkCancel);
         if (answer != PromptAnswer::Ok) {
             wait.closeWait();
             return;

@@ -45,8 +45,8 @@ QByteArray WithChecksum(QByteArray bytes)
     return bytes;
 }
 
-QByteArray BuildDrivePacket(std::span<const std::int32_t> values, std::span<const std::int16_t> sizes,
-                            int objectCode, int unit, int itemCount)
+QByteArray BuildDrivePacket(std::span<const std::int32_t> values, std::span<const std::int16_t> sizes, int objectCode,
+                            int unit, int itemCount)
 {
     const std::int16_t firstSize = sizes.empty() ? 0 : sizes[0];
     if (itemCount == 0 && firstSize == 0)

@@ -30,8 +30,8 @@ QByteArray WithChecksum(QByteArray bytes);
 // items its value in `sizes[i]` bytes (low byte first, two's complement; items of size 0 or less
 // add nothing), then the checksum. An item count of 0 with a first size of 0 gives the two bytes
 // 00 00 alone. Items beyond the given values or sizes are not sent.
-QByteArray BuildDrivePacket(std::span<const std::int32_t> values, std::span<const std::int16_t> sizes,
-                            int objectCode, int unit, int itemCount);
+QByteArray BuildDrivePacket(std::span<const std::int32_t> values, std::span<const std::int16_t> sizes, int objectCode,
+                            int unit, int itemCount);
 
 // True when `received` begins with every byte of `sent`: the request came back unanswered.
 bool IsEchoOfSentPacket(QByteArrayView sent, QByteArrayView received);

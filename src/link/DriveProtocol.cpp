@@ -49,7 +49,7 @@ bool IsScratchOnlyObject(int objectId)
 {
     namespace o = drive_object;
     return (objectId >= o::Para1 && objectId <= o::Para4) || objectId == o::Para7 || objectId == o::Para8
-           || (objectId >= o::ParaBlockFirst && objectId <= o::ParaBlockLast);
+        || (objectId >= o::ParaBlockFirst && objectId <= o::ParaBlockLast);
 }
 
 void SendPacket(PacketPort& port, const QByteArray& packet)
@@ -71,7 +71,8 @@ void WritePacketToPort(PacketPort& port, const QByteArray& bytes)
     const Clock& clock = port.clock();
     for (;;) {
         const Deadline deadline = MakeDeadline(clock, 2.0 + static_cast<double>(port.BytesToWrite()) / 1000.0);
-        if (WaitUntil(clock, deadline, [&] { return port.BytesToWrite() <= 0; }, port.WrittenSignals()))
+        if (WaitUntil(
+                clock, deadline, [&] { return port.BytesToWrite() <= 0; }, port.WrittenSignals()))
             break;
         const PromptAnswer answer = state.prompts().ask(
             QString(),
@@ -100,15 +101,17 @@ CommResult ReceiveAck(PacketPort& port, QByteArrayView sent)
     for (bool first = true;; first = false) {
         if (!first && clock.Now() >= deadline.at)
             break;
-        if (!WaitUntil(clock, deadline, [&] { return port.GetInBufferCount() >= kAckLength; }, wake))
+        if (!WaitUntil(
+                clock, deadline, [&] { return port.GetInBufferCount() >= kAckLength; }, wake))
             break;
         const int n = port.GetInBufferCount();
         if (!state.comm.AcceptShortReply || n >= sentLength)
             break;
         // More may follow (the request's echo on a shared line); stop once the count stands still
         // for the pause.
-        WaitUntil(clock, MakeDeadline(clock, kShortReplyPauseSeconds),
-                  [&] { return port.GetInBufferCount() >= sentLength; }, wake);
+        WaitUntil(
+            clock, MakeDeadline(clock, kShortReplyPauseSeconds), [&] { return port.GetInBufferCount() >= sentLength; },
+            wake);
         if (port.GetInBufferCount() == n)
             break;
     }
@@ -134,17 +137,20 @@ CommResult ReceiveDriveParamReply(PacketPort& port, std::int16_t& index, std::in
     for (bool first = true;; first = false) {
         if (!first && clock.Now() >= deadline.at)
             break;
-        const bool arrived = WaitUntil(clock, deadline, [&] {
-            const int n = port.GetInBufferCount();
-            return n == expected || shortReplyPossible(n);
-        }, wake);
+        const bool arrived = WaitUntil(
+            clock, deadline,
+            [&] {
+                const int n = port.GetInBufferCount();
+                return n == expected || shortReplyPossible(n);
+            },
+            wake);
         if (!arrived)
             break;
         const int n = port.GetInBufferCount();
         if (n == expected)
             break;
-        WaitUntil(clock, MakeDeadline(clock, kShortReplyPauseSeconds),
-                  [&] { return port.GetInBufferCount() != n; }, wake);
+        WaitUntil(
+            clock, MakeDeadline(clock, kShortReplyPauseSeconds), [&] { return port.GetInBufferCount() != n; }, wake);
         if (port.GetInBufferCount() == n)
             break;
     }
@@ -154,9 +160,10 @@ CommResult ReceiveDriveParamReply(PacketPort& port, std::int16_t& index, std::in
     if (verdict.Result == comm::NoResponse && state.comm.ShowCommErrors)
         state.prompts().tell(QString(), QStringLiteral("No Response"));
     if (verdict.ShowBytes && state.comm.ShowCommErrors) {
-        state.prompts().tell(QString(), verdict.Result == comm::BadChecksum
-                        ? QStringLiteral("Checksum is incorrect( ") + HexRun(received) + QStringLiteral(" )")
-                        : HexRun(received));
+        state.prompts().tell(QString(),
+                             verdict.Result == comm::BadChecksum
+                                 ? QStringLiteral("Checksum is incorrect( ") + HexRun(received) + QStringLiteral(" )")
+                                 : HexRun(received));
     }
     if (verdict.Decode)
         DecodeReadReply(state.drive.StepParamTable, state.drive.StepParamWords, index, size, received);
@@ -168,8 +175,9 @@ AckReplyArray ReceiveAckWithLength(PacketPort& port, std::int16_t& valueBytes)
     valueBytes = static_cast<std::int16_t>(valueBytes + 4);
     const int wanted = valueBytes;
     const Clock& clock = port.clock();
-    WaitUntil(clock, MakeDeadline(clock, kAckTimeoutSeconds),
-              [&] { return port.GetInBufferCount() == wanted; }, port.ReceivedSignals());
+    WaitUntil(
+        clock, MakeDeadline(clock, kAckTimeoutSeconds), [&] { return port.GetInBufferCount() == wanted; },
+        port.ReceivedSignals());
     const QByteArray received = port.TakeReceivedBytes();
     AckReplyArray reply;
     reply.Received = static_cast<int>(received.size());
@@ -204,8 +212,7 @@ CommResult WriteDriveParamFrom(PacketPort& port, const StepParamArray& table, co
     if (state.drive.KeypadSelectFlag == 0) {
         if (IsScratchOnlyObject(objectId) && record != kScratchRecord)
             return comm::Ok;
-        packet = BuildDrivePacket(request.Values, request.Sizes, objectId, UnitByte(state.link.UnitAddress),
-                                  itemCount);
+        packet = BuildDrivePacket(request.Values, request.Sizes, objectId, UnitByte(state.link.UnitAddress), itemCount);
         SendPacket(port, packet);
         if (!IsScratchOnlyObject(objectId))
             LogSentPacket(state, packet);
@@ -225,8 +232,8 @@ CommResult ReadDriveParam(PacketPort& port, std::int16_t& index)
     const std::int16_t size = rec->Size;
     const std::int32_t noValue[] = {0};
     const std::int16_t noSize[] = {0};
-    const QByteArray packet = BuildDrivePacket(noValue, noSize, rec->ObjectId | kReadFlag,
-                                               UnitByte(state.link.UnitAddress), 1);
+    const QByteArray packet =
+        BuildDrivePacket(noValue, noSize, rec->ObjectId | kReadFlag, UnitByte(state.link.UnitAddress), 1);
     SendPacket(port, packet);
     return ReceiveDriveParamReply(port, index, size, packet);
 }

@@ -67,8 +67,8 @@ std::int64_t ExpectedReplyLength(const StepParamArray& table, const StepParamWor
     const StepParamRec* rec = RecordAt(table, index);
     if (!rec)
         return 0;
-    const std::int64_t valueBytes = rec->WordCount <= 1 ? std::max<std::int16_t>(size, 0)
-                                                        : ObjectValueBytes(table, words, index);
+    const std::int64_t valueBytes =
+        rec->WordCount <= 1 ? std::max<std::int16_t>(size, 0) : ObjectValueBytes(table, words, index);
     return 1 + ReplyObjectCode(rec->ObjectId).size() + valueBytes + 2;
 }
 

@@ -21,8 +21,8 @@ CommResult CheckAck(QByteArrayView received, QByteArrayView sent, int unitNumber
 // What a read reply is: its result and whether the value is to be taken from it.
 struct ReadReplyVerdict {
     CommResult Result = comm::NoResponse;
-    bool Decode = false;       // take the value (a full reply that passed, or a short reply)
-    bool ShowBytes = false;    // a failed reply the user is shown when errors are shown
+    bool Decode = false;     // take the value (a full reply that passed, or a short reply)
+    bool ShowBytes = false;  // a failed reply the user is shown when errors are shown
 };
 
 // The byte count a read reply of the object at `index` must have: unit, code bytes, value bytes,
@@ -32,8 +32,7 @@ std::int64_t ExpectedReplyLength(const StepParamArray& table, const StepParamWor
 // Code bytes the reply starts with after its unit byte (at least one: object 0 is answered as 0).
 QByteArray ReplyObjectCode(int objectId);
 
-ReadReplyVerdict CheckReadReply(QByteArrayView received, QByteArrayView sent, std::int64_t expected,
-                                int objectId);
+ReadReplyVerdict CheckReadReply(QByteArrayView received, QByteArrayView sent, std::int64_t expected, int objectId);
 
 // Stores the value(s) of a reply that passed: one value in the record (4 bytes signed, fewer
 // unsigned), words unsigned into the word records along the chain, the index then left at the

@@ -12,8 +12,9 @@
 namespace kel {
 
 FlashWarnDialog::FlashWarnDialog(AppState& state, bool keyChords, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
       state_(state), keyChords_(keyChords)
 {
     setObjectName(QStringLiteral("frmFlashWarn"));

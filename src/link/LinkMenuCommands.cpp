@@ -46,7 +46,7 @@ bool ConfirmTerminalConnection(LinePort& line, WaitNotice* wait)
     request.retrieveInProgress = state.project.RetrieveInProgress;
     request.title = QStringLiteral("Connection Failed");
     request.message = QStringLiteral("Communications failed.  Check the wiring, the comm port. ")
-                      + QStringLiteral("and verify the unit address.");
+        + QStringLiteral("and verify the unit address.");
     request.goAheadCaption = QStringLiteral("Open Terminal Anyway");
     state.comm.CommCheckResult = 0;
     return AnswerUnitBusy(line, line.Windows().ShowUnitBusy(request)) == -1;

@@ -18,12 +18,12 @@ QString ConnectionResultText(std::int16_t result, const QString& unitAddress)
         return QStringLiteral("Communications failed.  Check wiring and comm port.");
     if (result & 4)
         return QStringLiteral("The controller system status indicates there may be a problem.  ")
-               + QStringLiteral("Select 'Details...' for additional status information.");
+            + QStringLiteral("Select 'Details...' for additional status information.");
     if (result & 8)
         return QStringLiteral("Controller ") + TwoDigitUnit(unitAddress) + QStringLiteral(" did not respond.");
     if (result & 16)
         return QStringLiteral("Controller ") + TwoDigitUnit(unitAddress) + QStringLiteral(" did not respond, ")
-               + QStringLiteral("but a controller at another (unknown) address was detected.");
+            + QStringLiteral("but a controller at another (unknown) address was detected.");
     return QStringLiteral("An unknown error occurred.");
 }
 
@@ -37,8 +37,8 @@ UnitBusyTexts UnitBusyWording(const UnitBusyRequest& request)
     texts.goAheadCaption = QStringLiteral("&Send Anyway");
     if (request.retrieveInProgress) {
         texts.message = QStringLiteral("The controller is busy or has faulted. Stop program execution ")
-                        + QStringLiteral("before retrieving. Select 'Retrieve Anyway' to send Kill ")
-                        + QStringLiteral("commands followed by the retrieve command.");
+            + QStringLiteral("before retrieving. Select 'Retrieve Anyway' to send Kill ")
+            + QStringLiteral("commands followed by the retrieve command.");
         texts.goAheadCaption = QStringLiteral("Retrieve Anyway");
     }
     if (!request.title.isEmpty())

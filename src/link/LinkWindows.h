@@ -21,14 +21,14 @@ public:
 enum class UnitBusyAnswer {
     GoAhead,  // "Send Anyway" (or the caller's own go-ahead caption)
     Cancel,
-    Closed,   // the window's close box: counts as Cancel
+    Closed,  // the window's close box: counts as Cancel
 };
 
 // What the unit-busy window shows. Empty texts keep the window's own wording.
 struct UnitBusyRequest {
-    QString details;               // StatusMessage
+    QString details;                  // StatusMessage
     bool retrieveInProgress = false;  // the retrieve wording and "Retrieve Anyway"
-    QString title;                 // default "Unit Busy"
+    QString title;                    // default "Unit Busy"
     QString message;
     QString goAheadCaption;
 };

@@ -8,9 +8,9 @@ namespace kel {
 // What the file system says about a device node.
 struct DeviceAccess {
     bool exists = false;
-    bool readWrite = false;    // this process may open it for reading and writing
-    QString group;             // the group that owns it ("dialout"), empty when unknown
-    bool inGroup = false;      // this process already has that group
+    bool readWrite = false;  // this process may open it for reading and writing
+    QString group;           // the group that owns it ("dialout"), empty when unknown
+    bool inGroup = false;    // this process already has that group
 };
 
 DeviceAccess ProbeDevice(const QString& device);
@@ -19,12 +19,10 @@ DeviceAccess ProbeDevice(const QString& device);
 // for a missing device, a permission problem or a busy port what to do about it. `qtError` and
 // `qtText` are what the port reported; `settingsPath` is where the port's device can be named.
 QString PortOpenFailureText(int portNumber, const QString& device, const DeviceAccess& access,
-                            QSerialPort::SerialPortError qtError, const QString& qtText,
-                            const QString& settingsPath);
+                            QSerialPort::SerialPortError qtError, const QString& qtText, const QString& settingsPath);
 
 // The port opened but refused the line settings (baud rate text followed by ",n,8,1").
-QString PortSettingsFailureText(int portNumber, const QString& device, const QString& settings,
-                                const QString& qtText);
+QString PortSettingsFailureText(int portNumber, const QString& device, const QString& settings, const QString& qtText);
 
 // A write to the open port failed.
 QString PortWriteFailureText(int portNumber, const QString& device, const QString& qtText);

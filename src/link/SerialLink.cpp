@@ -60,8 +60,8 @@ bool SerialLink::OpenCommPort()
     }
     port_.setPortName(device);
     if (!port_.open(QIODevice::ReadWrite)) {
-        errorText_ = PortOpenFailureText(number, device, ProbeDevice(device), port_.error(),
-                                         port_.errorString(), settingsPath);
+        errorText_ =
+            PortOpenFailureText(number, device, ProbeDevice(device), port_.error(), port_.errorString(), settingsPath);
         Tell(errorText_);
         return false;
     }
@@ -74,11 +74,10 @@ bool SerialLink::OpenCommPort()
     const QSerialPort::FlowControl flow =
         state_.link.Handshaking == 1 ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl;
     const bool set = baud > 0 && baud <= INT_MAX && port_.setBaudRate(static_cast<qint32>(baud))
-                     && port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity)
-                     && port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(flow);
+        && port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity)
+        && port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(flow);
     if (!set) {
-        errorText_ = PortSettingsFailureText(number, device, settings,
-                                             baud > 0 ? port_.errorString() : QString());
+        errorText_ = PortSettingsFailureText(number, device, settings, baud > 0 ? port_.errorString() : QString());
         Tell(errorText_);
         return false;
     }
@@ -90,8 +89,8 @@ bool SerialLink::SetLineSpeed(qint32 baud)
     if (!port_.isOpen())
         return false;
     if (baud <= 0 || !port_.setBaudRate(baud)) {
-        errorText_ = PortSettingsFailureText(openPortNumber_, openDevice_, QString::number(baud) + QStringLiteral(",n,8,1"),
-                                             port_.errorString());
+        errorText_ = PortSettingsFailureText(openPortNumber_, openDevice_,
+                                             QString::number(baud) + QStringLiteral(",n,8,1"), port_.errorString());
         return false;
     }
     return true;

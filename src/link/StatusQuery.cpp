@@ -31,7 +31,8 @@ QString CollectStatusReply(LinePort& line)
         }
         if (clock.Now() >= deadline.at)
             return collected;
-        WaitUntil(clock, deadline, [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals());
+        WaitUntil(
+            clock, deadline, [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals());
     }
 }
 

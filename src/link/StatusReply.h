@@ -9,7 +9,7 @@
 namespace kel {
 
 struct StatusReply {
-    QString Text;  // the reply from the "*" on; for the position query whatever arrived
+    QString Text;               // the reply from the "*" on; for the position query whatever arrived
     std::int16_t DigitSum = 0;  // sum of the low four bits of the four digit values
     // Flags[n], n = 0 to 15: bit n of the reply value; index 16 is not written by the decoder.
     std::array<std::int16_t, 17> Flags{};

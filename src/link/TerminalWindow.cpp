@@ -36,7 +36,7 @@ constexpr int kShowIntervalMs = 100;
 bool IsClipboardChord(const QKeyEvent& key)
 {
     return key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Paste)
-           || key.matches(QKeySequence::SelectAll);
+        || key.matches(QKeySequence::SelectAll);
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 namespace kel {
 
 UnitBusyWindow::UnitBusyWindow(const UnitBusyRequest& request, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint)
 {
     const UnitBusyTexts texts = UnitBusyWording(request);
     setObjectName(QStringLiteral("fmUnitBusyMsg"));

@@ -137,8 +137,7 @@ void UnitNumberChange::changeDrive()
     fields_.to = IntoUnitRange(fields_.to);
     state.link.UnitAddress = fields_.from;
 
-    const CommResult status =
-        hooks_.readDriveStatusQuiet ? hooks_.readDriveStatusQuiet() : ReadDriveStatusQuiet(link_);
+    const CommResult status = hooks_.readDriveStatusQuiet ? hooks_.readDriveStatusQuiet() : ReadDriveStatusQuiet(link_);
     if (status != comm::Ok) {
         tell(QStringLiteral("Communication Error"),
              QStringLiteral("Kinvora failed to communicate with the target ") + QStringLiteral(" due to ")
@@ -180,8 +179,7 @@ bool UnitNumberChange::queryAddress()
         state.link.UnitAddress = unit;
         return false;
     }
-    const QString number =
-        QString::number(static_cast<std::int64_t>(state.drive.StepParamTable[kScratchRecord].Value));
+    const QString number = QString::number(static_cast<std::int64_t>(state.drive.StepParamTable[kScratchRecord].Value));
     state.link.UnitAddress = number;
     fields_.from = number;
     fields_.to = number;

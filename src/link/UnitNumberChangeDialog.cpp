@@ -29,8 +29,9 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
 }  // namespace
 
 UnitNumberChangeDialog::UnitNumberChangeDialog(SerialLink& link, QWidget* parent, UnitNumberChange::Hooks hooks)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
       change_(link, std::move(hooks))
 {
     setObjectName(QStringLiteral("fmChangeUnitNum"));

@@ -16,8 +16,7 @@ class UnitNumberChangeDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit UnitNumberChangeDialog(SerialLink& link, QWidget* parent = nullptr,
-                                    UnitNumberChange::Hooks hooks = {});
+    explicit UnitNumberChangeDialog(SerialLink& link, QWidget* parent = nullptr, UnitNumberChange::Hooks hooks = {});
 
     UnitNumberChange& change() { return change_; }
 

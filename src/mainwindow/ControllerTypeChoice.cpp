@@ -29,7 +29,10 @@ constexpr std::array<ControllerOption, 11> kOptions = {{
 
 }  // namespace
 
-std::span<const ControllerOption> ControllerOptions() { return kOptions; }
+std::span<const ControllerOption> ControllerOptions()
+{
+    return kOptions;
+}
 
 const ControllerOption* ControllerOptionByIndex(int index)
 {
@@ -95,9 +98,8 @@ bool ControllerTypeSelection::confirm()
     }
 
     if (chosenName_ != p.ControllerType && !p.ControllerType.isEmpty()) {
-        const PromptAnswer answer =
-            state_.prompts().ask(kChangeControllerTitle, kChangeControllerText, PromptIcon::Warning,
-                                                 PromptButtons::OkCancel);
+        const PromptAnswer answer = state_.prompts().ask(kChangeControllerTitle, kChangeControllerText,
+                                                         PromptIcon::Warning, PromptButtons::OkCancel);
         if (answer != PromptAnswer::Ok)
             return false;
     }

@@ -68,7 +68,10 @@ ControllerTypeChoiceDialog::ControllerTypeChoiceDialog(AppState& state, MainComm
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QAbstractButton* ControllerTypeChoiceDialog::option(int index) const { return options_->button(index); }
+QAbstractButton* ControllerTypeChoiceDialog::option(int index) const
+{
+    return options_->button(index);
+}
 
 void ControllerTypeChoiceDialog::ok()
 {

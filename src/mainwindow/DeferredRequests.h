@@ -25,15 +25,13 @@ public:
 };
 
 namespace action {
-constexpr int StatusStartup = 1, Flash = 2, SendAll = 3, RetrieveAll = 4, CommSetupTest = 5,
-              TestConnection = 6, DriveInfo = 7, FaultHistory = 8, ProjectUpdate = 9, ProbeMotorMenu = 10,
-              DirectSend = 11, DirectRetrieve = 12, Wizard = 13, CloseMain = 14, TuningTab = 15,
-              OpenProject = 16, SelectController = 17, RunMoveActivate = 18, StopMove = 19,
-              JogUpdate = 20, TurnOffMotor = 22, CloseStatus = 24, MotorFile = 25, EditMotor = 26,
-              RunMoveFirst = 27, RunMoveLast = 33, JogPressFirst = 34, JogPressLast = 35,
-              ProbeMotor = 36, SendToKeypad = 37, ResetDrive = 38, RestoreFactory = 42,
-              ZeroPosition = 43, JogMenu = 44, ChangeMechanics = 45, JogReleaseFirst = 46,
-              JogReleaseLast = 47;
+constexpr int StatusStartup = 1, Flash = 2, SendAll = 3, RetrieveAll = 4, CommSetupTest = 5, TestConnection = 6,
+              DriveInfo = 7, FaultHistory = 8, ProjectUpdate = 9, ProbeMotorMenu = 10, DirectSend = 11,
+              DirectRetrieve = 12, Wizard = 13, CloseMain = 14, TuningTab = 15, OpenProject = 16, SelectController = 17,
+              RunMoveActivate = 18, StopMove = 19, JogUpdate = 20, TurnOffMotor = 22, CloseStatus = 24, MotorFile = 25,
+              EditMotor = 26, RunMoveFirst = 27, RunMoveLast = 33, JogPressFirst = 34, JogPressLast = 35,
+              ProbeMotor = 36, SendToKeypad = 37, ResetDrive = 38, RestoreFactory = 42, ZeroPosition = 43, JogMenu = 44,
+              ChangeMechanics = 45, JogReleaseFirst = 46, JogReleaseLast = 47;
 
 // Codes whose request stays stored after its action ran (the action itself decides when it is
 // done), and codes cleared before their action runs.
@@ -41,7 +39,10 @@ constexpr bool KeptAfterRun(int code)
 {
     return code == Wizard || code == TuningTab || code == OpenProject || code == SelectController;
 }
-constexpr bool ClearedBeforeRun(int code) { return code == CloseMain || code == CloseStatus; }
+constexpr bool ClearedBeforeRun(int code)
+{
+    return code == CloseMain || code == CloseStatus;
+}
 }  // namespace action
 
 // The actions behind the codes, registered by whoever owns them; a code without one does nothing.

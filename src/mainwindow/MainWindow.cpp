@@ -209,7 +209,8 @@ void MainWindow::chooseKeypadProject()
         return;
     TransferProgress& gathering = screens_->progress();
     gathering.showProgress(QStringLiteral("Gathering project name info from Keypad."), 0);
-    KeypadProjectDialog d(*packetPort_, [&gathering] { gathering.closeProgress(); }, this);
+    KeypadProjectDialog d(
+        *packetPort_, [&gathering] { gathering.closeProgress(); }, this);
     d.exec();
 }
 
@@ -552,7 +553,7 @@ void MainWindow::commandHelp()
     const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("kinvora.html"));
     if (!QFileInfo::exists(path)) {
         state_.prompts().tell(QString(), QStringLiteral("The help file %1 was not found.").arg(path),
-                                 PromptIcon::Warning);
+                              PromptIcon::Warning);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -717,11 +718,12 @@ void MainWindow::runStoredMoves()
     resumeStatusPolling(SuspendStatusPolling(state_));
     if (!confirmSentProject(QStringLiteral("Run Stored Move"), QStringLiteral("Run Program Aborted")))
         return;
-    auto* w = new RunMoveWindow(state_, *port, [this](int code) { requests_.defer(code); },
-                                [this](std::vector<int> codes) {
-                                    for (int code : codes)
-                                        requests_.withdraw({code});
-                                });
+    auto* w = new RunMoveWindow(
+        state_, *port, [this](int code) { requests_.defer(code); },
+        [this](std::vector<int> codes) {
+            for (int code : codes)
+                requests_.withdraw({code});
+        });
     showCentredChild(w);
     if (!w->bDeactivated())
         w->Form_Activate();
@@ -738,11 +740,12 @@ void MainWindow::showFaultHistory()
     PacketPort* port = packetPort();
     if (!port)
         return;
-    auto* w = new FaultHistoryWindow(*port, [this](int code) { requests_.defer(code); },
-                                     [this](std::vector<int> codes) {
-                                         for (int code : codes)
-                                             requests_.withdraw({code});
-                                     });
+    auto* w = new FaultHistoryWindow(
+        *port, [this](int code) { requests_.defer(code); },
+        [this](std::vector<int> codes) {
+            for (int code : codes)
+                requests_.withdraw({code});
+        });
     showCentredChild(w);
     w->UpdateFaultWindow();
 }
@@ -758,11 +761,12 @@ void MainWindow::showDirectParameters()
     PacketPort* port = packetPort();
     if (!port)
         return;
-    auto* w = new DirectParameterWindow(*port, [this](int code) { requests_.defer(code); },
-                                        [this](std::vector<int> codes) {
-                                            for (int code : codes)
-                                                requests_.withdraw({code});
-                                        });
+    auto* w = new DirectParameterWindow(
+        *port, [this](int code) { requests_.defer(code); },
+        [this](std::vector<int> codes) {
+            for (int code : codes)
+                requests_.withdraw({code});
+        });
     showCentredChild(w);
     // Only its own Close button closes it.
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
@@ -852,7 +856,8 @@ void MainWindow::showCommPortSetup()
 {
     if (!link_)
         return;
-    CommPortSetupDialog d(*link_, *echo_, [this](int code) { requests_.defer(code); }, this);
+    CommPortSetupDialog d(
+        *link_, *echo_, [this](int code) { requests_.defer(code); }, this);
     d.exec();
 }
 
@@ -875,7 +880,8 @@ void MainWindow::setHourglass(bool on)
 void MainWindow::testConnection()
 {
     if (link_)
-        TestConnectionCommand(*link_, [this](int code) { requests_.defer(code); }, [this](bool on) { setHourglass(on); });
+        TestConnectionCommand(
+            *link_, [this](int code) { requests_.defer(code); }, [this](bool on) { setHourglass(on); });
 }
 
 void MainWindow::showTerminal()
@@ -918,8 +924,9 @@ void MainWindow::showIoStatus()
     if (!link_)
         return;
     SerialLink* link = link_;
-    ShowIoStatus(state_, *mdi_, *link_, [link](ReceivedTextSink* pane) { link->SetStatusTerminal(pane); },
-                 [this] { return timer1_.isActive() && state_.comm.PendingAction != 0; });
+    ShowIoStatus(
+        state_, *mdi_, *link_, [link](ReceivedTextSink* pane) { link->SetStatusTerminal(pane); },
+        [this] { return timer1_.isActive() && state_.comm.PendingAction != 0; });
 }
 
 void MainWindow::showProjectWizard()

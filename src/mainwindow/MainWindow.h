@@ -52,10 +52,7 @@ class WizardDialog;
 class ProjectBuilder;
 struct CommEchoMemory;
 
-class MainWindow : public QMainWindow,
-                   public CommandHost,
-                   public TransferHost,
-                   public ScreenNotices {
+class MainWindow : public QMainWindow, public CommandHost, public TransferHost, public ScreenNotices {
     Q_OBJECT
 
 public:
@@ -119,7 +116,6 @@ public:
     // ScreenNotices
     void captionChanged(const QString& caption) override;
     void recentFilesChanged() override;
-
 
     // Test seams: the common dialogs can be replaced.
     std::function<QString()> openFileDialog;

@@ -18,7 +18,7 @@ struct MenuState {
     QHash<QString, ItemState> items;
     bool statusPanels = false;  // panel style (drive types) or one simple text
     QString statusSimpleText;
-    QString statusDriveType;    // panel 2 in panel style
+    QString statusDriveType;  // panel 2 in panel style
     QString baudRate;
     std::int16_t handshaking = 0;
 };

@@ -31,7 +31,10 @@ QString PasswordEntry::sendLine(const QString& unitAddress) const
     return unitAddress + QStringLiteral("PW") + operator_ + u',' + administrator_;
 }
 
-QString ErasePasswordLine(const QString& unitAddress) { return unitAddress + QStringLiteral("PW-,-"); }
+QString ErasePasswordLine(const QString& unitAddress)
+{
+    return unitAddress + QStringLiteral("PW-,-");
+}
 
 bool SendPasswordLine(LinePort& line, const QString& text)
 {

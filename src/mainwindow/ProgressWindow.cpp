@@ -45,9 +45,15 @@ void ProgressWindow::setMessage(const QString& text)
         lblMessage1_->repaint();
 }
 
-QString ProgressWindow::message() const { return lblMessage1_->text(); }
+QString ProgressWindow::message() const
+{
+    return lblMessage1_->text();
+}
 
-void ProgressWindow::setRange(int minimum, int maximum) { progressBar1_->setRange(minimum, maximum); }
+void ProgressWindow::setRange(int minimum, int maximum)
+{
+    progressBar1_->setRange(minimum, maximum);
+}
 
 void ProgressWindow::setValue(int value)
 {
@@ -56,7 +62,10 @@ void ProgressWindow::setValue(int value)
         progressBar1_->repaint();
 }
 
-int ProgressWindow::value() const { return progressBar1_->value(); }
+int ProgressWindow::value() const
+{
+    return progressBar1_->value();
+}
 
 void ProgressWindow::finish()
 {

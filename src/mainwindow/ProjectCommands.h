@@ -7,7 +7,6 @@
 
 namespace kel {
 
-
 // Closes the other windows and shows the project wizard, or defers it while the link is busy.
 void ClickWizard(AppState& state, CommandHost& host);
 // File > New and Setup > Project Wizard; false when the save prompt was cancelled or the program

@@ -10,7 +10,10 @@
 
 namespace kel {
 
-void StartupDialogShown(AppState& state) { state.windows.StartupUploadMode = false; }
+void StartupDialogShown(AppState& state)
+{
+    state.windows.StartupUploadMode = false;
+}
 
 void LaunchNow(AppState& state, MainCommands& commands)
 {

@@ -82,12 +82,12 @@ StartupChoicesDialog::StartupChoicesDialog(AppState& state, MainCommands& comman
 
     QToolButton* upload = addChoice("cmdUpload", QStringLiteral("Upload Project"),
                                     QStringLiteral("Click to Upload from the Drive"), QStringLiteral("startup-upload"));
-    QToolButton* launch = addChoice("cmdLaunch", QStringLiteral("Launch Now"),
-                                    QStringLiteral("Click to Enter Kinvora Directly"),
-                                    QStringLiteral("startup-launch"));
-    QToolButton* wizard = addChoice("cmdnew", QStringLiteral("Project Wizard"),
-                                    QStringLiteral("Click to Start Kinvora through a Project Wizard"),
-                                    QStringLiteral("startup-wizard"));
+    QToolButton* launch =
+        addChoice("cmdLaunch", QStringLiteral("Launch Now"), QStringLiteral("Click to Enter Kinvora Directly"),
+                  QStringLiteral("startup-launch"));
+    QToolButton* wizard =
+        addChoice("cmdnew", QStringLiteral("Project Wizard"),
+                  QStringLiteral("Click to Start Kinvora through a Project Wizard"), QStringLiteral("startup-wizard"));
     QToolButton* open = addChoice("cmdexist", QStringLiteral("Open an Existing Project"),
                                   QStringLiteral("Click to Open an Existing File"), QStringLiteral("startup-open"));
 
@@ -108,7 +108,7 @@ StartupChoicesDialog::StartupChoicesDialog(AppState& state, MainCommands& comman
 }
 
 QToolButton* StartupChoicesDialog::addChoice(const char* name, const QString& caption, const QString& tooltip,
-                                      const QString& picture)
+                                             const QString& picture)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(name));
@@ -143,8 +143,7 @@ void StartupChoicesDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-template <typename Choice>
-void StartupChoicesDialog::choose(Choice choice)
+template <typename Choice> void StartupChoicesDialog::choose(Choice choice)
 {
     // The dialog leaves the screen first: what the choice shows next stands alone.
     accept();

@@ -23,11 +23,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QToolButton* addChoice(const char* name, const QString& caption, const QString& tooltip,
-                           const QString& picture);
+    QToolButton* addChoice(const char* name, const QString& caption, const QString& tooltip, const QString& picture);
     // Takes the dialog off the screen, then runs the choice.
-    template <typename Choice>
-    void choose(Choice choice);
+    template <typename Choice> void choose(Choice choice);
 
     AppState& state_;
     MainCommands& commands_;

@@ -130,8 +130,8 @@ void SendStepDrive(TransferHost& host, PacketPort& port)
         return;
     }
     if (KeypadAnswered(state)) {
-        state.prompts().tell(QStringLiteral("Wrong Target"), QStringLiteral("Kinvora is currently not connected to a Travix"),
-                             PromptIcon::Critical);
+        state.prompts().tell(QStringLiteral("Wrong Target"),
+                             QStringLiteral("Kinvora is currently not connected to a Travix"), PromptIcon::Critical);
         return;
     }
     TransferProgress& progress = windows.progress();
@@ -139,8 +139,9 @@ void SendStepDrive(TransferHost& host, PacketPort& port)
     ImageBar bar(progress);
     DriveImage image;
     if (BuildDriveImageWithProgress(state.drive, state.prompts(), &bar, &image) == -1) {
-        state.prompts().tell(QString(), QStringLiteral("An error occured in compiling the parameters and data has not "
-                                                       "been downloaded."));
+        state.prompts().tell(QString(),
+                             QStringLiteral("An error occured in compiling the parameters and data has not "
+                                            "been downloaded."));
         progress.closeProgress();
         return;
     }
@@ -174,8 +175,8 @@ void SendToKeypadDrive(TransferHost& host, PacketPort& port)
         return;
     }
     if (!KeypadAnswered(state)) {
-        state.prompts().tell(QStringLiteral("Wrong Target"), QStringLiteral("Kinvora is currently not connected to a Keypad"),
-                             PromptIcon::Critical);
+        state.prompts().tell(QStringLiteral("Wrong Target"),
+                             QStringLiteral("Kinvora is currently not connected to a Keypad"), PromptIcon::Critical);
         return;
     }
     state.drive.KeypadSelectFlag = 0;
@@ -191,8 +192,9 @@ void SendToKeypadDrive(TransferHost& host, PacketPort& port)
     const std::int16_t compiled = CompileKeypadParameters(state.drive, state.prompts(), &image);
     progress.closeProgress();
     if (compiled == -1) {
-        state.prompts().tell(QString(), QStringLiteral("An error occured in compiling the parameters and data has not "
-                                                       "been downloaded."));
+        state.prompts().tell(QString(),
+                             QStringLiteral("An error occured in compiling the parameters and data has not "
+                                            "been downloaded."));
         return;
     }
     DownloadToKeypadDrive(port, image, windows);
@@ -295,7 +297,8 @@ void ReceiveStep(TransferHost& host)
             return;
         }
         if (KeypadAnswered(state)) {
-            state.prompts().tell(QStringLiteral("Wrong Target"), QStringLiteral("Kinvora is currently connected to a Keypad"));
+            state.prompts().tell(QStringLiteral("Wrong Target"),
+                                 QStringLiteral("Kinvora is currently connected to a Keypad"));
             return;
         }
     }
@@ -327,12 +330,13 @@ void RetrieveFromKeypad(TransferHost& host)
         const CommResult r = ReadRouteStatus(host, *port, false);
         if (r != comm::Ok) {
             state.prompts().tell(QStringLiteral("Communication Error"),
-                                 QStringLiteral("Kinvora failed to communicate with the target "), PromptIcon::Critical);
+                                 QStringLiteral("Kinvora failed to communicate with the target "),
+                                 PromptIcon::Critical);
             return;
         }
         if (!KeypadAnswered(state)) {
-            state.prompts().tell(QStringLiteral("Wrong Target"), QStringLiteral("Kinvora is currently connected to a drive"),
-                                 PromptIcon::Critical);
+            state.prompts().tell(QStringLiteral("Wrong Target"),
+                                 QStringLiteral("Kinvora is currently connected to a drive"), PromptIcon::Critical);
             return;
         }
         state.drive.KeypadSelectFlag = -1;

@@ -16,8 +16,8 @@ namespace kel {
 struct NumberKeys {
     bool minus = false;
     bool point = false;
-    int decimals = -1;   // digits after the point at most; -1 any number
-    int maxLength = 0;   // typing stops at this many characters; 0 no limit
+    int decimals = -1;  // digits after the point at most; -1 any number
+    int maxLength = 0;  // typing stops at this many characters; 0 no limit
 };
 
 // The keys of a field with these limits: "-" only when the minimum is below 0, "." only when

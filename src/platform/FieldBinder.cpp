@@ -140,8 +140,8 @@ QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
     w->setObjectName(d.name);
     w->setToolTip(d.tooltip);
     row.widget = w;
-    if (d.kind != FieldKind::Check && d.kind != FieldKind::BitString && d.kind != FieldKind::Options &&
-        d.kind != FieldKind::Toggle) {
+    if (d.kind != FieldKind::Check && d.kind != FieldKind::BitString && d.kind != FieldKind::Options
+        && d.kind != FieldKind::Toggle) {
         row.label = new QLabel(d.caption);
         row.label->setObjectName(d.labelName.isEmpty() ? d.name + QStringLiteral("Label") : d.labelName);
         row.label->setBuddy(w);
@@ -232,9 +232,7 @@ void FieldBinder::fillOne(const FieldDescriptor& d, Row& row, QStringList& refus
         if (!static_cast<NumberInputField*>(row.widget.data())->acceptText(value))
             refused << d.name;
         break;
-    case FieldKind::Text:
-        static_cast<QLineEdit*>(row.widget.data())->setText(value);
-        break;
+    case FieldKind::Text: static_cast<QLineEdit*>(row.widget.data())->setText(value); break;
     case FieldKind::List: {
         auto* box = static_cast<QComboBox*>(row.widget.data());
         const std::int64_t stored = d.codes.isEmpty() ? StoredIndex(value) : d.codes.indexOf(value);
@@ -302,8 +300,7 @@ QString FieldBinder::valueOf(const FieldDescriptor& d, const Row& row) const
         auto* f = static_cast<NumberInputField*>(row.widget.data());
         return d.storeShownText ? f->text() : f->valueText();
     }
-    case FieldKind::Text:
-        return static_cast<QLineEdit*>(row.widget.data())->text();
+    case FieldKind::Text: return static_cast<QLineEdit*>(row.widget.data())->text();
     case FieldKind::List: {
         const int index = static_cast<QComboBox*>(row.widget.data())->currentIndex();
         if (d.codes.isEmpty())

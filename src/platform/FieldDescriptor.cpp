@@ -35,8 +35,11 @@ NumberRules NumberRulesOf(const FieldDescriptor& d)
 {
     if (d.rules)
         return d.rules();
-    return {.integer = d.kind == FieldKind::Integer, .minimum = d.minimum, .maximum = d.maximum,
-            .decimals = d.kind == FieldKind::Integer ? 0 : d.decimals, .single = d.singlePrecision,
+    return {.integer = d.kind == FieldKind::Integer,
+            .minimum = d.minimum,
+            .maximum = d.maximum,
+            .decimals = d.kind == FieldKind::Integer ? 0 : d.decimals,
+            .single = d.singlePrecision,
             .pattern = d.pattern};
 }
 

@@ -48,22 +48,22 @@ FieldAccess Bind(bool& value);
 FieldAccess Bind(NumberEntry& entry);
 
 struct FieldDescriptor {
-    QString name{};                // control name, the widget's objectName
-    QString caption{};             // its label ("&" marks the letter); a check box's text; a bit string's frame
+    QString name{};     // control name, the widget's objectName
+    QString caption{};  // its label ("&" marks the letter); a check box's text; a bit string's frame
     FieldKind kind = FieldKind::Text;
-    double minimum = 0;            // number fields
+    double minimum = 0;  // number fields
     double maximum = 0;
     int decimals = -1;             // real fields: decimal places, -1 free
     bool singlePrecision = false;  // real fields
     QString pattern{};             // number fields: the display pattern ("######0.0###"); none: general form
     int maxLength = 0;             // typing stops at this many characters; 0 no limit
     TextKeys textKeys = TextKeys::Any;
-    QStringList items{};           // entries of a list, option frame or toggle; the captions of a bit string's boxes
-    QStringList codes{};           // list, options, toggle: the code of each entry; check: unticked and ticked codes
-    int defaultIndex = 0;          // list, options, toggle: the entry shown for a code it does not have
-    bool storeShownText = false;   // number fields: store the text as shown rather than the general form
+    QStringList items{};          // entries of a list, option frame or toggle; the captions of a bit string's boxes
+    QStringList codes{};          // list, options, toggle: the code of each entry; check: unticked and ticked codes
+    int defaultIndex = 0;         // list, options, toggle: the entry shown for a code it does not have
+    bool storeShownText = false;  // number fields: store the text as shown rather than the general form
     QString tooltip{};
-    QString labelName{};           // the label's objectName; none: the control name followed by "Label"
+    QString labelName{};  // the label's objectName; none: the control name followed by "Label"
     FieldAccess access{};
     std::function<void()> changed{};  // after the user changes the field, and once for each fill
 

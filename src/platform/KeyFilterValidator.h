@@ -15,10 +15,7 @@ public:
     {
     }
 
-    State validate(QString& input, int&) const override
-    {
-        return accepts_(input) ? Acceptable : Invalid;
-    }
+    State validate(QString& input, int&) const override { return accepts_(input) ? Acceptable : Invalid; }
 
 private:
     std::function<bool(const QString&)> accepts_;

@@ -18,9 +18,9 @@ struct NumberRules {
     bool integer = false;  // whole numbers, taken to the nearest, halves to even
     double minimum = 0;
     double maximum = 0;
-    int decimals = -1;     // real: decimal places, -1 free
-    bool single = false;   // real: kept at single precision
-    QString pattern{};     // display pattern (NumberPattern.h); none: general form
+    int decimals = -1;    // real: decimal places, -1 free
+    bool single = false;  // real: kept at single precision
+    QString pattern{};    // display pattern (NumberPattern.h); none: general form
 };
 
 // The value as the field keeps it: whole, rounded to its places, at single precision.

@@ -37,7 +37,11 @@ bool NumberInputField::passesKeys(const QString& after) const
 
 NumberRules NumberInputField::rules() const
 {
-    return {.integer = isInteger_, .minimum = min_, .maximum = max_, .decimals = decimals_, .single = single_,
+    return {.integer = isInteger_,
+            .minimum = min_,
+            .maximum = max_,
+            .decimals = decimals_,
+            .single = single_,
             .pattern = pattern_};
 }
 

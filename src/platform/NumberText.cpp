@@ -221,7 +221,8 @@ QString FormatPlain(double v)
     } else if (d.pointPos >= n) {
         s = d.digits + std::string(static_cast<size_t>(d.pointPos - n), '0');
     } else {
-        s = d.digits.substr(0, static_cast<size_t>(d.pointPos)) + "." + d.digits.substr(static_cast<size_t>(d.pointPos));
+        s = d.digits.substr(0, static_cast<size_t>(d.pointPos)) + "."
+            + d.digits.substr(static_cast<size_t>(d.pointPos));
     }
     if (d.negative)
         s.insert(s.begin(), '-');

@@ -101,8 +101,7 @@ bool BreaksLine(const QString& text)
 
 }  // namespace
 
-QString GetProfileString(const QString& path, const QString& section, const QString& key,
-                         const QString& def)
+QString GetProfileString(const QString& path, const QString& section, const QString& key, const QString& def)
 {
     const QStringList lines = ReadLines(path).value_or(QStringList());
     const KeyPlace place = Find(lines, section, key);
@@ -115,14 +114,12 @@ QString GetProfileString(const QString& path, const QString& section, const QStr
     return value.left(kProfileValueMaxLength);
 }
 
-bool WriteProfileString(const QString& path, const QString& section, const QString& key,
-                        const QString& value)
+bool WriteProfileString(const QString& path, const QString& section, const QString& key, const QString& value)
 {
     const QString sectionName = section.trimmed();
     const QString keyName = key.trimmed();
-    if (sectionName.isEmpty() || keyName.isEmpty() || BreaksLine(section) || BreaksLine(key)
-        || BreaksLine(value) || sectionName.contains(u']') || keyName.contains(u'=')
-        || keyName.startsWith(u'[') || keyName.startsWith(u';'))
+    if (sectionName.isEmpty() || keyName.isEmpty() || BreaksLine(section) || BreaksLine(key) || BreaksLine(value)
+        || sectionName.contains(u']') || keyName.contains(u'=') || keyName.startsWith(u'[') || keyName.startsWith(u';'))
         return false;
 
     std::optional<QStringList> read = ReadLines(path);
@@ -153,8 +150,7 @@ bool WriteProfileString(const QString& path, const QString& section, const QStri
 
 QString DefaultSettingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/kinvora.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kinvora.ini");
 }
 
 QString SerialDevicePath(const QString& settingsPath, int portNumber)

@@ -12,15 +12,13 @@ inline constexpr qsizetype kProfileValueMaxLength = 254;
 // The value of `key` in `section` (both matched without regard to case), or `def` when the file,
 // the section or the key is missing. Blanks around the value and one pair of enclosing double
 // quotes are removed.
-QString GetProfileString(const QString& path, const QString& section, const QString& key,
-                         const QString& def);
+QString GetProfileString(const QString& path, const QString& section, const QString& key, const QString& def);
 
 // Sets `key` in `section` to `value`: the key's line is replaced in place, or the key is added at
 // the end of its section, the section at the end of the file. Every other line is kept. Returns
 // false when the file cannot be written, or when a name or the value would break the line
 // structure (a line break, "]" in a section name, "=" in a key).
-bool WriteProfileString(const QString& path, const QString& section, const QString& key,
-                        const QString& value);
+bool WriteProfileString(const QString& path, const QString& section, const QString& key, const QString& value);
 
 // kinvora.ini in the user's configuration folder ($XDG_CONFIG_HOME, by default ~/.config).
 QString DefaultSettingsPath();

@@ -35,17 +35,14 @@ bool CopyMissing(const QString& from, const QString& to)
         return false;
     bool ok = true;
     const QDir source(from);
-    const auto entries =
-        source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto entries = source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString target = QDir(to).filePath(entry.fileName());
         if (entry.isDir()) {
             ok = CopyMissing(entry.filePath(), target) && ok;
-        } else if (entry.fileName() != QLatin1String(kProgramDataMarker)
-                   && !QFileInfo::exists(target)) {
+        } else if (entry.fileName() != QLatin1String(kProgramDataMarker) && !QFileInfo::exists(target)) {
             ok = QFile::copy(entry.filePath(), target)
-                 && QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner)
-                 && ok;
+                && QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner) && ok;
         }
     }
     return ok;
@@ -53,16 +50,14 @@ bool CopyMissing(const QString& from, const QString& to)
 
 }  // namespace
 
-QString ResolveProgramFolder(const QString& exeDir, const QString& installedDataDir,
-                             const QString& userDataDir)
+QString ResolveProgramFolder(const QString& exeDir, const QString& installedDataDir, const QString& userDataDir)
 {
     if (QFileInfo::exists(MarkerIn(exeDir)))
         return exeDir;
     const QString installedMarker = MarkerIn(installedDataDir);
     const QString userMarker = MarkerIn(userDataDir);
     if (QFileInfo::exists(installedMarker)) {
-        const bool current = QFileInfo::exists(userMarker)
-                             && ReadAll(userMarker) == ReadAll(installedMarker);
+        const bool current = QFileInfo::exists(userMarker) && ReadAll(userMarker) == ReadAll(installedMarker);
         if (current)
             return userDataDir;
         // The marker goes last, so an interrupted copy is taken up again at the next start.
@@ -83,10 +78,9 @@ QString ProgramFolder()
         return Override();
     static const QString folder = [] {
         const QString exeDir = QCoreApplication::applicationDirPath();
-        return ResolveProgramFolder(
-            exeDir, QDir::cleanPath(exeDir + QStringLiteral("/../share/kinvora")),
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                + QStringLiteral("/kinvora"));
+        return ResolveProgramFolder(exeDir, QDir::cleanPath(exeDir + QStringLiteral("/../share/kinvora")),
+                                    QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                        + QStringLiteral("/kinvora"));
     }();
     return folder;
 }

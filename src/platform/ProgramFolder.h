@@ -21,7 +21,6 @@ void SetProgramFolderForTesting(const QString& folder);
 // the installed data is copied into `userDataDir` and that folder is returned. The copy runs when
 // the user's copy is missing or came from another installation (its marker differs), and never
 // replaces a file the user already has. When nothing holds the data, `exeDir` is returned.
-QString ResolveProgramFolder(const QString& exeDir, const QString& installedDataDir,
-                             const QString& userDataDir);
+QString ResolveProgramFolder(const QString& exeDir, const QString& installedDataDir, const QString& userDataDir);
 
 }  // namespace kel

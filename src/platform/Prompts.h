@@ -14,8 +14,7 @@ class Prompts {
 public:
     virtual ~Prompts() = default;
     // An empty title shows the program's title.
-    virtual PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon,
-                             PromptButtons buttons) = 0;
+    virtual PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons) = 0;
 
     void tell(const QString& title, const QString& text, PromptIcon icon = PromptIcon::None)
     {

@@ -4,8 +4,7 @@
 
 namespace kel {
 
-PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIcon icon,
-                            PromptButtons buttons)
+PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons)
 {
     QMessageBox box(parent_);
     box.setWindowTitle(title.isEmpty() ? kProgramTitle : title);

@@ -10,8 +10,7 @@ class QtPrompts : public Prompts {
 public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
-    PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon,
-                     PromptButtons buttons) override;
+    PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons) override;
 
 private:
     QWidget* parent_;

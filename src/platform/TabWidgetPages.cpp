@@ -72,10 +72,8 @@ bool TabWidgetPages::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
     case QEvent::Wheel:
-    case QEvent::Shortcut:
-        break;
-    default:
-        return false;
+    case QEvent::Shortcut: break;
+    default: return false;
     }
     // The user's turn on the tabs runs inside the guard; whether the event was taken stays on
     // the event, as Qt's propagation to the parents needs.

@@ -123,7 +123,8 @@ namespace {
 QString WriteFailure(const QFileDevice& file, int systemError)
 {
     const QString qt = file.errorString();
-    if (systemError != 0 && (file.error() == QFileDevice::NoError || qt.isEmpty() || qt == QLatin1String("Unknown error")))
+    if (systemError != 0
+        && (file.error() == QFileDevice::NoError || qt.isEmpty() || qt == QLatin1String("Unknown error")))
         return QString::fromLocal8Bit(std::strerror(systemError));
     return qt;
 }

@@ -19,8 +19,7 @@ constexpr std::chrono::milliseconds kTimerResolution{1};
 
 // Runs the event loop for at most `d` of real time; true when the time ran out without a wake
 // signal and without the condition coming true.
-bool BlockOnEvents(Clock::Duration d, const std::function<bool()>& condition,
-                   const std::vector<WakeSignal>& wakeOn)
+bool BlockOnEvents(Clock::Duration d, const std::function<bool()>& condition, const std::vector<WakeSignal>& wakeOn)
 {
     QEventLoop loop;
     bool quiet = true;
@@ -68,9 +67,7 @@ Deadline DeadlineAfter(const Clock& clock, Clock::Duration d)
 bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()>& condition,
                const std::vector<WakeSignal>& wakeOn)
 {
-    const Clock::Block block = [&](Clock::Duration d) {
-        return BlockOnEvents(d, condition, wakeOn);
-    };
+    const Clock::Block block = [&](Clock::Duration d) { return BlockOnEvents(d, condition, wakeOn); };
     for (;;) {
         if (condition())
             return true;

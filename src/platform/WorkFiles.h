@@ -12,10 +12,19 @@ inline QString WorkFilePath(const QString& name)
     return QDir(ProgramFolder()).filePath(name);
 }
 // The project as text for the configuration viewer.
-inline QString ConfigWorkFile() { return WorkFilePath(QStringLiteral("data.kel")); }
+inline QString ConfigWorkFile()
+{
+    return WorkFilePath(QStringLiteral("data.kel"));
+}
 // The captured upload of a command-language controller.
-inline QString UploadWorkFile() { return WorkFilePath(QStringLiteral("upload.kel")); }
+inline QString UploadWorkFile()
+{
+    return WorkFilePath(QStringLiteral("upload.kel"));
+}
 // The packet log of a drive download.
-inline QString SendLogPath() { return WorkFilePath(QStringLiteral("download.kel")); }
+inline QString SendLogPath()
+{
+    return WorkFilePath(QStringLiteral("download.kel"));
+}
 
 }  // namespace kel

@@ -21,9 +21,9 @@ constexpr int GearRatio = 1, Resolution = 2, Direction = 3, SmoothingFF = 4, Smo
               StopRate = 7, StopMode = 8, IdleMode = 9, MotorName = 10, RotorInertia = 12, ToothCount = 15,
               MechSystem = 16, RatedTorque = 18, OperatingCurrent = 19, RatedCurrent = 20, EncoderResolution = 21,
               Saturation = 26, AntiResA = 30, JogHigh = 32, JogLow = 33, JogAccel = 34, ScanTime = 39,
-              ParaBlockFirst = 41, ParaBlockLast = 60, MoveFirst = 61, MoveLast = 72, IdleCurrent = 85,
-              MoveUnit = 86, MultiStepping = 87, PartNumber = 88, MechLength = 89, Load = 90, AntiResB = 83,
-              InputPolarity = 120, OutputPolarity = 121, InputDefinitions = 122, OutputDefinition = 123;
+              ParaBlockFirst = 41, ParaBlockLast = 60, MoveFirst = 61, MoveLast = 72, IdleCurrent = 85, MoveUnit = 86,
+              MultiStepping = 87, PartNumber = 88, MechLength = 89, Load = 90, AntiResB = 83, InputPolarity = 120,
+              OutputPolarity = 121, InputDefinitions = 122, OutputDefinition = 123;
 }  // namespace r
 
 // Objects whose values the file does not keep.
@@ -31,7 +31,7 @@ bool HasNoLine(int objectId)
 {
     namespace o = drive_object;
     return objectId == o::Component1A || objectId == o::Component1B || objectId == o::VelocityCommand
-           || objectId == o::Component3 || (objectId >= o::Component2 && objectId <= o::ParaBlockLast);
+        || objectId == o::Component3 || (objectId >= o::Component2 && objectId <= o::ParaBlockLast);
 }
 
 bool ProfilingBit(double mode, int bit)
@@ -88,8 +88,7 @@ QString ValueText(const AppState& state, int index, const StepParamRec& rec)
     case r::PartNumber:
     case r::MoveUnit:
     case r::AntiResA: return FormatInteger(v);
-    case r::SmoothingGain:
-        return FormatInteger(v) + u',' + (ProfilingBit(s.ProfilingMode, 2) ? u'1' : u'0');
+    case r::SmoothingGain: return FormatInteger(v) + u',' + (ProfilingBit(s.ProfilingMode, 2) ? u'1' : u'0');
     case r::MultiStepping: return ProfilingBit(s.ProfilingMode, 1) ? QStringLiteral("1") : QStringLiteral("0");
     case r::StopRate:
     case r::JogAccel: return MotionText(s, v, 1, 3);
@@ -198,23 +197,23 @@ QString StoredMoveLineText(const DriveState& drive, int move, MoveLineFor use)
     const QString record = QString::number(60 + move);
     const bool homeNegative = m.MoveTypes[i] == move_type::HomeNegative && use == MoveLineFor::File;
     return u'(' + record + u',' + record + QStringLiteral(")Stored Move Profile") + QString::number(move)
-           + QStringLiteral(" - ") + MotionText(s, m.ProjectMoveAccels[i], 1, 3) + u','
-           + MotionText(s, m.ProjectMoveDecels[i], 1, 3) + u',' + (homeNegative ? QStringLiteral("-") : QString())
-           + MotionText(s, m.ProjectMoveVelocities[i], 2, 5) + u',' + MotionText(s, m.ProjectMoveDistances[i], 3, 5)
-           + u',' + MoveTypeText(m.MoveTypes[i]);
+        + QStringLiteral(" - ") + MotionText(s, m.ProjectMoveAccels[i], 1, 3) + u','
+        + MotionText(s, m.ProjectMoveDecels[i], 1, 3) + u',' + (homeNegative ? QStringLiteral("-") : QString())
+        + MotionText(s, m.ProjectMoveVelocities[i], 2, 5) + u',' + MotionText(s, m.ProjectMoveDistances[i], 3, 5) + u','
+        + MoveTypeText(m.MoveTypes[i]);
 }
 
 QString TestSpeedLineText(const DriveState& drive, int number)
 {
     const double speed = drive.setup.RecTestSpeeds[static_cast<std::size_t>(qBound(1, number, 3) - 1)];
     return QStringLiteral("{ *TestSpeedRec(%1) - ").arg(number) + FormatDecimalsRange(speed, 1, 2)
-           + QStringLiteral(" }");
+        + QStringLiteral(" }");
 }
 
 QString NumericPrecisionLineText(const DriveState& drive)
 {
     return QStringLiteral("{ Numeric Precision - ") + (drive.setup.NumericPrecision ? u'1' : u'0')
-           + QStringLiteral(" }");
+        + QStringLiteral(" }");
 }
 
 // --- reading ---
@@ -340,8 +339,8 @@ void DriveFileReader::parseValue(const QString& line, int index)
         break;
     case r::MultiStepping:
         if (!text.isEmpty())
-            rec.Value = static_cast<double>(RoundHalfEvenToInt(s.ProfilingMode)
-                                            | RoundHalfEvenToInt(Val(text.right(1))));
+            rec.Value =
+                static_cast<double>(RoundHalfEvenToInt(s.ProfilingMode) | RoundHalfEvenToInt(Val(text.right(1))));
         break;
     case r::StopMode:
         rec.Value = Val(text);
@@ -352,9 +351,7 @@ void DriveFileReader::parseValue(const QString& line, int index)
         s.IdleModeEnabled = rec.Value != 0;
         break;
     case r::MotorName: rec.Name = text.left(10); break;
-    case r::MechLength:
-        rec.Value = Val(text) * 256 + (comma >= 0 ? Val(text.mid(comma + 1)) : 0);
-        break;
+    case r::MechLength: rec.Value = Val(text) * 256 + (comma >= 0 ? Val(text.mid(comma + 1)) : 0); break;
     case r::InputPolarity:
     case r::OutputPolarity: {
         std::int64_t value = 0;

@@ -68,8 +68,11 @@ QString ExecValue(const QString& desktopText)
                 continue;
             }
             const QChar next = escaped[++i];
-            value += next == u's' ? QChar(u' ') : next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t')
-                     : next == u'r' ? QChar(u'\r') : next;
+            value += next == u's' ? QChar(u' ')
+                : next == u'n'    ? QChar(u'\n')
+                : next == u't'    ? QChar(u'\t')
+                : next == u'r'    ? QChar(u'\r')
+                                  : next;
         }
         return value;
     }
@@ -112,28 +115,26 @@ bool DesktopEntryWanted(const QString& path)
 
 QString MimeTypeText()
 {
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-               "  <mime-type type=\"%1\">\n"
-               "    <comment>Kel Kinvora project</comment>\n"
-               "    <glob pattern=\"*.kel\"/>\n"
-               "  </mime-type>\n"
-               "</mime-info>\n")
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                          "  <mime-type type=\"%1\">\n"
+                          "    <comment>Kel Kinvora project</comment>\n"
+                          "    <glob pattern=\"*.kel\"/>\n"
+                          "  </mime-type>\n"
+                          "</mime-info>\n")
         .arg(kMimeType);
 }
 
 QString DesktopEntryText(const QString& executable)
 {
-    return QStringLiteral(
-               "[Desktop Entry]\n"
-               "Type=Application\n"
-               "Name=Kel Kinvora\n"
-               "Comment=Set up and program motion controllers and stepper drives\n"
-               "Exec=%1 %f\n"
-               "MimeType=%2;\n"
-               "Terminal=false\n"
-               "Categories=Development;Engineering;\n")
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Kel Kinvora\n"
+                          "Comment=Set up and program motion controllers and stepper drives\n"
+                          "Exec=%1 %f\n"
+                          "MimeType=%2;\n"
+                          "Terminal=false\n"
+                          "Categories=Development;Engineering;\n")
         .arg(QuoteExecArgument(executable), kMimeType);
 }
 
@@ -141,8 +142,8 @@ FileTypeRegistrationResult RegisterProjectFileType(const QString& dataHome, cons
 {
     FileTypeRegistrationResult r;
     const QDir home(dataHome);
-    const bool mime = WriteIfDifferent(home.filePath(QStringLiteral("mime/packages/kinvora-kel.xml")),
-                                       MimeTypeText().toUtf8(), r.ok);
+    const bool mime =
+        WriteIfDifferent(home.filePath(QStringLiteral("mime/packages/kinvora-kel.xml")), MimeTypeText().toUtf8(), r.ok);
     const QString desktopPath = home.filePath(QStringLiteral("applications/kinvora.desktop"));
     const bool desktop =
         DesktopEntryWanted(desktopPath) && WriteIfDifferent(desktopPath, DesktopEntryText(executable).toUtf8(), r.ok);

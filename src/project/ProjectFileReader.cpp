@@ -21,8 +21,10 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Record of a setup command by its first two characters ("OE" is decided by five).
 int SetupRecordFor(const QString& mnemonic)

@@ -92,9 +92,9 @@ void WriteFileHeader(const AppState& state, TextOutFile& out)
 {
     const QDateTime now = state.now();
     out.writeLine(QStringLiteral("{ ") + kProgramTitle + QStringLiteral(", v8.1 }"));
-    out.writeLine(QStringLiteral("{ ") + state.project.ProjectFileName + QStringLiteral(", ") +
-                  now.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(", ") +
-                  now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" }"));
+    out.writeLine(QStringLiteral("{ ") + state.project.ProjectFileName + QStringLiteral(", ")
+                  + now.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(", ")
+                  + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" }"));
     out.writeLine(QString());
     const MakerDetails& maker = Maker();
     for (const QString& line : {maker.Name, maker.Address[0], maker.Address[1], maker.SupportLine, maker.FaxLine})
@@ -222,11 +222,9 @@ bool QuerySaveChanges(AppState& state)
     Project& p = state.project;
     if (!p.ProjectModified)
         return true;
-    const PromptAnswer answer =
-        state.prompts().ask(QString(),
-                                           QStringLiteral("Do you want to save ") + p.ProjectFileName +
-                                               QStringLiteral(" before continuing?"),
-                                           PromptIcon::Question, PromptButtons::YesNoCancel);
+    const PromptAnswer answer = state.prompts().ask(
+        QString(), QStringLiteral("Do you want to save ") + p.ProjectFileName + QStringLiteral(" before continuing?"),
+        PromptIcon::Question, PromptButtons::YesNoCancel);
     switch (answer) {
     case PromptAnswer::Yes:
         PrepareForDownload(state);
@@ -236,11 +234,8 @@ bool QuerySaveChanges(AppState& state)
             return false;
         p.ProjectModified = false;
         return true;
-    case PromptAnswer::No:
-        p.ProjectModified = false;
-        return true;
-    default:
-        return false;
+    case PromptAnswer::No: p.ProjectModified = false; return true;
+    default: return false;
     }
 }
 

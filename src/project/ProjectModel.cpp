@@ -11,7 +11,10 @@ namespace kel {
 
 namespace {
 
-bool InRange(int index) { return index >= 0 && index < kSetupParamCount; }
+bool InRange(int index)
+{
+    return index >= 0 && index < kSetupParamCount;
+}
 
 }  // namespace
 
@@ -25,8 +28,8 @@ const QString& SetupMnemonic(int recordIndex)
     }();
     static const QString none;
     return recordIndex >= 0 && recordIndex < static_cast<int>(kSetupCommandCount)
-               ? mnemonics[static_cast<size_t>(recordIndex)]
-               : none;
+        ? mnemonics[static_cast<size_t>(recordIndex)]
+        : none;
 }
 
 void ResetProject(AppState& state)

@@ -69,8 +69,8 @@ OpenResult OpenProjectSequence(AppState& state, const QString& path, const OpenS
     if (!p.ControllerType.isEmpty()) {
         ApplyTypeForOpen(state);
     } else {
-        if (state.prompts().ask(kMissingTypeTitle, steps.missingTypeText, PromptIcon::Warning,
-                                PromptButtons::OkCancel) != PromptAnswer::Ok)
+        if (state.prompts().ask(kMissingTypeTitle, steps.missingTypeText, PromptIcon::Warning, PromptButtons::OkCancel)
+            != PromptAnswer::Ok)
             return OpenResult::Refused;
         if (steps.chooseType)
             steps.chooseType();  // confirmed or not, the file is read

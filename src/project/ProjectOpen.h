@@ -19,10 +19,11 @@ void ApplyTypeForOpen(AppState& state);
 inline const QString kOpenErrorText = QStringLiteral("Error on Opening the File. The File might be damaged");
 inline const QString kMissingTypeTitle = QStringLiteral("Controller Type Error");
 inline const QString kMissingTypeText =
-    QStringLiteral("The file you are going to open does not list a controller type.") +
-    QStringLiteral("This could be because the file was created with ") + QStringLiteral("an old version of Kel Kinvora. ") +
-    QStringLiteral("To use this file, click OK and then select a controller type.") +
-    QStringLiteral("To abort loading the file, simply click Cancel.");
+    QStringLiteral("The file you are going to open does not list a controller type.")
+    + QStringLiteral("This could be because the file was created with ")
+    + QStringLiteral("an old version of Kel Kinvora. ")
+    + QStringLiteral("To use this file, click OK and then select a controller type.")
+    + QStringLiteral("To abort loading the file, simply click Cancel.");
 
 // What a caller of the sequence adds to it.
 struct OpenSteps {
@@ -40,8 +41,8 @@ struct OpenSteps {
 };
 
 enum class OpenResult {
-    Refused,    // nothing was read: a bad name, a damaged controller line, a Cancel
-    Failed,     // the reader stopped; the project is reset or partly read
+    Refused,  // nothing was read: a bad name, a damaged controller line, a Cancel
+    Failed,   // the reader stopped; the project is reset or partly read
     Read,
 };
 

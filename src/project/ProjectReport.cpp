@@ -15,8 +15,7 @@ constexpr int kPrintedSetupEntryWidth = 20;
 constexpr int kProgramIndent = 5;
 
 // Runs body in the fixed-width font and gives the font name that was set back afterwards.
-template <typename Body>
-void InFixedFont(ReportPrinter& printer, Body body)
+template <typename Body> void InFixedFont(ReportPrinter& printer, Body body)
 {
     ReportCanvas& canvas = printer.canvas();
     const QString keptFont = canvas.fontName();

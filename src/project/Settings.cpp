@@ -10,7 +10,10 @@ namespace {
 const QString kGeneral = QStringLiteral("Kinvora General");
 const QString kRecent = QStringLiteral("Kinvora MRUList");
 
-QString ItemKey(int n) { return QStringLiteral("Item%1").arg(n); }
+QString ItemKey(int n)
+{
+    return QStringLiteral("Item%1").arg(n);
+}
 }  // namespace
 
 QString SettingsFilePath(const AppState& state)
@@ -23,13 +26,16 @@ void LoadCommSettings(AppState& state)
     const QString path = SettingsFilePath(state);
     LinkSettings& link = state.link;
 
-    const std::int64_t port = RoundHalfEvenToInt(Val(GetProfileString(path, kGeneral, QStringLiteral("CommPort"), QStringLiteral("1"))));
+    const std::int64_t port =
+        RoundHalfEvenToInt(Val(GetProfileString(path, kGeneral, QStringLiteral("CommPort"), QStringLiteral("1"))));
     link.CommPortNumber = port >= 1 && port <= 4 ? static_cast<int>(port) : 1;
 
-    const std::int64_t unit = RoundHalfEvenToInt(Val(GetProfileString(path, kGeneral, QStringLiteral("UnitNumber"), QStringLiteral("1"))));
+    const std::int64_t unit =
+        RoundHalfEvenToInt(Val(GetProfileString(path, kGeneral, QStringLiteral("UnitNumber"), QStringLiteral("1"))));
     link.UnitAddress = unit > 0 && unit < 100 ? QString::number(unit) : QStringLiteral("1");
 
-    const std::int32_t delay = RoundToInt32(Val(GetProfileString(path, kGeneral, QStringLiteral("TXDelay"), QStringLiteral("10"))));
+    const std::int32_t delay =
+        RoundToInt32(Val(GetProfileString(path, kGeneral, QStringLiteral("TXDelay"), QStringLiteral("10"))));
     link.TxDelay = delay <= 0 ? 1 : delay;
 
     link.BaudRate = QStringLiteral("9600");

@@ -41,8 +41,8 @@ QString stopScanDetails(const QString& value)
 
 }  // namespace
 
-void AppendAxisValueNames(QString& text, const SetupParameterTable& table, int recordIndex,
-                          int axisCount, std::span<const QString> names)
+void AppendAxisValueNames(QString& text, const SetupParameterTable& table, int recordIndex, int axisCount,
+                          std::span<const QString> names)
 {
     if (recordIndex < 0 || recordIndex >= kSetupParamCount)
         return;
@@ -74,8 +74,8 @@ void AppendDefinedOptions(QString& text, const SetupParameterTable& table, int r
     }
 }
 
-QString BuildSetupParamComment(const SetupParameterTable& table, const QString& controllerType,
-                               int axisCount, const ProgramTextArray& programTexts, int recordIndex)
+QString BuildSetupParamComment(const SetupParameterTable& table, const QString& controllerType, int axisCount,
+                               const ProgramTextArray& programTexts, int recordIndex)
 {
     if (recordIndex < 0 || recordIndex >= kSetupParamCount)
         return QString();
@@ -94,38 +94,17 @@ QString BuildSetupParamComment(const SetupParameterTable& table, const QString& 
             comment += GetMotorTypeName(controllerType, GetAxisValue(rec::MT, table, d));
         }
         break;
-    case rec::MR:
-        AppendAxisValueNames(comment, table, recordIndex, axisCount, t.ResolutionList);
-        break;
-    case rec::AU:
-        AppendAxisValueNames(comment, table, recordIndex, axisCount, t.AccelUnitNames);
-        break;
-    case rec::VU:
-        AppendAxisValueNames(comment, table, recordIndex, axisCount, t.VelocityUnitNames);
-        break;
-    case rec::DU:
-        AppendAxisValueNames(comment, table, recordIndex, axisCount, t.DistanceUnitNames);
-        break;
-    case rec::EM:
-        AppendAxisValueNames(comment, table, recordIndex, axisCount, t.EncoderModeNames);
-        break;
-    case rec::OP:
-        AppendDefinedOptions(comment, table, recordIndex, t.OptoTypeTable);
-        break;
-    case rec::ID:
-        AppendDefinedOptions(comment, table, recordIndex, t.InputFunctionTable);
-        break;
-    case rec::OD:
-        AppendDefinedOptions(comment, table, recordIndex, t.OutputFunctionTable);
-        break;
-    case rec::PU:
-        comment += powerUpProgramDetails(record.Value, programTexts);
-        break;
-    case rec::SN:
-        comment += stopScanDetails(record.Value);
-        break;
-    default:
-        break;
+    case rec::MR: AppendAxisValueNames(comment, table, recordIndex, axisCount, t.ResolutionList); break;
+    case rec::AU: AppendAxisValueNames(comment, table, recordIndex, axisCount, t.AccelUnitNames); break;
+    case rec::VU: AppendAxisValueNames(comment, table, recordIndex, axisCount, t.VelocityUnitNames); break;
+    case rec::DU: AppendAxisValueNames(comment, table, recordIndex, axisCount, t.DistanceUnitNames); break;
+    case rec::EM: AppendAxisValueNames(comment, table, recordIndex, axisCount, t.EncoderModeNames); break;
+    case rec::OP: AppendDefinedOptions(comment, table, recordIndex, t.OptoTypeTable); break;
+    case rec::ID: AppendDefinedOptions(comment, table, recordIndex, t.InputFunctionTable); break;
+    case rec::OD: AppendDefinedOptions(comment, table, recordIndex, t.OutputFunctionTable); break;
+    case rec::PU: comment += powerUpProgramDetails(record.Value, programTexts); break;
+    case rec::SN: comment += stopScanDetails(record.Value); break;
+    default: break;
     }
     return comment + u'}';
 }
@@ -133,8 +112,7 @@ QString BuildSetupParamComment(const SetupParameterTable& table, const QString& 
 QString BuildSetupParamComment(const AppState& state, int recordIndex)
 {
     const Project& p = state.project;
-    return BuildSetupParamComment(p.SetupParameterTable, p.ControllerType, p.AxisCount, p.ProgramTexts,
-                                  recordIndex);
+    return BuildSetupParamComment(p.SetupParameterTable, p.ControllerType, p.AxisCount, p.ProgramTexts, recordIndex);
 }
 
 }  // namespace kel

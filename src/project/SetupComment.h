@@ -16,12 +16,12 @@ using ProgramTextArray = std::array<QString, kProgramSlotCount>;
 QString BuildSetupParamComment(const AppState& state, int recordIndex);
 
 // The same for any table, with the project facts the comment reads given explicitly.
-QString BuildSetupParamComment(const SetupParameterTable& table, const QString& controllerType,
-                               int axisCount, const ProgramTextArray& programTexts, int recordIndex);
+QString BuildSetupParamComment(const SetupParameterTable& table, const QString& controllerType, int axisCount,
+                               const ProgramTextArray& programTexts, int recordIndex);
 
 // Appends the list entry named by each axis item of the record, separated by ", ".
-void AppendAxisValueNames(QString& text, const SetupParameterTable& table, int recordIndex,
-                          int axisCount, std::span<const QString> names);
+void AppendAxisValueNames(QString& text, const SetupParameterTable& table, int recordIndex, int axisCount,
+                          std::span<const QString> names);
 
 // Appends "Code=Name" for every code of the table that occurs in the record's value.
 void AppendDefinedOptions(QString& text, const SetupParameterTable& table, int recordIndex,

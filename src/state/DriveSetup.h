@@ -33,13 +33,13 @@ struct DriveSetup {
     double SmoothingGain = 2621;
     double RecSmoothingGain = 2621;
     double SmoothingFF = 0;
-    double ProfilingMode = 2;             // bit value 1 multi-stepping, 2 dynamic smoothing
-    std::int16_t ShutdownPolarity = 0;    // 1 active high, 0 active low
-    double StopRate = 100;                // acceleration unit of the move unit
+    double ProfilingMode = 2;           // bit value 1 multi-stepping, 2 dynamic smoothing
+    std::int16_t ShutdownPolarity = 0;  // 1 active high, 0 active low
+    double StopRate = 100;              // acceleration unit of the move unit
     bool StopModeEnabled = false;
-    double StopModeDelay = 50;            // ms
+    double StopModeDelay = 50;  // ms
     bool IdleModeEnabled = false;
-    double IdleModeDelay = 0.1;           // s
+    double IdleModeDelay = 0.1;  // s
     std::int32_t IdleCurrentPercent = 100;
     double GearRatioMotorRevs = 1;
     double GearRatioDistance = 1;
@@ -56,36 +56,36 @@ struct DriveSetup {
     std::int32_t Component2M2 = 0;
     std::int32_t Component3L1 = 0;
     std::int32_t Component3L2 = 0;
-    std::array<double, 3> TestSpeeds{};   // rev/s
+    std::array<double, 3> TestSpeeds{};  // rev/s
     bool AntiResEnabled = true;
     double AntiResGainA = 0;
     double AntiResGainB = 0;
-    double RecAntiResGainA = -1;          // -1: no recommendation
+    double RecAntiResGainA = -1;  // -1: no recommendation
     double RecAntiResGainB = -1;
     double JogAccel = 20;
     double JogVelHigh = 2;
     double JogVelLow = 0.5;
-    std::int32_t EncoderResolution = 0;   // 0 stall detection on, 1 off
+    std::int32_t EncoderResolution = 0;  // 0 stall detection on, 1 off
     QString MotorName = kNoMotorName;
-    double RotorInertia = 0;              // kg-cm²
+    double RotorInertia = 0;  // kg-cm²
     std::int32_t ToothCount = 50;
-    double RatedTorque = 0;               // N-m
-    double OperatingCurrent = 0;          // A
+    double RatedTorque = 0;       // N-m
+    double OperatingCurrent = 0;  // A
     double RatedCurrent = 0;
     double SaturationCurrent = 0;
     std::int32_t MotorEncoderResolution = 4000;
     std::array<std::int32_t, 4> FixedParas{256, 132, 1024, 4096};
-    std::int32_t InputDefinitions = 0;    // four 4-bit function codes, input 1 lowest
+    std::int32_t InputDefinitions = 0;  // four 4-bit function codes, input 1 lowest
     std::int32_t InputPolarity = 12;
     std::int32_t OutputDefinition = 0;
     std::int32_t OutputPolarity = 0;
-    bool NumericPrecision = false;        // extended precision (drive object 13)
+    bool NumericPrecision = false;  // extended precision (drive object 13)
     double Para7Value = 0;
     double Para8Value = 0;
     ParaBlockArray ParaBlock{};
 
     // Kept when the defaults are put back.
-    double TotalInertia = 0;              // total reflected inertia, kg-cm²
+    double TotalInertia = 0;  // total reflected inertia, kg-cm²
     double MechSystemInertia = 0;
     // Recommended test speeds 1 to 3; element 3 says which of them the motor file gave (1, 2, 4).
     std::array<double, 4> RecTestSpeeds{};

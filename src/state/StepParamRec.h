@@ -10,9 +10,9 @@
 namespace kel {
 
 struct StepParamRec {
-    QString Name;                // listing text; empty in records that are never listed
-    std::int16_t ObjectId = 0;   // drive object number on the wire
-    std::int16_t Size = 0;       // bytes of the value on the wire when sent as one value
+    QString Name;               // listing text; empty in records that are never listed
+    std::int16_t ObjectId = 0;  // drive object number on the wire
+    std::int16_t Size = 0;      // bytes of the value on the wire when sent as one value
     double Value = 0.0;
     // Next record of the chain being walked; below 1 ends it. While an image is built or a
     // multi-word object is read, a record of 2 or more words holds its first word's index here.

@@ -20,7 +20,7 @@ struct DriveTypeEntry {
     int faultHigh;
 };
 constexpr DriveTypeEntry kDriveTypes[] = {
-    {"Pellan", 104, 1, 1}, {"V5100", 107, 1, 0}, {"V5200", 107, 1, 0}, {"Q3100", 106, 1, 0},
+    {"Pellan", 104, 1, 1}, {"V5100", 107, 1, 0},  {"V5200", 107, 1, 0},  {"Q3100", 106, 1, 0},
     {"Q2100", 105, 1, 0},  {"Travix", 126, 1, 1}, {"Other", 50, -1, -1},
 };
 
@@ -69,9 +69,15 @@ QString ControllerPageModel::item(int index) const
     return GetAxisValue(index, flow_.WizardSetupTable, flow_.CurrentAxis);
 }
 
-std::int16_t ControllerPageModel::itemInt(int index) const { return RoundToInt16(Val(item(index))); }
+std::int16_t ControllerPageModel::itemInt(int index) const
+{
+    return RoundToInt16(Val(item(index)));
+}
 
-void ControllerPageModel::optEM_Click(int index) { encoderFieldsEnabled = index != 0; }
+void ControllerPageModel::optEM_Click(int index)
+{
+    encoderFieldsEnabled = index != 0;
+}
 
 void ControllerPageModel::chooseEncoderMode(int index)
 {
@@ -429,9 +435,7 @@ void ControllerPageModel::readControls()
     const int axis = flow_.CurrentAxis;
     switch (flow_.kind()) {
     case WizardKind::V5140:
-    case WizardKind::V5150:
-        flow_.addFinish1(QStringLiteral("Drive Resolution: 25000"));
-        break;
+    case WizardKind::V5150: flow_.addFinish1(QStringLiteral("Drive Resolution: 25000")); break;
     case WizardKind::K140:
     case WizardKind::K150:
         flow_.addFinish1(QStringLiteral("Drive Resolution:") + cboMR.text());
@@ -455,11 +459,8 @@ void ControllerPageModel::readControls()
         }
         InsCmd(QString::number(cboServoMotor.selected), wrec::WM, axis);
         return;
-    case WizardKind::Calyra:
-        readCalyra();
-        break;
-    case WizardKind::Travix:
-        return;
+    case WizardKind::Calyra: readCalyra(); break;
+    case WizardKind::Travix: return;
     }
     readEncoder();
     readUnits();

@@ -17,7 +17,7 @@ namespace kel {
 namespace wrec {
 constexpr int ER = 25, MV = 36, AM = 37, EL = 45, FL = 46, AR = 49, MH = 50, MI = 51;
 constexpr int WC = 55, WG = 56, WM = 57, WP = 58;
-}
+}  // namespace wrec
 
 // Encoder fields take whole numbers 0 to 999999.
 inline constexpr std::int32_t kEncoderFieldMax = 999999;

@@ -23,14 +23,16 @@ namespace kel {
 namespace {
 
 // Twips to pixels.
-constexpr int tw(int twips) { return twips / 15; }
+constexpr int tw(int twips)
+{
+    return twips / 15;
+}
 
 constexpr int kPageLeft = tw(2200);
 constexpr int kPageWidth = tw(9090) - tw(2200) - 4;
 constexpr int kPageHeight = tw(4800) - tw(600);
 
-template <typename W>
-W* place(W* w, int x, int y, int width, int height)
+template <typename W> W* place(W* w, int x, int y, int width, int height)
 {
     w->setGeometry(x, y, width, height);
     return w;
@@ -77,8 +79,8 @@ WizardDialog::WizardDialog(AppState& state, QWidget* parent, std::function<void(
     model_->statusBar = std::move(statusBar);
     setObjectName(QStringLiteral("frmWizard"));
     setWindowTitle(QStringLiteral("Kel Project Wizard"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(tw(9090), tw(4800));
     buildPages();
     model_->flow.load();
@@ -160,10 +162,12 @@ void WizardDialog::buildPages()
     label(p1, QStringLiteral("Select a drive for the indexer."), 170, 0, 270);
     label(p1, QStringLiteral("Select a Drive Type:"), 170, 24, 200);
     cboDriveType_ = combo(p1, "cboDriveType", 170, 42, 150);
-    connect(cboDriveType_, &QComboBox::activated, this, act([this] { model_->controller.chooseDriveType(cboDriveType_->currentIndex()); }));
+    connect(cboDriveType_, &QComboBox::activated, this,
+            act([this] { model_->controller.chooseDriveType(cboDriveType_->currentIndex()); }));
     label(p1, QStringLiteral("Select a Drive Resolution"), 170, 70, 200);
     cboMR_ = combo(p1, "cboMR", 170, 88, 150);
-    connect(cboMR_, &QComboBox::activated, this, act([this] { model_->controller.cboMR.selected = cboMR_->currentIndex(); }));
+    connect(cboMR_, &QComboBox::activated, this,
+            act([this] { model_->controller.cboMR.selected = cboMR_->currentIndex(); }));
     auto* el = place(new QGroupBox(QStringLiteral("Enable Polarity"), p1), 170, 120, 120, 60);
     optELHigh_ = place(new QRadioButton(QStringLiteral("High"), el), 8, 18, 100, 18);
     optELLow_ = place(new QRadioButton(QStringLiteral("Low"), el), 8, 38, 100, 18);
@@ -184,7 +188,8 @@ void WizardDialog::buildPages()
     label(p2, QStringLiteral("Servo Motor"), 170, 0, 200);
     auto* motors = place(new QGroupBox(QStringLiteral("Select an Kel Motor:"), p2), 170, 20, 250, 104);
     const char* servoNames[] = {"optMainMotor", "optAltMotor", "optLMotor", "optOtherMotor"};
-    const char* servoCaptions[] = {"Kelmotion Servo Motors", "Kelmotion Compact Servos", "Linear", "Not using an Kel Motor"};
+    const char* servoCaptions[] = {"Kelmotion Servo Motors", "Kelmotion Compact Servos", "Linear",
+                                   "Not using an Kel Motor"};
     for (int i = 0; i < 4; ++i) {
         auto* r = place(new QRadioButton(QString::fromLatin1(servoCaptions[i]), motors), 8, 18 + i * 21, 236, 20);
         r->setObjectName(QLatin1String(servoNames[i]));
@@ -193,10 +198,12 @@ void WizardDialog::buildPages()
     }
     label(p2, QStringLiteral("Part Number:"), 170, 130, 200);
     cboServoMotor_ = combo(p2, "cboServoMotor", 170, 148, 200);
-    connect(cboServoMotor_, &QComboBox::activated, this, act([this] { model_->controller.chooseServoMotor(cboServoMotor_->currentIndex()); }));
+    connect(cboServoMotor_, &QComboBox::activated, this,
+            act([this] { model_->controller.chooseServoMotor(cboServoMotor_->currentIndex()); }));
     label(p2, QStringLiteral("Resolution:"), 170, 176, 200);
     cboServoMR_ = combo(p2, "cboServoMR", 170, 194, 120);
-    connect(cboServoMR_, &QComboBox::activated, this, act([this] { model_->controller.cboServoMR.selected = cboServoMR_->currentIndex(); }));
+    connect(cboServoMR_, &QComboBox::activated, this,
+            act([this] { model_->controller.cboServoMR.selected = cboServoMR_->currentIndex(); }));
 
     // Step 5: the Calyra motor.
     QWidget* p5 = page(5);
@@ -204,11 +211,14 @@ void WizardDialog::buildPages()
     label(p5, QStringLiteral("Kel Stepper Motors"), 170, 0, 200);
     label(p5, QStringLiteral("Select a Motor for the Calyra:"), 170, 24, 200);
     cboCalyraMotor_ = combo(p5, "cboCalyraMotor", 170, 42, 150);
-    connect(cboCalyraMotor_, &QComboBox::activated, this, act([this] { model_->controller.cboCalyraMotor.selected = cboCalyraMotor_->currentIndex(); }));
-    auto* lblCalyra = label(p5, QStringLiteral("Kel has a broad line of high quality industrial stepper motors. "
-                                               "Select the motor you are using from the list.  Motors ending in T have series wound windings "
-                                               "for peak torque. Motors ending in V have parallel windings optimized for velocity."),
-                            170, 76, 270, 110);
+    connect(cboCalyraMotor_, &QComboBox::activated, this,
+            act([this] { model_->controller.cboCalyraMotor.selected = cboCalyraMotor_->currentIndex(); }));
+    auto* lblCalyra = label(
+        p5,
+        QStringLiteral("Kel has a broad line of high quality industrial stepper motors. "
+                       "Select the motor you are using from the list.  Motors ending in T have series wound windings "
+                       "for peak torque. Motors ending in V have parallel windings optimized for velocity."),
+        170, 76, 270, 110);
     lblCalyra->setObjectName(QStringLiteral("lblCalyraMotor"));
     lblCalyra->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
@@ -244,19 +254,23 @@ void WizardDialog::buildPages()
     // Step 7: the units.
     QWidget* p7 = page(7);
     place(new QLabel(p7), 0, tw(240), tw(2400), tw(2400))->setPixmap(picture(121));
-    auto* lblUnits = label(p7, QStringLiteral("Kel's Velisk Command Language allows you to program your application in "
-                                              "the acceleration, velocity and distance you prefer."),
+    auto* lblUnits = label(p7,
+                           QStringLiteral("Kel's Velisk Command Language allows you to program your application in "
+                                          "the acceleration, velocity and distance you prefer."),
                            170, 0, 270, 50);
     lblUnits->setObjectName(QStringLiteral("lblUnits"));
     label(p7, QStringLiteral("Distance"), 170, 60, 100);
     cboDU_ = combo(p7, "cboDU", 270, 58, 140);
-    connect(cboDU_, &QComboBox::activated, this, act([this] { model_->controller.chooseDistanceUnit(cboDU_->currentIndex()); }));
+    connect(cboDU_, &QComboBox::activated, this,
+            act([this] { model_->controller.chooseDistanceUnit(cboDU_->currentIndex()); }));
     label(p7, QStringLiteral("Velocity"), 170, 90, 100);
     cboVU_ = combo(p7, "cboVU", 270, 88, 140);
-    connect(cboVU_, &QComboBox::activated, this, act([this] { model_->controller.cboVU.selected = cboVU_->currentIndex(); }));
+    connect(cboVU_, &QComboBox::activated, this,
+            act([this] { model_->controller.cboVU.selected = cboVU_->currentIndex(); }));
     label(p7, QStringLiteral("Acceleration"), 170, 120, 100);
     cboAU_ = combo(p7, "cboAU", 270, 118, 140);
-    connect(cboAU_, &QComboBox::activated, this, act([this] { model_->controller.cboAU.selected = cboAU_->currentIndex(); }));
+    connect(cboAU_, &QComboBox::activated, this,
+            act([this] { model_->controller.cboAU.selected = cboAU_->currentIndex(); }));
 
     // Step 8: the mechanics.
     QWidget* p8 = page(8);
@@ -266,11 +280,13 @@ void WizardDialog::buildPages()
     label(p8, QStringLiteral("Select an Kel Mechanical System:"), 170, 0, 270);
     lstMech_ = place(new QListWidget(p8), 170, 20, 270, 170);
     lstMech_->setObjectName(QStringLiteral("lstMech"));
-    connect(lstMech_, &QListWidget::currentRowChanged, this, act([this] { model_->controller.chooseMechanics(lstMech_->currentRow()); }));
+    connect(lstMech_, &QListWidget::currentRowChanged, this,
+            act([this] { model_->controller.chooseMechanics(lstMech_->currentRow()); }));
     label(p8, QStringLiteral("Part#"), 170, 198, 40);
     cboMechPN_ = combo(p8, "cboMechPN", 210, 196, 150);
     cboMechPN_->setEditable(true);
-    connect(cboMechPN_, &QComboBox::activated, this, act([this] { model_->controller.mech.selectPart(cboMechPN_->currentIndex()); }));
+    connect(cboMechPN_, &QComboBox::activated, this,
+            act([this] { model_->controller.mech.selectPart(cboMechPN_->currentIndex()); }));
     connect(cboMechPN_->lineEdit(), &QLineEdit::editingFinished, this, act([] {}));
 
     // Step 28: the summary.
@@ -281,7 +297,8 @@ void WizardDialog::buildPages()
     txtFinish_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtFinish_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (int i = 0; i < 4; ++i) {
-        auto* b = place(new QPushButton(QStringLiteral("View Axis #%1").arg(i + 1), p28), i * 96, tw(240) + tw(3600) - 26, 92, 22);
+        auto* b = place(new QPushButton(QStringLiteral("View Axis #%1").arg(i + 1), p28), i * 96,
+                        tw(240) + tw(3600) - 26, 92, 22);
         b->setObjectName(QStringLiteral("cmdFinishAxis%1").arg(i));
         cmdFinishAxis_[static_cast<std::size_t>(i)] = b;
         connect(b, &QPushButton::clicked, this, act([this, i] { model_->flow.viewAxis(i); }));

@@ -10,128 +10,259 @@ namespace kel {
 
 namespace {
 
-
-const std::vector<MapPanelEntry>& panels() {
+const std::vector<MapPanelEntry>& panels()
+{
     static const std::vector<MapPanelEntry> table = {
-        {WizardKind::V5140, 9, "V5140", 5,
-         {{0, "Control", 0, 0}, {1, "Encoder", 6, 0}, {3, "Mechanics", 8, 0}, {2, "Units", 7, 0},
-          {4, "Finish", 28, 0}},
+        {WizardKind::V5140,
+         9,
+         "V5140",
+         5,
+         {{0, "Control", 0, 0}, {1, "Encoder", 6, 0}, {3, "Mechanics", 8, 0}, {2, "Units", 7, 0}, {4, "Finish", 28, 0}},
          {}},
-        {WizardKind::V5150, 10, "V5150", 8,
-         {{0, "Control", 0, 0}, {1, "Encoder", 6, 0}, {3, "Mechanics", 8, 0}, {2, "Units", 7, 0},
-          {4, "Encoder", 6, 1}, {6, "Mechanics", 8, 1}, {5, "Units", 7, 1}, {7, "Finish", 28, 1}},
+        {WizardKind::V5150,
+         10,
+         "V5150",
+         8,
+         {{0, "Control", 0, 0},
+          {1, "Encoder", 6, 0},
+          {3, "Mechanics", 8, 0},
+          {2, "Units", 7, 0},
+          {4, "Encoder", 6, 1},
+          {6, "Mechanics", 8, 1},
+          {5, "Units", 7, 1},
+          {7, "Finish", 28, 1}},
          {{1, "1"}, {4, "2"}}},
-        {WizardKind::K140, 11, "K140", 6,
-         {{0, "Control", 0, 0}, {1, "Drive Type", 1, 0}, {2, "Encoder", 6, 0}, {3, "Mechanics", 8, 0},
-          {4, "Units", 7, 0}, {5, "Finish", 28, 0}},
+        {WizardKind::K140,
+         11,
+         "K140",
+         6,
+         {{0, "Control", 0, 0},
+          {1, "Drive Type", 1, 0},
+          {2, "Encoder", 6, 0},
+          {3, "Mechanics", 8, 0},
+          {4, "Units", 7, 0},
+          {5, "Finish", 28, 0}},
          {}},
-        {WizardKind::K150, 12, "K150", 10,
-         {{0, "Control", 0, 0}, {1, "Drive Type", 1, 0}, {2, "Encoder", 6, 0}, {3, "Mechanics", 8, 0},
-          {4, "Units", 7, 0}, {5, "Drive Type", 1, 1}, {6, "Encoder", 6, 1}, {7, "Mechanics", 8, 1},
-          {8, "Units", 7, 1}, {9, "Finish", 28, 0}},
+        {WizardKind::K150,
+         12,
+         "K150",
+         10,
+         {{0, "Control", 0, 0},
+          {1, "Drive Type", 1, 0},
+          {2, "Encoder", 6, 0},
+          {3, "Mechanics", 8, 0},
+          {4, "Units", 7, 0},
+          {5, "Drive Type", 1, 1},
+          {6, "Encoder", 6, 1},
+          {7, "Mechanics", 8, 1},
+          {8, "Units", 7, 1},
+          {9, "Finish", 28, 0}},
          {{1, "1"}, {5, "2"}}},
-        {WizardKind::Q3140, 13, "Q3140", 5,
-         {{0, "Control", 0, 0}, {1, "Motor", 2, 0}, {3, "Mechanics", 8, 0}, {2, "Units", 7, 0},
-          {4, "Finish", 28, 0}},
+        {WizardKind::Q3140,
+         13,
+         "Q3140",
+         5,
+         {{0, "Control", 0, 0}, {1, "Motor", 2, 0}, {3, "Mechanics", 8, 0}, {2, "Units", 7, 0}, {4, "Finish", 28, 0}},
          {}},
-        {WizardKind::Q3150, 14, "Q3150", 8,
-         {{0, "Control", 0, 0}, {1, "Motor", 2, 0}, {3, "Mechanics", 8, 0}, {2, "Units", 7, 0},
-          {4, "Motor", 2, 1}, {6, "Mechanics", 8, 1}, {5, "Units", 7, 1}, {7, "Finish", 28, 0}},
+        {WizardKind::Q3150,
+         14,
+         "Q3150",
+         8,
+         {{0, "Control", 0, 0},
+          {1, "Motor", 2, 0},
+          {3, "Mechanics", 8, 0},
+          {2, "Units", 7, 0},
+          {4, "Motor", 2, 1},
+          {6, "Mechanics", 8, 1},
+          {5, "Units", 7, 1},
+          {7, "Finish", 28, 0}},
          {{1, "1"}, {4, "2"}}},
-        {WizardKind::Calyra, 15, "Calyra", 6,
-         {{0, "Control", 0, 0}, {1, "Motor", 5, 0}, {2, "Encoder", 6, 0}, {4, "Mechanics", 8, 0},
-          {3, "Units", 7, 0}, {5, "Finish", 28, 0}},
+        {WizardKind::Calyra,
+         15,
+         "Calyra",
+         6,
+         {{0, "Control", 0, 0},
+          {1, "Motor", 5, 0},
+          {2, "Encoder", 6, 0},
+          {4, "Mechanics", 8, 0},
+          {3, "Units", 7, 0},
+          {5, "Finish", 28, 0}},
          {}},
-        {WizardKind::Travix, 21, "Travix", 9,
-         {{0, "Control", 0, 0}, {2, "Motor", 23, 0}, {4, "Mechanics", 25, 0}, {1, "Resolution", 22, 0},
-          {6, "I/O", 27, 0}, {7, "Accept", 28, 0}, {8, "Finish", -1, 0}},
+        {WizardKind::Travix,
+         21,
+         "Travix",
+         9,
+         {{0, "Control", 0, 0},
+          {2, "Motor", 23, 0},
+          {4, "Mechanics", 25, 0},
+          {1, "Resolution", 22, 0},
+          {6, "I/O", 27, 0},
+          {7, "Accept", 28, 0},
+          {8, "Finish", -1, 0}},
          {}},
     };
     return table;
 }
 
-QString servoLineText() {
+QString servoLineText()
+{
     return QStringLiteral("Brushless Servo Drive Line");
 }
 
 }  // namespace
 
-WizardKind WizardKindOf(const QString& type) {
-    if (type == QLatin1String("V5140")) return WizardKind::V5140;
-    if (type == QLatin1String("V5150")) return WizardKind::V5150;
-    if (type == QLatin1String("K140")) return WizardKind::K140;
-    if (type == QLatin1String("K150")) return WizardKind::K150;
-    if (type == QLatin1String("Q3140")) return WizardKind::Q3140;
-    if (type == QLatin1String("Q3150")) return WizardKind::Q3150;
-    if (type == QLatin1String("Travix") || type == QLatin1String("Travix - Orvane")) return WizardKind::Travix;
+WizardKind WizardKindOf(const QString& type)
+{
+    if (type == QLatin1String("V5140"))
+        return WizardKind::V5140;
+    if (type == QLatin1String("V5150"))
+        return WizardKind::V5150;
+    if (type == QLatin1String("K140"))
+        return WizardKind::K140;
+    if (type == QLatin1String("K150"))
+        return WizardKind::K150;
+    if (type == QLatin1String("Q3140"))
+        return WizardKind::Q3140;
+    if (type == QLatin1String("Q3150"))
+        return WizardKind::Q3150;
+    if (type == QLatin1String("Travix") || type == QLatin1String("Travix - Orvane"))
+        return WizardKind::Travix;
     return WizardKind::Calyra;
 }
 
-bool IsTwoAxisKind(WizardKind kind) {
+bool IsTwoAxisKind(WizardKind kind)
+{
     return kind == WizardKind::V5150 || kind == WizardKind::K150 || kind == WizardKind::Q3150;
 }
 
-const MapPanelEntry& MapPanelOf(WizardKind kind) {
+const MapPanelEntry& MapPanelOf(WizardKind kind)
+{
     for (const auto& p : panels())
-        if (p.kind == kind) return p;
+        if (p.kind == kind)
+            return p;
     return panels().front();
 }
 
-int MapDotForStep(WizardKind kind, int step, int currentAxis) {
+int MapDotForStep(WizardKind kind, int step, int currentAxis)
+{
     const MapPanelEntry& panel = MapPanelOf(kind);
     const int axis = (IsTwoAxisKind(kind) && currentAxis != 0) ? 1 : 0;
     int first = -1;
     for (const auto& d : panel.dots) {
-        if (d.step != step) continue;
-        if (!IsTwoAxisKind(kind) || d.axis == axis) return d.dot;
-        if (first < 0) first = d.dot;  // the Finish dot stands for one axis only
+        if (d.step != step)
+            continue;
+        if (!IsTwoAxisKind(kind) || d.axis == axis)
+            return d.dot;
+        if (first < 0)
+            first = d.dot;  // the Finish dot stands for one axis only
     }
-    if (first >= 0) return first;
+    if (first >= 0)
+        return first;
     return kind == WizardKind::Calyra ? 5 : 0;
 }
 
-const std::vector<WizardOption>& WizardOptions() {
+const std::vector<WizardOption>& WizardOptions()
+{
     static const QString micro = QStringLiteral("Microstepping Indexer and Drive");
     static const std::vector<WizardOption> table = {
-        {0, "V5140", "V5140", kFamilyCommand, 103, "&Finish", 9,
+        {0,
+         "V5140",
+         "V5140",
+         kFamilyCommand,
+         103,
+         "&Finish",
+         9,
          {"V5140", "6 Amp Max Current", "Single Axis", "Programmable", micro}},
-        {1, "V5150", "V5150", kFamilyCommand, 103, "&Finish", 10,
+        {1,
+         "V5150",
+         "V5150",
+         kFamilyCommand,
+         103,
+         "&Finish",
+         10,
          {"V5150", "6 Amp Max current", "Dual Axis", "Programmable", micro}},
         {2, "K140", "K140", kFamilyCommand, 103, "&Finish", 11, {"K140", "Single Axis", "Programmable", "Indexer"}},
         {3, "K150", "K150", kFamilyCommand, 103, "&Finish", 12, {"K150", "Dual Axis", "Programmable", "Indexer"}},
-        {4, "Q3140", "Q3140", kFamilyCommand, 101, "&Finish", 13,
+        {4,
+         "Q3140",
+         "Q3140",
+         kFamilyCommand,
+         101,
+         "&Finish",
+         13,
          {"Q3140", "10 Amp Max Current", "Single Axis", "Programmable", servoLineText()}},
-        {5, "Q3150", "Q3150", kFamilyCommand, 101, "&Finish", 14,
+        {5,
+         "Q3150",
+         "Q3150",
+         kFamilyCommand,
+         101,
+         "&Finish",
+         14,
          {"Q3150", "10 Amp Max Current", "Dual Axis", "Programmable", servoLineText()}},
-        {6, "Calyra", "Calyra", kFamilyCommand, 102, "&Finish", 15,
+        {6,
+         "Calyra",
+         "Calyra",
+         kFamilyCommand,
+         102,
+         "&Finish",
+         15,
          {"Calyra", "8 Amp Max Current", "Single Axis", "Programmable", micro}},
-        {7, "Calyra-240", "Calyra240V", kFamilyCommand, 102, "&Finish", 15,
+        {7,
+         "Calyra-240",
+         "Calyra240V",
+         kFamilyCommand,
+         102,
+         "&Finish",
+         15,
          {"Calyra240V", "8 Amp Max Current", "Single Axis", "Programmable", micro}},
-        {8, "Calyra23", "Calyra23", kFamilyCommand, 102, "&Finish", 15,
+        {8,
+         "Calyra23",
+         "Calyra23",
+         kFamilyCommand,
+         102,
+         "&Finish",
+         15,
          {"Calyra23", "8 Amp Max Current", "Single Axis", "Programmable", micro}},
-        {9, "Travix - Orvane", "Travix - Orvane", kFamilyTravix, 126, "&Accept", 21,
+        {9,
+         "Travix - Orvane",
+         "Travix - Orvane",
+         kFamilyTravix,
+         126,
+         "&Accept",
+         21,
          {"Travix - Orvane", "4 Amp Max Current", "Single Axis", "Microstepping Drive"}},
-        {14, "Travix", "Travix", kFamilyTravix, 126, "&Accept", 21,
+        {14,
+         "Travix",
+         "Travix",
+         kFamilyTravix,
+         126,
+         "&Accept",
+         21,
          {"Travix", "4 Amp Max Current", "Single Axis", "Microstepping Drive"}},
     };
     return table;
 }
 
-const WizardOption* WizardOptionAt(int index) {
+const WizardOption* WizardOptionAt(int index)
+{
     for (const auto& o : WizardOptions())
-        if (o.index == index) return &o;
+        if (o.index == index)
+            return &o;
     return nullptr;
 }
 
-int PreselectedOption(const QString& type) {
+int PreselectedOption(const QString& type)
+{
     for (const auto& o : WizardOptions())
-        if (type == QLatin1String(o.typeName)) return o.index;
+        if (type == QLatin1String(o.typeName))
+            return o.index;
     return 6;
 }
 
 WizardFlow::WizardFlow(AppState& state, WizardPages& pages) : state_(state), pages_(pages) {}
 
-void WizardFlow::load() {
+void WizardFlow::load()
+{
     Project& p = state_.project;
     SummaryReached = false;
     CurrentAxis = 0;
@@ -146,7 +277,8 @@ void WizardFlow::load() {
     p.ProjectModified = true;
     WizardControllerType = p.ControllerType;
     WizardAxisCount = p.AxisCount;
-    for (int i = 0; i <= 60; ++i) WizardSetupTable[i].Value = p.SetupParameterTable[i].Value;
+    for (int i = 0; i <= 60; ++i)
+        WizardSetupTable[i].Value = p.SetupParameterTable[i].Value;
     loadMap(15);
     chooseController(p.ProjectIsNew ? 6 : PreselectedOption(WizardControllerType));
     setStep(0);
@@ -157,14 +289,17 @@ void WizardFlow::load() {
     state_.drive.setup.MoveUnit = move_unit::Revolutions;
 }
 
-void WizardFlow::chooseController(int option) {
+void WizardFlow::chooseController(int option)
+{
     const WizardOption* o = WizardOptionAt(option);
-    if (!o) return;
+    if (!o)
+        return;
     Project& p = state_.project;
     option_ = option;
     p.ControllerFamily = kFamilyCommand;
     WizardControllerType = QString::fromLatin1(o->typeName);
-    if (o->index == 4 || o->index == 5) pages_.selectMainMotorSeries();
+    if (o->index == 4 || o->index == 5)
+        pages_.selectMainMotorSeries();
     if (o->family == kFamilyCommand) {
         loadMap(o->panel);
         pages_.showStatusBar(kFamilyCommand, QString());
@@ -180,8 +315,7 @@ void WizardFlow::chooseController(int option) {
     } else {
         p.ControllerFamily = kFamilyTravix;
         loadMap(21);
-        pages_.showStatusBar(kFamilyTravix,
-                             o->index == 9 ? QStringLiteral("Travix - VN") : QStringLiteral("Travix"));
+        pages_.showStatusBar(kFamilyTravix, o->index == 9 ? QStringLiteral("Travix - VN") : QStringLiteral("Travix"));
         SetTravixDefaults(state_.drive);
         FillDriveParamTable(state_.drive);
         MotorFileRead = false;
@@ -190,34 +324,42 @@ void WizardFlow::chooseController(int option) {
     pages_.loadControls();
 }
 
-QString WizardFlow::finishCaption() const {
+QString WizardFlow::finishCaption() const
+{
     return isTravix() ? QStringLiteral("&Accept") : QStringLiteral("&Finish");
 }
 
-QStringList WizardFlow::productLines() const {
+QStringList WizardFlow::productLines() const
+{
     QStringList lines;
-    if (const WizardOption* o = WizardOptionAt(option_)) lines = o->productLines;
-    while (lines.size() < 6) lines << QString();
+    if (const WizardOption* o = WizardOptionAt(option_))
+        lines = o->productLines;
+    while (lines.size() < 6)
+        lines << QString();
     return lines;
 }
 
-void WizardFlow::loadMap(int panel) {
+void WizardFlow::loadMap(int panel)
+{
     MapPanel = panel;
-    dots_.assign(static_cast<std::size_t>(MapPanelOf(WizardKindOf(WizardControllerType)).dotCount),
-                 DotColour::Init);
+    dots_.assign(static_cast<std::size_t>(MapPanelOf(WizardKindOf(WizardControllerType)).dotCount), DotColour::Init);
     MapDot = 0;
 }
 
-void WizardFlow::paintDot(int dot, DotColour colour) {
-    if (dot >= 0 && dot < static_cast<int>(dots_.size())) dots_[static_cast<std::size_t>(dot)] = colour;
+void WizardFlow::paintDot(int dot, DotColour colour)
+{
+    if (dot >= 0 && dot < static_cast<int>(dots_.size()))
+        dots_[static_cast<std::size_t>(dot)] = colour;
 }
 
-void WizardFlow::setStep(int step) {
+void WizardFlow::setStep(int step)
+{
     if (step == kSummaryStep) {
         buildSummary();
         SummaryReached = true;
     }
-    if (CurrentStep != kAcceptedStep) shownPage_ = step;
+    if (CurrentStep != kAcceptedStep)
+        shownPage_ = step;
     const int dot = MapDotForStep(kind(), step, CurrentAxis);
     paintDot(MapDot, DotColour::Passed);
     paintDot(dot, DotColour::Active);
@@ -225,25 +367,30 @@ void WizardFlow::setStep(int step) {
     setNavButtons(step);
 }
 
-void WizardFlow::setNavButtons(int step) {
+void WizardFlow::setNavButtons(int step)
+{
     CurrentStep = step;
     buttons_.cancel = true;
     buttons_.back = step != 0;
     buttons_.next = step != kSummaryStep;
-    if (step == 23) buttons_.next = !state_.drive.setup.MotorName.isEmpty();
+    if (step == 23)
+        buttons_.next = !state_.drive.setup.MotorName.isEmpty();
     buttons_.finish = SummaryReached;
 }
 
-void WizardFlow::jumpTo(int step, int axis) {
+void WizardFlow::jumpTo(int step, int axis)
+{
     pages_.readControls();
     CurrentAxis = axis;
     pages_.loadControls();
     setStep(step);
 }
 
-void WizardFlow::clickDot(int dot) {
+void WizardFlow::clickDot(int dot)
+{
     const WizardKind k = kind();
-    if (k == WizardKind::Travix) return;
+    if (k == WizardKind::Travix)
+        return;
     for (const auto& d : MapPanelOf(k).dots)
         if (d.dot == dot && d.step >= 0) {
             jumpTo(d.step, d.axis);
@@ -251,17 +398,21 @@ void WizardFlow::clickDot(int dot) {
         }
 }
 
-void WizardFlow::viewAxis(int index) {
-    if (index < 0 || index >= WizardAxisCount) return;
+void WizardFlow::viewAxis(int index)
+{
+    if (index < 0 || index >= WizardAxisCount)
+        return;
     jumpTo(kSummaryStep, index);
 }
 
-void WizardFlow::handBackShown() {
+void WizardFlow::handBackShown()
+{
     CurrentStep = shownPage_;
     setStep(shownPage_);
 }
 
-void WizardFlow::nextStep() {
+void WizardFlow::nextStep()
+{
     const WizardKind k = kind();
     int to = CurrentStep;
     switch (CurrentStep) {
@@ -313,7 +464,8 @@ void WizardFlow::nextStep() {
     setStep(to);
 }
 
-void WizardFlow::backStep() {
+void WizardFlow::backStep()
+{
     const WizardKind k = kind();
     int to = CurrentStep;
     switch (CurrentStep) {
@@ -361,12 +513,15 @@ void WizardFlow::backStep() {
     setStep(to);
 }
 
-WizardExit WizardFlow::navigate(int index) {
-    if (index < 1 || index > 4) return WizardExit::None;
+WizardExit WizardFlow::navigate(int index)
+{
+    if (index < 1 || index > 4)
+        return WizardExit::None;
     return navigate(static_cast<WizardButton>(index));
 }
 
-WizardExit WizardFlow::navigate(WizardButton button) {
+WizardExit WizardFlow::navigate(WizardButton button)
+{
     switch (button) {
     case WizardButton::Cancel: return WizardExit::Cancelled;
     case WizardButton::Back: backStep(); return WizardExit::None;
@@ -376,10 +531,12 @@ WizardExit WizardFlow::navigate(WizardButton button) {
     state_.windows.DialogCancelled = false;
     commit();
     if (state_.windows.ClearProgramOnFinish) {
-        for (auto& t : state_.project.ProgramTexts) t.clear();
+        for (auto& t : state_.project.ProgramTexts)
+            t.clear();
         state_.windows.ClearProgramOnFinish = false;
     }
-    if (state_.project.ControllerFamily < 0) return WizardExit::Finished;
+    if (state_.project.ControllerFamily < 0)
+        return WizardExit::Finished;
     paintDot(MapDot, DotColour::Passed);
     switch (CurrentStep) {
     case 0: CurrentStep = 23; break;
@@ -393,13 +550,15 @@ WizardExit WizardFlow::navigate(WizardButton button) {
     return WizardExit::ToBuilder;
 }
 
-void WizardFlow::commit() {
+void WizardFlow::commit()
+{
     Project& p = state_.project;
     if (!isTravix()) {
         pages_.readControls();
         p.AxisCount = WizardAxisCount;
         p.ControllerType = WizardControllerType;
-        for (int i = 0; i <= 60; ++i) p.SetupParameterTable[i].Value = WizardSetupTable[i].Value;
+        for (int i = 0; i <= 60; ++i)
+            p.SetupParameterTable[i].Value = WizardSetupTable[i].Value;
         return;
     }
     DriveSetup& s = state_.drive.setup;
@@ -408,22 +567,26 @@ void WizardFlow::commit() {
         MotorFileTestSpeeds = s.TestSpeeds;
         MotorFileRead = true;
     }
-    for (std::size_t i = 0; i < 3; ++i) s.TestSpeeds[i] = ScaleByInertiaRatio(s, MotorFileTestSpeeds[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        s.TestSpeeds[i] = ScaleByInertiaRatio(s, MotorFileTestSpeeds[i]);
     s.RecSmoothingGain = s.SmoothingGain;
-    for (std::size_t i = 0; i < 3; ++i) s.RecTestSpeeds[i] = s.TestSpeeds[i];
+    for (std::size_t i = 0; i < 3; ++i)
+        s.RecTestSpeeds[i] = s.TestSpeeds[i];
     s.RecTestSpeeds[3] = 7;
     s.MechSystem = static_cast<std::int16_t>(iMechSystemRow);
     s.MechPartNumber = static_cast<std::int16_t>(iMechPartRow);
     s.MechLength = static_cast<std::int16_t>(iMechExtRow);
 }
 
-void WizardFlow::appendLine(int indent, const QString& text) {
+void WizardFlow::appendLine(int indent, const QString& text)
+{
     summary_ += QString(indent, QLatin1Char(' ')) + text + QStringLiteral("\r\n");
 }
 
-void WizardFlow::buildSummary() {
-    summary_ = QStringLiteral(" Wizard Settings:  Axis #") + QString::number(CurrentAxis + 1) +
-               QStringLiteral("\r\n\r\n");
+void WizardFlow::buildSummary()
+{
+    summary_ =
+        QStringLiteral(" Wizard Settings:  Axis #") + QString::number(CurrentAxis + 1) + QStringLiteral("\r\n\r\n");
     addFinish1(QStringLiteral("Product:  ") + WizardControllerType + QStringLiteral("\r\n"));
     pages_.addSummaryLines();
     if (isTravix()) {
@@ -439,13 +602,17 @@ void WizardFlow::buildSummary() {
     }
 }
 
-CaptionMark WizardFlow::closingMark() const {
-    if (SetupDownloaded) return CaptionMark::Remove;
-    if (!state_.windows.DialogCancelled) return CaptionMark::Add;
+CaptionMark WizardFlow::closingMark() const
+{
+    if (SetupDownloaded)
+        return CaptionMark::Remove;
+    if (!state_.windows.DialogCancelled)
+        return CaptionMark::Add;
     return CaptionMark::Leave;
 }
 
-void WizardFlow::applyClosingMark() {
+void WizardFlow::applyClosingMark()
+{
     switch (closingMark()) {
     case CaptionMark::Remove: SetNotDownloadedMark(state_, false); break;
     case CaptionMark::Add: SetNotDownloadedMark(state_, true); break;

@@ -39,8 +39,8 @@ struct MapPanelEntry {
     WizardKind kind;
     int frame;  // the panel frame of fraStep
     const char* title;
-    int dotCount;  // dot indexes 0..dotCount-1 (Travix leaves 3 and 5 out)
-    std::vector<MapDotEntry> dots;  // top to bottom
+    int dotCount;                                      // dot indexes 0..dotCount-1 (Travix leaves 3 and 5 out)
+    std::vector<MapDotEntry> dots;                     // top to bottom
     std::vector<std::pair<int, const char*>> markers;  // axis markers "1", "2" before a dot index
 };
 const MapPanelEntry& MapPanelOf(WizardKind kind);
@@ -95,9 +95,9 @@ public:
     virtual void selectMainMotorSeries() {}
     // Travix pages.
     virtual void loadTravixMotorList() {}
-    virtual void leaveMotorPage() {}      // ReadMotorFile, ReselectMechSystem, command type, resolution
-    virtual void leaveMechanicsPage() {}  // MechSystemInertia from the system inertia box
-    virtual void leaveResolutionPage() {} // LoadWIODefinitions
+    virtual void leaveMotorPage() {}       // ReadMotorFile, ReselectMechSystem, command type, resolution
+    virtual void leaveMechanicsPage() {}   // MechSystemInertia from the system inertia box
+    virtual void leaveResolutionPage() {}  // LoadWIODefinitions
     // The main window's status bar for a family ("Kel", and for Travix the type's panel text).
     virtual void showStatusBar(std::int16_t /*family*/, const QString& /*typePanel*/) {}
 };

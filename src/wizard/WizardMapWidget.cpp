@@ -76,8 +76,8 @@ void WizardMapWidget::paintEvent(QPaintEvent*)
     }
     for (const auto& d : panel.dots) {
         const QPoint c = dotCentre(d.dot);
-        const DotColour colour = d.dot < static_cast<int>(colours_.size()) ? colours_[static_cast<std::size_t>(d.dot)]
-                                                                           : DotColour::Init;
+        const DotColour colour =
+            d.dot < static_cast<int>(colours_.size()) ? colours_[static_cast<std::size_t>(d.dot)] : DotColour::Init;
         p.fillRect(QRect(c.x() - kDot / 2, c.y() - kDot / 2, kDot, kDot), colourOf(colour));
         p.drawText(QRect(kDotX + kDot + 8, c.y() - kRow / 2, width() - kDotX - kDot - 8, kRow),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(d.label));

@@ -13,8 +13,14 @@ void WizardModel::readControls()
         controller.readControls();
 }
 
-void WizardModel::loadControls() { controller.loadControls(); }
+void WizardModel::loadControls()
+{
+    controller.loadControls();
+}
 
-void WizardModel::addSummaryLines() { readControls(); }
+void WizardModel::addSummaryLines()
+{
+    readControls();
+}
 
 }  // namespace kel

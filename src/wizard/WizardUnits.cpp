@@ -9,7 +9,10 @@ namespace {
 constexpr int kDistanceUnitCount = 17;
 constexpr int kLinearDistanceCodes[] = {16, 6, 5, 4, 3, 2};
 
-const QString& distanceName(int code) { return GetTables().DistanceUnitNames[static_cast<std::size_t>(code)]; }
+const QString& distanceName(int code)
+{
+    return GetTables().DistanceUnitNames[static_cast<std::size_t>(code)];
+}
 
 }  // namespace
 
@@ -58,7 +61,10 @@ void FillVelocityUnits(ChoiceList& combo, int linear, const QString& distance)
         combo.items << QStringLiteral("rps") << QStringLiteral("rpm");
 }
 
-void SelectListIndexChecked(ChoiceList& combo, int position) { combo.selectChecked(position); }
+void SelectListIndexChecked(ChoiceList& combo, int position)
+{
+    combo.selectChecked(position);
+}
 
 void FillAccelerationUnits(ChoiceList& combo, int linear, const QString& distance)
 {

@@ -32,7 +32,10 @@ struct AxisFixture : ProjectFixture {
         axis.trace = [this](const char* h) { ++runs[h]; };
     }
 
-    void set(const char* mnemonic, const QString& value) { state.project.SetupParameterTable[Rec(mnemonic)].Value = value; }
+    void set(const char* mnemonic, const QString& value)
+    {
+        state.project.SetupParameterTable[Rec(mnemonic)].Value = value;
+    }
     QString get(const char* mnemonic) const { return value(Rec(mnemonic)); }
     QString work(const char* mnemonic) const { return axis.WorkingCopy[Rec(mnemonic)].Value; }
 
@@ -156,7 +159,7 @@ TEST(AxisSetup, ATypeNoneOfTheNineGoesThroughTheTypeSelection)
 TEST(AxisSetup, EachAxisEditsItsOwnItem)
 {
     AxisFixture f("K150");
-    f.set("GR", "3:4");       // one item for both axes
+    f.set("GR", "3:4");  // one item for both axes
     f.set("FE", "100,200");
     f.axis.LoadAxisSetup();
     EXPECT_EQ(f.axis.controls.followingError.text(), "100");
@@ -285,10 +288,23 @@ TEST(AxisSetup, LinearMotorsTakeTheirResolutionFromTheirCode)
 TEST(AxisSetup, StoredValuesTheControlsCannotShowFallBack)
 {
     AxisFixture f("Q3140");
-    for (const auto& [m, v] : std::map<const char*, const char*>{
-             {"EL", "7"}, {"FL", "-1"}, {"EM", "9"}, {"HM", "5"}, {"CU", "3"}, {"DU", "40"}, {"VU", "7"},
-             {"AU", "-2"}, {"HO", "xyz"}, {"MR", "-4"}, {"MT", "9"}, {"BK", "1e400"}, {"FA", "9999999999"},
-             {"SR", "words"}, {"JE", "2"}, {"ET", "0.5"}, {"AH", "3"}})
+    for (const auto& [m, v] : std::map<const char*, const char*>{{"EL", "7"},
+                                                                 {"FL", "-1"},
+                                                                 {"EM", "9"},
+                                                                 {"HM", "5"},
+                                                                 {"CU", "3"},
+                                                                 {"DU", "40"},
+                                                                 {"VU", "7"},
+                                                                 {"AU", "-2"},
+                                                                 {"HO", "xyz"},
+                                                                 {"MR", "-4"},
+                                                                 {"MT", "9"},
+                                                                 {"BK", "1e400"},
+                                                                 {"FA", "9999999999"},
+                                                                 {"SR", "words"},
+                                                                 {"JE", "2"},
+                                                                 {"ET", "0.5"},
+                                                                 {"AH", "3"}})
         f.set(m, v);
     f.axis.LoadAxisSetup();
     EXPECT_EQ(f.axis.controls.distance.text(), "steps");
@@ -297,10 +313,11 @@ TEST(AxisSetup, StoredValuesTheControlsCannotShowFallBack)
     EXPECT_EQ(f.axis.controls.homeOffset, "0");
     EXPECT_TRUE(f.prompts.shown.empty());
     f.axis.OK();
-    const std::map<const char*, const char*> written = {
-        {"EL", "0"}, {"FL", "0"}, {"EM", "0"}, {"HM", "0"}, {"CU", "0"}, {"DU", "0"}, {"VU", "0"}, {"AU", "1"},
-        {"HO", "0"}, {"BK", "0"}, {"SR", "0"}, {"JE", "0"}, {"ET", "1"}, {"AH", "0"}, {"FA", "0"},
-        {"MR", "0"}, {"FE", "8000"}};  // no entry for MR -4: the first, "200", as the user's choice
+    const std::map<const char*, const char*> written = {{"EL", "0"},   {"FL", "0"}, {"EM", "0"}, {"HM", "0"},
+                                                        {"CU", "0"},   {"DU", "0"}, {"VU", "0"}, {"AU", "1"},
+                                                        {"HO", "0"},   {"BK", "0"}, {"SR", "0"}, {"JE", "0"},
+                                                        {"ET", "1"},   {"AH", "0"}, {"FA", "0"}, {"MR", "0"},
+                                                        {"FE", "8000"}};  // no entry for MR -4: the first, "200", as the user's choice
     for (const auto& [m, v] : written)
         EXPECT_EQ(f.get(m), v) << m;
     // A rotary motor's negative resolution item: "Other" keeps its list and stores 8.
@@ -432,9 +449,8 @@ TEST(AxisSetup, UnitTextsAndCodes)
         bool linear;
         int velocity;
         int acceleration;
-    } cases[] = {{"0", false, 0, 0}, {"1", false, 1, 1}, {"2", false, 2, 2}, {"3", false, 3, 1},
-                 {"4", false, 0, 1}, {"-1", false, 0, 1}, {"1", true, 1, 0}, {"2", true, 0, 1},
-                 {"1.0", true, 0, 0}, {"x", false, 0, 0}};
+    } cases[] = {{"0", false, 0, 0},  {"1", false, 1, 1}, {"2", false, 2, 2}, {"3", false, 3, 1},  {"4", false, 0, 1},
+                 {"-1", false, 0, 1}, {"1", true, 1, 0},  {"2", true, 0, 1},  {"1.0", true, 0, 0}, {"x", false, 0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(VelocityIndexForCode(c.code, c.linear), c.velocity) << c.code;
         EXPECT_EQ(AccelerationIndexForCode(c.code, c.linear), c.acceleration) << c.code;
@@ -460,8 +476,9 @@ TEST(AxisSetup, HomeOffsetIsShownFormattedAndCheckedAsTyped)
     const struct {
         const char* stored;
         const char* shown;
-    } shown[] = {{"2.5", "2.5"}, {"3", "3"}, {"-12.34567", "-12.3457"}, {"abc", "0"}, {"", "0"},
-                 {"1e400", "0"}, {"0.00004", "0.0"}, {"-7", "-7"}, {"2.00005", "2.0001"}, {"-0.00005", "-0.0001"}};
+    } shown[] = {
+        {"2.5", "2.5"},     {"3", "3"},   {"-12.34567", "-12.3457"}, {"abc", "0"},           {"", "0"}, {"1e400", "0"},
+        {"0.00004", "0.0"}, {"-7", "-7"}, {"2.00005", "2.0001"},     {"-0.00005", "-0.0001"}};
     for (const auto& c : shown)
         EXPECT_EQ(HomeOffsetShown(c.stored), c.shown) << c.stored;
 
@@ -473,11 +490,24 @@ TEST(AxisSetup, HomeOffsetIsShownFormattedAndCheckedAsTyped)
         const char* text;
         QString message;
     } checks[] = {
-        {"", ""},           {"1.50000", ""},       {"-", numeric},          {".", numeric},
-        {"1.2.3", numeric}, {"1,5", numeric},      {"12a", numeric},        {"-.5", ""},
-        {"1e5", ""},        {"1e", numeric},       {"123456789", ""},       {"1234567890", nine},
-        {"12345.6789", ninePoint}, {"1.23456", decimals}, {"1.2345", ""}, {"-1234567.8", ninePoint},
-        {"100.", ""},       {"1234567890.000", nine},
+        {"", ""},
+        {"1.50000", ""},
+        {"-", numeric},
+        {".", numeric},
+        {"1.2.3", numeric},
+        {"1,5", numeric},
+        {"12a", numeric},
+        {"-.5", ""},
+        {"1e5", ""},
+        {"1e", numeric},
+        {"123456789", ""},
+        {"1234567890", nine},
+        {"12345.6789", ninePoint},
+        {"1.23456", decimals},
+        {"1.2345", ""},
+        {"-1234567.8", ninePoint},
+        {"100.", ""},
+        {"1234567890.000", nine},
     };
     for (const auto& c : checks)
         EXPECT_EQ(HomeOffsetMessage(c.text), c.message) << c.text;

@@ -36,9 +36,9 @@ TEST_F(IoStatusTest, TwoAxesAskNineQueriesInOrder)
     controller().SetStatus(QStringLiteral("IS"), 0x0101);
     EXPECT_EQ(PollIoStatus(line, records), PollOutcome::Done);
     EXPECT_EQ(controller().Lines(),
-              (QStringList{QStringLiteral("3SS"), QStringLiteral("3SA1"), QStringLiteral("3SD1"), QStringLiteral("3PA1"),
-                           QStringLiteral("3SA2"), QStringLiteral("3SD2"), QStringLiteral("3PA2"), QStringLiteral("3IS"),
-                           QStringLiteral("3OS")}));
+              (QStringList{QStringLiteral("3SS"), QStringLiteral("3SA1"), QStringLiteral("3SD1"),
+                           QStringLiteral("3PA1"), QStringLiteral("3SA2"), QStringLiteral("3SD2"),
+                           QStringLiteral("3PA2"), QStringLiteral("3IS"), QStringLiteral("3OS")}));
     EXPECT_FALSE(state.comm.CommBusy);
     std::array<QString, kPositionBoxes> boxes;
     ApplyPositions(records, 2, boxes);
@@ -73,7 +73,8 @@ TEST_F(IoStatusTest, BusyLinkOrAWaitingRequestStopsTheRefresh)
     state.comm.CommBusy = false;
     int asked = 0;
     EXPECT_EQ(PollIoStatus(line, records, [&] { return ++asked > 2; }), PollOutcome::Interrupted);
-    EXPECT_EQ(controller().Lines(), (QStringList{QStringLiteral("3SS"), QStringLiteral("3SA1"), QStringLiteral("3SD1")}));
+    EXPECT_EQ(controller().Lines(),
+              (QStringList{QStringLiteral("3SS"), QStringLiteral("3SA1"), QStringLiteral("3SD1")}));
     EXPECT_FALSE(state.comm.CommBusy);
 }
 
@@ -82,7 +83,8 @@ TEST_F(IoStatusTest, PortThatWillNotOpen)
     line.SetOpenFails(true);
     EXPECT_EQ(PollIoStatus(line, records), PollOutcome::PortFailed);
     ASSERT_FALSE(prompts.shown.empty());
-    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Unable to open the comm port.  Can't get status information."));
+    EXPECT_EQ(prompts.shown.back().text,
+              QStringLiteral("Unable to open the comm port.  Can't get status information."));
 }
 
 TEST_F(IoStatusTest, FaultyRepliesGiveTheErrorLine)
@@ -108,9 +110,10 @@ TEST(IoStatusText, LinesForEachKind)
     records.axis[0].reply = ReplyOf(0x0001);
     records.drive[0].reply = ReplyOf(0x0010);
     const QString one = BuildStatusText(records, 1, GetTables()).text;
-    EXPECT_EQ(one, QStringLiteral("System Status : \r\n    Not Running a Program\r\n"
-                                  "Axis 1 Status : \r\n    Moving\r\n    Velocity Changing\r\n"
-                                  "Drive 1 Status : \r\n    Drive Enabled\r\n"));
+    EXPECT_EQ(one,
+              QStringLiteral("System Status : \r\n    Not Running a Program\r\n"
+                             "Axis 1 Status : \r\n    Moving\r\n    Velocity Changing\r\n"
+                             "Drive 1 Status : \r\n    Drive Enabled\r\n"));
     records.system.reply = ReplyOf(0x0004);
     records.axis[0].reply = ReplyOf(0x0002);
     records.drive[0].reply = ReplyOf(0x0000);
@@ -137,11 +140,8 @@ TEST(IoStatusPositions, RepliesWithoutValueEmptyTheBoxAndStop)
         const char* box1;
         const char* box2;
     } cases[] = {
-        {"*12500\r", "*7\r\n", "12500", "7"},
-        {"", "*7\r", "", "old2"},
-        {"12500", "*7\r", "", "old2"},
-        {"1PA1*", "*7\r", "", "old2"},
-        {"*12\n\r5", "*\r", "125", ""},
+        {"*12500\r", "*7\r\n", "12500", "7"}, {"", "*7\r", "", "old2"},       {"12500", "*7\r", "", "old2"},
+        {"1PA1*", "*7\r", "", "old2"},        {"*12\n\r5", "*\r", "125", ""},
     };
     for (const auto& c : cases) {
         IoStatusRecords records;

@@ -19,15 +19,16 @@ TEST(MiscSetup, DisplayFormatShownAndWrittenBack)
         {"Q3140", "1,2,9,10", {"Pos1", "Pos2", "Inputs", "Outputs"}, {"", "", "", ""}, "1,2,9,10"},
         {"Calyra", "1,0,4,5", {"Pos1", "Blank", "Inputs", "Outputs"}, {"", "", "", ""}, "1,0,4,5"},
         {"Calyra23", "9,10,1,2", {"Blank", "Blank", "Pos1", "Pos1 + units"}, {"", "", "", ""}, "0,0,1,2"},
-        {"V5150", "3,\"RUN\",0,14", {"Pos1 + units", "Text", "Blank", "System Status"}, {"", "RUN", "", ""},
+        {"V5150",
+         "3,\"RUN\",0,14",
+         {"Pos1 + units", "Text", "Blank", "System Status"},
+         {"", "RUN", "", ""},
          "3,\"RUN\",0,14"},
-        {"Calyra", "3,\"RUN\",0,7", {"Vel1", "Text", "Blank", "System Status"}, {"", "RUN", "", ""},
-         "3,\"RUN\",0,7"},
+        {"Calyra", "3,\"RUN\",0,7", {"Vel1", "Text", "Blank", "System Status"}, {"", "RUN", "", ""}, "3,\"RUN\",0,7"},
         {"K150", "5", {"Vel1", "Vel1", "Vel1", "Vel1"}, {"", "", "", ""}, "5,5,5,5"},
         {"K140", "1,\"\",0,100", {"Pos1", "Blank", "Blank", "Text"}, {"", "", "", "0"}, "1,0,0,\"0\""},
         {"K140", "", {"Blank", "Blank", "Blank", "Blank"}, {"", "", "", ""}, "0,0,0,0"},
-        {"V5140", "\"abc,01,1,2,3,4,5,6,7,8", {"Text", "Blank", "Pos1", "Pos2"}, {"ab", "", "", ""},
-         "\"ab\",0,1,2"},
+        {"V5140", "\"abc,01,1,2,3,4,5,6,7,8", {"Text", "Blank", "Pos1", "Pos2"}, {"ab", "", "", ""}, "\"ab\",0,1,2"},
         {"Q3150", "15,-1,7", {"Blank", "Blank", "Cur1", "Cur1"}, {"", "", "", ""}, "0,0,7,7"},
     };
     for (const auto& c : cases) {
@@ -67,7 +68,10 @@ TEST(MiscSetup, StopScanOnlyOnesTick)
     const struct {
         const char* sn;
         const char* shown;
-    } cases[] = {{"1010101", "1010101"}, {"10", "1000000"}, {"", "0000000"}, {"abc1xyz99", "0001000"},
+    } cases[] = {{"1010101", "1010101"},
+                 {"10", "1000000"},
+                 {"", "0000000"},
+                 {"abc1xyz99", "0001000"},
                  {"1111111111", "1111111"}};
     for (const auto& c : cases) {
         ProjectFixture f("K140");

@@ -31,7 +31,8 @@ TEST(ProgramEditorTexts, DirectoryEntryCaptionAndQuestion)
     EXPECT_EQ(ProgramEditorCaption(QStringLiteral("[Cutter] GO")), QStringLiteral("Program Editor - Cutter"));
     EXPECT_EQ(ProgramEditorCaption(QStringLiteral("GO")), QStringLiteral("Program Editor"));
     EXPECT_EQ(ProgramSizeQuestion(QStringLiteral("12 - Cutter")),
-              QStringLiteral("Program 12 - Cutter is over 1024 characters.  Do you want to ignore the problem and continue?"));
+              QStringLiteral(
+                  "Program 12 - Cutter is over 1024 characters.  Do you want to ignore the problem and continue?"));
 }
 
 TEST(ProgramEditorTexts, TypedNumbersGiveTheirSlotOrProgramOne)
@@ -40,9 +41,10 @@ TEST(ProgramEditorTexts, TypedNumbersGiveTheirSlotOrProgramOne)
         const char* typed;
         int slot;
     } cases[] = {
-        {"", 0}, {"0", 0}, {"401", 0}, {"-3", 0}, {"abc", 0}, {"1e30", 0}, {"-1e30", 0},
-        {"12 - Cutter", 11}, {"12", 11}, {" 7", 6}, {"400", 399}, {"1", 0}, {"2.5", 2}, {"3.5", 2},
-        {"99999999999999999999", 0}, {"1e2", 99}, {"12abc", 11},
+        {"", 0},      {"0", 0},      {"401", 0},          {"-3", 0},  {"abc", 0},
+        {"1e30", 0},  {"-1e30", 0},  {"12 - Cutter", 11}, {"12", 11}, {" 7", 6},
+        {"400", 399}, {"1", 0},      {"2.5", 2},          {"3.5", 2}, {"99999999999999999999", 0},
+        {"1e2", 99},  {"12abc", 11},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TypedProgramSlot(QString::fromLatin1(c.typed)), c.slot) << c.typed;

@@ -43,8 +43,9 @@ TEST_F(ProgramSendTest, ThisUnitChecksThenDownloadsWithTheUnitNumber)
     line.ClearWritten();
 
     EXPECT_EQ(DownloadShownProgram(line, record), DownloadOutcome::Sent);
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("Preparing..."), QStringLiteral("Opening comm port..."),
-                                  QStringLiteral("Downloading program 12 ...")}));
+    EXPECT_EQ(steps,
+              (QStringList{QStringLiteral("Preparing..."), QStringLiteral("Opening comm port..."),
+                           QStringLiteral("Downloading program 12 ...")}));
     EXPECT_EQ(line.Written(), QByteArray("3PR:12 VE5 GO 3EP\r"));
     EXPECT_EQ(controller().Program(12), QStringLiteral("VE5 GO"));
     EXPECT_TRUE(prompts.shown.empty());

@@ -28,8 +28,7 @@ protected:
         controller().SetStatus(QStringLiteral("SS"), 0x0001);
     }
 
-    template <typename W>
-    W& show(std::unique_ptr<W>& window)
+    template <typename W> W& show(std::unique_ptr<W>& window)
     {
         window->show();
         window->activateWindow();
@@ -132,7 +131,8 @@ TEST_F(ProgramWindowsTest, SendFlowDownloadsAndHoldsTheLink)
     editor->runSendDialog = [&](LinePort& l) {
         busyDuring = state.comm.CommBusy;
         SendProgramDialog dialog(l);
-        EXPECT_EQ(Find<QAbstractButton>(dialog, QStringLiteral("optSend1"))->text(), QStringLiteral("Unit 1 (Default)"));
+        EXPECT_EQ(Find<QAbstractButton>(dialog, QStringLiteral("optSend1"))->text(),
+                  QStringLiteral("Unit 1 (Default)"));
         QTest::mouseClick(Find<QPushButton>(dialog, QStringLiteral("bnSend")), Qt::LeftButton);
     };
     editor->runDownloadDialog = [&](LinePort& l) {
@@ -232,7 +232,8 @@ class IoStatusWindowTest : public ProgramWindowsTest {
 protected:
     std::unique_ptr<IoStatusWindow> openStatus(std::function<bool()> otherWaiting = {})
     {
-        auto w = std::make_unique<IoStatusWindow>(line, [this](ReceivedTextSink* s) { attached = s; }, otherWaiting);
+        auto w = std::make_unique<IoStatusWindow>(
+            line, [this](ReceivedTextSink* s) { attached = s; }, otherWaiting);
         show(w);
         return w;
     }
@@ -253,7 +254,8 @@ TEST_F(IoStatusWindowTest, StartupRefreshShowsLinesLampsAndPositions)
     w->StartupTimer_Timer();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("I / O and Status"));
     const QString status = Find<QPlainTextEdit>(*w, QStringLiteral("txtStatus"))->toPlainText();
-    EXPECT_TRUE(status.startsWith(QStringLiteral("System Status : \n    Ready to buffer RS-232 commands\n    Program Running\n")));
+    EXPECT_TRUE(status.startsWith(
+        QStringLiteral("System Status : \n    Ready to buffer RS-232 commands\n    Program Running\n")));
     EXPECT_EQ(Find<QLineEdit>(*w, QStringLiteral("txtPos0"))->text(), QStringLiteral("12500"));
     EXPECT_EQ(Find<QLabel>(*w, QStringLiteral("lblInput0"))->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(Find<QLabel>(*w, QStringLiteral("lblInput1"))->palette().color(QPalette::WindowText), QColor(Qt::black));

@@ -116,7 +116,7 @@ TEST_F(ProgramWire, MisbehavingUnitsEndEveryRefresh)
         ControllerFault fault;
         bool error;
     } cases[] = {
-        {ControllerFault::Silent, true},   {ControllerFault::EchoOnly, true},  {ControllerFault::ShortReply, true},
+        {ControllerFault::Silent, true},      {ControllerFault::EchoOnly, true},   {ControllerFault::ShortReply, true},
         {ControllerFault::SplitReply, false}, {ControllerFault::LateReply, false},
     };
     for (const auto& c : cases) {

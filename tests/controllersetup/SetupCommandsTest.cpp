@@ -42,8 +42,7 @@ struct MainFixture : ProjectFixture {
 
     void trigger(const char* name) { window->findAction(QLatin1String(name))->trigger(); }
 
-    template <typename T>
-    QList<T*> open() const
+    template <typename T> QList<T*> open() const
     {
         QList<T*> found;
         for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())

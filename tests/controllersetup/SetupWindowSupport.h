@@ -15,8 +15,7 @@
 
 namespace kel::test {
 
-template <typename T>
-T* Find(const QObject& parent, const QString& name)
+template <typename T> T* Find(const QObject& parent, const QString& name)
 {
     T* child = parent.findChild<T*>(name);
     EXPECT_NE(child, nullptr) << qPrintable(name);
@@ -53,14 +52,12 @@ inline void Enter(QLineEdit* field)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-template <typename Window>
-struct WindowFixture : ProjectFixture {
+template <typename Window> struct WindowFixture : ProjectFixture {
     std::unique_ptr<Window> window;
 
     explicit WindowFixture(const QString& type) : ProjectFixture(type) {}
 
-    template <typename... Args>
-    Window& open(Args&&... args)
+    template <typename... Args> Window& open(Args&&... args)
     {
         window = std::make_unique<Window>(state, std::forward<Args>(args)...);
         window->show();
@@ -69,11 +66,7 @@ struct WindowFixture : ProjectFixture {
         return *window;
     }
 
-    template <typename T>
-    T* find(const char* name) const
-    {
-        return Find<T>(*window, QString::fromLatin1(name));
-    }
+    template <typename T> T* find(const char* name) const { return Find<T>(*window, QString::fromLatin1(name)); }
     QComboBox* list(const char* name) const { return find<QComboBox>(name); }
     QLineEdit* field(const char* name) const { return find<QLineEdit>(name); }
     QAbstractButton* button(const char* name) const { return find<QAbstractButton>(name); }

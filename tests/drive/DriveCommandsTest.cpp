@@ -17,8 +17,9 @@ protected:
     // them after a send that waits for nothing.
     void drainOutput()
     {
-        WaitUntil(clock, DeadlineAfter(clock, std::chrono::seconds(1)), [&] { return port->BytesToWrite() == 0; },
-                  port->WrittenSignals());
+        WaitUntil(
+            clock, DeadlineAfter(clock, std::chrono::seconds(1)), [&] { return port->BytesToWrite() == 0; },
+            port->WrittenSignals());
     }
 };
 

@@ -33,8 +33,8 @@ void DriveFixture::LoadDrive(sim::DriveSim& drive, const DriveSetup& setup)
     };
     for (int record = 1; record < kStepParamRecordCount; ++record) {
         const StepParamRec& rec = image.Table[static_cast<std::size_t>(record)];
-        if (rec.ObjectId <= 0 || rec.WordCount == 0 || rec.ObjectId == 31 || record == 4 || record == 87
-            || record == 85 || record == 86 || record == 83 || (record >= 88 && record <= 90))
+        if (rec.ObjectId <= 0 || rec.WordCount == 0 || rec.ObjectId == 31 || record == 4 || record == 87 || record == 85
+            || record == 86 || record == 83 || (record >= 88 && record <= 90))
             continue;  // parts of an object stored with its first part
         store(rec.ObjectId, WalkObject(image.Table, image.Words, record).Items);
     }

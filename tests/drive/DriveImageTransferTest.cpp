@@ -49,8 +49,8 @@ TEST_F(ImageTransfer, TheChainOnTheWire)
     std::vector<int> objects;
     for (const sim::SimRequest& r : drive.Requests())
         objects.push_back(r.Object);
-    EXPECT_EQ(objects, (std::vector<int>{2, 3, 5, 6, 7, 9, 8, 10, 12, 15, 18, 19, 21, 20, 26, 1, 16, 30, 32, 33, 34,
-                                         121, 122, 123, 124}));
+    EXPECT_EQ(objects, (std::vector<int>{2,  3,  5, 6,  7,  9,  8,  10, 12,  15,  18,  19, 21,
+                                         20, 26, 1, 16, 30, 32, 33, 34, 121, 122, 123, 124}));
     EXPECT_TRUE(prompts.shown.empty());
 }
 

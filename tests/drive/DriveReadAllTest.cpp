@@ -63,7 +63,7 @@ DriveSetup ASetup()
     return s;
 }
 
-const std::vector<int> kReadAllObjects = {13, 15, 2,  3,  5,  6,  9,  8,  10,  12,  18,  19,  26,  21,  20,
+const std::vector<int> kReadAllObjects = {13, 15, 2,  3,  5,  6,  9,  8,  10, 12, 18, 19,  26,  21,  20,
                                           1,  7,  16, 28, 29, 40, 35, 30, 32, 33, 34, 121, 122, 123, 124};
 
 }  // namespace

@@ -80,8 +80,8 @@ TEST_F(DriveReads, AFailedTextReadIsToldOnce)
 {
     auto& drive = AddDrive();
     drive.SetFault(DriveFault::Silent);
-    QString (*reads[])(PacketPort&) = {ReadFirmwareRevision, ReadBoardRevisions, ReadFaultHistory,
-                                       ReadOperatingHours, ReadPowerCycleCount};
+    QString (*reads[])(PacketPort&) = {ReadFirmwareRevision, ReadBoardRevisions, ReadFaultHistory, ReadOperatingHours,
+                                       ReadPowerCycleCount};
     for (auto read : reads) {
         prompts.shown.clear();
         EXPECT_TRUE(read(*port).isEmpty());

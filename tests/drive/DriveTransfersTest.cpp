@@ -172,10 +172,11 @@ TEST_F(DriveTransfers, AnOrvaneProjectOnADriveWithoutTheOption)
 {
     auto& drive = AddDrive();
     DownloadToDrive(*port, Image(), screens);
-    EXPECT_EQ(Texts(), (QStringList{kOverwrite,
-                                    "The connected drive does not have the Orvane option. Stored Move download will be "
-                                    "aborted.",
-                                    "Download finished successfully"}));
+    EXPECT_EQ(Texts(),
+              (QStringList{kOverwrite,
+                           "The connected drive does not have the Orvane option. Stored Move download will be "
+                           "aborted.",
+                           "Download finished successfully"}));
     EXPECT_TRUE(Writes(drive_object::MoveProfileFirst).empty());
     EXPECT_EQ(state.comm.TransferStatus, 0);
     EXPECT_EQ(drive.Value(drive_object::DriveDisable), 0);

@@ -81,12 +81,12 @@ TEST_F(Keypad, TheImageIsTheKeypadChainFromRecordFifteen)
         index = o.NextIndex;
     }
     // The empty record 27 goes out as 00 00; the jog values and the I/O setup follow it.
-    EXPECT_EQ(records, (std::vector<int>{15, 1, 2,  3,  5,  87, 6,  7,  8,   9,   10,  12,  18,
+    EXPECT_EQ(records, (std::vector<int>{15, 1,  2,  3,  5,  87, 6,  7,  8,  9,   10,  12,  18,
                                          19, 26, 21, 20, 27, 30, 32, 33, 34, 120, 121, 122, 123}));
-    EXPECT_EQ(objects, (std::vector<int>{15, 1, 2,  3,  5,  5,  6,  7,  9,   8,   10,  12,  18,
-                                         19, 26, 21, 20, 0,  30, 32, 33, 34, 121, 122, 123, 124}));
-    EXPECT_EQ(items, (std::vector<std::size_t>{1, 5, 3, 1, 3, 1, 1, 2, 1, 2, 4, 1, 1,
-                                               2, 1, 2, 1, 1, 3, 2, 2, 2, 1, 1, 1, 1}));
+    EXPECT_EQ(objects, (std::vector<int>{15, 1,  2,  3,  5, 5,  6,  7,  9,  8,   10,  12,  18,
+                                         19, 26, 21, 20, 0, 30, 32, 33, 34, 121, 122, 123, 124}));
+    EXPECT_EQ(items,
+              (std::vector<std::size_t>{1, 5, 3, 1, 3, 1, 1, 2, 1, 2, 4, 1, 1, 2, 1, 2, 1, 1, 3, 2, 2, 2, 1, 1, 1, 1}));
     EXPECT_EQ(state.drive.StepParamWords.size(), 32u);
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -169,8 +169,9 @@ TEST_F(Keypad, ARefusedLocationSaysWhichWay)
         ASSERT_TRUE(selection.Load());
         keypad.SetFault(sim::DriveFault::Status8, 1);
         selection.Confirm();
-        EXPECT_EQ(prompts.shown.back().text, request == -1 ? "Failed to select the project for retrieving"
-                                                            : "Failed to select the project for downloading");
+        EXPECT_EQ(prompts.shown.back().text,
+                  request == -1 ? "Failed to select the project for retrieving"
+                                : "Failed to select the project for downloading");
         EXPECT_EQ(state.drive.KeypadSelectFlag, 0);
     }
 }

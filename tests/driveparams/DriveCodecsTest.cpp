@@ -26,8 +26,7 @@ struct Codec : ::testing::Test {
     }
 
     // Runs a multi-word encoder at running index `at` and gives its words.
-    template <typename Encode>
-    std::vector<double> words(Encode encode, std::int16_t at = 0)
+    template <typename Encode> std::vector<double> words(Encode encode, std::int16_t at = 0)
     {
         std::int16_t word = at;
         EXPECT_EQ(encode(word), 0);
@@ -58,8 +57,8 @@ TEST(ScaledDecimal, EncodesAndDecodes)
         std::int32_t word;
         double back;
     } cases[] = {
-        {0.5, 8013, 0.5},       {123.45, 19759, 123.4}, {0, 13, 0},          {4095.5, 6561, 4100},
-        {12.345, 19758, 12.34}, {4095, 65520, 4095},     {1, 1614, 1},        {0.001, 29, 0.001},
+        {0.5, 8013, 0.5},       {123.45, 19759, 123.4},    {0, 13, 0},   {4095.5, 6561, 4100},
+        {12.345, 19758, 12.34}, {4095, 65520, 4095},       {1, 1614, 1}, {0.001, 29, 0.001},
         {0.0004, 13, 0},        {4095e7, 65527, 4.095e10},
     };
     for (const auto& c : cases) {
@@ -117,7 +116,8 @@ TEST_F(Codec, CommandResolution)
 TEST_F(Codec, CommandResolutionRefusals)
 {
     const QString multiple = "Step resolution must be an integer multiple of times the tooth count. Please use Axis "
-                             "Setup to select to correct the resolution. " + kSeeManual;
+                             "Setup to select to correct the resolution. "
+        + kSeeManual;
     const struct {
         std::int32_t resolution, teeth;
         const char* title;
@@ -129,12 +129,14 @@ TEST_F(Codec, CommandResolutionRefusals)
         {250, 50, "Error C-001", multiple, PromptIcon::Critical},
         {1638400, 50, "Error C-002",
          "Drive resolution is larger than its maximum value, 100,000. Please use Axis Setup to correct the drive "
-         "resolution." + kSeeManual,
+         "resolution."
+             + kSeeManual,
          PromptIcon::Critical},
         // A tooth count of 0 would divide by zero: the tooth-count refusal, before anything else.
         {25000, 0, "Error C-010",
          "The value for motor tooth count is illegal Please use the motor editor to select a value among 25, 50, "
-         "100, 200, 400. " + kSeeManual,
+         "100, 200, 400. "
+             + kSeeManual,
          PromptIcon::Critical},
     };
     for (const auto& c : cases) {
@@ -193,8 +195,7 @@ TEST_F(Codec, OperatingCurrent)
     for (const auto& c : cases) {
         s().OperatingCurrent = c.current;
         s().MotorName = c.motor;
-        EXPECT_EQ(words([&](std::int16_t& w) { return EncodeOperatingCurrent(d, prompts, w); }), c.words)
-            << c.current;
+        EXPECT_EQ(words([&](std::int16_t& w) { return EncodeOperatingCurrent(d, prompts, w); }), c.words) << c.current;
         readWords({c.words[0], c.words[1]});
         DecodeOperatingCurrent(d);
         EXPECT_DOUBLE_EQ(s().OperatingCurrent, c.back) << c.current;
@@ -220,7 +221,8 @@ TEST_F(Codec, OperatingCurrent)
     // Words no encoder sends: a second word of 1000 leaves the current alone, a large one is capped.
     const struct {
         double w0, w1, current;
-    } decoded[] = {{24575, 1000, 1.5}, {24575, 999, 4}, {24575, 1001, -1233.64}, {100, 3, 0}, {65535, 0, 65535 * 0.00005005}};
+    } decoded[] = {
+        {24575, 1000, 1.5}, {24575, 999, 4}, {24575, 1001, -1233.64}, {100, 3, 0}, {65535, 0, 65535 * 0.00005005}};
     for (const auto& c : decoded) {
         s().OperatingCurrent = 1.5;
         readWords({c.w0, c.w1});
@@ -236,7 +238,10 @@ TEST_F(Codec, SaturationCurrent)
         const char* motor;
         double value;
     } cases[] = {
-        {1.5, 2.0, "M", 18431.25}, {2.0, 2.0, "M", 24575}, {1.0, 2.0, "None", 0}, {0, 0, "M", 0},
+        {1.5, 2.0, "M", 18431.25},
+        {2.0, 2.0, "M", 24575},
+        {1.0, 2.0, "None", 0},
+        {0, 0, "M", 0},
     };
     for (const auto& c : cases) {
         s().SaturationCurrent = c.saturation;
@@ -367,7 +372,11 @@ TEST_F(Codec, ProfilingIdleStopAndName)
         {"ABCDE", {0x4142, 0x4344, 0x4500, 0}, "ABCDE"},
         {"None", {0x4E6F, 0x6E65, 0, 0}, "None"},
         {"LONGNAME12", {0x4C4F, 0x4E47, 0x4E41, 0x4D45}, "LONGNAME"},
-        {QString::fromLatin1("\xC4\xE9\xFF" "a"), {0xC4E9, 0xFF61, 0, 0}, QString::fromLatin1("\xC4\xE9\xFF" "a")},
+        {QString::fromLatin1("\xC4\xE9\xFF"
+                             "a"),
+         {0xC4E9, 0xFF61, 0, 0},
+         QString::fromLatin1("\xC4\xE9\xFF"
+                             "a")},
     };
     for (const auto& n : names) {
         s().MotorName = n.name;
@@ -439,8 +448,7 @@ TEST_F(Codec, ComponentsAndSmallObjects)
     EXPECT_EQ(words([&](std::int16_t& w) { return EncodeAntiResonanceGains(d, w); }),
               (std::vector<double>{300, 2, 16384}));
     s().AntiResEnabled = false;
-    EXPECT_EQ(words([&](std::int16_t& w) { return EncodeAntiResonanceGains(d, w); }),
-              (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(words([&](std::int16_t& w) { return EncodeAntiResonanceGains(d, w); }), (std::vector<double>{0, 0, 0}));
     readWords({300, 2, 16384});
     DecodeAntiResonanceGains(d);
     EXPECT_FALSE(s().AntiResEnabled);
@@ -486,13 +494,13 @@ TEST_F(Codec, MultiWordEncodersLinkTheirWords)
 TEST_F(Codec, DecodersGiveNumbersForAnyReply)
 {
     void (*decoders[])(DriveState&) = {
-        DecodeToothCount,        DecodeCommandResolution, DecodeCommandDirection,   DecodeProfiling,
-        DecodeShutdownPolarity,  DecodeStopModeTimer,     DecodeIdleMode,           DecodeMotorName,
-        DecodeRotorInertia,      DecodeRatedTorque,       DecodeOperatingCurrent,   DecodeSaturationCurrent,
-        DecodeEncoderResolution, DecodeRatedCurrent,      DecodeMoveUnitAndRatio,   DecodeStopRate,
-        DecodeMechanicalSystem,  DecodeComponent1A,       DecodeComponent1B,        DecodeComponent2,
-        DecodeComponent3,        DecodeAntiResonanceGains, DecodeJogVelocityHigh,   DecodeJogVelocityLow,
-        DecodeJogAcceleration,   DecodeScanTime,          DecodeInputPolarity,      DecodeOutputPolarity,
+        DecodeToothCount,        DecodeCommandResolution,  DecodeCommandDirection, DecodeProfiling,
+        DecodeShutdownPolarity,  DecodeStopModeTimer,      DecodeIdleMode,         DecodeMotorName,
+        DecodeRotorInertia,      DecodeRatedTorque,        DecodeOperatingCurrent, DecodeSaturationCurrent,
+        DecodeEncoderResolution, DecodeRatedCurrent,       DecodeMoveUnitAndRatio, DecodeStopRate,
+        DecodeMechanicalSystem,  DecodeComponent1A,        DecodeComponent1B,      DecodeComponent2,
+        DecodeComponent3,        DecodeAntiResonanceGains, DecodeJogVelocityHigh,  DecodeJogVelocityLow,
+        DecodeJogAcceleration,   DecodeScanTime,           DecodeInputPolarity,    DecodeOutputPolarity,
         DecodeInputDefinitions,  DecodeOutputDefinition,
     };
     // What a drive can send: words of 0 to 65535, values of 2 bytes unsigned or 4 bytes signed.
@@ -514,7 +522,8 @@ TEST_F(Codec, DecodersGiveNumbersForAnyReply)
         }
     }
     // Values no drive sends (a damaged file) decode without a fault either.
-    for (double v : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    for (double v :
+         {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         readWords({v, v, v, v, v});
         for (StepParamRec& rec : d.StepParamTable)
             rec.Value = v;

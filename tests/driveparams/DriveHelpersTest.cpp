@@ -10,19 +10,17 @@ using namespace kel;
 TEST(DriveHelpers, RecommendedGains)
 {
     EXPECT_EQ(CalcRecommendedSmoothingGain(0.5, 2, 50, 0), 2621);
-    EXPECT_EQ(CalcRecommendedSmoothingGain(0.5, 2, 50, 0.2), std::lround(std::sqrt(50 * 0.5 * 2 * 10000 / 0.2) * 32767 / 60000));
+    EXPECT_EQ(CalcRecommendedSmoothingGain(0.5, 2, 50, 0.2),
+              std::lround(std::sqrt(50 * 0.5 * 2 * 10000 / 0.2) * 32767 / 60000));
     const struct {
         std::int16_t flag;
         double kt, current;
         std::int32_t teeth;
         double inertia, gain;
     } cases[] = {
-        {0, 0, 2, 50, 0, 100000},
-        {0, 0.5, 2, 50, 0, 0},
-        {0, 0.5, 0, 50, 0, 25000},
-        {0, 0, 0, 50, 0, 0},
-        {-1, 0.5, 2, 50, 0.2, 3},
-        {0, 0.5, 2, 50, 0.2, std::sqrt(50 * 0.5 * 2 * 10000 / 0.2) * 32767 / 200000},
+        {0, 0, 2, 50, 0, 100000},  {0, 0.5, 2, 50, 0, 0},
+        {0, 0.5, 0, 50, 0, 25000}, {0, 0, 0, 50, 0, 0},
+        {-1, 0.5, 2, 50, 0.2, 3},  {0, 0.5, 2, 50, 0.2, std::sqrt(50 * 0.5 * 2 * 10000 / 0.2) * 32767 / 200000},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(CalcRecommendedAntiResGain(c.flag, c.kt, c.current, c.teeth, c.inertia), c.gain);
@@ -31,8 +29,8 @@ TEST(DriveHelpers, RecommendedGains)
 TEST(DriveHelpers, InputAndOutputFunctionMaps)
 {
     const std::int32_t inputCodes[] = {6, 1, 2, 3, 5, 8, 4, 0, 9};
-    const char* inputTexts[] = {"EOT", "Jog +", "Jog -", "Jog Speed", "Kill", "Move Select", "Stop", "Undefined",
-                                "Warm Boot"};
+    const char* inputTexts[] = {"EOT",         "Jog +", "Jog -",     "Jog Speed", "Kill",
+                                "Move Select", "Stop",  "Undefined", "Warm Boot"};
     ASSERT_EQ(InputFunctionList().size(), 9u);
     for (int pos = 0; pos < 9; ++pos) {
         EXPECT_STREQ(InputFunctionList()[static_cast<std::size_t>(pos)].Text, inputTexts[pos]);

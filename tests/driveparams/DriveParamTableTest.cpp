@@ -115,12 +115,12 @@ TEST(DriveParamTable, ListingWalkYieldsTheFortyRecords)
         FillDriveParamTable(s);
         return s;
     }();
-    const std::vector<int> chain = {2,  3,  4,  5,  87, 6,  7,  8,  9,  85, 10, 12, 15, 18,  19,  21,  20,  26,  1,   86,
+    const std::vector<int> chain = {2,  3,  4,  5,  87, 6,  7,  8,  9,  85, 10, 12, 15, 18, 19, 21, 20,  26,  1,   86,
                                     16, 88, 89, 90, 28, 29, 40, 35, 80, 81, 82, 30, 83, 32, 33, 34, 120, 121, 122, 123};
     EXPECT_EQ(ListingWalk(d), chain);
     // The objects on the wire for records whose index is not their object number.
-    const std::pair<int, int> objects[] = {{4, 5}, {87, 5}, {8, 9}, {9, 8}, {85, 8},  {80, 31},  {81, 31},  {82, 31},
-                                           {83, 30}, {86, 1}, {88, 16}, {90, 16}, {120, 121}, {123, 124}};
+    const std::pair<int, int> objects[] = {{4, 5},   {87, 5},  {8, 9},  {9, 8},   {85, 8},  {80, 31},   {81, 31},
+                                           {82, 31}, {83, 30}, {86, 1}, {88, 16}, {90, 16}, {120, 121}, {123, 124}};
     for (const auto& [rec, object] : objects)
         EXPECT_EQ(d.StepParamTable[static_cast<std::size_t>(rec)].ObjectId, object) << rec;
 }

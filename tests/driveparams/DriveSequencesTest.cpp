@@ -28,7 +28,10 @@ struct Image : ::testing::Test {
         SetTravixDefaults(d);
         FillDriveParamTable(d);
     }
-    std::int16_t build(DriveImage* image = nullptr) { return BuildDriveImageWithProgress(d, prompts, &progress, image); }
+    std::int16_t build(DriveImage* image = nullptr)
+    {
+        return BuildDriveImageWithProgress(d, prompts, &progress, image);
+    }
 };
 
 // Object, words (0 for a single value) and value bytes of each object of the drive's send chain.
@@ -36,11 +39,11 @@ struct ChainEntry {
     int record, object, words, bytes;
 };
 const ChainEntry kDriveChain[] = {
-    {2, 2, 3, 6},    {3, 3, 0, 2},    {5, 5, 3, 6},     {6, 6, 0, 2},     {7, 7, 2, 4},     {8, 9, 0, 2},
-    {9, 8, 2, 4},    {10, 10, 4, 8},  {12, 12, 0, 2},   {15, 15, 0, 2},   {18, 18, 0, 2},   {19, 19, 2, 4},
-    {21, 21, 2, 4},  {20, 20, 0, 2},  {26, 26, 0, 2},   {1, 1, 5, 10},    {16, 16, 4, 8},   {30, 30, 3, 6},
-    {32, 32, 2, 4},  {33, 33, 2, 4},  {34, 34, 2, 4},   {120, 121, 0, 2}, {121, 122, 0, 2}, {122, 123, 0, 2},
-    {123, 124, 0, 2},
+    {2, 2, 3, 6},   {3, 3, 0, 2},     {5, 5, 3, 6},     {6, 6, 0, 2},     {7, 7, 2, 4},
+    {8, 9, 0, 2},   {9, 8, 2, 4},     {10, 10, 4, 8},   {12, 12, 0, 2},   {15, 15, 0, 2},
+    {18, 18, 0, 2}, {19, 19, 2, 4},   {21, 21, 2, 4},   {20, 20, 0, 2},   {26, 26, 0, 2},
+    {1, 1, 5, 10},  {16, 16, 4, 8},   {30, 30, 3, 6},   {32, 32, 2, 4},   {33, 33, 2, 4},
+    {34, 34, 2, 4}, {120, 121, 0, 2}, {121, 122, 0, 2}, {122, 123, 0, 2}, {123, 124, 0, 2},
 };
 
 }  // namespace
@@ -51,8 +54,8 @@ TEST_F(Image, ABuildGivesTheDrivesChain)
     ASSERT_EQ(build(&image), 0);
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(d.StepParamWords.size(), 72u);
-    EXPECT_EQ(progress.values, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20,
-                                                 21, 22, 23, 24, 25, 26}));
+    EXPECT_EQ(progress.values, (std::vector<int>{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                                 14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}));
 
     const std::vector<ChainObject> objects = image.Objects();
     ASSERT_EQ(objects.size(), std::size(kDriveChain));
@@ -69,9 +72,9 @@ TEST_F(Image, ABuildGivesTheDrivesChain)
     EXPECT_EQ(walked, 0);
 
     // Where each multi-word record's words lie: in the order the encoders ran.
-    const std::pair<int, int> firstWords[] = {{2, 0},   {5, 3},   {7, 6},   {9, 8},   {10, 10}, {19, 14},
-                                              {21, 16}, {1, 18},  {16, 23}, {30, 27}, {32, 30}, {33, 32},
-                                              {34, 34}, {41, 36}, {49, 68}};
+    const std::pair<int, int> firstWords[] = {{2, 0},   {5, 3},   {7, 6},   {9, 8},   {10, 10},
+                                              {19, 14}, {21, 16}, {1, 18},  {16, 23}, {30, 27},
+                                              {32, 30}, {33, 32}, {34, 34}, {41, 36}, {49, 68}};
     for (auto [record, word] : firstWords)
         EXPECT_EQ(d.StepParamTable[static_cast<std::size_t>(record)].Next, word) << record;
     EXPECT_EQ(d.StepParamWords[71].Next, 0);  // record 49 ends its own chain
@@ -116,8 +119,8 @@ TEST_F(Image, ARefusedValueStopsTheBuild)
     EXPECT_EQ(progress.values.back(), 9);
     EXPECT_EQ(image.Start, 99);  // nothing to send
     // Relinked as far as the build got; record 6 holds its wire value.
-    for (auto [record, next] : {std::pair{2, 0}, std::pair{3, 5}, std::pair{5, 3}, std::pair{7, 6}, std::pair{9, 8},
-                                std::pair{10, 10}})
+    for (auto [record, next] :
+         {std::pair{2, 0}, std::pair{3, 5}, std::pair{5, 3}, std::pair{7, 6}, std::pair{9, 8}, std::pair{10, 10}})
         EXPECT_EQ(d.StepParamTable[static_cast<std::size_t>(record)].Next, next) << record;
 }
 
@@ -146,7 +149,7 @@ TEST_F(Image, TheTransfersCopyKeepsItsBytesWhenTheListingIsRebuilt)
 
 TEST(ReadAll, OrderOfTheReads)
 {
-    const int records[] = {15, 2, 3, 5, 6, 8, 9, 10, 12, 18, 19, 26, 21, 20, 1,
+    const int records[] = {15, 2,  3,  5,  6,  8,  9,  10, 12, 18, 19,  26,  21,  20, 1,
                            7,  16, 28, 29, 40, 35, 30, 32, 33, 34, 120, 121, 122, 123};
     const std::span<const DriveRead> order = ReadAllOrder();
     ASSERT_EQ(order.size(), std::size(records));

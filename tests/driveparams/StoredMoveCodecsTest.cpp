@@ -68,8 +68,8 @@ TEST_F(Moves, ACollapsedMoveIsAskedAbout)
         {1, 0, PromptAnswer::Yes, 0, true, peak},
         {1, 0, PromptAnswer::No, -1, true, 1},
         {0.5, 0, PromptAnswer::Yes, 0, false, 0.5},
-        {1, 1, PromptAnswer::Yes, 0, false, 1},    // absolute moves are never tested
-        {1, -2, PromptAnswer::Yes, 0, false, 1},   // nor home moves
+        {1, 1, PromptAnswer::Yes, 0, false, 1},   // absolute moves are never tested
+        {1, -2, PromptAnswer::Yes, 0, false, 1},  // nor home moves
     };
     for (const auto& c : cases) {
         prompts.shown.clear();
@@ -79,8 +79,9 @@ TEST_F(Moves, ACollapsedMoveIsAskedAbout)
         ASSERT_EQ(prompts.shown.size(), c.asked ? 1u : 0u) << c.velocity;
         if (c.asked) {
             EXPECT_EQ(prompts.shown[0].title, "Move Profile Error");
-            EXPECT_EQ(prompts.shown[0].text, "Move #1 is a collapsed move.  Do you wish to have Kinvora recalculate "
-                                             "this move as a triangular profile?");
+            EXPECT_EQ(prompts.shown[0].text,
+                      "Move #1 is a collapsed move.  Do you wish to have Kinvora recalculate "
+                      "this move as a triangular profile?");
             EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::YesNo);
         }
         EXPECT_DOUBLE_EQ(d.driveMoves.MoveVelocities[0], c.velocityAfter);
@@ -129,12 +130,9 @@ TEST_F(Moves, RampsTooLongOrMovesThatCannotBeSentAreRefused)
         QString text;
         std::size_t wordsWritten;
     } cases[] = {
-        {0.001, 100, 10, accel, 3},  // 1.25 × 10^11 steps
-        {10, 100, 0.001, decel, 5},
-        {0, 1, 10, accel, 0},        // from a damaged file: never divided by
-        {-5, 1, 10, accel, 0},
-        {10, 1, 0, decel, 0},
-        {10, nan, 10, accel, 0},
+        {0.001, 100, 10, accel, 3},                        // 1.25 × 10^11 steps
+        {10, 100, 0.001, decel, 5}, {0, 1, 10, accel, 0},  // from a damaged file: never divided by
+        {-5, 1, 10, accel, 0},      {10, 1, 0, decel, 0}, {10, nan, 10, accel, 0},
     };
     for (const auto& c : cases) {
         prompts.shown.clear();
@@ -211,11 +209,11 @@ TEST_F(Moves, RoundingBackIntoTheProject)
         double driveVelocity, driveDistance;
         double velocity, distance;
     } cases[] = {
-        {2, false, 0.123456789, 0, 0.62, 0},                 // 0.61728 kept to 2 decimals
+        {2, false, 0.123456789, 0, 0.62, 0},  // 0.61728 kept to 2 decimals
         {2, true, 0.123456789, 0, 0.61728, 0},
-        {2, false, 0, -25000, 0, -5},                        // -1.000 rev at 1:5 stays -5.000 (decision 18)
-        {2, false, 0, -1574.5, 0, -0.315},                   // -0.3149 rounds on its magnitude
-        {1, false, 0, -12345, 0, -0.493},                    // revolutions: truncated to 3 decimals
+        {2, false, 0, -25000, 0, -5},       // -1.000 rev at 1:5 stays -5.000 (decision 18)
+        {2, false, 0, -1574.5, 0, -0.315},  // -0.3149 rounds on its magnitude
+        {1, false, 0, -12345, 0, -0.493},   // revolutions: truncated to 3 decimals
         {1, true, 0, -12345, 0, -0.4938},
         {1, false, 0, -25000, 0, -1},
     };
@@ -272,11 +270,8 @@ TEST_F(Moves, DecodingTheWordsOfAMove)
         std::int32_t moveType;
         double distance;
     } cases[] = {
-        {65535, 65535, 65535, -1, -1},
-        {65534, 0, 1000, -2, 1000},
-        {0, 1, 34464, 0, 100000},
-        {24577, 32768, 0, 24577, -2147483648.0},
-        {40000, 0, 0, 40000, 0},  // kept whole, so it writes out unchanged
+        {65535, 65535, 65535, -1, -1},           {65534, 0, 1000, -2, 1000}, {0, 1, 34464, 0, 100000},
+        {24577, 32768, 0, 24577, -2147483648.0}, {40000, 0, 0, 40000, 0},  // kept whole, so it writes out unchanged
     };
     for (const auto& c : cases) {
         DecodeMoveType(d, c.type, 6);

@@ -30,7 +30,13 @@ TEST(DecimalText, CutsAndRoundsOnTheDecimalForm)
 
 TEST(SmoothingGain, LimitsAskAndNoTakesTheLoadTimeGain)
 {
-    const struct { const char* text; PromptAnswer answer; const char* question; double gain; const char* shown; } cases[] = {
+    const struct {
+        const char* text;
+        PromptAnswer answer;
+        const char* question;
+        double gain;
+        const char* shown;
+    } cases[] = {
         {"20", Yes, nullptr, 20, "20"},
         {"2621", Yes, nullptr, 2621, "2621"},
         {"19", Yes, "below", 20, "20"},
@@ -45,18 +51,18 @@ TEST(SmoothingGain, LimitsAskAndNoTakesTheLoadTimeGain)
         s.SmoothingGain = 500;  // accepted in between
         FakePrompts prompts;
         prompts.plan(c.answer);
-        EXPECT_EQ(CheckSmoothingGain(s, loaded, prompts, QString::fromLatin1(c.text)), QLatin1String(c.shown)) << c.text;
+        EXPECT_EQ(CheckSmoothingGain(s, loaded, prompts, QString::fromLatin1(c.text)), QLatin1String(c.shown))
+            << c.text;
         EXPECT_EQ(s.SmoothingGain, c.gain) << c.text;
         if (c.question) {
             ASSERT_EQ(prompts.shown.size(), 1u) << c.text;
             EXPECT_EQ(prompts.shown[0].title, "Profiling Error");
             EXPECT_TRUE(prompts.shown[0].text.contains(QLatin1String(c.question)));
-            EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Dynamic Smoothing Gain value is ") +
-                                                 QLatin1String(c.question) +
-                                                 (QLatin1String(c.question) == QLatin1String("below")
-                                                      ? QStringLiteral(" the minimum.")
-                                                      : QStringLiteral(" the maximum.")) +
-                                                 QStringLiteral(" Do you wish to have Kinvora correct this value?"));
+            EXPECT_EQ(prompts.shown[0].text,
+                      QStringLiteral("Dynamic Smoothing Gain value is ") + QLatin1String(c.question)
+                          + (QLatin1String(c.question) == QLatin1String("below") ? QStringLiteral(" the minimum.")
+                                                                                 : QStringLiteral(" the maximum."))
+                          + QStringLiteral(" Do you wish to have Kinvora correct this value?"));
         } else {
             EXPECT_TRUE(prompts.shown.empty()) << c.text;
         }
@@ -186,7 +192,8 @@ TEST_P(MoveFields, LimitsInRevolutions)
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].text, QLatin1String(c.question));
         EXPECT_EQ(prompts.shown[0].title,
-                  c.field == DriveAxisField::StopRate ? QStringLiteral("Setup Error") : QStringLiteral("Move Profile Error"));
+                  c.field == DriveAxisField::StopRate ? QStringLiteral("Setup Error")
+                                                      : QStringLiteral("Move Profile Error"));
         EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::YesNo);
     } else {
         EXPECT_TRUE(prompts.shown.empty());
@@ -207,19 +214,19 @@ const char* const kLowBelow =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoveFields,
-    ::testing::Values(
-        MoveCase{DriveAxisField::JogHigh, Revs, false, "100", Yes, nullptr, "100.00", 100},
-        MoveCase{DriveAxisField::JogHigh, Revs, true, "0.00002", Yes, nullptr, "0.00002", 0.00002},
-        MoveCase{DriveAxisField::JogHigh, Revs, true, "0.00007", Yes, nullptr, "0.00007", 0.00007},
-        MoveCase{DriveAxisField::JogHigh, Steps, false, "20001", Yes, kHighAbove, "20000", 20000},
-        MoveCase{DriveAxisField::JogHigh, Steps, false, "20001", No, kHighAbove, "3", 3},
-        MoveCase{DriveAxisField::JogAccel, Revs, false, "1000000", Yes, nullptr, "1000000.0", 1000000},
-        MoveCase{DriveAxisField::JogAccel, Revs, false, "1000001", Yes, kAccelAbove, "1000000.0", 1000000},
-        MoveCase{DriveAxisField::JogAccel, Revs, false, "", Yes, kAccelBelow, "0.1", 0.1},
-        MoveCase{DriveAxisField::JogAccel, Revs, true, "", Yes, kAccelBelow, "0.001", 0.001},
-        MoveCase{DriveAxisField::StopRate, Revs, false, "1.001", Yes, nullptr, "1.0", 1.001},
-        MoveCase{DriveAxisField::StopRate, Revs, false, "0", No, kStopBelow, "30.0", 30},
-        MoveCase{DriveAxisField::JogLow, Revs, false, "0.000001", Yes, kLowBelow, "0.01", 0.01}),
+    ::testing::Values(MoveCase{DriveAxisField::JogHigh, Revs, false, "100", Yes, nullptr, "100.00", 100},
+                      MoveCase{DriveAxisField::JogHigh, Revs, true, "0.00002", Yes, nullptr, "0.00002", 0.00002},
+                      MoveCase{DriveAxisField::JogHigh, Revs, true, "0.00007", Yes, nullptr, "0.00007", 0.00007},
+                      MoveCase{DriveAxisField::JogHigh, Steps, false, "20001", Yes, kHighAbove, "20000", 20000},
+                      MoveCase{DriveAxisField::JogHigh, Steps, false, "20001", No, kHighAbove, "3", 3},
+                      MoveCase{DriveAxisField::JogAccel, Revs, false, "1000000", Yes, nullptr, "1000000.0", 1000000},
+                      MoveCase{DriveAxisField::JogAccel, Revs, false, "1000001", Yes, kAccelAbove, "1000000.0",
+                               1000000},
+                      MoveCase{DriveAxisField::JogAccel, Revs, false, "", Yes, kAccelBelow, "0.1", 0.1},
+                      MoveCase{DriveAxisField::JogAccel, Revs, true, "", Yes, kAccelBelow, "0.001", 0.001},
+                      MoveCase{DriveAxisField::StopRate, Revs, false, "1.001", Yes, nullptr, "1.0", 1.001},
+                      MoveCase{DriveAxisField::StopRate, Revs, false, "0", No, kStopBelow, "30.0", 30},
+                      MoveCase{DriveAxisField::JogLow, Revs, false, "0.000001", Yes, kLowBelow, "0.01", 0.01}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(MoveFieldsSteps, ValueInForceIsInTheMoveUnit)
@@ -237,7 +244,12 @@ TEST(MoveFieldsSteps, ValueInForceIsInTheMoveUnit)
 
 TEST(MoveFieldsSteps, UnconvertibleUnitsRefuseTheText)
 {
-    const struct { std::int16_t unit; std::int32_t res; double motor; double dist; } cases[] = {
+    const struct {
+        std::int16_t unit;
+        std::int32_t res;
+        double motor;
+        double dist;
+    } cases[] = {
         {move_unit::Millimetres, 200, 0, 5},
         {move_unit::Inches, 200, 2, 0},
         {move_unit::Steps, 0, 1, 1},

@@ -33,11 +33,11 @@ TEST(DriveAxisCopy, CancelPutsBackAndOkComparesOnlyItsValues)
 
     // Each compared value alone.
     const std::function<void(DriveSetup&)> edits[] = {
-        [](DriveSetup& d) { d.StepDirection = 1; },     [](DriveSetup& d) { d.SmoothingGain = 100; },
-        [](DriveSetup& d) { d.ProfilingMode = 3; },     [](DriveSetup& d) { d.StopModeEnabled = true; },
-        [](DriveSetup& d) { d.MotorName = "Other"; },   [](DriveSetup& d) { d.MoveUnit = 2; },
+        [](DriveSetup& d) { d.StepDirection = 1; },      [](DriveSetup& d) { d.SmoothingGain = 100; },
+        [](DriveSetup& d) { d.ProfilingMode = 3; },      [](DriveSetup& d) { d.StopModeEnabled = true; },
+        [](DriveSetup& d) { d.MotorName = "Other"; },    [](DriveSetup& d) { d.MoveUnit = 2; },
         [](DriveSetup& d) { d.AntiResEnabled = false; }, [](DriveSetup& d) { d.JogVelLow = 0.7; },
-        [](DriveSetup& d) { d.EncoderResolution = 1; }, [](DriveSetup& d) { d.LoadMassOrInertia = 3; },
+        [](DriveSetup& d) { d.EncoderResolution = 1; },  [](DriveSetup& d) { d.LoadMassOrInertia = 3; },
     };
     for (const auto& edit : edits) {
         DriveSetup e = s;
@@ -75,7 +75,13 @@ TEST(Resolution, TextsReadAndShow)
 
 TEST(Resolution, CheckAsksAndCorrects)
 {
-    const struct { std::int32_t teeth; const char* text; PromptAnswer answer; bool asks; std::int32_t result; } cases[] = {
+    const struct {
+        std::int32_t teeth;
+        const char* text;
+        PromptAnswer answer;
+        bool asks;
+        std::int32_t result;
+    } cases[] = {
         {50, "150", PromptAnswer::Yes, true, 200},
         {50, "100001", PromptAnswer::Yes, true, 100000},
         {50, "1100", PromptAnswer::Yes, true, 1000},
@@ -85,8 +91,8 @@ TEST(Resolution, CheckAsksAndCorrects)
         {50, "", PromptAnswer::Yes, false, 200},
         {50, "", PromptAnswer::No, false, 200},
         {400, "200000", PromptAnswer::Yes, true, 100000},
-        {400, "", PromptAnswer::No, true, 200},   // 200 is below 1600; No gives 200 too
-        {0, "7", PromptAnswer::Yes, false, 7},     // no tooth count: only the upper limit
+        {400, "", PromptAnswer::No, true, 200},  // 200 is below 1600; No gives 200 too
+        {0, "7", PromptAnswer::Yes, false, 7},   // no tooth count: only the upper limit
         {0, "200001", PromptAnswer::Yes, true, 100000},
     };
     for (const auto& c : cases) {
@@ -101,8 +107,9 @@ TEST(Resolution, CheckAsksAndCorrects)
         EXPECT_EQ(prompts.shown.size(), c.asks ? 1u : 0u) << c.teeth << " " << c.text;
         if (c.asks) {
             EXPECT_EQ(prompts.shown[0].title, "Setup Error");
-            EXPECT_EQ(prompts.shown[0].text, "The Step Resolution has been set to an invalid value. Do you wish to "
-                                             "have Kinvora correct this value?");
+            EXPECT_EQ(prompts.shown[0].text,
+                      "The Step Resolution has been set to an invalid value. Do you wish to "
+                      "have Kinvora correct this value?");
         }
     }
     DriveSetup s;
@@ -115,7 +122,15 @@ TEST(Resolution, CheckAsksAndCorrects)
 
 TEST(Profiling, JerkFilterByTheChecks)
 {
-    const struct { bool multi; bool dyn; double gain; double mode; bool enabled; const char* shown; const char* rec; } cases[] = {
+    const struct {
+        bool multi;
+        bool dyn;
+        double gain;
+        double mode;
+        bool enabled;
+        const char* shown;
+        const char* rec;
+    } cases[] = {
         {false, false, 500, 0, false, "", ""},
         {false, true, 500, 2, true, "500", "300"},
         {true, false, 500, 1, false, "50", "50"},

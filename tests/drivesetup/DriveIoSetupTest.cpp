@@ -20,7 +20,12 @@ DriveSetup WithIo(std::int32_t inputs, std::int32_t inPol = 0, std::int32_t outp
 
 TEST(DriveIoSetup, CodesShowAsListTextsAndComeBackAsLoaded)
 {
-    const struct { std::int32_t inputs; const char* names[4]; std::int32_t written; bool changed; } cases[] = {
+    const struct {
+        std::int32_t inputs;
+        const char* names[4];
+        std::int32_t written;
+        bool changed;
+    } cases[] = {
         {4660, {"Stop", "Jog Speed", "Jog -", "Jog +"}, 4660, false},
         {6, {"EOT", "Undefined", "Undefined", "Undefined"}, 6, false},
         {0x8000, {"Undefined", "Undefined", "Undefined", "Undefined"}, 0, true},  // input 4 cannot be Move Select

@@ -166,11 +166,11 @@ TEST(DriveIoWindow, WhatOkWroteIsSavedAndReadBack)
 {
     DriveIoWindowFixture f;
     DriveIoSetupWindow& w = f.open();
-    w.inputList(0).setCurrentIndex(1);   // Jog +
-    w.inputList(1).setCurrentIndex(2);   // Jog -
-    w.inputList(3).setCurrentIndex(8);   // Warm Boot
+    w.inputList(0).setCurrentIndex(1);  // Jog +
+    w.inputList(1).setCurrentIndex(2);  // Jog -
+    w.inputList(3).setCurrentIndex(8);  // Warm Boot
     w.inputButton(3).click();
-    w.outputList().setCurrentIndex(1);   // In Motion
+    w.outputList().setCurrentIndex(1);  // In Motion
     w.outputButton().click();
     w.findChild<QPushButton*>("cmdOK")->click();
     f.settle();

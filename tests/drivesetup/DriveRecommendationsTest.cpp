@@ -55,7 +55,10 @@ TEST(Recommendations, NoRotorInertiaLeavesTheFeedForward)
 
 TEST(Recommendations, TestSpeedsByTheSourceCode)
 {
-    const struct { double code; double expected[3]; } cases[] = {
+    const struct {
+        double code;
+        double expected[3];
+    } cases[] = {
         {0, {3.1831, 1.59155, 0.795775}},
         {5, {-9, 1.59155, -9}},
         {7, {-9, -9, -9}},

@@ -24,10 +24,10 @@ protected:
     sim::DriveSim& TunedDrive()
     {
         auto& drive = AddDrive(1);
-        drive.SetValue(28, 0xFFFF);                        // H1 -1
-        drive.SetValue(29, 5);                             // H2 5
-        drive.SetValue(40, (0xFF01LL << 16) | 40000);      // M1 40000, M2 -255
-        drive.SetValue(35, (75LL << 16) | 2457);           // L1 2457, L2 75
+        drive.SetValue(28, 0xFFFF);                    // H1 -1
+        drive.SetValue(29, 5);                         // H2 5
+        drive.SetValue(40, (0xFF01LL << 16) | 40000);  // M1 40000, M2 -255
+        drive.SetValue(35, (75LL << 16) | 2457);       // L1 2457, L2 75
         return drive;
     }
 
@@ -46,8 +46,9 @@ TEST_F(QuellixExchange, EntryReadsTheSixComponents)
     EXPECT_EQ(link.restore, expected);
     EXPECT_FALSE(state.comm.CommBusy);
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, "Ensure that the motor is disconnected from any load or mechanical system prior "
-                                     "to tuning. Click OK to continue.");
+    EXPECT_EQ(prompts.shown[0].text,
+              "Ensure that the motor is disconnected from any load or mechanical system prior "
+              "to tuning. Click OK to continue.");
     EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::OkCancel);
 }
 

@@ -34,10 +34,17 @@ TEST(QuellixWords, SliderEndsHoldValuesBeyondThem)
 
 TEST(QuellixField, RangesAndQuestions)
 {
-    const struct { C c; const char* text; PromptAnswer answer; int expected; const char* question; } cases[] = {
+    const struct {
+        C c;
+        const char* text;
+        PromptAnswer answer;
+        int expected;
+        const char* question;
+    } cases[] = {
         {C::H1, "3000", PromptAnswer::Yes, 2457,
          "Quellix H1 value is above the maximum. Do you wish to have Kinvora correct this value?"},
-        {C::H1, "3000", PromptAnswer::No, 7, "Quellix H1 value is above the maximum. Do you wish to have Kinvora correct this value?"},
+        {C::H1, "3000", PromptAnswer::No, 7,
+         "Quellix H1 value is above the maximum. Do you wish to have Kinvora correct this value?"},
         {C::M2, "-300", PromptAnswer::Yes, -255,
          "Quellix M2 value is below the minimum. Do you wish to have Kinvora correct this value?"},
         {C::L2, "100", PromptAnswer::Yes, 100, nullptr},

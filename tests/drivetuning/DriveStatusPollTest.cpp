@@ -37,7 +37,8 @@ TEST_F(StatusPoll, OpeningReadsUnitsThenStatusPositionAndVelocity)
     EXPECT_EQ(poll->velocityUnit, "(mm/s)");
     poll->startupTick();
     EXPECT_EQ(ReadObjects(), (std::vector<int>{1, 116, 113, 104}));
-    EXPECT_EQ(WireBytes(16), Packet({1, 1 | 128}) + Packet({1, 116 | 128}) + Packet({1, 113 | 128}) + Packet({1, 104 | 128}));
+    EXPECT_EQ(WireBytes(16),
+              Packet({1, 1 | 128}) + Packet({1, 116 | 128}) + Packet({1, 113 | 128}) + Packet({1, 104 | 128}));
     EXPECT_EQ(poll->statusText, "     Step/Direction Mode\r\n     Orvane Option\r\n     Drive is Shutdown\r\n");
     EXPECT_TRUE(poll->lampsShown);
     EXPECT_TRUE(StatusLampOn(poll->lampStatus, 0));

@@ -24,7 +24,9 @@ protected:
     {
         DriveStatusHost host;
         host.defer = [this](int code) { deferred.push_back(code); };
-        host.withdraw = [this](std::vector<int> codes) { withdrawn.insert(withdrawn.end(), codes.begin(), codes.end()); };
+        host.withdraw = [this](std::vector<int> codes) {
+            withdrawn.insert(withdrawn.end(), codes.begin(), codes.end());
+        };
         host.showDirectParameters = [this] { ++directOpened; };
         host.programFolder = dir.path();
         window = std::make_unique<DriveStatusWindow>(state, *port, std::move(host));
@@ -32,8 +34,7 @@ protected:
         return *window;
     }
 
-    template <typename T>
-    T* find(const char* name)
+    template <typename T> T* find(const char* name)
     {
         T* w = window->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;

@@ -47,7 +47,8 @@ TEST_F(FaultHistoryRead, WindowShowsTheReadAndWithdrawsCodeEight)
     AddDrive().SetValue(107, 3);
     std::vector<int> withdrawn;
     {
-        FaultHistoryWindow w(*port, [](int) {}, [&](std::vector<int> c) { withdrawn = c; });
+        FaultHistoryWindow w(
+            *port, [](int) {}, [&](std::vector<int> c) { withdrawn = c; });
         w.show();
         EXPECT_EQ(w.windowTitle(), "Fault History");
         EXPECT_TRUE(w.UpdateFaultWindow());

@@ -35,8 +35,9 @@ protected:
     // The window events that hand a packet sent without a reply to the device.
     QByteArray sent(qsizetype bytes)
     {
-        WaitUntil(clock, DeadlineAfter(clock, std::chrono::seconds(1)), [&] { return port->BytesToWrite() == 0; },
-                  port->WrittenSignals());
+        WaitUntil(
+            clock, DeadlineAfter(clock, std::chrono::seconds(1)), [&] { return port->BytesToWrite() == 0; },
+            port->WrittenSignals());
         return WireBytes(bytes);
     }
 
@@ -53,7 +54,7 @@ TEST(JogWords, VelocityCommandWords)
     struct Case {
         double v;
         std::int32_t w0, w1;
-    } cases[] = {{0.01, 0, 655}, {-0.01, -1, 64880}, {1.5, 1, 32768}, {0, 0, 0},
+    } cases[] = {{0.01, 0, 655},        {-0.01, -1, 64880},  {1.5, 1, 32768},     {0, 0, 0},
                  {40000, 32767, 65535}, {-40000, -32768, 0}, {std::nan(""), 0, 0}};
     for (const Case& c : cases) {
         const auto [w0, w1] = JogVelocityWords(c.v);

@@ -44,8 +44,9 @@ protected:
 
     QByteArray sent(qsizetype bytes)
     {
-        WaitUntil(clock, DeadlineAfter(clock, std::chrono::seconds(1)), [&] { return port->BytesToWrite() == 0; },
-                  port->WrittenSignals());
+        WaitUntil(
+            clock, DeadlineAfter(clock, std::chrono::seconds(1)), [&] { return port->BytesToWrite() == 0; },
+            port->WrittenSignals());
         return WireBytes(bytes);
     }
 

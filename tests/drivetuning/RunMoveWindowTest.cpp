@@ -55,8 +55,7 @@ TEST_F(RunMoveScreen, NoticeClosesBeforeItStartsATransfer)
     bool visibleAtSend = true;
     int retrieved = 0;
     RunMessageDialog* self = nullptr;
-    RunMessageDialog d(QStringLiteral("Run Jog"),
-                       {[&] { visibleAtSend = self->isVisible(); }, [&] { ++retrieved; }});
+    RunMessageDialog d(QStringLiteral("Run Jog"), {[&] { visibleAtSend = self->isVisible(); }, [&] { ++retrieved; }});
     self = &d;
     EXPECT_EQ(d.windowTitle(), "Run Jog");
     d.show();

@@ -101,10 +101,14 @@ TEST_F(EditorFixture, RampLimitsAskAndCorrectOrRestore)
         QString question;
         double stored;
     } cases[] = {
-        {"", PromptAnswer::No, "Move #1 acceleration value is below the minimum. Do you wish to have Kinvora correct this value?", 10},
-        {"", PromptAnswer::Yes, "Move #1 acceleration value is below the minimum. Do you wish to have Kinvora correct this value?", 0.1},
-        {"2000000", PromptAnswer::Yes, "Move #1 acceleration value is above the maximum. Do you wish to have Kinvora correct this value?", 1000000},
-        {"2000000", PromptAnswer::No, "Move #1 acceleration value is above the maximum. Do you wish to have Kinvora correct this value?", 10},
+        {"", PromptAnswer::No,
+         "Move #1 acceleration value is below the minimum. Do you wish to have Kinvora correct this value?", 10},
+        {"", PromptAnswer::Yes,
+         "Move #1 acceleration value is below the minimum. Do you wish to have Kinvora correct this value?", 0.1},
+        {"2000000", PromptAnswer::Yes,
+         "Move #1 acceleration value is above the maximum. Do you wish to have Kinvora correct this value?", 1000000},
+        {"2000000", PromptAnswer::No,
+         "Move #1 acceleration value is above the maximum. Do you wish to have Kinvora correct this value?", 10},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -155,8 +159,12 @@ TEST_F(EditorFixture, DistanceLimitsInSteps)
         QString text;
         double stored;
         bool asked;
-    } cases[] = {{"0.5", 1, true}, {"-0.5", -1, true}, {"0", 0, false}, {"-", 0, false},
-                 {"3000000000", 2147483647, true}, {"-3000000000", -2147483647, true}};
+    } cases[] = {{"0.5", 1, true},
+                 {"-0.5", -1, true},
+                 {"0", 0, false},
+                 {"-", 0, false},
+                 {"3000000000", 2147483647, true},
+                 {"-3000000000", -2147483647, true}};
     for (const Case& c : cases) {
         f.prompts.shown.clear();
         StoredMoveEditor e = open();

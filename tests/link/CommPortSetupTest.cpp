@@ -92,11 +92,7 @@ TEST_F(CommSetup, TheDialogOpensOnThePortInUse)
         bool boxShown;
         int selected;
     } cases[] = {
-        {0, 0, false, 1},
-        {-3, 0, false, 1},
-        {3, 2, false, 3},
-        {4, 3, false, 4},
-        {7, kOtherPortChoice, true, 7},
+        {0, 0, false, 1}, {-3, 0, false, 1}, {3, 2, false, 3}, {4, 3, false, 4}, {7, kOtherPortChoice, true, 7},
     };
     for (const auto& c : cases) {
         state.link.CommPortNumber = c.portNumber;
@@ -169,8 +165,8 @@ TEST_F(CommSetup, ThePortBoxTakesOnlyAPortNumber)
         bool taken;
         int selected;
     } cases[] = {
-        {"12", true, 12}, {"abc", false, 12}, {"", false, 12}, {"0", false, 12}, {"-4", false, 12},
-        {"32768", false, 12}, {" 9 ", true, 9},
+        {"12", true, 12},  {"abc", false, 12},   {"", false, 12},  {"0", false, 12},
+        {"-4", false, 12}, {"32768", false, 12}, {" 9 ", true, 9},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(setup.portNumberEntered(c.typed), c.taken) << c.typed.toStdString();

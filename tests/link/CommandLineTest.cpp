@@ -31,8 +31,7 @@ TEST_F(CommandLine, TheCpuIdlesThroughALinesPauses)
     const auto threadCpuSeconds = [] {
         rusage usage{};
         getrusage(RUSAGE_THREAD, &usage);
-        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-               + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     };
     auto& sim = AddController();
     sim.SetFault(sim::ControllerFault::Silent);
@@ -106,10 +105,13 @@ TEST_F(CommandLine, OutputThatDoesNotDrainAsksWhetherToSendAnyway)
         EXPECT_EQ(p.title, "Kel Kinvora");
         EXPECT_EQ(p.icon, PromptIcon::Question);
         EXPECT_EQ(p.buttons, PromptButtons::YesNo);
-        EXPECT_EQ(p.text, "Kinvora timed out waiting for the comm send buffer to empty.  \r\n"
-                          "There are " + QString::number(waiting) + " characters waiting to be sent.  \r\n"
-                          "Would you like to send anyway? \r\n"
-                          "Select Yes to try to send, or No to continue waiting.");
+        EXPECT_EQ(p.text,
+                  "Kinvora timed out waiting for the comm send buffer to empty.  \r\n"
+                  "There are "
+                      + QString::number(waiting)
+                      + " characters waiting to be sent.  \r\n"
+                        "Would you like to send anyway? \r\n"
+                        "Select Yes to try to send, or No to continue waiting.");
     }
     // The line went into the queue behind the waiting output; the drain after it asks nothing.
     EXPECT_EQ(link->BytesToWrite(), waiting + 4);
@@ -119,7 +121,8 @@ TEST_F(CommandLine, AFailedConnectionIsReportedInOneBox)
 {
     ShowCommFailedMessage(state);
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, "Communications failed.  Check the wiring, the comm port and verify the unit address.");
+    EXPECT_EQ(prompts.shown[0].text,
+              "Communications failed.  Check the wiring, the comm port and verify the unit address.");
     EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Warning);
     EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::Ok);
     EXPECT_EQ(prompts.shown[0].title, "Kel Kinvora");
@@ -131,7 +134,7 @@ TEST(IsEndOfUpload, LooksPastTheUnitNumber)
         const char* line;
         bool end;
     } cases[] = {
-        {"01EX\r\n", true}, {"EX\r\n", true},   {"12EX", true},    {"01LA\r\n", false},
+        {"01EX\r\n", true}, {"EX\r\n", true},    {"12EX", true},     {"01LA\r\n", false},
         {"01\r\n", false},  {"MT:1\r\n", false}, {"1EP\r\n", false}, {"", false},
     };
     for (const auto& c : cases)

@@ -21,8 +21,8 @@ protected:
         while (!done(got)) {
             if (line.PollReceiveBuffer() > 0)
                 got += line.TakeReceivedText();
-            else if (!WaitUntil(clock, deadline, [&] { return line.GetInBufferCount() > 0; },
-                                line.ReceivedSignals()))
+            else if (!WaitUntil(
+                         clock, deadline, [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals()))
                 break;
         }
         return got;

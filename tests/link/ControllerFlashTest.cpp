@@ -188,7 +188,8 @@ TEST_F(FlashLoad, ARefusedSpeedStopsWithThePortsReason)
 {
     line.RefuseSpeed(56000, "The device does not take 56000 baud.");
     FlashDownloadFile(line, firmware, bar);
-    EXPECT_EQ(PromptTexts(), QStringList{"An error occurred while reading the file: The device does not take 56000 baud."});
+    EXPECT_EQ(PromptTexts(),
+              QStringList{"An error occurred while reading the file: The device does not take 56000 baud."});
     EXPECT_FALSE(line.Written().contains('@'));
     EXPECT_EQ(line.Speeds().back(), 9600);
 }
@@ -221,11 +222,12 @@ TEST_F(FlashLoad, TheWarningsComeFirst)
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, "FLASH Download Warning");
     EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::OkCancel);
-    EXPECT_EQ(prompts.shown[0].text,
-              "                                          !!! WARNING !!!\r\rFLASH downloads cannot be interrupted in any "
-              "way once initiated\r(i.e. running another application) and requires single unit connection.\r\r"
-              "Attempting a FLASH download on a daisy-chain or multi-drop\rconfiguration will result in FLASH memory "
-              "corruption of all\rconnected units.\r\rInsure that only one unit is connected and click OK.");
+    EXPECT_EQ(
+        prompts.shown[0].text,
+        "                                          !!! WARNING !!!\r\rFLASH downloads cannot be interrupted in any "
+        "way once initiated\r(i.e. running another application) and requires single unit connection.\r\r"
+        "Attempting a FLASH download on a daisy-chain or multi-drop\rconfiguration will result in FLASH memory "
+        "corruption of all\rconnected units.\r\rInsure that only one unit is connected and click OK.");
     EXPECT_TRUE(screens.warningKeyChords.empty());
 
     screens.warningAnswer = false;  // Cancel or the close box of the warning window

@@ -25,8 +25,8 @@ void ControllerLink::TearDown()
 
 void ControllerLink::NamePort(int n, const QString& device)
 {
-    ASSERT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"),
-                                   QStringLiteral("Port%1").arg(n), device));
+    ASSERT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port%1").arg(n),
+                                   device));
 }
 
 sim::ControllerSim& ControllerLink::AddController(int port, int unit)
@@ -47,8 +47,7 @@ bool ControllerLink::PumpUntil(const std::function<bool()>& done, std::chrono::m
 bool ControllerLink::ReadExactly(sim::ControllerSim& sim, const QByteArray& bytes)
 {
     PumpUntil([&] { return link->BytesToWrite() == 0; });
-    sim.WaitForReceived([&](const QByteArray& got) { return got.size() >= bytes.size(); },
-                        std::chrono::seconds(5));
+    sim.WaitForReceived([&](const QByteArray& got) { return got.size() >= bytes.size(); }, std::chrono::seconds(5));
     // Anything more would come right behind.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(sim.Received(), bytes);

@@ -66,12 +66,10 @@ TEST_F(SendAll, TheModelAnswerMustNameTheProjectsType)
         QString model;
         bool sent;
     } cases[] = {
-        {"V5150", "V5150", true},
-        {"Q3140", "Q3140", true},
-        {"V5150", "X9000", true},   // an unknown model counts as V5150
-        {"V5150", "", true},        // and so does an empty answer
-        {"Q3140", "X9000", false},
-        {"K140", "K150", false},
+        {"V5150", "V5150", true},  {"Q3140", "Q3140", true},
+        {"V5150", "X9000", true},  // an unknown model counts as V5150
+        {"V5150", "", true},       // and so does an empty answer
+        {"Q3140", "X9000", false}, {"K140", "K150", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.project + " / " + c.model).toStdString());
@@ -115,14 +113,11 @@ TEST_F(SendAll, TheProgramMemoryDecidesWhetherToAsk)
         bool upperSlot;
         QString question;
     } cases[] = {
-        {"V5150", "2.10A", 6744, false, ""},
-        {"V5150", "2.10A", 6745, false, q6},
-        {"K140", "2.11", 30720, false, ""},
-        {"K140", "2.11", 30721, false, q30},
-        {"Q3140", "", 30720, false, ""},       // a firmware text without a point: large memory
-        {"Q3150", "2.10A", 6745, true, ""},    // programs above 200 take the larger limit
-        {"Q3150", "2.10A", 30721, true, q30},
-        {"Calyra23", "2.10A", 61440, false, ""},
+        {"V5150", "2.10A", 6744, false, ""},      {"V5150", "2.10A", 6745, false, q6},
+        {"K140", "2.11", 30720, false, ""},       {"K140", "2.11", 30721, false, q30},
+        {"Q3140", "", 30720, false, ""},     // a firmware text without a point: large memory
+        {"Q3150", "2.10A", 6745, true, ""},  // programs above 200 take the larger limit
+        {"Q3150", "2.10A", 30721, true, q30},     {"Calyra23", "2.10A", 61440, false, ""},
         {"Calyra23", "2.10A", 61441, false, q60},
     };
     state.link.TxDelay = 1;  // long programs: the shortest pause keeps the test quick
@@ -167,7 +162,8 @@ TEST_F(SendAll, AUnitThatDoesNotAnswerGetsNothing)
 {
     controller().SetFault(sim::ControllerFault::Silent);
     DownloadToUnit(line, screens);
-    EXPECT_EQ(PromptTexts().last(), "Communications failed.  Check the wiring, the comm port and verify the unit address.");
+    EXPECT_EQ(PromptTexts().last(),
+              "Communications failed.  Check the wiring, the comm port and verify the unit address.");
     EXPECT_FALSE(controller().Lines().contains("01LA"));
     EXPECT_EQ(state.comm.TransferStatus, -1);
     EXPECT_EQ(screens.waitWindow.closes, 1);
@@ -314,8 +310,9 @@ TEST_F(RetrieveAll, CancelInTheSaveQuestionChangesNothing)
 TEST_F(KeypadTransfer, ASendGoesOutWithoutTheModelCheck)
 {
     DownloadToKeypad(line, screens);
-    EXPECT_EQ(PromptTexts().first(), "Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the Keypad.  Do "
-                                     "you wish to continue?");
+    EXPECT_EQ(PromptTexts().first(),
+              "Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the Keypad.  Do "
+              "you wish to continue?");
     EXPECT_FALSE(controller().Lines().contains("1MN"));
     EXPECT_TRUE(controller().Lines().contains("01LA"));
     EXPECT_EQ(controller().Lines().last(), "01EX");

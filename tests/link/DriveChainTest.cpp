@@ -75,7 +75,7 @@ TEST_F(DriveChain, WalksRecordsAndWordsInChainOrder)
     EXPECT_EQ(Walk(13, &results), (std::vector<std::int16_t>{13, 2, 41, 3}));
     EXPECT_EQ(results, (std::vector<CommResult>{0, 0, 0, 0}));
     const QByteArray expected = WithChecksum(Bytes({1, 13, 1, 0})) + WithChecksum(Bytes({1, 2, 100, 0, 101, 0, 102, 0}))
-                                + WithChecksum(Bytes({1, 3, 0xFF, 0xFF}));
+        + WithChecksum(Bytes({1, 3, 0xFF, 0xFF}));
     EXPECT_EQ(WireBytes(expected.size()), expected);
     EXPECT_EQ(drive.Words(2), (std::vector<std::uint32_t>{100, 101, 102}));
 }
@@ -92,9 +92,10 @@ TEST_F(DriveChain, LogHoldsEveryChainPacketWhileOpen)
     CloseSendLog(state, 0);
     EXPECT_EQ(state.comm.TransferStatus, 0);
     EXPECT_FALSE(state.comm.SendLog);
-    EXPECT_EQ(LogText(), QByteArray(",01,0D,01,00,0F,00\r\n"
-                                    ",01,02,64,00,65,00,66,00,32,01\r\n"
-                                    ",01,03,FF,FF,02,02\r\n"));
+    EXPECT_EQ(LogText(),
+              QByteArray(",01,0D,01,00,0F,00\r\n"
+                         ",01,02,64,00,65,00,66,00,32,01\r\n"
+                         ",01,03,FF,FF,02,02\r\n"));
 
     // Closed: nothing more is logged, and a new log replaces the old one.
     Walk(3);

@@ -50,9 +50,16 @@ TEST_F(DriveExchange, ExamplesHoldOnTheWire)
 TEST_F(DriveExchange, ValuesAreRoundedHalfToEvenAndSentInTheirSize)
 {
     auto& drive = AddDrive(1);
-    const struct { double value; int size; QByteArray wire; } cases[] = {
-        {-1, 2, Bytes({0xFF, 0xFF})}, {2.5, 2, Bytes({2, 0})},          {3.5, 2, Bytes({4, 0})},
-        {-2.5, 4, Bytes({0xFE, 0xFF, 0xFF, 0xFF})}, {70000, 4, Bytes({0x70, 0x11, 0x01, 0x00})},
+    const struct {
+        double value;
+        int size;
+        QByteArray wire;
+    } cases[] = {
+        {-1, 2, Bytes({0xFF, 0xFF})},
+        {2.5, 2, Bytes({2, 0})},
+        {3.5, 2, Bytes({4, 0})},
+        {-2.5, 4, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
+        {70000, 4, Bytes({0x70, 0x11, 0x01, 0x00})},
     };
     for (const auto& c : cases) {
         drive.ClearReceived();
@@ -74,7 +81,11 @@ TEST_F(DriveExchange, ValuesAreRoundedHalfToEvenAndSentInTheirSize)
 TEST_F(DriveExchange, AcknowledgeResultCodes)
 {
     auto& drive = AddDrive(1);
-    const struct { DriveFault fault; int amount; CommResult result; } cases[] = {
+    const struct {
+        DriveFault fault;
+        int amount;
+        CommResult result;
+    } cases[] = {
         {DriveFault::None, 0, comm::Ok},
         {DriveFault::Silent, 0, comm::NoResponse},
         {DriveFault::EchoOnly, 0, comm::UnitNotFound},
@@ -126,7 +137,12 @@ TEST_F(DriveExchange, ReadReplyResultCodesAndWhatTheUserSees)
     auto& drive = AddDrive(1);
     drive.SetValue(116, 0x25);
     const QString dump = QStringLiteral("017425009A00");
-    const struct { DriveFault fault; int amount; CommResult result; QString shown; } cases[] = {
+    const struct {
+        DriveFault fault;
+        int amount;
+        CommResult result;
+        QString shown;
+    } cases[] = {
         {DriveFault::None, 0, comm::Ok, {}},
         {DriveFault::Silent, 0, comm::NoResponse, QStringLiteral("No Response")},
         {DriveFault::EchoOnly, 0, comm::UnitNotFound, {}},

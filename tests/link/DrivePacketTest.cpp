@@ -11,8 +11,7 @@ using kel::test::Bytes;
 
 namespace {
 
-QByteArray Build(std::vector<std::int32_t> values, std::vector<std::int16_t> sizes, int object, int unit,
-                 int count)
+QByteArray Build(std::vector<std::int32_t> values, std::vector<std::int16_t> sizes, int object, int unit, int count)
 {
     return BuildDrivePacket(values, sizes, object, unit, count);
 }
@@ -34,10 +33,21 @@ TEST(DrivePacket, ExamplesOfTheWireFormat)
 
 TEST(DrivePacket, ObjectNumbersAsCodeBytes)
 {
-    const struct { int object; QByteArray code; } cases[] = {
-        {124, Bytes({0x7C})}, {124 | kReadFlag, Bytes({0xFC})}, {1, Bytes({1})},      {255, Bytes({255})},
-        {256, Bytes({255, 1})}, {300, Bytes({255, 45})},     {384, Bytes({255, 129})}, {510, Bytes({255, 255})},
-        {511, Bytes({255, 255, 1})}, {0, QByteArray()},       {-5, QByteArray()},
+    const struct {
+        int object;
+        QByteArray code;
+    } cases[] = {
+        {124, Bytes({0x7C})},
+        {124 | kReadFlag, Bytes({0xFC})},
+        {1, Bytes({1})},
+        {255, Bytes({255})},
+        {256, Bytes({255, 1})},
+        {300, Bytes({255, 45})},
+        {384, Bytes({255, 129})},
+        {510, Bytes({255, 255})},
+        {511, Bytes({255, 255, 1})},
+        {0, QByteArray()},
+        {-5, QByteArray()},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ObjectCodeBytes(c.object), c.code) << c.object;
@@ -92,10 +102,15 @@ TEST(DrivePacket, EchoAndTextForms)
 
 TEST(DriveReplies, AcknowledgeChecks)
 {
-    const QByteArray write6 = Build({1}, {2}, 13, 1, 1);    // 6-byte request
-    const QByteArray write8 = Build({5}, {4}, 113, 1, 1);   // 8-byte request
+    const QByteArray write6 = Build({1}, {2}, 13, 1, 1);   // 6-byte request
+    const QByteArray write8 = Build({5}, {4}, 113, 1, 1);  // 8-byte request
     const QByteArray ok = Bytes({1, 0, 0, 0, 1, 0});
-    const struct { QByteArray received; QByteArray sent; int unit; CommResult result; } cases[] = {
+    const struct {
+        QByteArray received;
+        QByteArray sent;
+        int unit;
+        CommResult result;
+    } cases[] = {
         {ok, write6, 1, comm::Ok},
         {QByteArray(), write6, 1, comm::NoResponse},
         {Bytes({2, 0, 0, 0, 2, 0}), write6, 1, comm::InvalidUnit},
@@ -106,7 +121,7 @@ TEST(DriveReplies, AcknowledgeChecks)
         {ok.left(3), write6, 1, comm::InvalidLength},
         {ok.left(1), write6, 1, comm::InvalidLength},
         {ok + Bytes({0, 0}), write8, 1, comm::InvalidLength},
-        {write8, write8, 1, comm::UnitNotFound},      // the 8-byte request came back alone
+        {write8, write8, 1, comm::UnitNotFound},  // the 8-byte request came back alone
         {ok + Bytes({0}), write6, 1, comm::InvalidLength},
         {write6, write6, 1, comm::UnitNotFound},
         {Bytes({1, 0, 4, 0, 5, 0}), write6, 1, comm::TargetBadChecksum},
@@ -124,11 +139,18 @@ TEST(DriveReplies, ReadReplyChecks)
 {
     const QByteArray read116 = Bytes({1, 0xF4, 0xF5, 0});
     const QByteArray reply = Bytes({0x01, 0x74, 0x25, 0x00, 0x9A, 0x00});
-    struct Case { QByteArray received; std::int64_t expected; int object; CommResult result; bool decode; bool show; };
+    struct Case {
+        QByteArray received;
+        std::int64_t expected;
+        int object;
+        CommResult result;
+        bool decode;
+        bool show;
+    };
     const Case cases[] = {
         {reply, 6, 116, comm::Ok, true, false},
         {QByteArray(), 6, 116, comm::NoResponse, false, false},
-        {read116, 6, 116, comm::UnitNotFound, false, false},       // the request came back alone
+        {read116, 6, 116, comm::UnitNotFound, false, false},            // the request came back alone
         {Bytes({1, 0x74, 0x25, 0x80}), 6, 116, comm::Ok, true, false},  // four other bytes: a short reply
         {reply.left(5), 6, 116, comm::ShortResponse, false, true},
         {reply.left(3), 6, 116, comm::InvalidLength, false, true},
@@ -147,8 +169,8 @@ TEST(DriveReplies, ReadReplyChecks)
         {WithChecksum(Bytes({1, 255, 46, 5, 0})), 7, 300, comm::InvalidResponse, false, true},
     };
     for (const Case& c : cases) {
-        const QByteArray sent = BuildDrivePacket(std::vector<std::int32_t>{0}, std::vector<std::int16_t>{0},
-                                                 c.object | kReadFlag, 1, 1);
+        const QByteArray sent =
+            BuildDrivePacket(std::vector<std::int32_t>{0}, std::vector<std::int16_t>{0}, c.object | kReadFlag, 1, 1);
         const ReadReplyVerdict v = CheckReadReply(c.received, sent, c.expected, c.object);
         EXPECT_EQ(v.Result, c.result) << c.received.toHex().constData();
         EXPECT_EQ(v.Decode, c.decode) << c.received.toHex().constData();
@@ -214,7 +236,10 @@ TEST(DriveReplies, UnitNumberChangeChecks)
 
 TEST(CommErrors, TextOfEveryCode)
 {
-    const struct { CommResult code; const char* text; } cases[] = {
+    const struct {
+        CommResult code;
+        const char* text;
+    } cases[] = {
         {4, "Target received a Data Packet with Wrong Checksum"},
         {8, "Target received a Data Packet with Wrong Packet Length"},
         {-1, "Invalid Response Length"},
@@ -238,8 +263,13 @@ TEST(CommErrors, AskCommErrorActionStoresTheButton)
     kel::test::FakePrompts prompts;
     AppState state;
     state.setPrompts(&prompts);
-    const struct { PromptAnswer answer; std::int16_t stored; } cases[] = {
-        {PromptAnswer::Ignore, 5}, {PromptAnswer::Retry, 4}, {PromptAnswer::Abort, 3},
+    const struct {
+        PromptAnswer answer;
+        std::int16_t stored;
+    } cases[] = {
+        {PromptAnswer::Ignore, 5},
+        {PromptAnswer::Retry, 4},
+        {PromptAnswer::Abort, 3},
     };
     for (const auto& c : cases) {
         prompts.plan(c.answer);

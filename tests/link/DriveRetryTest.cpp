@@ -24,7 +24,13 @@ TEST_F(DriveRetry, EachAnswerOfTheQuestion)
 {
     auto& drive = AddDrive(1);
     drive.SetValue(116, 0x25);
-    struct Case { std::vector<PromptAnswer> answers; int failures; CommResult result; double value; int questions; };
+    struct Case {
+        std::vector<PromptAnswer> answers;
+        int failures;
+        CommResult result;
+        double value;
+        int questions;
+    };
     const Case cases[] = {
         {{}, 0, comm::Ok, 0x25, 0},
         {{PromptAnswer::Abort}, 1, comm::Aborted, -1, 1},

@@ -3,7 +3,6 @@
 #include "DrivePacket.h"
 #include "DriveTestSupport.h"
 
-
 using namespace kel;
 using namespace kel::test;
 using sim::DriveEngine;
@@ -78,15 +77,17 @@ TEST_F(DriveLinkFixture, KeypadProjectLocations)
     auto& keypad = AddKeypad(1);
     keypad.SetProjectNames({QStringLiteral("ABC"), QStringLiteral("DEF")});
     // The names come back as text: CR between them, LF at the end.
-    const QByteArray request = BuildDrivePacket(std::vector<std::int32_t>{0}, std::vector<std::int16_t>{0},
-                                                41 | kReadFlag, 1, 1);
+    const QByteArray request =
+        BuildDrivePacket(std::vector<std::int32_t>{0}, std::vector<std::int16_t>{0}, 41 | kReadFlag, 1, 1);
     EXPECT_EQ(request, Bytes({1, 169, 170, 0}));
     SendPacket(*port, request);
     QByteArray names;
-    WaitUntil(clock, MakeDeadline(clock, 2), [&] {
-        names += link->TakeReceivedBytes();
-        return names.endsWith('\n');
-    }, {link->ReceivedSignal()});
+    WaitUntil(clock, MakeDeadline(clock, 2),
+              [&] {
+                  names += link->TakeReceivedBytes();
+                  return names.endsWith('\n');
+              },
+              {link->ReceivedSignal()});
     EXPECT_EQ(names, QByteArray("ABC\rDEF\r\n"));
     // Location 3 for a retrieve.
     EXPECT_EQ(WriteScratch(42, 2, 130), comm::Ok);

@@ -19,7 +19,8 @@ QByteArray Bytes(std::initializer_list<int> bytes)
 void DriveLinkFixture::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    PrepareLinkTestProject(state, dir, prompts, clock, kFamilyTravix, QStringLiteral("Travix"), QStringLiteral("19200"));
+    PrepareLinkTestProject(state, dir, prompts, clock, kFamilyTravix, QStringLiteral("Travix"),
+                           QStringLiteral("19200"));
     state.link.Handshaking = 0;
     SetScratchRecord(table(), kIdleScratchObject, 0, 1);
     link = std::make_unique<SerialLink>(state, clock);
@@ -74,8 +75,7 @@ CommResult DriveLinkFixture::ReadScratch(int object, int size, int wordCount)
 
 QByteArray DriveLinkFixture::WireBytes(qsizetype bytes)
 {
-    unit->WaitForReceived([bytes](const QByteArray& r) { return r.size() >= bytes; },
-                          std::chrono::milliseconds(2000));
+    unit->WaitForReceived([bytes](const QByteArray& r) { return r.size() >= bytes; }, std::chrono::milliseconds(2000));
     return unit->Received();
 }
 

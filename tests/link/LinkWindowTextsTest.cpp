@@ -25,8 +25,9 @@ TEST(LinkWindowTexts, EveryTestResultHasItsWords)
         {1, "1", internal},
         {3, "1", internal},  // bit 1 comes first
         {2, "1", "Communications failed.  Check wiring and comm port."},
-        {4, "1", "The controller system status indicates there may be a problem.  Select 'Details...' for additional "
-                 "status information."},
+        {4, "1",
+         "The controller system status indicates there may be a problem.  Select 'Details...' for additional "
+         "status information."},
         {8, "3", "Controller 03 did not respond."},
         {8, "12", "Controller 12 did not respond."},
         {16, "7", "Controller 07 did not respond, but a controller at another (unknown) address was detected."},
@@ -43,15 +44,17 @@ TEST(LinkWindowTexts, TheUnitBusyWindowKeepsItsWordingUnlessTheCallerGivesItsOwn
     request.details = "Error: Program runnning.\r\n";
     UnitBusyTexts texts = UnitBusyWording(request);
     EXPECT_EQ(texts.title, "Unit Busy");
-    EXPECT_EQ(texts.message, "The controller is busy or has faulted.  Stop program execution before downloading.  "
-                             "Select 'Send Anyway' to send Kill commands followed by the Download command.");
+    EXPECT_EQ(texts.message,
+              "The controller is busy or has faulted.  Stop program execution before downloading.  "
+              "Select 'Send Anyway' to send Kill commands followed by the Download command.");
     EXPECT_EQ(texts.goAheadCaption, "&Send Anyway");
     EXPECT_EQ(texts.details, request.details);
 
     request.retrieveInProgress = true;
     texts = UnitBusyWording(request);
-    EXPECT_EQ(texts.message, "The controller is busy or has faulted. Stop program execution before retrieving. "
-                             "Select 'Retrieve Anyway' to send Kill commands followed by the retrieve command.");
+    EXPECT_EQ(texts.message,
+              "The controller is busy or has faulted. Stop program execution before retrieving. "
+              "Select 'Retrieve Anyway' to send Kill commands followed by the retrieve command.");
     EXPECT_EQ(texts.goAheadCaption, "Retrieve Anyway");
 
     // The terminal's own texts win over the retrieve wording.

@@ -86,8 +86,9 @@ TEST_F(OnScreen, TheUnitBusyWindowAsksBeforeATransfer)
         EXPECT_EQ(state.comm.CommCheckResult, c.result) << c.name;
         EXPECT_TRUE(ReadExactly(sim, c.wire)) << c.name;
         EXPECT_EQ(title, "Unit Busy");
-        EXPECT_EQ(message, "The controller is busy or has faulted.  Stop program execution before downloading.  "
-                           "Select 'Send Anyway' to send Kill commands followed by the Download command.");
+        EXPECT_EQ(message,
+                  "The controller is busy or has faulted.  Stop program execution before downloading.  "
+                  "Select 'Send Anyway' to send Kill commands followed by the Download command.");
         EXPECT_EQ(details, "Error: Program runnning.\n");
         EXPECT_EQ(goAhead, "&Send Anyway");
     }
@@ -247,7 +248,8 @@ TEST_F(MenuTest, ADriveTestWaitsForTheLinkAndHoldsIt)
 
     state.comm.CommBusy = false;
     std::vector<bool> hourglass;
-    TestConnectionCommand(*link, defer, [&](bool on) { hourglass.push_back(on); }, read);
+    TestConnectionCommand(
+        *link, defer, [&](bool on) { hourglass.push_back(on); }, read);
     EXPECT_TRUE(busyDuringRead);
     EXPECT_FALSE(state.comm.CommBusy);
     EXPECT_EQ(hourglass, (std::vector<bool>{true, false}));

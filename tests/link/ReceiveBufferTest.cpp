@@ -13,12 +13,8 @@ TEST(TakeReceivedLine, CutsTheFirstLineWithItsEnd)
     const struct {
         QString text, line, rest;
     } cases[] = {
-        {"abc\r\ndef", "abc\r\n", "def"},
-        {"abc\rdef", "abc\r", "def"},
-        {"abc", "", "abc"},
-        {"abc\r", "abc\r", ""},
-        {"\n\r\nx", "\n\r\n", "x"},
-        {"", "", ""},
+        {"abc\r\ndef", "abc\r\n", "def"}, {"abc\rdef", "abc\r", "def"}, {"abc", "", "abc"},
+        {"abc\r", "abc\r", ""},           {"\n\r\nx", "\n\r\n", "x"},   {"", "", ""},
     };
     for (const auto& c : cases) {
         QString text = c.text;

@@ -113,7 +113,8 @@ TEST(PortOpenFailure, NamesTheGroupThatOwnsTheDevice)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PortOpenFailureText(1, dev, c.access, QSerialPort::PermissionError, "Permission error", ini), c.text);
-    EXPECT_EQ(PortOpenFailureText(1, dev, {true, true, "dialout", true}, QSerialPort::UnknownError, "Input/output error", ini),
+    EXPECT_EQ(PortOpenFailureText(1, dev, {true, true, "dialout", true}, QSerialPort::UnknownError,
+                                  "Input/output error", ini),
               "Cannot open serial port 1 (/dev/ttyUSB0): Input/output error.");
 }
 

@@ -27,22 +27,22 @@ TEST(TerminalText, ReceivedTextIsWorkedIntoTheBox)
         QString before;
         QString data;
         QString after;
-        QString shown;  // data as it went in
+        QString shown;      // data as it went in
         qsizetype chopped;  // characters the widget loses at its end
     } cases[] = {
         {"", "AB\r\n", "AB\r\n", "AB\r\n", 0},
-        {"x", "\n", "x", "", 0},                 // a lone LF is not shown
-        {"", "X\bY", "Y", "Y", 0},               // a backspace rubs out the character before it
+        {"x", "\n", "x", "", 0},    // a lone LF is not shown
+        {"", "X\bY", "Y", "Y", 0},  // a backspace rubs out the character before it
         {"", "AB\b\bC", "C", "C", 0},
-        {"abc", "\bZ", "abZ", "Z", 1},            // at the start it rubs out the box's last character
-        {"abc", "\b\bZ", "abZ", "Z", 1},          // only one, however many come
+        {"abc", "\bZ", "abZ", "Z", 1},    // at the start it rubs out the box's last character
+        {"abc", "\b\bZ", "abZ", "Z", 1},  // only one, however many come
         {"abc", "\b", "ab", "", 1},
-        {"", "\bA", "A", "A", 0},                // nothing to rub out in an empty box
+        {"", "\bA", "A", "A", 0},  // nothing to rub out in an empty box
         {"ok", "A\rB\r", "okA\r\nB\r\n", "A\r\nB\r\n", 0},
         {"", "1\r\n2\n\r", "1\r\n2\r\n", "1\r\n2\r\n", 0},
-        {"a\r\n", "\bZ", "a\rZ", "Z", 0},         // the LF of a CR LF is no line break of its own
+        {"a\r\n", "\bZ", "a\rZ", "Z", 0},  // the LF of a CR LF is no line break of its own
         {"a\r", "\b", "a", "", 1},
-        {"ab", "c\n\bd", "abcd", "cd", 0},         // a backspace may rub out an LF before it goes
+        {"ab", "c\n\bd", "abcd", "cd", 0},  // a backspace may rub out an LF before it goes
     };
     for (const auto& c : cases) {
         TerminalText box;
@@ -63,9 +63,7 @@ TEST(TerminalText, AFullBoxDropsItsOldestText)
         qsizetype before;
         qsizetype kept;
     } cases[] = {
-        {20000, 15904},
-        {16384, 12288},
-        {16383, 16383},  // not full yet: the box grows past the limit
+        {20000, 15904}, {16384, 12288}, {16383, 16383},  // not full yet: the box grows past the limit
     };
     for (const auto& c : cases) {
         TerminalText box;

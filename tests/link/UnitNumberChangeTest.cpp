@@ -41,8 +41,7 @@ TEST_F(ControllerUnitNumber, ASilentUnitAfterTheChangeIsReportedWithTheNewNumber
         QString message;
         QByteArray wire;
     } cases[] = {
-        {"12", "Unit 12 did not respond.  Please verify the unit numbers.",
-         "1K 1K 1K \r1UN12 \r12SS\r12K 12K 12K \r"},
+        {"12", "Unit 12 did not respond.  Please verify the unit numbers.", "1K 1K 1K \r1UN12 \r12SS\r12K 12K 12K \r"},
         {"5", "Unit 05 did not respond.  Please verify the unit numbers.", "1K 1K 1K \r1UN5 \r5SS\r5K 5K 5K \r"},
     };
     for (const auto& c : cases) {

@@ -27,8 +27,9 @@ TEST_F(UnitReadiness, TheSystemStatusFlagsBecomeTheReasons)
         {0x0005, true, "Error: Program runnning.\r\n"},
         {0x0000, true, "Initializing from power up reset, or unchecked errors exist."},
         // The first message has no line break of its own.
-        {0x0002, true, "Initializing from power up reset, or unchecked errors exist.Error: Non volatile memory "
-                       "checksum error.\r\n"},
+        {0x0002, true,
+         "Initializing from power up reset, or unchecked errors exist.Error: Non volatile memory "
+         "checksum error.\r\n"},
         {0x0009, true, "Error: Waiting for a function key.\r\n"},
         {0x0011, true, "Error: Waiting for input condition.\r\n"},
         {0x0021, true, "Error: Paused at a time delay.\r\n"},
@@ -39,8 +40,9 @@ TEST_F(UnitReadiness, TheSystemStatusFlagsBecomeTheReasons)
         {0x0401, false, ""},  // bit 10 is not examined
         {0x0801, true, "Error: BCD Binary program select running.\r\n"},
         {0xf000 | 0x0001, false, ""},
-        {0x0b07, true, "Error: Non volatile memory checksum error.\r\nError: Program runnning.\r\nError: " + axis1
-                           + "\r\nError: " + axis2 + "\r\nError: BCD Binary program select running.\r\n"},
+        {0x0b07, true,
+         "Error: Non volatile memory checksum error.\r\nError: Program runnning.\r\nError: " + axis1
+             + "\r\nError: " + axis2 + "\r\nError: BCD Binary program select running.\r\n"},
     };
     for (const auto& c : cases) {
         sim.SetStatus("SS", c.status);

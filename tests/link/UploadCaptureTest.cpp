@@ -14,7 +14,8 @@ TEST(UploadCapture, LinesSplitAcrossPiecesAreJoinedAndTheEndLineEndsIt)
         QString written;
         std::vector<int> counts;
         for (qsizetype i = 0; i < all.size() && !capture.Ended(); i += piece)
-            capture.Add(all.mid(i, piece), [&](const QString& l) { written += l; }, [&](int n) { counts.push_back(n); });
+            capture.Add(
+                all.mid(i, piece), [&](const QString& l) { written += l; }, [&](int n) { counts.push_back(n); });
         EXPECT_TRUE(capture.Ended());
         // A piece that ends between the end line's CR and LF leaves the LF unread.
         const QString expected = "01LA\r\nMT:1\r\nMR:8\r\n\r\n01EX\r\n";

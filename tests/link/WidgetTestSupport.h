@@ -14,8 +14,7 @@
 
 namespace kel::test {
 
-template <typename T>
-T* Child(const QObject& parent, const char* name)
+template <typename T> T* Child(const QObject& parent, const char* name)
 {
     T* child = parent.findChild<T*>(QLatin1String(name));
     EXPECT_NE(child, nullptr) << name;

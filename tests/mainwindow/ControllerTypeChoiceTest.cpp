@@ -100,8 +100,8 @@ TEST(ControllerTypeChoice, OpensAtTheProjectsTypeOrTheLastSelection)
     {
         ControllerTypeSelection first(fresh.state, fresh.commands);
         EXPECT_EQ(first.selectedIndex(), 0);
-        first.select(7);  // then cancelled
-        first.select(12); // no such option: ignored
+        first.select(7);   // then cancelled
+        first.select(12);  // no such option: ignored
     }
     fresh.state.project.ControllerType = QStringLiteral("Unknown");
     EXPECT_EQ(ControllerTypeSelection(fresh.state, fresh.commands).selectedIndex(), 7);

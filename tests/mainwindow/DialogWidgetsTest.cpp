@@ -36,8 +36,7 @@ using kel::test::RecordingCommands;
 
 namespace {
 
-template <typename T>
-T* Child(QWidget& parent, const char* name)
+template <typename T> T* Child(QWidget& parent, const char* name)
 {
     T* child = parent.findChild<T*>(QLatin1String(name));
     EXPECT_NE(child, nullptr) << name;
@@ -58,7 +57,10 @@ int ExecWith(QDialog& dialog, const std::function<void()>& act)
 
 using test::ProgramFolderFor;
 
-QString SourceDataFolder() { return QStringLiteral(KEL_TEST_DATA_DIR "/../../data"); }
+QString SourceDataFolder()
+{
+    return QStringLiteral(KEL_TEST_DATA_DIR "/../../data");
+}
 
 struct DialogFixture : ProjectFixture {
     RecordingCommands commands{state};
@@ -188,9 +190,10 @@ TEST(ControllerTypeChoiceDialog, OffersTheTypesInThreeFrames)
             captions << radio->text();
         frames << frame->title() + u' ' + captions.join(u',');
     }
-    EXPECT_EQ(frames, QStringList({"Indexers: K140 Indexer,K150 Indexer",
-                                   "Steppers: V5140,V5150,Calyra,Calyra 240V,Calyra23,Travix Orvane,Travix",
-                                   "Servos: Q3140,Q3150"}));
+    EXPECT_EQ(
+        frames,
+        QStringList({"Indexers: K140 Indexer,K150 Indexer",
+                     "Steppers: V5140,V5150,Calyra,Calyra 240V,Calyra23,Travix Orvane,Travix", "Servos: Q3140,Q3150"}));
     for (const ControllerOption& o : ControllerOptions())
         EXPECT_EQ(dialog.option(o.index)->property("index").toInt(), o.index);
     EXPECT_EQ(Child<QPushButton>(dialog, "cmdOK")->text(), "OK");

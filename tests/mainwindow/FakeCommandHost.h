@@ -16,7 +16,7 @@ struct FakeCommandHost : CommandHost {
     explicit FakeCommandHost(AppState& s) : state(s) {}
 
     QStringList calls;
-    std::deque<QString> openNames;   // empty text = Cancel
+    std::deque<QString> openNames;  // empty text = Cancel
     std::deque<QString> saveNames;
     bool printAnswer = true;
     std::function<void()> onStartupDialog;
@@ -57,7 +57,11 @@ struct FakeCommandHost : CommandHost {
         saveNames.pop_front();
         return n;
     }
-    bool askPrint() override { calls << "askPrint"; return printAnswer; }
+    bool askPrint() override
+    {
+        calls << "askPrint";
+        return printAnswer;
+    }
     void printerSetup() override { calls << "printerSetup"; }
     void printProject() override { calls << "printProject"; }
     void unloadOpenForms() override { calls << "unloadOpenForms"; }

@@ -18,7 +18,7 @@ namespace {
 // The expected state of one item for the three kinds of type, written out from the menu table.
 struct Expect {
     const char* name;
-    const char* travix;   // V visible+enabled, D visible+disabled, H hidden
+    const char* travix;  // V visible+enabled, D visible+disabled, H hidden
     const char* orvane;
     const char* calyra;
     const char* other;
@@ -77,8 +77,8 @@ const Expect kExpect[] = {
 
 TEST(MainWindowMenus, EveryTypeGetsItsMenusToolbarAndStatusBar)
 {
-    const char* types[] = {"Travix", "Travix - Orvane", "Calyra", "Calyra240V", "Calyra23", "K140", "K150",
-                           "Q3140", "Q3150", "V5140", "V5150", ""};
+    const char* types[] = {"Travix", "Travix - Orvane", "Calyra", "Calyra240V", "Calyra23", "K140",
+                           "K150",   "Q3140",           "Q3150",  "V5140",      "V5150",    ""};
     AppState state;
     test::FakePrompts prompts;
     state.setPrompts(&prompts);
@@ -117,12 +117,25 @@ TEST(MainWindowMenus, MenuCaptionsAndToolbarOrder)
 {
     AppState state;
     MainWindow w(state, MainWindow::Options{false});
-    const struct { const char* name; const char* caption; } captions[] = {
-        {"mnuFileItem0", "&New Project"}, {"mnuFileItem1", "&Open Project"}, {"mnuFileItem2", "&Save "},
-        {"mnuFileItem3", "Save &As..."}, {"mnuFileItem7", "&Print..."}, {"mnuFileItem8", "P&rinter Setup..."},
-        {"mnuFileItem10", "E&xit"}, {"mnuCom2", "&Communications"}, {"mnuSendAll", "Se&nd All"},
-        {"mnuPasswrod", "Setup &Password"}, {"mnuTerminal", "Kel &Terminal"}, {"mnuFLASH", "Load &FLASH Memory"},
-        {"mnuViewPosition", "Control Stat&us"}, {"mnuHelpCommand", "Command &Help"}, {"mnuAbout", "&About"},
+    const struct {
+        const char* name;
+        const char* caption;
+    } captions[] = {
+        {"mnuFileItem0", "&New Project"},
+        {"mnuFileItem1", "&Open Project"},
+        {"mnuFileItem2", "&Save "},
+        {"mnuFileItem3", "Save &As..."},
+        {"mnuFileItem7", "&Print..."},
+        {"mnuFileItem8", "P&rinter Setup..."},
+        {"mnuFileItem10", "E&xit"},
+        {"mnuCom2", "&Communications"},
+        {"mnuSendAll", "Se&nd All"},
+        {"mnuPasswrod", "Setup &Password"},
+        {"mnuTerminal", "Kel &Terminal"},
+        {"mnuFLASH", "Load &FLASH Memory"},
+        {"mnuViewPosition", "Control Stat&us"},
+        {"mnuHelpCommand", "Command &Help"},
+        {"mnuAbout", "&About"},
     };
     for (const auto& c : captions) {
         QAction* a = w.findAction(QString::fromLatin1(c.name));

@@ -47,7 +47,12 @@ struct Fixture {
 
 TEST(ProjectCommands, ControllerTypeComesFromTheLastControllerLine)
 {
-    const struct { const char* text; ControlTypeScan scan; const char* type; int axes; } cases[] = {
+    const struct {
+        const char* text;
+        ControlTypeScan scan;
+        const char* type;
+        int axes;
+    } cases[] = {
         {"{ *Controller = K150 }\r\n", ControlTypeScan::Read, "K150", 2},
         {"{ *Controller = K150 }\r\n{ *Controller = Q3140 }\r\n", ControlTypeScan::Read, "Q3140", 1},
         {"{ *Controller = Travix - Orvane }\r\n", ControlTypeScan::Read, "Travix - Orvane", 1},

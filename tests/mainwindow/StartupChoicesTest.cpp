@@ -229,8 +229,9 @@ TEST(StartupChoices, OpenExistingProjectReportsANameOrControllerLineItCannotUse)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
         StartupFixture f;
-        const QString file = f.savedProject(QString::fromLatin1(c.fileName),
-                                            c.damagedLine ? StartupFixture::Line::Unclosed : StartupFixture::Line::Kept);
+        const QString file =
+            f.savedProject(QString::fromLatin1(c.fileName),
+                           c.damagedLine ? StartupFixture::Line::Unclosed : StartupFixture::Line::Kept);
         f.commands.openFileName = file;
 
         OpenExistingProject(f.state, f.commands);

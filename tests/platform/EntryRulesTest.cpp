@@ -13,7 +13,12 @@ TEST(EntryRules, NumberKeysFollowTheLimitsAndDecimals)
     const NumberKeys real = NumberKeysFor(0, -1);
     const NumberKeys oneDecimal = NumberKeysFor(-1, 1);
     const NumberKeys fourChars = NumberKeysFor(0, 0, 4);
-    const struct { const char* before; const char* after; const NumberKeys& keys; bool passes; } cases[] = {
+    const struct {
+        const char* before;
+        const char* after;
+        const NumberKeys& keys;
+        bool passes;
+    } cases[] = {
         {"12", "123", whole, true},
         {"12", "12a", whole, false},
         {"", "-", whole, false},  // minimum 0: no sign
@@ -33,7 +38,7 @@ TEST(EntryRules, NumberKeysFollowTheLimitsAndDecimals)
         {"", "\xef\xbc\x91", real, false},  // a full-width digit
         {"1234", "12345", fourChars, false},
         {"123456", "12356", fourChars, true},  // too long already, but shorter: deleting is allowed
-        {"1,234", "1,2345", real, true},        // a separator of the display pattern may stay
+        {"1,234", "1,2345", real, true},       // a separator of the display pattern may stay
         {"1234", "1,234", real, false},
         {"1.55", "1.5", oneDecimal, true},
     };
@@ -44,9 +49,15 @@ TEST(EntryRules, NumberKeysFollowTheLimitsAndDecimals)
 
 TEST(EntryRules, TextKeysKeepTheProjectFileWhole)
 {
-    const struct { const char* before; const char* after; TextKeys keys; int max; bool passes; } cases[] = {
-        {"a", "a\xc3\xa9", TextKeys::Latin1, 0, true},        // é is Latin-1
-        {"a", "a\xe2\x82\xac", TextKeys::Latin1, 0, false},   // the euro sign is not
+    const struct {
+        const char* before;
+        const char* after;
+        TextKeys keys;
+        int max;
+        bool passes;
+    } cases[] = {
+        {"a", "a\xc3\xa9", TextKeys::Latin1, 0, true},       // é is Latin-1
+        {"a", "a\xe2\x82\xac", TextKeys::Latin1, 0, false},  // the euro sign is not
         {"a", "a,b", TextKeys::Latin1, 0, true},
         {"a", "a,b", TextKeys::SetupValue, 0, false},
         {"a", "a\"", TextKeys::SetupValue, 0, false},
@@ -68,12 +79,32 @@ TEST(EntryRules, TextKeysKeepTheProjectFileWhole)
 
 TEST(EntryRules, TheWholeTextMustBeANumber)
 {
-    const struct { const char* text; std::optional<double> value; } cases[] = {
-        {"12", 12}, {"-3.5", -3.5}, {".5", 0.5}, {"5.", 5}, {"25,000", 25000}, {" 7 ", 7}, {"1e3", 1000},
-        {"+4", 4}, {"-0", 0}, {"3.3E+38", 3.3e38},
-        {"", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt}, {"-.", std::nullopt},
-        {"1.2.3", std::nullopt}, {"/", std::nullopt}, {"1e", std::nullopt}, {",5", std::nullopt},
-        {"1e999", std::nullopt}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"1 2", std::nullopt},
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"12", 12},
+        {"-3.5", -3.5},
+        {".5", 0.5},
+        {"5.", 5},
+        {"25,000", 25000},
+        {" 7 ", 7},
+        {"1e3", 1000},
+        {"+4", 4},
+        {"-0", 0},
+        {"3.3E+38", 3.3e38},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"-.", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"/", std::nullopt},
+        {"1e", std::nullopt},
+        {",5", std::nullopt},
+        {"1e999", std::nullopt},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1 2", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadEntryNumber(QString::fromLatin1(c.text)), c.value) << c.text;

@@ -64,35 +64,92 @@ struct Binder : ::testing::Test {
     std::vector<FieldDescriptor> Table()
     {
         return {
-            {.name = "FolErrText", .caption = "Following &Error", .kind = FieldKind::Integer, .minimum = 0,
-             .maximum = 214748647, .pattern = "#,###,##0", .tooltip = "Following error in motor steps",
-             .access = Bind(axis.following), .changed = Changed("FolErrText")},
-            {.name = "UnitNumText", .caption = "&Unit Number", .kind = FieldKind::Integer, .minimum = 1,
-             .maximum = 99, .maxLength = 2, .access = Bind(axis.unit)},
-            {.name = "StopDecelText", .caption = "Stop Rate", .kind = FieldKind::Real, .minimum = 0,
-             .maximum = 3.3e38, .singlePrecision = true, .access = Bind(axis.stopRate)},
-            {.name = "MotorCurrentValue", .caption = "Motor &Current", .kind = FieldKind::Real, .minimum = 0,
-             .maximum = 10, .decimals = 1, .access = Bind(axis.current), .changed = Changed("MotorCurrentValue")},
-            {.name = "txtJogAccel", .caption = "Jog Accel", .kind = FieldKind::Real, .minimum = 0, .maximum = 1e9,
-             .pattern = "######0.0##", .storeShownText = true, .access = Bind(axis.accel)},
-            {.name = "HomeOffsetText", .caption = "Home Offset", .kind = FieldKind::Real, .minimum = -1e6,
-             .maximum = 1e6, .access = Bind(axis.offset)},
-            {.name = "txtName", .caption = "&Name", .kind = FieldKind::Text, .maxLength = 8,
-             .textKeys = TextKeys::SetupValue, .access = Bind(axis.name), .changed = Changed("txtName")},
-            {.name = "txtProject", .caption = "Project", .kind = FieldKind::Text, .textKeys = TextKeys::Latin1,
+            {.name = "FolErrText",
+             .caption = "Following &Error",
+             .kind = FieldKind::Integer,
+             .minimum = 0,
+             .maximum = 214748647,
+             .pattern = "#,###,##0",
+             .tooltip = "Following error in motor steps",
+             .access = Bind(axis.following),
+             .changed = Changed("FolErrText")},
+            {.name = "UnitNumText",
+             .caption = "&Unit Number",
+             .kind = FieldKind::Integer,
+             .minimum = 1,
+             .maximum = 99,
+             .maxLength = 2,
+             .access = Bind(axis.unit)},
+            {.name = "StopDecelText",
+             .caption = "Stop Rate",
+             .kind = FieldKind::Real,
+             .minimum = 0,
+             .maximum = 3.3e38,
+             .singlePrecision = true,
+             .access = Bind(axis.stopRate)},
+            {.name = "MotorCurrentValue",
+             .caption = "Motor &Current",
+             .kind = FieldKind::Real,
+             .minimum = 0,
+             .maximum = 10,
+             .decimals = 1,
+             .access = Bind(axis.current),
+             .changed = Changed("MotorCurrentValue")},
+            {.name = "txtJogAccel",
+             .caption = "Jog Accel",
+             .kind = FieldKind::Real,
+             .minimum = 0,
+             .maximum = 1e9,
+             .pattern = "######0.0##",
+             .storeShownText = true,
+             .access = Bind(axis.accel)},
+            {.name = "HomeOffsetText",
+             .caption = "Home Offset",
+             .kind = FieldKind::Real,
+             .minimum = -1e6,
+             .maximum = 1e6,
+             .access = Bind(axis.offset)},
+            {.name = "txtName",
+             .caption = "&Name",
+             .kind = FieldKind::Text,
+             .maxLength = 8,
+             .textKeys = TextKeys::SetupValue,
+             .access = Bind(axis.name),
+             .changed = Changed("txtName")},
+            {.name = "txtProject",
+             .caption = "Project",
+             .kind = FieldKind::Text,
+             .textKeys = TextKeys::Latin1,
              .access = Bind(axis.project)},
-            {.name = "MotorResCombo", .caption = "&Resolution", .kind = FieldKind::List,
-             .items = {"10\xc2\xb5m", "5\xc2\xb5m", "1\xc2\xb5m", "0.5\xc2\xb5m"}, .codes = {"1000", "500", "100", "50"},
-             .access = Bind(axis.resolution), .changed = Changed("MotorResCombo")},
-            {.name = "cboMode", .caption = "Mode", .kind = FieldKind::List,
-             .items = {"Open Loop", "Stall Detection", "Closed Loop", "Servo", "Maintenance"}, .defaultIndex = 2,
-             .access = Bind(axis.mode), .changed = Changed("cboMode")},
-            {.name = "cbScanStop", .caption = "Stop Scanning Program Select Lines After", .kind = FieldKind::BitString,
-             .items = {"Esc", "Stop", "Limit+", "Limit-", "Kill", "Fault", "Interrupt"}, .access = Bind(axis.scan),
+            {.name = "MotorResCombo",
+             .caption = "&Resolution",
+             .kind = FieldKind::List,
+             .items = {"10\xc2\xb5m", "5\xc2\xb5m", "1\xc2\xb5m", "0.5\xc2\xb5m"},
+             .codes = {"1000", "500", "100", "50"},
+             .access = Bind(axis.resolution),
+             .changed = Changed("MotorResCombo")},
+            {.name = "cboMode",
+             .caption = "Mode",
+             .kind = FieldKind::List,
+             .items = {"Open Loop", "Stall Detection", "Closed Loop", "Servo", "Maintenance"},
+             .defaultIndex = 2,
+             .access = Bind(axis.mode),
+             .changed = Changed("cboMode")},
+            {.name = "cbScanStop",
+             .caption = "Stop Scanning Program Select Lines After",
+             .kind = FieldKind::BitString,
+             .items = {"Esc", "Stop", "Limit+", "Limit-", "Kill", "Fault", "Interrupt"},
+             .access = Bind(axis.scan),
              .changed = Changed("cbScanStop")},
-            {.name = "chkIdle", .caption = "Enable &idle mode", .kind = FieldKind::Check, .access = Bind(axis.idle),
+            {.name = "chkIdle",
+             .caption = "Enable &idle mode",
+             .kind = FieldKind::Check,
+             .access = Bind(axis.idle),
              .changed = Changed("chkIdle")},
-            {.name = "cmdInductance", .caption = "Inductance High", .kind = FieldKind::Check, .codes = {"L", "H"},
+            {.name = "cmdInductance",
+             .caption = "Inductance High",
+             .kind = FieldKind::Check,
+             .codes = {"L", "H"},
              .access = Bind(axis.inductance)},
         };
     }
@@ -149,8 +206,9 @@ TEST_F(Binder, BuildsNamedWidgetsWithTheirCaptionsLimitsAndTips)
     QWidget other;
     auto* grid = new QGridLayout(&other);
     Axis copy;
-    FieldBinder second({{.name = "A", .caption = "A", .kind = FieldKind::Integer, .maximum = 9, .access = Bind(copy.unit)},
-                        {.name = "B", .caption = "B", .kind = FieldKind::Check, .access = Bind(copy.idle)}});
+    FieldBinder second(
+        {{.name = "A", .caption = "A", .kind = FieldKind::Integer, .maximum = 9, .access = Bind(copy.unit)},
+         {.name = "B", .caption = "B", .kind = FieldKind::Check, .access = Bind(copy.idle)}});
     second.build(*grid, 2, 1);
     EXPECT_EQ(grid->itemAtPosition(2, 1)->widget(), second.label("A"));
     EXPECT_EQ(grid->itemAtPosition(2, 2)->widget(), second.widget("A"));
@@ -176,8 +234,8 @@ TEST_F(Binder, FillShowsTheModelAndCollectWritesBackWhatIsShown)
     EXPECT_FALSE(binder.filling());
 
     // Each handler ran exactly once, and knew it was a fill.
-    for (const char* name : {"FolErrText", "MotorCurrentValue", "txtName", "MotorResCombo", "cboMode", "cbScanStop",
-                             "chkIdle"}) {
+    for (const char* name :
+         {"FolErrText", "MotorCurrentValue", "txtName", "MotorResCombo", "cboMode", "cbScanStop", "chkIdle"}) {
         EXPECT_EQ(changes[QString::fromLatin1(name)], 1) << name;
         EXPECT_TRUE(changedWhileFilling[QString::fromLatin1(name)]) << name;
     }
@@ -241,11 +299,11 @@ TEST_F(Binder, CollectStopsAtTheFirstRefusedFieldAndWritesNothing)
 {
     FakePrompts prompts;
     binder.fill();
-    binder.intField("UnitNumText")->setRefusalHandler(
-        RefusalMessage(prompts, QStringLiteral("Unit number must be between 1 and 99."), 1));
+    binder.intField("UnitNumText")
+        ->setRefusalHandler(RefusalMessage(prompts, QStringLiteral("Unit number must be between 1 and 99."), 1));
     Type("FolErrText", "42");
     Type("UnitNumText", "0");
-    Type("MotorCurrentValue", "11");  // refused too, but after the first
+    Type("MotorCurrentValue", "11");       // refused too, but after the first
     binder.widget("txtName")->setFocus();  // leaving the field already refuses it once
     ASSERT_EQ(prompts.shown.size(), 1u);
 
@@ -304,8 +362,7 @@ TEST(Selection, CodeSetsRunTheHandlerOnceWithTheControlsSignalsBlocked)
     EXPECT_TRUE(options[1]->isChecked());
     EXPECT_FALSE(options[0]->isChecked());
     EXPECT_TRUE(check->isChecked());
-    EXPECT_EQ(boxSignal.count() + listSignal.count() + groupSignal.count() + optionSignal.count() +
-                  checkSignal.count(),
+    EXPECT_EQ(boxSignal.count() + listSignal.count() + groupSignal.count() + optionSignal.count() + checkSignal.count(),
               0);
 
     // Stored values the control cannot show select the first or default entry.
@@ -319,7 +376,12 @@ TEST(Selection, CodeSetsRunTheHandlerOnceWithTheControlsSignalsBlocked)
     EXPECT_EQ(SetOptionOrDefault(*group, 9, 9, handler), 0);
     EXPECT_EQ(handled, 13);
 
-    const struct { std::int64_t stored; int count; int fallback; int shown; } cases[] = {
+    const struct {
+        std::int64_t stored;
+        int count;
+        int fallback;
+        int shown;
+    } cases[] = {
         {2, 3, 0, 2}, {3, 3, 0, 0}, {-1, 3, 1, 1}, {5, 3, 7, 0}, {0, 0, 0, -1}, {1LL << 40, 4, 2, 2},
     };
     for (const auto& c : cases)
@@ -341,13 +403,26 @@ TEST(BinderState, OptionsTogglesEntriesRulesAndEnabledFollowTheModel)
     int modeRuns = 0;
     int toggleRuns = 0;
     FieldBinder binder({
-        {.name = "LoopBtn", .caption = "Encoder Mode", .kind = FieldKind::Options,
-         .items = {"Open Loop", "Closed Loop", "Position Maintenance"}, .defaultIndex = 1, .access = Bind(mode),
+        {.name = "LoopBtn",
+         .caption = "Encoder Mode",
+         .kind = FieldKind::Options,
+         .items = {"Open Loop", "Closed Loop", "Position Maintenance"},
+         .defaultIndex = 1,
+         .access = Bind(mode),
          .changed = [&] { ++modeRuns; }},
-        {.name = "cmdInductance", .kind = FieldKind::Toggle, .items = {"Inductance High", "Inductance Low"},
-         .codes = {"H", "L"}, .access = Bind(inductance), .changed = [&] { ++toggleRuns; }},
-        {.name = "VelocityCombo", .caption = "Velocity", .kind = FieldKind::List, .access = Bind(unit),
-         .entries = [&] { return units; }, .enabled = [&] { return enabled; }, .visible = [&] { return shown; }},
+        {.name = "cmdInductance",
+         .kind = FieldKind::Toggle,
+         .items = {"Inductance High", "Inductance Low"},
+         .codes = {"H", "L"},
+         .access = Bind(inductance),
+         .changed = [&] { ++toggleRuns; }},
+        {.name = "VelocityCombo",
+         .caption = "Velocity",
+         .kind = FieldKind::List,
+         .access = Bind(unit),
+         .entries = [&] { return units; },
+         .enabled = [&] { return enabled; },
+         .visible = [&] { return shown; }},
         EntryField({.name = "MotorCurrentValue", .caption = "Current"}, current),
     });
     binder.build(*new QFormLayout(&window));

@@ -130,10 +130,12 @@ TEST_F(Fields, WithoutAHandlerARefusedTextGivesBackTheLastAcceptedValue)
     real->setRange(-5, 100);
     real->setValue(12.5);
     QSignalSpy refused(real, &NumberInputField::invalidEntry);
-    const struct { const char* typed; EntryFault fault; } cases[] = {
-        {"", EntryFault::Empty},           {".", EntryFault::NotANumber}, {"-", EntryFault::NotANumber},
-        {"-.", EntryFault::NotANumber},    {"100.5", EntryFault::AboveMaximum},
-        {"-5.01", EntryFault::BelowMinimum},
+    const struct {
+        const char* typed;
+        EntryFault fault;
+    } cases[] = {
+        {"", EntryFault::Empty},        {".", EntryFault::NotANumber},       {"-", EntryFault::NotANumber},
+        {"-.", EntryFault::NotANumber}, {"100.5", EntryFault::AboveMaximum}, {"-5.01", EntryFault::BelowMinimum},
     };
     for (const auto& c : cases) {
         refused.clear();
@@ -157,8 +159,8 @@ TEST_F(Fields, CorrectionPromptOffersTheLimitOrTheValueBeforeTheEdit)
 {
     real->setRange(0.00002, 100);
     real->setValue(10);
-    real->setRefusalHandler(CorrectionPrompt(prompts, QStringLiteral("Move Profile Error"),
-                                             QStringLiteral("The Jog-High velocity")));
+    real->setRefusalHandler(
+        CorrectionPrompt(prompts, QStringLiteral("Move Profile Error"), QStringLiteral("The Jog-High velocity")));
 
     prompts.plan(PromptAnswer::Yes);
     Type(real, "150");
@@ -231,8 +233,8 @@ TEST_F(Fields, ARefusalDoesNotFireAgainWhileItsMessageBoxHasTheFocus)
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 box->button(QMessageBox::Yes)->click();
         });
-        if (screen.ask(QString(), QStringLiteral("Correct it?"), PromptIcon::Question, PromptButtons::YesNo) ==
-            PromptAnswer::Yes)
+        if (screen.ask(QString(), QStringLiteral("Correct it?"), PromptIcon::Question, PromptButtons::YesNo)
+            == PromptAnswer::Yes)
             field.setNumber(refusal.limit);
     });
     QSignalSpy refused(whole, &NumberInputField::invalidEntry);

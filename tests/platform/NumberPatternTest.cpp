@@ -16,7 +16,11 @@ using namespace kel;
 TEST(NumberPattern, PatternsShowDigitsPointsAndSeparatorsAsTheFieldsDo)
 {
     const QString big = QStringLiteral("33") + QString(37, u'0') + QStringLiteral(".0");
-    const struct { double v; const char* pattern; QString text; } cases[] = {
+    const struct {
+        double v;
+        const char* pattern;
+        QString text;
+    } cases[] = {
         {1234.5678, "#,###,##0.0##", "1,234.568"},
         {-1234567.891, "#,###,###,##0.0##", "-1,234,567.891"},
         {25000, "#,###,##0", "25,000"},
@@ -52,7 +56,10 @@ TEST(NumberPattern, PatternsShowDigitsPointsAndSeparatorsAsTheFieldsDo)
 
 TEST(NumberPattern, GroupedTextReadsBackWhole)
 {
-    const struct { const char* text; double value; } cases[] = {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
         {"25,000", 25000}, {"1,234.5", 1234.5}, {"-1,000,000", -1000000}, {"12abc", 12}, {"", 0}, {".5", 0.5},
     };
     for (const auto& c : cases)
@@ -62,8 +69,11 @@ TEST(NumberPattern, GroupedTextReadsBackWhole)
 
 TEST(NumberPattern, SinglePrecisionShowsAndGivesBackTheShortForm)
 {
-    const struct { double v; const char* text; } cases[] = {
-        {0.1, "0.1"}, {7.91, "7.91"}, {-2.5, "-2.5"}, {0, "0"}, {1.0 / 3.0, "0.33333334"},
+    const struct {
+        double v;
+        const char* text;
+    } cases[] = {
+        {0.1, "0.1"},           {7.91, "7.91"},        {-2.5, "-2.5"},       {0, "0"}, {1.0 / 3.0, "0.33333334"},
         {16777217, "16777216"}, {1e10, "10000000000"}, {0.00001, "0.00001"},
     };
     for (const auto& c : cases)
@@ -76,9 +86,13 @@ TEST(NumberPattern, SinglePrecisionShowsAndGivesBackTheShortForm)
 
 TEST(NumberPattern, FixRoundWorksOnTheMagnitude)
 {
-    const struct { double v; int d; double result; } cases[] = {
-        {-1.0, 3, -1.0}, {1.0, 3, 1.0}, {1.25, 1, 1.3}, {-1.25, 1, -1.3}, {-1.26, 1, -1.3},
-        {0.04, 1, 0.0}, {-0.04, 1, 0.0}, {12.375, 2, 12.38}, {7, 0, 7}, {-7.5, 0, -8},
+    const struct {
+        double v;
+        int d;
+        double result;
+    } cases[] = {
+        {-1.0, 3, -1.0}, {1.0, 3, 1.0},   {1.25, 1, 1.3},     {-1.25, 1, -1.3}, {-1.26, 1, -1.3},
+        {0.04, 1, 0.0},  {-0.04, 1, 0.0}, {12.375, 2, 12.38}, {7, 0, 7},        {-7.5, 0, -8},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(FixRound(c.v, c.d), c.result) << c.v << " " << c.d;

@@ -6,9 +6,12 @@ using namespace kel;
 
 TEST(NumberText, ValReadsTheLeadingNumber)
 {
-    const struct { const char* text; double value; } cases[] = {
-        {"12", 12}, {"  -3.5xyz", -3.5}, {".5", 0.5}, {"07", 7}, {"abc", 0}, {"", 0},
-        {"2.5e2", 250}, {"1e", 1}, {"+4", 4}, {"-", 0}, {"1,2", 1}, {"1e999", 0},
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12", 12},     {"  -3.5xyz", -3.5}, {".5", 0.5}, {"07", 7}, {"abc", 0}, {"", 0},
+        {"2.5e2", 250}, {"1e", 1},           {"+4", 4},   {"-", 0},  {"1,2", 1}, {"1e999", 0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -27,10 +30,16 @@ TEST(NumberText, RoundingRules)
 
 TEST(NumberText, FixedDecimalsRoundHalvesAwayFromZeroOnTheDecimalForm)
 {
-    const struct { double v; int n; const char* text; } cases[] = {
-        {2.5, 0, "3"}, {-2.5, 0, "-3"}, {1.005, 2, "1.01"}, {0.125, 2, "0.13"}, {12, 1, "12.0"},
-        {0.04, 1, "0.0"}, {-0.04, 1, "0.0"}, {9.9996, 3, "10.000"}, {123456.789, 2, "123456.79"},
-        {0, 3, "0.000"}, {1e-7, 5, "0.00000"}, {-1.5, 5, "-1.50000"}, {99.95, 1, "100.0"},
+    const struct {
+        double v;
+        int n;
+        const char* text;
+    } cases[] = {
+        {2.5, 0, "3"},       {-2.5, 0, "-3"},       {1.005, 2, "1.01"},
+        {0.125, 2, "0.13"},  {12, 1, "12.0"},       {0.04, 1, "0.0"},
+        {-0.04, 1, "0.0"},   {9.9996, 3, "10.000"}, {123456.789, 2, "123456.79"},
+        {0, 3, "0.000"},     {1e-7, 5, "0.00000"},  {-1.5, 5, "-1.50000"},
+        {99.95, 1, "100.0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDecimals(c.v, c.n), QString::fromLatin1(c.text)) << c.v << " " << c.n;

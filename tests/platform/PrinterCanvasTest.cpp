@@ -75,7 +75,8 @@ TEST(PrinterCanvas, PrintsPagesInInchesToAPdf)
         EXPECT_NEAR(canvas.pageHeight(), 10.5, 0.01);
 
         canvas.setFontName(kFixedFontName);
-        EXPECT_NEAR(canvas.textWidth(QStringLiteral("iiiiiiiiii")), canvas.textWidth(QStringLiteral("MMMMMMMMMM")), 1e-6);
+        EXPECT_NEAR(canvas.textWidth(QStringLiteral("iiiiiiiiii")), canvas.textWidth(QStringLiteral("MMMMMMMMMM")),
+                    1e-6);
         const double fixedLine = canvas.textHeight();
         EXPECT_GT(fixedLine, 12.0 / 72.0);
         EXPECT_LT(fixedLine, 2 * 12.0 / 72.0);

@@ -24,13 +24,11 @@ protected:
     }
     QString Get(const char* section, const char* key, const char* def = "dflt") const
     {
-        return GetProfileString(path, QString::fromLatin1(section), QString::fromLatin1(key),
-                                QString::fromLatin1(def));
+        return GetProfileString(path, QString::fromLatin1(section), QString::fromLatin1(key), QString::fromLatin1(def));
     }
     bool Set(const char* section, const char* key, const QString& value)
     {
-        return WriteProfileString(path, QString::fromLatin1(section), QString::fromLatin1(key),
-                                  value);
+        return WriteProfileString(path, QString::fromLatin1(section), QString::fromLatin1(key), value);
     }
 
     QTemporaryDir dir;
@@ -57,16 +55,20 @@ TEST_F(ProfileFileTest, ReadsValuesLikeThePrivateProfileFunctions)
           "TXDelay=5\n"
           "[Other]\n"
           "Item2=other\n");
-    const struct { const char* section; const char* key; const char* value; } cases[] = {
-        {"Kinvora General", "CommPort", "2"},        // first of two equal keys
-        {"KINVORA GENERAL", "UNITNUMBER", "17"},     // case and blanks do not matter
-        {"Kinvora General", "Quoted", "  a b  "},    // one pair of quotes removed, inside kept
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Kinvora General", "CommPort", "2"},      // first of two equal keys
+        {"KINVORA GENERAL", "UNITNUMBER", "17"},   // case and blanks do not matter
+        {"Kinvora General", "Quoted", "  a b  "},  // one pair of quotes removed, inside kept
         {"Kinvora General", "Half", "\"open"},
-        {"Kinvora General", "Path", "x=y=z"},        // split at the first "="
+        {"Kinvora General", "Path", "x=y=z"},  // split at the first "="
         {"Kinvora General", "Empty", ""},
         {"Kinvora General", "NoEquals", "dflt"},
-        {"Kinvora General", "Item1", "dflt"},        // key of another section
-        {"Kinvora General", "TXDelay", "dflt"},      // a repeated section is not read
+        {"Kinvora General", "Item1", "dflt"},    // key of another section
+        {"Kinvora General", "TXDelay", "dflt"},  // a repeated section is not read
         {"Kinvora MRUList", "Item1", "/home/u/Mixed Case.kel"},
         {"Kinvora MRUList", "Item2", "dflt"},
         {"Missing", "CommPort", "dflt"},
@@ -102,20 +104,21 @@ TEST_F(ProfileFileTest, WritingKeepsEveryOtherLine)
     EXPECT_TRUE(Set("Kinvora General", "TXDelay", QStringLiteral("10")));
     EXPECT_TRUE(Set("Kinvora MRUList", "Item2", QStringLiteral("b.kel")));
     EXPECT_TRUE(Set("New Section", "Key", QStringLiteral("v")));
-    EXPECT_EQ(Read(), QByteArray("; settings\r\n"
-                                 "[Kinvora General]\r\n"
-                                 "CommPort=2\r\n"
-                                 "odd line without equals\r\n"
-                                 "UnitNumber=4\r\n"
-                                 "TXDelay=10\r\n"
-                                 "\r\n"
-                                 "[Kinvora Ports]\r\n"
-                                 "Port1=/dev/pts/3   \r\n"
-                                 "[Kinvora MRUList]\r\n"
-                                 "Item1=a.kel\r\n"
-                                 "Item2=b.kel\r\n"
-                                 "[New Section]\r\n"
-                                 "Key=v\r\n"));
+    EXPECT_EQ(Read(),
+              QByteArray("; settings\r\n"
+                         "[Kinvora General]\r\n"
+                         "CommPort=2\r\n"
+                         "odd line without equals\r\n"
+                         "UnitNumber=4\r\n"
+                         "TXDelay=10\r\n"
+                         "\r\n"
+                         "[Kinvora Ports]\r\n"
+                         "Port1=/dev/pts/3   \r\n"
+                         "[Kinvora MRUList]\r\n"
+                         "Item1=a.kel\r\n"
+                         "Item2=b.kel\r\n"
+                         "[New Section]\r\n"
+                         "Key=v\r\n"));
 }
 
 TEST_F(ProfileFileTest, WritingCreatesFolderAndFileInUtf8)
@@ -140,15 +143,20 @@ TEST_F(ProfileFileTest, AFileInLatin1IsStillRead)
     EXPECT_EQ(Get("Kinvora MRUList", "Item1"), QStringLiteral("/home/j\u00fcrgen/caf\u00e9.kel"));
     // Written again, the whole file is UTF-8.
     EXPECT_TRUE(Set("Kinvora General", "CommPort", "2"));
-    EXPECT_EQ(Read(), QByteArray("[Kinvora MRUList]\r\nItem1=/home/j\xc3\xbcrgen/caf\xc3\xa9.kel\r\n"
-                                 "[Kinvora General]\r\nCommPort=2\r\n"));
+    EXPECT_EQ(Read(),
+              QByteArray("[Kinvora MRUList]\r\nItem1=/home/j\xc3\xbcrgen/caf\xc3\xa9.kel\r\n"
+                         "[Kinvora General]\r\nCommPort=2\r\n"));
 }
 
 TEST_F(ProfileFileTest, RefusesTextThatWouldAddLinesOrSections)
 {
     Write("[S]\nK=old\n");
     const QByteArray before = Read();
-    const struct { const char* section; const char* key; const char* value; } cases[] = {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
         {"S", "K", "a.kel\n[Kinvora Ports]\nPort1=/dev/sda"},
         {"S", "K", "a\rb"},
         {"S\n", "K", "v"},
@@ -178,9 +186,15 @@ TEST_F(ProfileFileTest, UnreadableFileIsNotReplaced)
 TEST_F(ProfileFileTest, SerialDeviceComesFromThePortsSectionOrTtyUsb)
 {
     Write("[kinvora ports]\nport2 = /dev/serial/by-id/usb-Maker_Cable-if00\nPort3=\n");
-    const struct { int port; const char* device; } cases[] = {
-        {1, "/dev/ttyUSB0"}, {2, "/dev/serial/by-id/usb-Maker_Cable-if00"}, {3, "/dev/ttyUSB2"},
-        {4, "/dev/ttyUSB3"}, {0, ""},
+    const struct {
+        int port;
+        const char* device;
+    } cases[] = {
+        {1, "/dev/ttyUSB0"},
+        {2, "/dev/serial/by-id/usb-Maker_Cable-if00"},
+        {3, "/dev/ttyUSB2"},
+        {4, "/dev/ttyUSB3"},
+        {0, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SerialDevicePath(path, c.port), QString::fromLatin1(c.device)) << c.port;

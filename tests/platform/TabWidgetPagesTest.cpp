@@ -41,7 +41,10 @@ struct Pages : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&tabs));
     }
 
-    void Click(int index) { QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(index).center()); }
+    void Click(int index)
+    {
+        QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(index).center());
+    }
 };
 
 using Change = std::pair<int, int>;
@@ -99,7 +102,8 @@ TEST_F(Pages, FieldHandlersSeeTheGuardDuringAPageChangeOnly)
 {
     field->setRange(0, 100);
     std::vector<bool> guardSeen;
-    field->setRefusalHandler([&](NumberInputField&, const EntryRefusal&) { guardSeen.push_back(pages->pageChanging()); });
+    field->setRefusalHandler(
+        [&](NumberInputField&, const EntryRefusal&) { guardSeen.push_back(pages->pageChanging()); });
 
     pages->selectPage(0);
     field->setFocus();

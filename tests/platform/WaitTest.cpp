@@ -19,8 +19,7 @@ double CpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);  // the waiting thread alone
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 class RealTimer {
@@ -35,9 +34,13 @@ private:
 
 TEST(Wait, DeadlineIsTheRoundedTimeOfDayTakenOntoTheMonotonicClock)
 {
-    const struct { double timeOfDay; double timeout; double lasts; } cases[] = {
-        {100.4, 2, 1.6}, {100.6, 2, 2.4}, {100.5, 2, 1.5}, {101.5, 2, 2.5}, {100.0, 0.5, 0.0},
-        {100.4, 0, -0.4}, {86399.7, 2, 2.3}, {86399.2, 0.5, 0.8},
+    const struct {
+        double timeOfDay;
+        double timeout;
+        double lasts;
+    } cases[] = {
+        {100.4, 2, 1.6},   {100.6, 2, 2.4},  {100.5, 2, 1.5},   {101.5, 2, 2.5},
+        {100.0, 0.5, 0.0}, {100.4, 0, -0.4}, {86399.7, 2, 2.3}, {86399.2, 0.5, 0.8},
     };
     for (const auto& c : cases) {
         FakeClock clock(c.timeOfDay);
@@ -88,7 +91,8 @@ TEST(Wait, FakeClockStillSeesWhatEventsBring)
         std::vector<WakeSignal> wake;
         if (watchPeer)
             wake.emplace_back(&peer, &QTimer::timeout);
-        const bool all = WaitUntil(clock, MakeDeadline(clock, 2), [&] { return bytes >= 12; }, wake);
+        const bool all = WaitUntil(
+            clock, MakeDeadline(clock, 2), [&] { return bytes >= 12; }, wake);
         EXPECT_EQ(all, watchPeer) << "bytes " << bytes;
     }
 }
@@ -174,8 +178,8 @@ TEST(Wait, CharacterPacingKeepsTheSumOfALinesPausesOnTheClock)
         std::int32_t turns;
         double seconds;
     } cases[] = {
-        {250, 30, 0.0075},   // waited a millisecond at a time, the last half slept
-        {3, 20000, 0.060},   // each pause long enough for its own wait
+        {250, 30, 0.0075},  // waited a millisecond at a time, the last half slept
+        {3, 20000, 0.060},  // each pause long enough for its own wait
         {7, 0, 0.0},
         {1, 999, 0.000999},  // less than a timer can wait
     };

@@ -44,7 +44,7 @@ int ItemCount(const QString& value)
 TEST(ControllerDefaults, EachTypeNamesItselfAndGivesOneItemPerAxis)
 {
     // Per-axis records: every written value has exactly one item per axis.
-    const int perAxis[] = {0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 16, 17, 18, 19, 20, 24, 25, 26, 27, 28, 29,
+    const int perAxis[] = {0,  1,  2,  3,  4,  5,  12, 13, 14, 15, 16, 17, 18, 19, 20, 24, 25, 26, 27, 28, 29,
                            30, 31, 32, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 51, 56, 58};
     for (const TypeCase& c : kTypes) {
         SetupParameterTable t = Marked();
@@ -74,12 +74,15 @@ TEST(ControllerDefaults, ValuesThatDifferByType)
     const std::map<int, std::array<const char*, 7>> expected = {
         {0, {"11", "11,11", "0", "0,0", "10", "10,10", "10"}},
         {1, {"8", "8,8", "5", "5,5", "8", "8,8", "10"}},
-        {7, {"UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU",
-             "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU", "UUUUUUUU"}},
-        {9, {"P,0000000000000000", "P,0000000000000000", "P,0000000000000000", "P,0000000000000000",
-             "P,0000000000000000", "P,0000000000000000", "P,00000000"}},
-        {11, {"S,XXXXXXXXXXXXXXXX", "S,XXXXXXXXXXXXXXXX", "S,XXXXXXXXXXXXXXXX", "S,XXXXXXXXXXXXXXXX",
-              "S,XXXXXXXXXXXXXXXX", "S,XXXXXXXXXXXXXXXX", "S,XXXXXXXX"}},
+        {7,
+         {"UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU",
+          "UUUUUUUUUUUUUUUU", "UUUUUUUU"}},
+        {9,
+         {"P,0000000000000000", "P,0000000000000000", "P,0000000000000000", "P,0000000000000000", "P,0000000000000000",
+          "P,0000000000000000", "P,00000000"}},
+        {11,
+         {"S,XXXXXXXXXXXXXXXX", "S,XXXXXXXXXXXXXXXX", "S,XXXXXXXXXXXXXXXX", "S,XXXXXXXXXXXXXXXX", "S,XXXXXXXXXXXXXXXX",
+          "S,XXXXXXXXXXXXXXXX", "S,XXXXXXXX"}},
         {17, {"1", "1,1", "1", "1,1", "0", "0,0", "0"}},
         {26, {"750", "750,750", "8000", "8000,8000", "750", "750,750", "1500"}},
         {28, {"10", "10,10", "-10", "-10,-10", "-10", "-10,-10", "-10"}},
@@ -142,10 +145,10 @@ TEST(ControllerDefaults, ApplyByTypeName)
         std::int16_t axes;
         const char* mt;
     } cases[] = {
-        {"K140", true, 1, "11"},       {"K150", true, 2, "11,11"},  {"Q3140", true, 1, "0"},
-        {"Q3150", true, 2, "0,0"},     {"V5140", true, 1, "10"},    {"V5150", true, 2, "10,10"},
-        {"Calyra", true, 1, "10"},     {"Calyra240V", true, 1, "10"}, {"Calyra23", true, 1, "10"},
-        {"Travix", false, 7, "old0"},  {"k140", false, 7, "old0"},  {"", false, 7, "old0"},
+        {"K140", true, 1, "11"},      {"K150", true, 2, "11,11"},    {"Q3140", true, 1, "0"},
+        {"Q3150", true, 2, "0,0"},    {"V5140", true, 1, "10"},      {"V5150", true, 2, "10,10"},
+        {"Calyra", true, 1, "10"},    {"Calyra240V", true, 1, "10"}, {"Calyra23", true, 1, "10"},
+        {"Travix", false, 7, "old0"}, {"k140", false, 7, "old0"},    {"", false, 7, "old0"},
     };
     for (const auto& c : cases) {
         SetupParameterTable t = Marked();
@@ -164,11 +167,11 @@ TEST(ControllerDefaults, ServoGainsByMotorCode)
         std::int16_t code;
         std::int32_t kp, ki, kv;
     } cases[] = {
-        {1, 14000, 50, 2000},   {2, 14000, 50, 2000},   {4, 10370, 25, 7635},  {7, 9000, 48, 80000},
-        {8, 4100, 20, 80000},   {10, 11000, 30, 13000}, {12, 12000, 50, 6500}, {23, 4510, 7, 5740},
-        {26, 3190, 7, 5230},    {28, 11500, 25, 2250},  {31, 3250, 5, 7500},   {-1, 5000, 10, 8000},
-        {-17, 5000, 10, 8000},  {-18, 5000, 10, 8000},  {-3, 6000, 10, 14000}, {-16, 8000, 30, 3000},
-        {-25, 4000, 15, 8000},  {-50, 5500, 10, 6000},
+        {1, 14000, 50, 2000},  {2, 14000, 50, 2000},   {4, 10370, 25, 7635},  {7, 9000, 48, 80000},
+        {8, 4100, 20, 80000},  {10, 11000, 30, 13000}, {12, 12000, 50, 6500}, {23, 4510, 7, 5740},
+        {26, 3190, 7, 5230},   {28, 11500, 25, 2250},  {31, 3250, 5, 7500},   {-1, 5000, 10, 8000},
+        {-17, 5000, 10, 8000}, {-18, 5000, 10, 8000},  {-3, 6000, 10, 14000}, {-16, 8000, 30, 3000},
+        {-25, 4000, 15, 8000}, {-50, 5500, 10, 6000},
     };
     for (const auto& c : cases) {
         std::int32_t kp = -1, ki = -1, kv = -1;
@@ -177,8 +180,8 @@ TEST(ControllerDefaults, ServoGainsByMotorCode)
         EXPECT_EQ(ki, c.ki) << c.code;
         EXPECT_EQ(kv, c.kv) << c.code;
     }
-    for (std::int16_t code : {0, 9, -7, -8, -23, -24, -31, -32, -39, -40, -47, -48, -51, -56, -57, 32, 100,
-                              -32768, 32767}) {
+    for (std::int16_t code :
+         {0, 9, -7, -8, -23, -24, -31, -32, -39, -40, -47, -48, -51, -56, -57, 32, 100, -32768, 32767}) {
         std::int32_t kp = -1, ki = -1, kv = -1;
         LookupServoGains(code, kp, ki, kv);
         EXPECT_EQ(kp, 0) << code;
@@ -211,8 +214,7 @@ TEST(ControllerDefaults, FollowingErrorByMotorCode)
 
     for (int code = -70; code <= 40; ++code) {
         const auto it = expected.find(code);
-        EXPECT_EQ(LookupDefaultFE(static_cast<std::int16_t>(code)), it == expected.end() ? "0" : it->second)
-            << code;
+        EXPECT_EQ(LookupDefaultFE(static_cast<std::int16_t>(code)), it == expected.end() ? "0" : it->second) << code;
     }
     EXPECT_EQ(LookupDefaultFE(-32768), "0");
     EXPECT_EQ(LookupDefaultFE(32767), "0");

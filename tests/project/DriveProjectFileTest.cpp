@@ -235,18 +235,22 @@ TEST(DriveProjectFile, ReadingSingleLines)
          [](const DriveState& d) { return d.moves.MoveTypes[11] == -1 && d.moves.ProjectMoveVelocities[11] == 2.5; }},
         {"(62,62)Stored Move Profile2 - 4,5,6,7,DA",
          [](const DriveState& d) { return d.moves.MoveTypes[1] == 1 && d.moves.ProjectMoveDecels[1] == 5; }},
-        {"(63,63)x - 4,5", [](const DriveState& d) { return d.moves.ProjectMoveDecels[2] == 5 && d.moves.MoveTypes[2] == 0; }},
+        {"(63,63)x - 4,5",
+         [](const DriveState& d) { return d.moves.ProjectMoveDecels[2] == 5 && d.moves.MoveTypes[2] == 0; }},
         {"(1,1)Gear Ratio (revs:(mm)) - 3:7.5",
          [](const DriveState& d) { return d.setup.GearRatioMotorRevs == 3 && d.setup.GearRatioDistance == 7.5; }},
         {"(5,5)Dynamic Smoothing Gain (Enabled) - 900,1\r\n(5,87)Multi-Stepping (Enabled) - 1",
          [](const DriveState& d) { return d.setup.SmoothingGain == 900 && d.setup.ProfilingMode == 3; }},
         {"(10,10)Motor Type - ABCDEFGHIJKLMN", [](const DriveState& d) { return d.setup.MotorName == "ABCDEFGHIJ"; }},
-        {"(41,41)Para(11) - 0000000AFFFFFFFF00000010", [](const DriveState& d) {
+        {"(41,41)Para(11) - 0000000AFFFFFFFF00000010",
+         [](const DriveState& d) {
              const auto& row = d.setup.ParaBlock[0];
              return row[0] == 10 && row[1] == -1 && row[2] == 16 && row[3] == 0;
          }},
-        {"(2,2)Command Resolution (steps/rev) - 4000", [](const DriveState& d) { return d.setup.StepResolution == 4000; }},
-        {"(999,2)x - 4000", [](const DriveState& d) { return d.setup.StepResolution == 4000; }},  // the object is not read
+        {"(2,2)Command Resolution (steps/rev) - 4000",
+         [](const DriveState& d) { return d.setup.StepResolution == 4000; }},
+        {"(999,2)x - 4000",
+         [](const DriveState& d) { return d.setup.StepResolution == 4000; }},  // the object is not read
         {"{ Numeric Precision - 1 }", [](const DriveState& d) { return d.setup.NumericPrecision; }},
         {"{ Numeric Precision - x }", [](const DriveState& d) { return !d.setup.NumericPrecision; }},
         {"{ *TestSpeedRec(4) - 9 }", [](const DriveState& d) { return d.setup.RecTestSpeeds[3] == 0; }},
@@ -268,12 +272,35 @@ TEST(DriveProjectFile, ReadingSingleLines)
 TEST(DriveProjectFile, DamagedLinesKeepWhatTheyCan)
 {
     const char* damaged[] = {
-        "(", "()", "(,)", "(2,", "(2,2", "(0,0)x - 5", "(2,-2)x - 5", "(2,127)x - 5", "(2,abc)x - 5",
-        "(2,2)Command Resolution", "(2,2) - ", "(7,7)Stop Rate -", "(1,1)Gear Ratio - ", "(1,1)x - :",
-        "(89,89)x - ,", "(120,120)x - 1", "(122,122)x - 9z9", "(61,61)x - ,,,,,,,,", "(61,61)x -",
-        "(41,41)x - 123", "(41,41)x - GGGGGGGG", "(39,39)x - 1e308", "(5,5)x - 1e400,9",
-        "{ *TestSpeedRec(", "{ *TestSpeedRec(1)", "{ Numeric", "(2,2)x - 25000- 3",
-        "    continuation without a line", "(2,2)x - 1e30",
+        "(",
+        "()",
+        "(,)",
+        "(2,",
+        "(2,2",
+        "(0,0)x - 5",
+        "(2,-2)x - 5",
+        "(2,127)x - 5",
+        "(2,abc)x - 5",
+        "(2,2)Command Resolution",
+        "(2,2) - ",
+        "(7,7)Stop Rate -",
+        "(1,1)Gear Ratio - ",
+        "(1,1)x - :",
+        "(89,89)x - ,",
+        "(120,120)x - 1",
+        "(122,122)x - 9z9",
+        "(61,61)x - ,,,,,,,,",
+        "(61,61)x -",
+        "(41,41)x - 123",
+        "(41,41)x - GGGGGGGG",
+        "(39,39)x - 1e308",
+        "(5,5)x - 1e400,9",
+        "{ *TestSpeedRec(",
+        "{ *TestSpeedRec(1)",
+        "{ Numeric",
+        "(2,2)x - 25000- 3",
+        "    continuation without a line",
+        "(2,2)x - 1e30",
     };
     for (const char* line : damaged) {
         DriveProject p;

@@ -17,8 +17,7 @@ QString Q(const char* latin1)
     return QString::fromLatin1(latin1);
 }
 
-template <std::size_t N>
-int FilledCount(const std::array<QString, N>& list)
+template <std::size_t N> int FilledCount(const std::array<QString, N>& list)
 {
     int filled = 0;
     while (filled < static_cast<int>(N) && !list[static_cast<std::size_t>(filled)].isEmpty())
@@ -28,8 +27,7 @@ int FilledCount(const std::array<QString, N>& list)
     return filled;
 }
 
-template <std::size_t N>
-int FilledCount(const std::array<CodeRecord, N>& table)
+template <std::size_t N> int FilledCount(const std::array<CodeRecord, N>& table)
 {
     int filled = 0;
     while (filled < static_cast<int>(N) && !table[static_cast<std::size_t>(filled)].Name.isEmpty())
@@ -100,8 +98,8 @@ TEST(LookupTables, SpecialCharactersAreTheLatin1Ones)
 TEST(LookupTables, ServoCatalogueCodesAndVoltagePairs)
 {
     const Tables& t = GetTables();
-    const std::array<std::int16_t, 32> codes = {0, 27, 28, 29, 30, 31, 10, 11, 12, 1, 2, 13, 14, 15, 16, 3,
-                                                4, 17, 18, 19, 20, 5, 6, 21, 22, 23, 24, 25, 26, 7, 8, 9};
+    const std::array<std::int16_t, 32> codes = {0, 27, 28, 29, 30, 31, 10, 11, 12, 1,  2,  13, 14, 15, 16, 3,
+                                                4, 17, 18, 19, 20, 5,  6,  21, 22, 23, 24, 25, 26, 7,  8,  9};
     EXPECT_EQ(t.ServoMotorCodes, codes);
     EXPECT_EQ(t.ServoMotorNames[0], "None");
     EXPECT_EQ(t.ServoMotorNames[31], "Other");
@@ -172,15 +170,15 @@ TEST(LookupTables, LookupCodeByNameMatchesARecordNameAtTheStartOfTheText)
         {t.InputFunctionTable, 24, "Registration Axis 2", "G"},
         {t.InputFunctionTable, 24, "Nothing like it", "?"},
         {t.InputFunctionTable, 24, "", "?"},
-        {t.InputFunctionTable, 24, "Stop and more", "S"},  // only the record name must match
+        {t.InputFunctionTable, 24, "Stop and more", "S"},   // only the record name must match
         {t.InputFunctionTable, 25, "Nothing like it", ""},  // record 24 is empty and matches
-        {t.InputFunctionTable, 13, "Kill", "?"},           // K lies beyond the count
+        {t.InputFunctionTable, 13, "Kill", "?"},            // K lies beyond the count
         {t.OutputFunctionTable, 20, "Nothing like it", ""},
         {t.OutputFunctionTable, 20, "Unstable", "U"},
         {t.OptoInputFunctionTable, 22, "Analog", "N"},
         {t.OptoInputFunctionTable, 22, "Nothing", "?"},
         {t.OptoOutputFunctionTable, 22, "Nothing", ""},
-        {t.InputFunctionTable, 999, "Nothing", ""},        // a count past the table stops at its end
+        {t.InputFunctionTable, 999, "Nothing", ""},  // a count past the table stops at its end
         {t.InputFunctionTable, -3, "Kill", "?"},
     };
     for (const auto& c : cases)
@@ -231,8 +229,8 @@ TEST(MotorCodes, MotorTypeCodeOfANameAndResolution)
         QString resolution;
         const char* code;
     } cases[] = {
-        {t.LinearMotorNames[10], um1, "-14"},   // second model, 240 V, 1 um
-        {t.LinearMotorNames[2], um1, "-6"},     // any repeat of the name finds the first pair
+        {t.LinearMotorNames[10], um1, "-14"},  // second model, 240 V, 1 um
+        {t.LinearMotorNames[2], um1, "-6"},    // any repeat of the name finds the first pair
         {t.LinearMotorNames[9], "0.5" + kMicro + "m", "-15"},
         {t.LinearMotorNames[9], "5" + kMicro + "m", "-11"},
         {t.LinearMotorNames[9], "2000", "-9"},
@@ -242,7 +240,7 @@ TEST(MotorCodes, MotorTypeCodeOfANameAndResolution)
         {"Stepper", "", "10"},
         {"Indexer", "", "11"},
         {"No such motor", "", "0"},
-        {"", "5" + kMicro + "m", "0"},           // no selection is no motor
+        {"", "5" + kMicro + "m", "0"},  // no selection is no motor
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetMotorTypeCode(c.name, c.resolution), Q(c.code)) << c.name.toStdString();
@@ -268,9 +266,9 @@ TEST(MotorCodes, ResolutionTextAndCode)
         const char* mt;
         QString text;
     } texts[] = {
-        {"2", "10", "1000"}, {"12", "0", "4000"}, {"13", "10", "0"}, {"-1", "10", "0"},
-        {"x", "10", "200"},  {"7", "-15", "0.5" + um}, {"7", "-1", "10" + um}, {"7", "-2", "10" + um},
-        {"7", "-3", "5" + um}, {"0", "-13", "1" + um}, {"0", "-56", "0.5" + um}, {"5", "-57", "8000"},
+        {"2", "10", "1000"},   {"12", "0", "4000"},      {"13", "10", "0"},        {"-1", "10", "0"},
+        {"x", "10", "200"},    {"7", "-15", "0.5" + um}, {"7", "-1", "10" + um},   {"7", "-2", "10" + um},
+        {"7", "-3", "5" + um}, {"0", "-13", "1" + um},   {"0", "-56", "0.5" + um}, {"5", "-57", "8000"},
     };
     for (const auto& c : texts)
         EXPECT_EQ(GetMotorResolutionText(Q(c.mr), Q(c.mt)), c.text) << c.mr << " " << c.mt;
@@ -280,7 +278,7 @@ TEST(MotorCodes, ResolutionTextAndCode)
         const char* code;
     } codes[] = {
         {"0.5" + um, "50"}, {"10" + um, "1000"}, {"25400", "9"}, {"200", "0"},
-        {"4000", "12"},     {"123", ""},         {"", ""},        {"0.5um", ""},
+        {"4000", "12"},     {"123", ""},         {"", ""},       {"0.5um", ""},
     };
     for (const auto& c : codes)
         EXPECT_EQ(GetMotorResolutionCode(c.text), Q(c.code)) << c.text.toStdString();

@@ -6,11 +6,14 @@ using namespace kel;
 
 TEST(ProgramText, EffectiveLengthCountsWhatTheControllerStores)
 {
-    const struct { const char* text; int length; } cases[] = {
-        {"ab{cd}", 2},           // a closed comment goes with its braces
-        {"ab{cd", 3},            // an unclosed comment: the opening brace still counts
-        {"ab\r\ncd", 4},         // line breaks do not count
-        {"{a\r\nb}", -2},        // a line break inside a comment is taken away twice
+    const struct {
+        const char* text;
+        int length;
+    } cases[] = {
+        {"ab{cd}", 2},     // a closed comment goes with its braces
+        {"ab{cd", 3},      // an unclosed comment: the opening brace still counts
+        {"ab\r\ncd", 4},   // line breaks do not count
+        {"{a\r\nb}", -2},  // a line break inside a comment is taken away twice
         {"", 0},
     };
     for (const auto& c : cases)
@@ -22,9 +25,11 @@ TEST(ProgramText, EffectiveLengthCountsWhatTheControllerStores)
 
 TEST(ProgramText, StripUnitPrefix)
 {
-    const struct { const char* line; const char* result; } cases[] = {
-        {"12EX", "EX"}, {"123", ""}, {"12E", ""}, {"  7MV 100  ", "MV 100"}, {"\n1SS", "SS"},
-        {"", ""}, {"GO", "GO"},
+    const struct {
+        const char* line;
+        const char* result;
+    } cases[] = {
+        {"12EX", "EX"}, {"123", ""}, {"12E", ""}, {"  7MV 100  ", "MV 100"}, {"\n1SS", "SS"}, {"", ""}, {"GO", "GO"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StripUnitPrefix(QString::fromLatin1(c.line)), QString::fromLatin1(c.result)) << c.line;
@@ -49,11 +54,14 @@ TEST(ProgramText, TokensKeepGroupsTogether)
 
 TEST(ProgramText, ProgramNames)
 {
-    const struct { const char* text; const char* name; } cases[] = {
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
         {"[Home axis] MV 100", "Home axis"},
         {"  MA1000 [Cut] GO", "Cut"},
-        {"123 [Cut] GO", ""},   // a token of digits only ends the scan
-        {"X [Cut] GO", ""},     // so does a single character
+        {"123 [Cut] GO", ""},  // a token of digits only ends the scan
+        {"X [Cut] GO", ""},    // so does a single character
         {"MV 100 GO", ""},
         {"", ""},
     };

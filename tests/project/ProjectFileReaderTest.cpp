@@ -90,7 +90,7 @@ TEST(ProjectFileReader, CommentsAndWrappedEntriesAreNotCommands)
     EXPECT_EQ(o.f.value(rec::MT), "10");
     EXPECT_EQ(o.f.value(rec::ID), "CBUUUUUU");  // eight characters on a Calyra
     EXPECT_EQ(o.f.value(rec::OD), "PPPPPPPP");
-    EXPECT_EQ(o.f.value(rec::MR), "");          // behind a closed comment at the line start
+    EXPECT_EQ(o.f.value(rec::MR), "");  // behind a closed comment at the line start
     EXPECT_EQ(o.f.value(rec::DF), "1,0,4,5");
     EXPECT_EQ(o.f.program(2), "\r\nMV 10\r\nGO");
 }
@@ -105,20 +105,25 @@ TEST(ProjectFileReader, AProgramCutByTheEndOfTheFileKeepsWhatWasRead)
 
 TEST(ProjectFileReader, SingleLines)
 {
-    const struct { const char* type; const char* text; int record; const char* value; } cases[] = {
+    const struct {
+        const char* type;
+        const char* text;
+        int record;
+        const char* value;
+    } cases[] = {
         {"K140", "MT:5      {Motor type}", rec::MT, "5"},
         {"K140", "{c} MT:5", rec::MT, ""},
-        {"K140", "MT:{x}", rec::MT, "{x}"},                 // a brace within the first four characters
+        {"K140", "MT:{x}", rec::MT, "{x}"},  // a brace within the first four characters
         {"K140", "OE:F,X1", rec::OE_F, "F,X1"},
         {"K140", "OE:Q,11", rec::OE_P, "P,0000000000000000"},
         {"K140", "OE:P,X1X0", rec::OE_P, "P,0100"},
         {"V5150", "JA:50,60", 13, "50,60"},
         {"Calyra", "ID:UUUUUUUUUUUU", rec::ID, "UUUUUUUU"},
-        {"K140", "MTx7", rec::MT, "7"},                     // the third character is not tested
+        {"K140", "MTx7", rec::MT, "7"},  // the third character is not tested
         {"K140", "M", rec::MT, ""},
-        {"K140", "mt:3", rec::MT, ""},                      // mnemonics are case-sensitive
+        {"K140", "mt:3", rec::MT, ""},  // mnemonics are case-sensitive
         {"K140", "  MT:4  ", rec::MT, "4"},
-        {"K140", "\tMT:4", rec::MT, ""},                   // only spaces are trimmed off a line
+        {"K140", "\tMT:4", rec::MT, ""},  // only spaces are trimmed off a line
     };
     for (const auto& c : cases) {
         ProjectFixture f(QString::fromLatin1(c.type));
@@ -131,14 +136,18 @@ TEST(ProjectFileReader, SingleLines)
 
 TEST(ProjectFileReader, ProgramEntries)
 {
-    const struct { const char* text; int number; const char* program; } cases[] = {
+    const struct {
+        const char* text;
+        int number;
+        const char* program;
+    } cases[] = {
         {"PR:12 EP", 12, ""},
         {"PR:3 MV 100\r\nGO\r\nEP", 3, "MV 100\r\nGO\r\n"},
         {"PR:400 GO EP", 400, "GO"},
-        {"PR:2.5 GO EP", 3, "GO"},          // index 1.5 rounds to the even 2: program 3
+        {"PR:2.5 GO EP", 3, "GO"},  // index 1.5 rounds to the even 2: program 3
         {"PR:5 (EP\r\nGO) EP", 5, "(EP\r\nGO)"},
         {"PR:6 GO   EP", 6, "GO"},
-        {"PR:8 GO", 8, "GO\r\nMT:9"},       // without its "EP" the program runs to the end
+        {"PR:8 GO", 8, "GO\r\nMT:9"},  // without its "EP" the program runs to the end
     };
     for (const auto& c : cases) {
         ProjectFixture f(QStringLiteral("K140"));
@@ -161,13 +170,17 @@ TEST(ProjectFileReader, ProgramEntries)
 TEST(ProjectFileReader, ControllerAndFirmwareComments)
 {
     // drive: the drive setup is read back from the parameter table after the lines.
-    const struct { const char* line; const char* type; int axes; int menus; bool drive; } cases[] = {
-        {"{ *Controller = K150 }", "K150", 2, 1, false},
-        {"{ *Controller = Travix - Orvane }", "Travix", 4, 1, true},
-        {"{ *Controller = Q3140", "Q3140", 1, 1, false},      // no closing brace: up to the end of the line
-        {"{ *Controller = V5140}", "V5140", 1, 1, false},
-        {"{ *Controller = ", "", 4, 0, false},
-        {"{ *Controller = X9 }", "X9", 4, 0, false},          // an unknown type updates no window
+    const struct {
+        const char* line;
+        const char* type;
+        int axes;
+        int menus;
+        bool drive;
+    } cases[] = {
+        {"{ *Controller = K150 }", "K150", 2, 1, false},  {"{ *Controller = Travix - Orvane }", "Travix", 4, 1, true},
+        {"{ *Controller = Q3140", "Q3140", 1, 1, false},  // no closing brace: up to the end of the line
+        {"{ *Controller = V5140}", "V5140", 1, 1, false}, {"{ *Controller = ", "", 4, 0, false},
+        {"{ *Controller = X9 }", "X9", 4, 0, false},  // an unknown type updates no window
     };
     for (const auto& c : cases) {
         ProjectFixture f(QStringLiteral("K140"));
@@ -207,9 +220,14 @@ TEST(ProjectFileReader, AFileThatCannotBeReadLeavesTheProjectResetUnderItsName)
 
 TEST(ProjectFileReader, WriteReadWriteGivesIdenticalFiles)
 {
-    const struct { const char* file; const char* type; } cases[] = {
-        {"v5150_project.kel", "V5150"}, {"upload_unit12.kel", "K140"},
-        {"calyra_wrapped.kel", "Calyra23"}, {"cut_program.kel", "K140"},
+    const struct {
+        const char* file;
+        const char* type;
+    } cases[] = {
+        {"v5150_project.kel", "V5150"},
+        {"upload_unit12.kel", "K140"},
+        {"calyra_wrapped.kel", "Calyra23"},
+        {"cut_program.kel", "K140"},
     };
     for (const auto& c : cases) {
         Opened first(QString::fromLatin1(c.type), DataFile(c.file));

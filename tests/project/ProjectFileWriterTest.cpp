@@ -81,8 +81,8 @@ TEST(ProjectFileWriter, SetupEntriesArePaddedToTwentyOneCharactersAndNeverCut)
     const QString path = f.path(QStringLiteral("a.kel"));
     ASSERT_TRUE(SaveProjectFile(f.state, path));
     const QStringList lines = Lines(ProjectFixture::readAll(path));
-    EXPECT_TRUE(lines.contains("OE:P,00000000000000000 {Output state on power-up}") ||
-                lines.contains("OE:P,0000000000000000 {Output state on power-up}"));
+    EXPECT_TRUE(lines.contains("OE:P,00000000000000000 {Output state on power-up}")
+                || lines.contains("OE:P,0000000000000000 {Output state on power-up}"));
     EXPECT_TRUE(lines.contains("MV:123456789012345678901234567 {Maximum velocity}"));
     for (const QString& l : lines)
         EXPECT_FALSE(l.startsWith("FP") || l.startsWith("SD") || l.startsWith("AU:,")) << l.toStdString();
@@ -138,9 +138,16 @@ TEST(ProjectFileWriter, WrappingAWordLongerThanALineTerminates)
 
 TEST(ProjectFileWriter, BackupNames)
 {
-    const struct { const char* path; const char* backup; } cases[] = {
-        {"/p/a.kel", "/p/a.bak"}, {"/p/a.KEL", "/p/a.bak"}, {"/p/project", "/p/project.bak"},
-        {"/p/a.b/project", "/p/a.b/project.bak"}, {"/p/a.bak", ""}, {"/p/.kel", "/p/.kel.bak"},
+    const struct {
+        const char* path;
+        const char* backup;
+    } cases[] = {
+        {"/p/a.kel", "/p/a.bak"},
+        {"/p/a.KEL", "/p/a.bak"},
+        {"/p/project", "/p/project.bak"},
+        {"/p/a.b/project", "/p/a.b/project.bak"},
+        {"/p/a.bak", ""},
+        {"/p/.kel", "/p/.kel.bak"},
         {"/p/x.kelv", "/p/x.bak"},
     };
     for (const auto& c : cases)

@@ -16,10 +16,16 @@ SetupParameterTable TableWith(int record, const QString& value)
 
 TEST(ProjectModel, GetAxisValueItems)
 {
-    const struct { const char* value; int item; const char* expected; } cases[] = {
-        {"2000,4000", 0, "2000"}, {"2000,4000", 1, "4000"}, {"2000,4000", 5, "4000"},
-        {"750", 0, "750"},        {"750", 3, "750"},        {"", 2, ""},
-        {"1,2", -1, ""},          {"5,", 1, ""},            {"a,,c", 1, ""},
+    const struct {
+        const char* value;
+        int item;
+        const char* expected;
+    } cases[] = {
+        {"2000,4000", 0, "2000"}, {"2000,4000", 1, "4000"},
+        {"2000,4000", 5, "4000"}, {"750", 0, "750"},
+        {"750", 3, "750"},        {"", 2, ""},
+        {"1,2", -1, ""},          {"5,", 1, ""},
+        {"a,,c", 1, ""},
     };
     for (const auto& c : cases) {
         const auto t = TableWith(13, QString::fromLatin1(c.value));
@@ -29,8 +35,13 @@ TEST(ProjectModel, GetAxisValueItems)
 
 TEST(ProjectModel, SetAxisValueNeverAddsItems)
 {
-    const struct { const char* value; int item; const char* newItem; const char* expected; } cases[] = {
-        {"5", 1, "9", "5"}, {"", 0, "7", "7"}, {"1,2,3,4", 1, "9", "1,9,3,4"},
+    const struct {
+        const char* value;
+        int item;
+        const char* newItem;
+        const char* expected;
+    } cases[] = {
+        {"5", 1, "9", "5"},     {"", 0, "7", "7"},      {"1,2,3,4", 1, "9", "1,9,3,4"},
         {"1,2", 0, "x", "x,2"}, {"1,2", 2, "x", "1,2"}, {"1,2", 4, "x", "1,2"},
     };
     for (const auto& c : cases) {
@@ -113,9 +124,16 @@ TEST(ProjectModel, ResetOfADriveProjectRebuildsItsParameterTable)
 
 TEST(ProjectModel, FileNameFromPath)
 {
-    const struct { const char* path; const char* name; } cases[] = {
-        {"/home/ann/press.kel", "press.kel"}, {"press.kel", "press.kel"}, {"c:\\work\\press.kel", "press.kel"},
-        {"/home/ann/", "ann/"}, {"ann/", ""}, {"", ""},
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"/home/ann/press.kel", "press.kel"},
+        {"press.kel", "press.kel"},
+        {"c:\\work\\press.kel", "press.kel"},
+        {"/home/ann/", "ann/"},
+        {"ann/", ""},
+        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileNameFromPath(QString::fromLatin1(c.path)), QString::fromLatin1(c.name)) << c.path;

@@ -180,7 +180,8 @@ TEST(ProjectReport, ManyProgramsRunOverSeveralPagesUnderPageHeaders)
             continue;  // empty
         if (n == 5) {
             text = QStringLiteral("[Five] MA1000\r\n") + QStringLiteral("DW 100 ").repeated(12).trimmed();
-            expected += {"PR:5 [Five] MA1000", "     " + QStringLiteral("DW 100 ").repeated(10), "     DW 100 DW 100 EP", ""};
+            expected +=
+                {"PR:5 [Five] MA1000", "     " + QStringLiteral("DW 100 ").repeated(10), "     DW 100 DW 100 EP", ""};
             continue;
         }
         if (n == 7) {
@@ -248,7 +249,8 @@ TEST(ProjectReport, TheOpenEditorsTextStandsForItsProgram)
               (QStringList{"PR:2 MV 9", "     GO EP", "", "PR:3  MV 2 EP", "", ""}));
     // An empty editor leaves the stored text; a closed one is not read.
     EXPECT_EQ(programs({true, QString(), {}}), (QStringList{"PR:2 MV 1 EP", "", "PR:3  MV 2 EP", "", ""}));
-    EXPECT_EQ(programs({false, QStringLiteral("MV 9"), {}}), (QStringList{"PR:2 MV 1 EP", "", "PR:3  MV 2 EP", "", ""}));
+    EXPECT_EQ(programs({false, QStringLiteral("MV 9"), {}}),
+              (QStringList{"PR:2 MV 1 EP", "", "PR:3  MV 2 EP", "", ""}));
     // The editor's program is printed even when nothing is stored for it yet.
     p.CurrentProgramIndex = 9;
     EXPECT_EQ(programs({true, QStringLiteral("   "), {}}),
@@ -274,8 +276,9 @@ TEST(ProjectReport, OnlyADriveProjectsSummaryNamesTheBoardRevisions)
     Print(f.state, drive);
     const QStringList body = BodyLines(drive.canvas, p.ProjectFileName);
     const QStringList summary = SectionAfter(body, "Application Name:  untitled.kel");
-    EXPECT_EQ(summary.mid(0, 5), (QStringList{"Controller = Travix - Orvane", "Firmware Revision = 2.04",
-                                              "Amp Board Rev = C", "I / O Board Rev = B", "03-07-2026"}));
+    EXPECT_EQ(summary.mid(0, 5),
+              (QStringList{"Controller = Travix - Orvane", "Firmware Revision = 2.04", "Amp Board Rev = C",
+                           "I / O Board Rev = B", "03-07-2026"}));
     // The parameter lines and the stored moves stand where the setup entries and programs would.
     EXPECT_EQ(SectionAfter(body, "Setup Parameters").value(0), "(2,2)Command Resolution (steps/rev) - 25000");
     EXPECT_EQ(SectionAfter(body, "Programs").value(0), "(39,39)Move Select Input Scan Time (ms) - 0.0");
@@ -320,10 +323,11 @@ TEST(ProjectReport, ADriveProjectPrintsTheLinesOfItsFile)
     EXPECT_EQ(setup[32], "(124,123)Discrete Output Definition - 0000");
     EXPECT_EQ(setup.mid(33, 4), (QStringList{"", "<rule>", "", "Programs"}));
     const QStringList moves = SectionAfter(body, "Programs");
-    EXPECT_EQ(moves.mid(0, 4), (QStringList{"(39,39)Move Select Input Scan Time (ms) - 0.0",
-                                            "(61,61)Stored Move Profile1 - 10.0,10.0,2.50,0.000,HOME",
-                                            "(62,62)Stored Move Profile2 - 10.0,10.0,0.00,0.000,HOME",
-                                            "(63,63)Stored Move Profile3 - 10.0,10.0,0.00,0.000,DA"}));
+    EXPECT_EQ(moves.mid(0, 4),
+              (QStringList{"(39,39)Move Select Input Scan Time (ms) - 0.0",
+                           "(61,61)Stored Move Profile1 - 10.0,10.0,2.50,0.000,HOME",
+                           "(62,62)Stored Move Profile2 - 10.0,10.0,0.00,0.000,HOME",
+                           "(63,63)Stored Move Profile3 - 10.0,10.0,0.00,0.000,DA"}));
     EXPECT_EQ(moves[7], "(67,67)Stored Move Profile7 - 33.3,10.0,0.00,0.000,DI");
     EXPECT_EQ(r.canvas.items.back().font, kFixedFontName);
 }

@@ -15,7 +15,12 @@ using kel::test::ProjectFixture;
 
 TEST(Settings, LinkSettingsAreValidatedOnReading)
 {
-    const struct { const char* ini; int port; const char* unit; int delay; } cases[] = {
+    const struct {
+        const char* ini;
+        int port;
+        const char* unit;
+        int delay;
+    } cases[] = {
         {"", 1, "1", 10},
         {"CommPort=5\r\nUnitNumber=100\r\nTXDelay=0\r\n", 1, "1", 1},
         {"CommPort=0\r\nUnitNumber=99\r\nTXDelay=-5\r\n", 1, "99", 1},
@@ -54,7 +59,8 @@ TEST(Settings, LinkSettingsAreWrittenBackBesideOtherSections)
 TEST(Settings, RecentFileListLoadsOldestFirstAndSavesAllFiveItems)
 {
     ProjectFixture f;
-    ProjectFixture::writeAll(f.state.settingsPath, "[Kinvora MRUList]\r\nItem1=/p/a.kel\r\nItem2=\r\nItem3=/p/c.kel\r\n");
+    ProjectFixture::writeAll(f.state.settingsPath,
+                             "[Kinvora MRUList]\r\nItem1=/p/a.kel\r\nItem2=\r\nItem3=/p/c.kel\r\n");
     LoadRecentFileList(f.state);
     EXPECT_EQ(f.state.recent.Entries, QStringList({"/p/a.kel", "/p/c.kel"}));
     EXPECT_TRUE(f.state.recent.SeparatorVisible);
@@ -68,7 +74,11 @@ TEST(Settings, RecentFileListLoadsOldestFirstAndSavesAllFiveItems)
 
 TEST(Settings, AddingToTheRecentFileList)
 {
-    const struct { QStringList before; const char* added; QStringList after; } cases[] = {
+    const struct {
+        QStringList before;
+        const char* added;
+        QStringList after;
+    } cases[] = {
         {{}, "a", {"a"}},
         {{"a", "b", "c"}, "d", {"d", "a", "b", "c"}},
         {{"a", "b", "c"}, "b", {"b", "a", "c"}},
@@ -119,7 +129,8 @@ TEST(Settings, FileTypeRegistrationIsWrittenOnlyWhenItDiffers)
     const QByteArray desktop = ProjectFixture::readAll(home.filePath("applications/kinvora.desktop"));
     EXPECT_TRUE(desktop.contains("Exec=\"/opt/kel tools/\\\\$bin/kel\" %f\n")) << desktop.toStdString();
     EXPECT_TRUE(desktop.contains("MimeType=application/x-kinvora-project;"));
-    EXPECT_TRUE(ProjectFixture::readAll(home.filePath("mime/packages/kinvora-kel.xml")).contains("<glob pattern=\"*.kel\"/>"));
+    EXPECT_TRUE(
+        ProjectFixture::readAll(home.filePath("mime/packages/kinvora-kel.xml")).contains("<glob pattern=\"*.kel\"/>"));
     r = RegisterProjectFileType(home.path(), exe);
     EXPECT_FALSE(r.changed);
     r = RegisterProjectFileType(home.path(), QStringLiteral("/usr/bin/kel"));

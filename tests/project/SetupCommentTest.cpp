@@ -50,16 +50,16 @@ TEST(SetupComment, AxisValueNames)
     } cases[] = {
         {2, 4, "1,2", " {Distance units: revs, inches}"},
         {1, 4, "16", " {Distance units: " + micro + "m}"},
-        {2, 1, "3,99", " {Motor resolution: 2000, }"},     // the last axis names nothing
+        {2, 1, "3,99", " {Motor resolution: 2000, }"},  // the last axis names nothing
         {2, 1, "99,3", " {Motor resolution: 2000}"},
         {1, 1, "99", " {Motor resolution: }"},
-        {1, 1, "99,4", " {Motor resolution: 5000, }"},     // an item past the axis count is read
-        {2, 1, "2.5,3.5", " {Motor resolution: 1000, 5000}"},  // halves round to even
+        {1, 1, "99,4", " {Motor resolution: 5000, }"},                   // an item past the axis count is read
+        {2, 1, "2.5,3.5", " {Motor resolution: 1000, 5000}"},            // halves round to even
         {2, 2, "3,0", " {Acceleration units: , USER units/sec\u00B2}"},  // empty entries count
         {2, 3, "1", " {Velocity units: USER units/min, USER units/min}"},
         {1, 24, "3", " {Encoder mode: Servo-Closed loop}"},
         {2, 24, "-1,4", " {Encoder mode: Pos maintenance}"},
-        {1, 3, "", " {Velocity units: USER units/sec}"},   // empty reads as 0
+        {1, 3, "", " {Velocity units: USER units/sec}"},  // empty reads as 0
     };
     for (const auto& c : cases) {
         AppState s = ProjectOf("V5150", c.axes);
@@ -71,7 +71,8 @@ TEST(SetupComment, MotorTypeNamesEveryAxis)
 {
     const Tables& t = GetTables();
     AppState q = ProjectOf("Q3150", 2);
-    EXPECT_EQ(CommentFor(q, 0, "-14,10"), " {Motor type: " + t.LinearMotorNames[14] + ", " + t.ServoMotorNames[6] + "}");
+    EXPECT_EQ(CommentFor(q, 0, "-14,10"),
+              " {Motor type: " + t.LinearMotorNames[14] + ", " + t.ServoMotorNames[6] + "}");
     EXPECT_EQ(CommentFor(q, 0, "40,0"), " {Motor type: , None}");
     AppState k = ProjectOf("K140", 1);
     EXPECT_EQ(CommentFor(k, 0, "11,10"), " {Motor type: Indexer}");
@@ -128,16 +129,9 @@ TEST(SetupComment, PowerUpProgramByName)
         int programIndex;  // where a program named "Home" is stored, -1 for none
         const char* details;
     } cases[] = {
-        {"0", -1, "None"},
-        {"abc", -1, "None"},
-        {"-4", -1, "None"},
-        {"3", 2, "Home"},
-        {"3", -1, "No name"},
-        {"1", 0, "Home"},
-        {"400", 399, "Home"},
-        {"401", -1, "No name"},   // slot 400 is never filled
-        {"9999", -1, "No name"},
-        {"3.5", 2, "Home"},       // one less is 2.5, which rounds to the even 2
+        {"0", -1, "None"},       {"abc", -1, "None"},  {"-4", -1, "None"},     {"3", 2, "Home"}, {"3", -1, "No name"},
+        {"1", 0, "Home"},        {"400", 399, "Home"}, {"401", -1, "No name"},  // slot 400 is never filled
+        {"9999", -1, "No name"}, {"3.5", 2, "Home"},  // one less is 2.5, which rounds to the even 2
     };
     for (const auto& c : cases) {
         AppState s = ProjectOf("K140", 1);

@@ -221,8 +221,8 @@ void ControllerEngine::FeedFlash(char c, SimOutput& out)
     flashBytes_ += c;
     if (flashFault_ == FlashFault::NoAckAfter && flashBytes_.size() > flashAckLimit_)
         return;
-    out.Replies.push_back({flashFault_ == FlashFault::DoubleAck ? QByteArray("@@") : QByteArray("@"),
-                           std::chrono::milliseconds(0)});
+    out.Replies.push_back(
+        {flashFault_ == FlashFault::DoubleAck ? QByteArray("@@") : QByteArray("@"), std::chrono::milliseconds(0)});
     if (flashBytes_.endsWith(QByteArray("\x03\xff\xff\xff", 4)))
         flashState_ = FlashState::Off;
 }

@@ -42,21 +42,21 @@ namespace kel::sim {
 
 enum class ControllerFault {
     None,
-    Silent,          // reads everything, answers nothing (no echo either)
-    EchoOnly,        // echoes the line, never replies
-    AnyUnit,         // also answers lines addressed to other unit numbers
-    ShortReply,      // a status reply with two digits only
-    LongReply,       // a status reply with six digits and extra text
-    SplitReply,      // the reply in one-character pieces, SplitGap apart
-    LateReply,       // the reply after ReplyDelay
-    DropLine,        // the line goes dead when the next command comes
+    Silent,      // reads everything, answers nothing (no echo either)
+    EchoOnly,    // echoes the line, never replies
+    AnyUnit,     // also answers lines addressed to other unit numbers
+    ShortReply,  // a status reply with two digits only
+    LongReply,   // a status reply with six digits and extra text
+    SplitReply,  // the reply in one-character pieces, SplitGap apart
+    LateReply,   // the reply after ReplyDelay
+    DropLine,    // the line goes dead when the next command comes
 };
 
 enum class FlashFault {
     None,
-    SilentEntry,     // no answer to the entry command
-    NoAckAfter,      // stops acknowledging after FlashAckLimit bytes (the "@" included)
-    DoubleAck,       // acknowledges with "@@"
+    SilentEntry,  // no answer to the entry command
+    NoAckAfter,   // stops acknowledging after FlashAckLimit bytes (the "@" included)
+    DoubleAck,    // acknowledges with "@@"
 };
 
 class ControllerEngine {

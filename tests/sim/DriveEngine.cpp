@@ -9,12 +9,11 @@ namespace {
 
 // The objects a drive holds and their value bytes on the wire.
 constexpr std::pair<int, int> kObjectSizes[] = {
-    {1, 10}, {2, 6},  {3, 2},  {5, 6},  {6, 2},  {7, 4},   {8, 4},   {9, 2},   {10, 8},  {11, 10},
-    {12, 2}, {13, 2}, {15, 2}, {16, 8}, {18, 2}, {19, 4},  {20, 2},  {21, 4},  {22, 2},  {23, 2},
-    {24, 2}, {25, 2}, {26, 2}, {28, 2}, {29, 2}, {30, 6},  {31, 4},  {32, 4},  {33, 4},  {34, 4},
-    {35, 4}, {37, 2}, {38, 2}, {39, 2}, {40, 4}, {75, 2},  {104, 2}, {105, 4}, {106, 4}, {107, 2},
-    {109, 4}, {113, 4}, {114, 2}, {116, 2}, {118, 2}, {119, 2}, {120, 2}, {121, 2}, {122, 2}, {123, 2},
-    {124, 2},
+    {1, 10},  {2, 6},   {3, 2},   {5, 6},   {6, 2},   {7, 4},   {8, 4},   {9, 2},   {10, 8},  {11, 10}, {12, 2},
+    {13, 2},  {15, 2},  {16, 8},  {18, 2},  {19, 4},  {20, 2},  {21, 4},  {22, 2},  {23, 2},  {24, 2},  {25, 2},
+    {26, 2},  {28, 2},  {29, 2},  {30, 6},  {31, 4},  {32, 4},  {33, 4},  {34, 4},  {35, 4},  {37, 2},  {38, 2},
+    {39, 2},  {40, 4},  {75, 2},  {104, 2}, {105, 4}, {106, 4}, {107, 2}, {109, 4}, {113, 4}, {114, 2}, {116, 2},
+    {118, 2}, {119, 2}, {120, 2}, {121, 2}, {122, 2}, {123, 2}, {124, 2},
 };
 
 constexpr int kStatusObject = 116;
@@ -335,7 +334,9 @@ void DriveEngine::Emit(const SimRequest& request, QByteArray answer, bool isAck,
         answer[0] = static_cast<char>(otherUnit_);
         answer = Resummed(answer);
         break;
-    case DriveFault::BadChecksum: answer[answer.size() - 2] = static_cast<char>(At(answer, answer.size() - 2) + 1); break;
+    case DriveFault::BadChecksum:
+        answer[answer.size() - 2] = static_cast<char>(At(answer, answer.size() - 2) + 1);
+        break;
     case DriveFault::ShortReply: answer.chop(shortBy_); break;
     case DriveFault::LongReply: answer.append(QByteArray(longBy_, '\x55')); break;
     case DriveFault::LateReply: delay = replyDelay_; break;

@@ -195,8 +195,7 @@ void PtyUnit::Run()
                     if (wait <= std::chrono::steady_clock::duration::zero()) {
                         fds[1].events = static_cast<short>(fds[1].events | POLLOUT);
                     } else {
-                        timeoutMs = static_cast<int>(
-                            std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+                        timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
                     }
                 }
             }

@@ -22,8 +22,7 @@ public:
 
     void plan(PromptAnswer a) { planned.push_back(a); }
 
-    PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon,
-                     PromptButtons buttons) override
+    PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons) override
     {
         shown.push_back({title.isEmpty() ? kProgramTitle : title, text, icon, buttons});
         if (!planned.empty()) {

@@ -67,10 +67,18 @@ TEST(WizardMechanicsRatio, ScalingAndReduction)
         const char* text;
     };
     const Case cases[] = {
-        {"LA1", "mm", "123456:178"},     {"LA1", "inches", "123456:7"},  {"GB-0125", "inches", "125:10"},
-        {"GB-0125", "feet", "1500:10"},  {"GB-0120", "revs", "1:1"},     {"LA2", "degrees", "1:360"},
-        {"LA2", "steps", "1:1"},         {"typed", "mm", "10:254"},      {"N/A", "inches", "1:1"},
-        {"BIG", "meters", "500000:0"},   {"LA2", "mils", "1000:200000"}, {"LA2", "yards", "36000:200"},
+        {"LA1", "mm", "123456:178"},
+        {"LA1", "inches", "123456:7"},
+        {"GB-0125", "inches", "125:10"},
+        {"GB-0125", "feet", "1500:10"},
+        {"GB-0120", "revs", "1:1"},
+        {"LA2", "degrees", "1:360"},
+        {"LA2", "steps", "1:1"},
+        {"typed", "mm", "10:254"},
+        {"N/A", "inches", "1:1"},
+        {"BIG", "meters", "500000:0"},
+        {"LA2", "mils", "1000:200000"},
+        {"LA2", "yards", "36000:200"},
         {"LA2", "", "1:1"},
     };
     for (const auto& c : cases) {
@@ -254,20 +262,21 @@ TEST_F(ControllerPagesTest, V5140WalkSummaryAndCommit)
     pages.mech.selectPart(1);
     flow.navigate(WizardButton::Next);  // units: mm proposed
     flow.navigate(WizardButton::Next);
-    EXPECT_EQ(flow.summaryText(), QStringLiteral(" Wizard Settings:  Axis #1\r\n\r\n"
-                                                 "     Product:  V5140\r\n\r\n"
-                                                 "     Drive Resolution: 25000\r\n"
-                                                 "     Encoder Mode: Closed loop\r\n"
-                                                 "     Encoder Res: 4000\r\n"
-                                                 "     Following Error: 50\r\n"
-                                                 "     Distance Units: mm\r\n"
-                                                 "     Velocity Units: mm/sec\r\n"
-                                                 "     Acceleration Units: seconds\r\n"
-                                                 "     Mechanics: Slide, LA2\r\n"
-                                                 "     Distance Ratio: 10000:50800\r\n"
-                                                 " \r\n"
-                                                 "     Additional Setup Required for:\r\n"
-                                                 "          Home Offset\r\n"));
+    EXPECT_EQ(flow.summaryText(),
+              QStringLiteral(" Wizard Settings:  Axis #1\r\n\r\n"
+                             "     Product:  V5140\r\n\r\n"
+                             "     Drive Resolution: 25000\r\n"
+                             "     Encoder Mode: Closed loop\r\n"
+                             "     Encoder Res: 4000\r\n"
+                             "     Following Error: 50\r\n"
+                             "     Distance Units: mm\r\n"
+                             "     Velocity Units: mm/sec\r\n"
+                             "     Acceleration Units: seconds\r\n"
+                             "     Mechanics: Slide, LA2\r\n"
+                             "     Distance Ratio: 10000:50800\r\n"
+                             " \r\n"
+                             "     Additional Setup Required for:\r\n"
+                             "          Home Offset\r\n"));
     EXPECT_EQ(flow.navigate(WizardButton::Finish), WizardExit::Finished);
     const Project& p = fx.state.project;
     EXPECT_EQ(p.ControllerType, "V5140");
@@ -331,8 +340,10 @@ TEST_F(MotorPagesTest, ServoMotorPositionsPresetTheEncoderAndResolution)
         const char* fe;
         const char* mr;
     };
-    const Case cases[] = {{0, "4000", "4000", "8000"}, {4, "8182", "8000", "8000"},
-                          {10, "8000", "8000", "8000"}, {26, "4000", "4000", "4000"}};
+    const Case cases[] = {{0, "4000", "4000", "8000"},
+                          {4, "8182", "8000", "8000"},
+                          {10, "8000", "8000", "8000"},
+                          {26, "4000", "4000", "4000"}};
     for (const auto& c : cases) {
         pages.chooseServoOption(ControllerPageModel::MainMotor);
         pages.chooseServoMotor(c.position);
@@ -374,8 +385,10 @@ TEST_F(MotorPagesTest, CalyraReadBack)
         const char* mh;
         const char* wm;
     };
-    const Case cases[] = {{7, 0, ".8", "29", "H", " 0"}, {6, 3, "5.7", "17", "H", " 3"},
-                          {6, 25, ".0", "", "H", " 25"}, {8, 10, ".0", "", "H", " 10"}};
+    const Case cases[] = {{7, 0, ".8", "29", "H", " 0"},
+                          {6, 3, "5.7", "17", "H", " 3"},
+                          {6, 25, ".0", "", "H", " 25"},
+                          {8, 10, ".0", "", "H", " 10"}};
     for (const auto& c : cases) {
         flow.chooseController(c.option);
         pages.cboCalyraMotor.selected = c.position;
@@ -388,7 +401,8 @@ TEST_F(MotorPagesTest, CalyraReadBack)
     flow.chooseController(6);
     pages.cboCalyraMotor.selected = 25;
     flow.clickDot(5);
-    EXPECT_TRUE(flow.summaryText().contains("          Calyra Current\r\n          Calyra Anti-Res\r\n          Inductance\r\n"));
+    EXPECT_TRUE(flow.summaryText().contains(
+        "          Calyra Current\r\n          Calyra Anti-Res\r\n          Inductance\r\n"));
 }
 
 }  // namespace

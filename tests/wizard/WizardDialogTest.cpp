@@ -29,8 +29,7 @@ struct WizardDialogTest : ::testing::Test {
         dlg = std::make_unique<WizardDialog>(fx.state);
         dlg->show();
     }
-    template <typename W>
-    W* find(const QString& name) const
+    template <typename W> W* find(const QString& name) const
     {
         W* w = dlg->findChild<W*>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();

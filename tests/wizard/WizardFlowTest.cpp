@@ -28,7 +28,8 @@ struct FakePages : WizardPages {
     void loadControls() override { ++loads; }
     void addSummaryLines() override
     {
-        if (flow->kind() != WizardKind::Travix) readControls();
+        if (flow->kind() != WizardKind::Travix)
+            readControls();
         flow->addFinish1(QStringLiteral("page lines"));
     }
     bool linearMotorSelected() const override { return linear; }
@@ -51,7 +52,8 @@ struct WizardFlowTest : ::testing::Test {
     {
         Walk w{{flow.CurrentStep, flow.CurrentAxis}};
         for (int guard = 0; guard < 20 && flow.CurrentStep != kSummaryStep; ++guard) {
-            if (flow.CurrentStep == 23) fx.state.drive.setup.MotorName = QStringLiteral("M1");
+            if (flow.CurrentStep == 23)
+                fx.state.drive.setup.MotorName = QStringLiteral("M1");
             flow.navigate(WizardButton::Next);
             w.emplace_back(flow.CurrentStep, flow.CurrentAxis);
         }
@@ -92,8 +94,7 @@ TEST_F(WizardFlowTest, LoadingResetsTheProjectAndPreselectsCalyraForANewProject)
 TEST_F(WizardFlowTest, ExistingProjectsPreselectTheirOwnType)
 {
     const std::vector<std::pair<QString, int>> cases = {
-        {"V5140", 0}, {"K150", 3}, {"Q3150", 5}, {"Calyra23", 8}, {"Travix - Orvane", 9}, {"Travix", 14},
-        {"bogus", 6}};
+        {"V5140", 0}, {"K150", 3}, {"Q3150", 5}, {"Calyra23", 8}, {"Travix - Orvane", 9}, {"Travix", 14}, {"bogus", 6}};
     for (const auto& [type, option] : cases) {
         EXPECT_EQ(PreselectedOption(type), option) << type.toStdString();
     }
@@ -153,7 +154,8 @@ TEST_F(WizardFlowTest, BackWalksFromTheSummaryToTheStart)
 TEST_F(WizardFlowTest, SecondAxisPagesAreLoadedAfterTheFirstAxisIsReadBack)
 {
     flow.chooseController(1);  // V5150
-    for (int i = 0; i < 4; ++i) flow.navigate(WizardButton::Next);
+    for (int i = 0; i < 4; ++i)
+        flow.navigate(WizardButton::Next);
     EXPECT_EQ(flow.CurrentStep, 6);
     EXPECT_EQ(flow.CurrentAxis, 1);
     EXPECT_EQ(GetAxisValue(rec::MT, flow.WizardSetupTable, 0), "wrote0");
@@ -189,7 +191,7 @@ TEST_F(WizardFlowTest, FinishStaysEnabledOnceTheSummaryWasShown)
 
 TEST_F(WizardFlowTest, TheDotOfTheStepShownLightsAndTheLeftOneIsPassed)
 {
-    flow.chooseController(1);  // V5150
+    flow.chooseController(1);           // V5150
     flow.navigate(WizardButton::Next);  // encoder, dot 1
     flow.navigate(WizardButton::Next);  // mechanics, dot 3
     EXPECT_EQ(flow.MapDot, 3);
@@ -208,9 +210,9 @@ TEST(WizardMaps, DotsForStepsAndAxes)
         int step, axis, dot;
     };
     const std::vector<Case> cases = {
-        {WizardKind::V5150, 28, 0, 7}, {WizardKind::V5150, 28, 1, 7}, {WizardKind::V5150, 8, 1, 6},
-        {WizardKind::K150, 1, 1, 5},   {WizardKind::K150, 28, 1, 9},  {WizardKind::Q3140, 7, 0, 2},
-        {WizardKind::Calyra, 2, 0, 5}, {WizardKind::K140, 5, 0, 0},   {WizardKind::Travix, 22, 0, 1},
+        {WizardKind::V5150, 28, 0, 7},  {WizardKind::V5150, 28, 1, 7}, {WizardKind::V5150, 8, 1, 6},
+        {WizardKind::K150, 1, 1, 5},    {WizardKind::K150, 28, 1, 9},  {WizardKind::Q3140, 7, 0, 2},
+        {WizardKind::Calyra, 2, 0, 5},  {WizardKind::K140, 5, 0, 0},   {WizardKind::Travix, 22, 0, 1},
         {WizardKind::Travix, 28, 0, 7},
     };
     for (const auto& c : cases) {
@@ -255,12 +257,13 @@ TEST_F(WizardFlowTest, CommandLanguageSummaryEndsWithTheHomeOffsetLines)
 {
     flow.chooseController(0);
     walkNext();
-    EXPECT_EQ(flow.summaryText(), QStringLiteral(" Wizard Settings:  Axis #1\r\n\r\n"
-                                                 "     Product:  V5140\r\n\r\n"
-                                                 "     page lines\r\n"
-                                                 " \r\n"
-                                                 "     Additional Setup Required for:\r\n"
-                                                 "          Home Offset\r\n"));
+    EXPECT_EQ(flow.summaryText(),
+              QStringLiteral(" Wizard Settings:  Axis #1\r\n\r\n"
+                             "     Product:  V5140\r\n\r\n"
+                             "     page lines\r\n"
+                             " \r\n"
+                             "     Additional Setup Required for:\r\n"
+                             "          Home Offset\r\n"));
 }
 
 TEST_F(WizardFlowTest, FinishCommitsBothAxesAndKeepsRecordsNoPageTouched)
