@@ -49,7 +49,6 @@ constexpr bool ClearedBeforeRun(int code)
 class DeferredActionTable : public DeferredActions {
 public:
     void on(int code, std::function<void()> action) { actions_[code] = std::move(action); }
-    void remove(int code) { actions_.erase(code); }
     void runDeferredAction(int code) override
     {
         if (auto it = actions_.find(code); it != actions_.end() && it->second)

@@ -53,7 +53,6 @@ public:
         return nullptr;
     }
     bool isOpen(WindowKind kind) const { return find(kind) != nullptr; }
-    bool empty() const { return windows_.empty(); }
 
 private:
     std::vector<RegisteredWindow*> windows_;
