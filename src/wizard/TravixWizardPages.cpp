@@ -82,6 +82,15 @@ QChar KeyChar(const QKeyEvent* e)
     return e->text().isEmpty() ? QChar() : e->text().front();
 }
 
+// The text a typed character would join: the selection is replaced by it.
+QString Unselected(const QLineEdit* edit)
+{
+    QString t = edit->text();
+    if (edit->hasSelectedText())
+        t.remove(edit->selectionStart(), edit->selectedText().size());
+    return t;
+}
+
 bool IsEnter(const QKeyEvent* e)
 {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
@@ -299,7 +308,7 @@ bool TravixWizardPages::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (c.isNull() || (!c.isPrint() && c != QChar(8)))
             return false;
-        return !TravixResolutionPage::KeyAccepted(dbcboWRes_->lineEdit()->text(), c);
+        return !TravixResolutionPage::KeyAccepted(Unselected(dbcboWRes_->lineEdit()), c);
     }
     if (watched == txtWMLoadInertia_) {
         if (IsEnter(key)) {
@@ -308,7 +317,7 @@ bool TravixWizardPages::eventFilter(QObject* watched, QEvent* event)
         }
         if (c.isNull() || (!c.isPrint() && c != QChar(8)))
             return false;
-        return !TravixMechanicsPage::LoadKeyAccepted(txtWMLoadInertia_->text(), c);
+        return !TravixMechanicsPage::LoadKeyAccepted(Unselected(txtWMLoadInertia_), c);
     }
     if (watched == Text1_ || watched == Text2_) {
         if (model_.flow.state().drive.setup.MoveUnit == move_unit::Steps && !c.isNull())

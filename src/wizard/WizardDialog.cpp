@@ -88,7 +88,12 @@ WizardDialog::WizardDialog(AppState& state, QWidget* parent, std::function<void(
     render();
 }
 
-WizardDialog::~WizardDialog() = default;
+WizardDialog::~WizardDialog()
+{
+    // Hiding moves the focus out of a field; nothing may act on that while the window goes.
+    rendering_ = true;
+    hide();
+}
 
 QPixmap WizardDialog::picture(int number) const
 {

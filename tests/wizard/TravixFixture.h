@@ -100,11 +100,14 @@ struct TravixFixture {
         flow().chooseController(option);
         flow().navigate(WizardButton::Next);
     }
-    int entry(const QString& name, int nth = 0) const
+    // The list position of the nth motor of a name, in the list `shown` (the fixture's model when
+    // none).
+    int entry(const QString& name, int nth = 0, const WizardModel* shown = nullptr) const
     {
+        const QStringList& items = (shown ? shown : model.get())->travixMotor.items;
         int seen = 0;
-        for (int i = 0; i < model->travixMotor.items.size(); ++i)
-            if (model->travixMotor.items[i] == name && seen++ == nth)
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i] == name && seen++ == nth)
                 return i;
         return -1;
     }
