@@ -34,8 +34,8 @@ bool WizardModel::leaveMotorPage()
     if (!travixMotor.leave())
         return false;
     travixMechanics.ReselectMechSystem();
-    const std::int16_t type = flow.state().drive.setup.StepCommandType;
-    travixResolution.cboWCmdType_Click(type == 0 ? type : 0);
+    // The command-type list holds one entry; a stored type past it shows that entry (decision 28).
+    travixResolution.cboWCmdType_Click(0);
     travixResolution.text = FormatPattern(flow.state().drive.setup.StepResolution, QStringLiteral("##,##0"));
     return true;
 }
