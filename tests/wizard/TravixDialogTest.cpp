@@ -244,5 +244,20 @@ TEST_F(TravixDialogTest, BackFromTheBuilderShowsTheSummaryAgain)
     EXPECT_EQ(find<QPlainTextEdit>("txtFinish")->toPlainText(), before);
 }
 
+TEST_F(TravixDialogTest, TypedResolutionIsCheckedBeforeAButtonThatKeepsTheFocus)
+{
+    toMechanicsPage();
+    click("cmdNav3");
+    ASSERT_EQ(shownFrame(), "fraStep22");
+    auto* res = find<QComboBox>("dbcboWRes");
+    type(res->lineEdit(), "150");
+    fx.prompts.plan(PromptAnswer::No);
+    fx.prompts.shown.clear();
+    dlg->cmdNav_Click(3);  // as Alt+N does: the field keeps the focus
+    ASSERT_EQ(fx.prompts.shown.size(), 1u);
+    EXPECT_EQ(setup().StepResolution, 25000);
+    EXPECT_EQ(shownFrame(), "fraStep27");
+}
+
 }  // namespace
 }  // namespace kel
