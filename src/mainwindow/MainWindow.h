@@ -50,6 +50,7 @@ class SerialPacketPort;
 class TerminalWindow;
 class WizardDialog;
 class ProjectBuilder;
+class TravixProjectBuilder;
 struct CommEchoMemory;
 
 class MainWindow : public QMainWindow, public CommandHost, public TransferHost, public ScreenNotices {
@@ -177,6 +178,7 @@ private:
     Options options_;
     SerialLink* link_ = nullptr;
     std::unique_ptr<SerialPacketPort> packetPort_;
+    std::unique_ptr<TravixProjectBuilder> travixBuilder_;
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
     std::unique_ptr<QtTransferScreens> screens_;
