@@ -3,10 +3,21 @@
 // its refusals and its 60-second limit on the fake clock, and the page's ends.
 #include "TravixBuilder.h"
 
+#include "BuilderDownloadWindow.h"
+#include "BuilderProbeWindow.h"
 #include "DriveFixture.h"
 #include "DriveObjects.h"
 #include "DriveProtocol.h"
 #include "DriveTransfers.h"
+#include "TravixBuilderDialog.h"
+#include "WizardMapWidget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -609,4 +620,225 @@ TEST_F(Builder, CloseEndsThePageAtAnyStep)
         page->dotClicked(0);
         EXPECT_EQ(page->exit(), BuilderExit::Close) << step;
     }
+}
+
+namespace {
+
+// Runs `check` every 10 ms while a modal window runs, until it answers true.
+void Poll(QObject* owner, const std::function<bool()>& check)
+{
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, check] {
+        if (check())
+            timer->stop();
+    });
+    timer->start(10);
+}
+
+QPushButton* Button(QWidget& w, const char* name)
+{
+    return w.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QString Status(QWidget& w)
+{
+    return w.findChild<QLabel*>(QStringLiteral("Label1"))->text();
+}
+
+}  // namespace
+
+TEST_F(Builder, TheWindowShowsThePageAndTakesItsClicks)
+{
+    TravixBuilderDialog dialog(state, *port, screens, flow);
+    dialog.show();
+    EXPECT_EQ(dialog.objectName(), "frmTravixFinish");
+    EXPECT_EQ(dialog.windowTitle(), "Kel Project Builder");
+    EXPECT_EQ(dialog.size(), QSize(606, 320));
+    const std::vector<std::pair<const char*, const char*>> captions = {{"cmdFinishStep1", "Con&fig Comm Port"},
+                                                                       {"cmdFinishStep2", "&Send All"},
+                                                                       {"cmdFinishStep3", "&Probe Motor"},
+                                                                       {"cmdFinishStep0", "Set &Tuning Values"},
+                                                                       {"cmdNav1", "&Close"},
+                                                                       {"cmdNav2", "< &Back"},
+                                                                       {"cmdNav3", "&Next >"},
+                                                                       {"cmdNav4", "&Finish"}};
+    for (const auto& [name, caption] : captions) {
+        QPushButton* b = Button(dialog, name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->text(), caption);
+    }
+    EXPECT_TRUE(Button(dialog, "cmdFinishStep0")->isDefault());
+    EXPECT_TRUE(Button(dialog, "cmdFinishStep1")->isEnabled());
+    EXPECT_FALSE(Button(dialog, "cmdFinishStep2")->isEnabled());
+    EXPECT_FALSE(Button(dialog, "cmdNav4")->isEnabled());
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("Label%1").arg(i))->text(), QString::number(i));
+
+    QTest::mouseClick(Button(dialog, "cmdFinishStep1"), Qt::LeftButton);
+    EXPECT_EQ(screens.shown, QStringList{"comm"});
+    EXPECT_TRUE(Button(dialog, "cmdFinishStep2")->isEnabled());
+    EXPECT_EQ(dialog.page().currentStep(), builder_step::SendAll);
+
+    QTest::keyClick(&dialog, Qt::Key_Escape);  // no Cancel on this page
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.page().exit(), BuilderExit::None);
+
+    dialog.close();  // the title bar: Close
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.page().exit(), BuilderExit::Close);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(Builder, AClickOnTheWindowsMapHandsBack)
+{
+    TravixBuilderDialog dialog(state, *port, screens, flow);
+    dialog.show();
+    auto* map = dialog.findChild<WizardMapWidget*>(QStringLiteral("picMap"));
+    ASSERT_NE(map, nullptr);
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->dotCentre(4));
+    EXPECT_EQ(dialog.page().exit(), BuilderExit::MapDot);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(Builder, TheDownloadWindowSendsAndClosesItself)
+{
+    ReadyDrive();
+    BuilderDownloadWindow window(*port);
+    bool refusedWhileSending = false;
+    Poll(&window, [&] {
+        if (!window.sending())
+            return false;
+        window.close();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        refusedWhileSending = window.isVisible();
+        return true;
+    });
+    window.exec();
+    EXPECT_TRUE(refusedWhileSending);
+    EXPECT_EQ(window.outcome(), BuilderSend::Sent);
+    EXPECT_EQ(window.objectName(), "frmDownload");
+    EXPECT_EQ(window.windowTitle(), "Download Setup");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Builder, ADownloadFailureStaysOnTheScreenUntilDismissed)
+{
+    auto& drive = ReadyDrive();
+    drive.WithEngine(
+        [](sim::DriveEngine& e) { e.SetObjectFault(drive_object::DriveDisable, true, DriveFault::Silent); });
+    for (int way = 0; way < 3; ++way) {
+        BuilderDownloadWindow window(*port);
+        QString shown;
+        bool closeShown = false;
+        Poll(&window, [&] {
+            if (window.sending() || window.outcome() != BuilderSend::Failed)
+                return false;
+            shown = Status(window);
+            closeShown = Button(window, "cmdClose")->isVisible();
+            if (way == 0)
+                QTest::mouseClick(Button(window, "cmdClose"), Qt::LeftButton);
+            else if (way == 1)
+                QTest::keyClick(&window, Qt::Key_Escape);
+            else
+                window.close();
+            return true;
+        });
+        window.exec();
+        EXPECT_EQ(shown, "Send All Failed due to No Response.") << way;
+        EXPECT_TRUE(closeShown) << way;
+        EXPECT_FALSE(window.isVisible()) << way;
+    }
+}
+
+TEST_F(Builder, TheProbeWindowClosedWhileItWaitsStopsWaiting)
+{
+    ReadyDrive(std::nullopt);
+    BuilderProbeWindow window(*port);
+    Poll(&window, [&] {
+        if (!window.running() || Status(window) != "Waiting for Drive to finish ...")
+            return false;
+        window.close();
+        return true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    window.exec();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(window.outcome(), BuilderProbe::Closed);
+    EXPECT_EQ(Status(window), "Waiting for Drive to finish ...");
+    EXPECT_FALSE(Button(window, "cmdClose")->isEnabled());
+    EXPECT_TRUE(state.comm.ShowCommErrors);
+}
+
+TEST_F(Builder, TheProbeWindowsCloseWaitsForTheEnd)
+{
+    ReadyDrive(std::chrono::milliseconds(100));
+    BuilderProbeWindow window(*port);
+    EXPECT_EQ(window.objectName(), "frmProbeMotor");
+    EXPECT_EQ(window.windowTitle(), "Probe Motor");
+    bool enabledWhileRunning = true;
+    Poll(&window, [&] {
+        if (window.running()) {
+            enabledWhileRunning = Button(window, "cmdClose")->isEnabled();
+            return false;
+        }
+        QTest::mouseClick(Button(window, "cmdClose"), Qt::LeftButton);
+        return true;
+    });
+    window.exec();
+    EXPECT_FALSE(enabledWhileRunning);
+    EXPECT_EQ(window.outcome(), BuilderProbe::Complete);
+    EXPECT_EQ(Status(window), "Motor probe complete");
+    EXPECT_EQ(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 60);
+}
+
+TEST_F(Builder, TheWizardAndTheBuilderRunAsOneLoop)
+{
+    // Accept on the summary, Back on the builder's first step: the summary shows again; then a
+    // map dot: the summary again; then the builder's Close ends both.
+    TravixProjectBuilder builder(*port, {});
+    QPointer<WizardDialog> current;
+    std::vector<int> shownAgain;
+    int builderRuns = 0;
+    std::function<void(int)> onBuilder;
+    const auto onWizard = [&](bool first) {
+        QTimer::singleShot(0, [&, first] {
+            auto* w = qobject_cast<WizardDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            if (first) {
+                w->model().flow.chooseController(14);
+                state.drive.setup.MotorName = QStringLiteral("M1");
+                for (int guard = 0; guard < 10 && w->model().flow.CurrentStep != kSummaryStep; ++guard)
+                    w->cmdNav_Click(3);
+            } else {
+                shownAgain.push_back(w->model().flow.shownPage());
+                EXPECT_EQ(w->model().flow.CurrentStep, w->model().flow.shownPage());
+            }
+            onBuilder(builderRuns++);
+            w->cmdNav_Click(4);  // Accept
+        });
+    };
+    onBuilder = [&](int run) {
+        QTimer::singleShot(0, [&, run] {
+            auto* b = qobject_cast<TravixBuilderDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->windowTitle(), "Kel Project Builder");
+            if (run == 0) {
+                onWizard(false);
+                b->cmdNav_Click(builder_nav::Back);
+            } else if (run == 1) {
+                onWizard(false);
+                b->picDriveMap_Click(0);
+            } else {
+                b->close();
+            }
+        });
+    };
+    onWizard(true);
+    state.project.ProjectIsNew = true;
+    state.windows.DialogCancelled = true;
+    RunProjectWizard(state, nullptr, &builder, current);
+    EXPECT_EQ(builderRuns, 3);
+    EXPECT_EQ(shownAgain, (std::vector<int>{kSummaryStep, kSummaryStep}));
+    EXPECT_EQ(current, nullptr);
+    EXPECT_EQ(state.project.ControllerType, "Travix");
 }
