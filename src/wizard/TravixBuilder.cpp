@@ -131,9 +131,14 @@ void TravixBuilder::back()
 
 void TravixBuilder::configCommPort()
 {
+    // The flag is the wizard's too: Accept cleared it, and its closing adds the not-downloaded
+    // mark only while it stays clear, whatever this dialog answered.
+    const bool wizardCancelled = state_.windows.DialogCancelled;
     state_.windows.DialogCancelled = true;
     screens_.showCommPortSetup();
-    if (state_.windows.DialogCancelled)
+    const bool cancelled = state_.windows.DialogCancelled;
+    state_.windows.DialogCancelled = wizardCancelled;
+    if (cancelled)
         return;
     steps_[builder_step::SendAll] = true;
     focus_ = builder_step::SendAll;

@@ -591,7 +591,10 @@ TEST_F(Builder, NextRunsTheCurrentStepAndACancelledCommSetupChangesNothing)
     EXPECT_EQ(screens.shown, QStringList{"comm"});
     EXPECT_EQ(page->currentStep(), builder_step::CommPort);
     EXPECT_FALSE(page->stepEnabled(builder_step::SendAll));
-    EXPECT_TRUE(state.windows.DialogCancelled);
+    // Accept's answer stands for the wizard's closing: the caption gets its not-downloaded mark.
+    EXPECT_FALSE(state.windows.DialogCancelled);
+    flow.applyClosingMark();
+    EXPECT_TRUE(state.project.NotDownloaded);
 }
 
 TEST_F(Builder, AMapDotHandsBackToThePageOfAccept)
