@@ -9,10 +9,14 @@
 #include "DriveObjects.h"
 #include "DriveProtocol.h"
 #include "DriveTransfers.h"
+#include "ProgramFolderFor.h"
 #include "TravixBuilderDialog.h"
 #include "WizardMapWidget.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -844,4 +848,64 @@ TEST_F(Builder, TheWizardAndTheBuilderRunAsOneLoop)
     EXPECT_EQ(shownAgain, (std::vector<int>{kSummaryStep, kSummaryStep}));
     EXPECT_EQ(current, nullptr);
     EXPECT_EQ(state.project.ControllerType, "Travix");
+}
+
+namespace {
+
+struct FakeTuning : BuilderTuningDialogs {
+    QStringList shown;
+    QWidget* parent = nullptr;
+    void showWaveformTuning(QWidget* p) override
+    {
+        shown << "waveform";
+        parent = p;
+    }
+    void showQuellixValues(QWidget* p) override
+    {
+        shown << "quellix";
+        parent = p;
+    }
+};
+
+}  // namespace
+
+TEST_F(Builder, TheTuningDialogsAreTheMainWindowsToFillIn)
+{
+    FakeTuning tuning;
+    BuilderHooks hooks;
+    QtBuilderScreens screens(*port, hooks);
+    QWidget owner;
+    screens.parent = &owner;
+    screens.showQuellixValues();  // no dialogs given yet: nothing opens
+    hooks.tuning = &tuning;
+    screens.showWaveformTuning();
+    screens.showQuellixValues();
+    EXPECT_EQ(tuning.shown, (QStringList{"waveform", "quellix"}));
+    EXPECT_EQ(tuning.parent, &owner);
+
+    // The comm port setup's OK clears DialogCancelled; its Cancel leaves it.
+    for (const bool ok : {false, true}) {
+        hooks.commPortSetup = [ok, &owner](QWidget* parent) {
+            EXPECT_EQ(parent, &owner);
+            return ok;
+        };
+        state.windows.DialogCancelled = true;
+        screens.showCommPortSetup();
+        EXPECT_EQ(state.windows.DialogCancelled, !ok);
+    }
+}
+
+TEST(BuilderMotorKind, AMotorInTheSpecialMotorsFolderIsAUserMotor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Step Motors/Special Motors")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Step Motors/Kel 23")));
+    for (const char* file : {"Step Motors/Special Motors/Mine.mdb", "Step Motors/Kel 23/KM-23.mdb"}) {
+        QFile f(dir.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ProgramFolderFor folder(dir.path());
+    EXPECT_TRUE(MotorIsUserMotor(QStringLiteral("Mine")));
+    EXPECT_FALSE(MotorIsUserMotor(QStringLiteral("KM-23")));
+    EXPECT_FALSE(MotorIsUserMotor(QStringLiteral("None")));
 }
