@@ -51,6 +51,7 @@ class SerialPacketPort;
 class TerminalWindow;
 class WizardDialog;
 class ProjectBuilder;
+class TravixProjectBuilder;
 struct CommEchoMemory;
 
 class MainWindow : public QMainWindow, public CommandHost, public TransferHost, public ScreenNotices {
@@ -195,6 +196,7 @@ private:
     Options options_;
     SerialLink* link_ = nullptr;
     std::unique_ptr<SerialPacketPort> packetPort_;
+    std::unique_ptr<TravixProjectBuilder> travixBuilder_;
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
     std::unique_ptr<QtTransferScreens> screens_;
