@@ -152,10 +152,9 @@ void DriveAxisSetupWindow::build()
 {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("stbAxisSetup"));
-    const QString captions[axis_page::Count] = {QStringLiteral("Motor"),    QStringLiteral("Command"),
-                                                QStringLiteral("Mechanics"), QStringLiteral("FeedBack"),
-                                                QStringLiteral("Command"),   QStringLiteral("Limits"),
-                                                QStringLiteral("Quellix"),   QStringLiteral("Advanced")};
+    const QString captions[axis_page::Count] = {
+        QStringLiteral("Motor"),   QStringLiteral("Command"), QStringLiteral("Mechanics"), QStringLiteral("FeedBack"),
+        QStringLiteral("Command"), QStringLiteral("Limits"),  QStringLiteral("Quellix"),   QStringLiteral("Advanced")};
     for (int i = 0; i < axis_page::Count; ++i) {
         QWidget* page = nullptr;
         switch (i) {
@@ -224,8 +223,7 @@ QWidget* DriveAxisSetupWindow::buildMotorPage()
     eg->addWidget(txtMTKt_, 0, 1);
     eg->addWidget(Label(QStringLiteral("lblOPCurrent"), QStringLiteral("Operating Current    (A)"), electrical), 1, 0);
     eg->addWidget(txtOPCurrent_, 1, 1);
-    eg->addWidget(Label(QStringLiteral("lblSatCurrent"), QStringLiteral("Saturation Current   (A)"), electrical), 2,
-                  0);
+    eg->addWidget(Label(QStringLiteral("lblSatCurrent"), QStringLiteral("Saturation Current   (A)"), electrical), 2, 0);
     eg->addWidget(txtSatCurrent_, 2, 1);
 
     auto* mechanical = new QGroupBox(QStringLiteral("Mechanical"), page);
@@ -277,9 +275,7 @@ QWidget* DriveAxisSetupWindow::buildMechanicsPage()
     txtTotalInertia_->setToolTip(QStringLiteral("Total Reflected Inertia"));
     grid->addWidget(total, 1, 0);
     grid->addWidget(txtTotalInertia_, 1, 1);
-    FieldEvents::On(total)->onDoubleClick = [this] {
-        openConverter(QStringLiteral("Rinertia"), txtTotalInertia_);
-    };
+    FieldEvents::On(total)->onDoubleClick = [this] { openConverter(QStringLiteral("Rinertia"), txtTotalInertia_); };
     FieldEvents* events = FieldEvents::On(txtTotalInertia_);
     events->onEnter = [this] { totalInertiaRule(); };
     events->onLeave = [this] { totalInertiaRule(); };
@@ -303,8 +299,8 @@ QWidget* DriveAxisSetupWindow::buildMechanicsPage()
     connect(txtMDistUnit_, &QLineEdit::textChanged, this, [this] { distanceRatioChanged(false); });
     grid->addWidget(fraRatio_, 2, 0, 1, 2);
 
-    auto* change = DialogButton(QStringLiteral("Command1"), QStringLiteral("Change Mechanical System / Units"),
-                                QString(), page);
+    auto* change =
+        DialogButton(QStringLiteral("Command1"), QStringLiteral("Change Mechanical System / Units"), QString(), page);
     connect(change, &QPushButton::clicked, this, &DriveAxisSetupWindow::Command1_Click);
     grid->addWidget(change, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
@@ -348,8 +344,8 @@ QWidget* DriveAxisSetupWindow::buildCommandPage()
     lblSTRateU_ = Label(QStringLiteral("lblSTRateU0"), QString(), signal);
     sg->addWidget(lblSTRateU_, 1, 2);
     cmdDirection_ = DialogButton(QStringLiteral("cmdDirection0"), QStringLiteral("Direction +"), QString(), signal);
-    cmdSDPolarity_ = DialogButton(QStringLiteral("cmdSDPolarity0"), QStringLiteral("Shutdown Active Low"), QString(),
-                                  signal);
+    cmdSDPolarity_ =
+        DialogButton(QStringLiteral("cmdSDPolarity0"), QStringLiteral("Shutdown Active Low"), QString(), signal);
     connect(cmdDirection_, &QPushButton::clicked, this, &DriveAxisSetupWindow::cmdDirection_Click);
     connect(cmdSDPolarity_, &QPushButton::clicked, this, &DriveAxisSetupWindow::cmdSDPolarity_Click);
     sg->addWidget(cmdDirection_, 2, 0, 1, 3);
@@ -382,7 +378,8 @@ QWidget* DriveAxisSetupWindow::buildCommandPage()
     auto* pg = new QHBoxLayout(precision);
     const QString names[2] = {QStringLiteral("Standard"), QStringLiteral("Extended")};
     for (int m = 0; m < 2; ++m) {
-        chkPrecision_[static_cast<std::size_t>(m)] = Check(QStringLiteral("chkPrecision%1").arg(m), names[m], precision);
+        chkPrecision_[static_cast<std::size_t>(m)] =
+            Check(QStringLiteral("chkPrecision%1").arg(m), names[m], precision);
         pg->addWidget(chkPrecision_[static_cast<std::size_t>(m)]);
         connect(chkPrecision_[static_cast<std::size_t>(m)], &QCheckBox::clicked, this,
                 [this, m] { chkPrecision_Click(m); });
@@ -460,7 +457,8 @@ QWidget* DriveAxisSetupWindow::buildQuellixPage()
         speeds->addWidget(recTestSpeed_[p], 1, 1);
         speeds->addWidget(Label(QString(), QStringLiteral("(rps)"), box), 1, 2);
         g->addLayout(speeds, 5, 0, 1, 3);
-        cmdRestore_[p] = DialogButton(QStringLiteral("cmdRestore%1").arg(pair), QStringLiteral("Restore"), QString(), box);
+        cmdRestore_[p] =
+            DialogButton(QStringLiteral("cmdRestore%1").arg(pair), QStringLiteral("Restore"), QString(), box);
         cmdRun_[p] = DialogButton(QStringLiteral("cmdRun%1").arg(pair), QStringLiteral("Run Test"), QString(), box);
         connect(cmdRestore_[p], &QPushButton::clicked, this, [this, pair] { cmdRestore_Click(pair); });
         connect(cmdRun_[p], &QPushButton::clicked, this, [this, pair] { cmdRun_Click(pair); });
@@ -528,7 +526,8 @@ QWidget* DriveAxisSetupWindow::buildAdvancedPage()
     auto* profiling = new QGroupBox(QStringLiteral("Profiling"), page);
     profiling->setObjectName(QStringLiteral("fraProfiling"));
     auto* pg = new QGridLayout(profiling);
-    chkEnableMultiStep_ = Check(QStringLiteral("chkEnableMultiStep"), QStringLiteral("Multi-Stepping Enabled"), profiling);
+    chkEnableMultiStep_ =
+        Check(QStringLiteral("chkEnableMultiStep"), QStringLiteral("Multi-Stepping Enabled"), profiling);
     chkEnableDynSm_ = Check(QStringLiteral("chkEnableDynSm"), QStringLiteral("Dynamic Smoothing Enabled"), profiling);
     connect(chkEnableMultiStep_, &QCheckBox::clicked, this, &DriveAxisSetupWindow::profilingClicked);
     connect(chkEnableDynSm_, &QCheckBox::clicked, this, &DriveAxisSetupWindow::profilingClicked);
@@ -860,8 +859,8 @@ void DriveAxisSetupWindow::dbcboStepRes_Click()
 
 void DriveAxisSetupWindow::dbcboStepRes_LostFocus()
 {
-    const QString shown = CheckResolution(state_.drive.setup, state_.prompts(), dbcboStepRes_->currentText(),
-                                          resolutionBefore_);
+    const QString shown =
+        CheckResolution(state_.drive.setup, state_.prompts(), dbcboStepRes_->currentText(), resolutionBefore_);
     dbcboStepRes_->setEditText(shown);
     resolutionBefore_ = state_.drive.setup.StepResolution;
 }
@@ -988,8 +987,7 @@ void DriveAxisSetupWindow::openConverter(const QString& table, QLineEdit* field)
     UnitsConverterDialog::Convert(handOver, state_.prompts(), host_.programFolder, this);
 }
 
-void DriveAxisSetupWindow::takeMechanics(double totalInertia, std::int16_t moveUnit, double motorRevs,
-                                         double distance)
+void DriveAxisSetupWindow::takeMechanics(double totalInertia, std::int16_t moveUnit, double motorRevs, double distance)
 {
     SetText(txtTotalInertia_, FormatDecimalsRange(totalInertia, 1, 3));
     SetComboIndexOrDefault(*cboMDistUnit_, moveUnit, 0, [this] { cboMDistUnit_Click(); });
