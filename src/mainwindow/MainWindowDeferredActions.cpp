@@ -17,6 +17,11 @@
 
 namespace kel {
 
+static_assert(axis_action::ProbeMotor == action::ProbeMotorMenu && axis_action::EditMotor == action::EditMotor
+              && axis_action::ChangeMechanics == action::ChangeMechanics
+              && quellix_action::TuningTab == action::TuningTab
+              && quellix_action::TurnOffMotor == action::TurnOffMotor);
+
 void MainWindow::registerDeferredActions()
 {
     deferredActions_.on(action::CloseMain, [this] { close(); });
