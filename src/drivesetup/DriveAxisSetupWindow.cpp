@@ -450,12 +450,17 @@ QWidget* DriveAxisSetupWindow::buildQuellixPage()
         testSpeed_[p] = ruleField(speedName + u'0', DriveAxisField::TestSpeed, box);
         testSpeed_[p]->setProperty("testSpeed", pair);
         recTestSpeed_[p] = Shown(speedName + u'1', box);
+        testSpeed_[p]->setFixedWidth(48);
+        recTestSpeed_[p]->setFixedWidth(48);
+        QLabel* recommended = Label(QString(), QStringLiteral("Recommended Test Speed"), box);
+        recommended->setWordWrap(true);
         speeds->addWidget(Label(QString(), QStringLiteral("Test Speed"), box), 0, 0);
         speeds->addWidget(testSpeed_[p], 0, 1);
         speeds->addWidget(Label(QString(), QStringLiteral("(rps)"), box), 0, 2);
-        speeds->addWidget(Label(QString(), QStringLiteral("Recommended Test Speed"), box), 1, 0);
+        speeds->addWidget(recommended, 1, 0);
         speeds->addWidget(recTestSpeed_[p], 1, 1);
         speeds->addWidget(Label(QString(), QStringLiteral("(rps)"), box), 1, 2);
+        speeds->setColumnStretch(0, 1);
         g->addLayout(speeds, 5, 0, 1, 3);
         cmdRestore_[p] =
             DialogButton(QStringLiteral("cmdRestore%1").arg(pair), QStringLiteral("Restore"), QString(), box);
@@ -490,6 +495,8 @@ QWidget* DriveAxisSetupWindow::buildAdvancedPage()
         txtDampingG_[i] = ruleField(QStringLiteral("txtDampingG%1").arg(m),
                                     m == 0 ? DriveAxisField::DampingGain1 : DriveAxisField::DampingGain2, anti);
         txtDampingGRec_[i] = Shown(QStringLiteral("txtDampingGRec%1").arg(m), anti);
+        txtDampingG_[i]->setMinimumWidth(64);
+        txtDampingGRec_[i]->setMaximumWidth(80);
         ag->addWidget(Label(QString(), captions[m], anti), m + 1, 0);
         ag->addWidget(txtDampingG_[i], m + 1, 1);
         ag->addWidget(txtDampingGRec_[i], m + 1, 2);
