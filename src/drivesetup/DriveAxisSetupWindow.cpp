@@ -609,7 +609,7 @@ void DriveAxisSetupWindow::cboMotorType_Click()
     const int index = cboMotorType_->currentIndex();
     if (index < 0)
         return;
-    currentMotorFile_ = GetMotorFilePath(library_, index);
+    currentMotorFile_ = LocateMotorFile(index);
     LoadMotorFileData(currentMotorFile_, state_.drive.setup, recommendedL_, state_.prompts());
     ShowMotorFields();
     ShowTestSpeeds();

@@ -88,6 +88,13 @@ public:
     // The total-inertia rule runs on Enter (13); other keys pass.
     void txtTotalInertia_KeyPress(int& key);
     void LoadJogUnits();
+    // The stop-mode and idle groups shown from the drive setup values.
+    void SetEnableStandby();
+    void SetEnableIdle();
+    // The motor file of list position n (empty outside the list); whether a motor is the user's
+    // (1), the maker's (0) or not in the library (-1).
+    QString LocateMotorFile(int n) const { return GetMotorFilePath(library_, n); }
+    std::int16_t IsMotorNonKelMotor(const QString& name) const { return GetMotorFileKind(library_, name); }
     void AxisMnuOK_Click();
     void AxisMnuCancel_Click();
     // Code 15: the Quellix page selected again, which enters it anew.
@@ -135,8 +142,6 @@ private:
     void ShowRecommendedLValues();
     void SetDirection();
     void SetShutDownPolarity();
-    void SetEnableStandby();
-    void SetEnableIdle();
     void SetStopRate();
     void showJerkFilter();
     void enableStandby(bool on);

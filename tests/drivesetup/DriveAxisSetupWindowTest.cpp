@@ -334,6 +334,9 @@ TEST_F(AxisWindow, MotorWithAFileFillsTheMotorPage)
     EXPECT_EQ(motors->currentText(), "KM23");
     EXPECT_EQ(w.motorListIndex(), 0);
     EXPECT_TRUE(w.currentMotorFile().endsWith("KM23.mdb"));
+    EXPECT_EQ(w.LocateMotorFile(0), w.currentMotorFile());
+    EXPECT_EQ(w.IsMotorNonKelMotor(QStringLiteral("KM23")), 0);
+    EXPECT_EQ(w.IsMotorNonKelMotor(QStringLiteral("Mystery")), -1);
     const DriveSetup& s = state.drive.setup;
     EXPECT_EQ(field("txtMTKt")->text(), "1.0");
     EXPECT_EQ(field("txtToothCounts")->text(), "50");
