@@ -906,3 +906,32 @@ TEST_F(QuellixWindow, ClosingOnThePageStopsTheMotorAndCancelsTheTestSpeeds)
     EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::Axis));
     EXPECT_EQ(state.drive.setup.TestSpeeds, (std::array<double, 3>{1, 2, 3}));
 }
+
+namespace {
+
+// The status window as the tuning page sees it.
+struct FakeStatus : RegisteredWindow, StatusPolling {
+    WindowKind windowKind() const override { return WindowKind::DriveStatus; }
+    bool isPolling() const override { return polling; }
+    void pollClicked() override { polling = !polling; }
+    void setPollButtonEnabled(bool enabled) override { pollEnabled = enabled; }
+    bool polling = true;
+    bool pollEnabled = true;
+};
+
+}  // namespace
+
+TEST_F(QuellixWindow, TheStatusWindowDoesNotPollWhileThePageIsInUse)
+{
+    TunedDrive();
+    FakeStatus status;
+    WindowRegistration registration(state.windows.registry, status);
+    open();
+    clickTab(axis_page::Quellix);
+    EXPECT_FALSE(status.polling);
+    EXPECT_FALSE(status.pollEnabled);
+    clickTab(axis_page::Motor);
+    EXPECT_TRUE(status.pollEnabled);
+    // Leaving gives the button back; the polling stays off until the user starts it.
+    EXPECT_FALSE(status.polling);
+}
