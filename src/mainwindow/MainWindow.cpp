@@ -168,7 +168,7 @@ void MainWindow::buildMenus()
         {"mnuEditClear", [this] { editCommand("del", true); }},
         {"mnuwizard", [this] { NewProjectCommand(state_, *this); }},
         {"mnuControllerType", [this] { showControllerTypeSelection(); }},
-        {"mnuAxis", [this] { ShowAxisSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
+        {"mnuAxis", [this] { setupAxis(); }},
         {"mnuIO", [this] { ShowIoSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
         {"mnuGeneral", [this] { ShowMiscSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
         {"mnuChangeUnitNum", [this] { changeUnitNumber(); }},
@@ -368,7 +368,7 @@ void MainWindow::onToolbar(const QString& key)
         if (!NewProjectCommand(state_, *this))
             return;
     } else if (key == QLatin1String("axis setup")) {
-        ShowAxisSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
+        setupAxis();
     } else if (key == QLatin1String("io setup")) {
         ShowIoSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
     } else if (key == QLatin1String("misc")) {

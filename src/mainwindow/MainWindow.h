@@ -187,8 +187,11 @@ private:
     void changeUnitNumber();
     void testConnection();
     void showTerminal();
-    // Edit > Motor File: the motor editor, modal, with the link held busy.
+    // Edit > Motor File: the motor editor, modal, with the link held busy; the open drive axis
+    // window's own Edit Motor instead.
     void editMotorFile();
+    // Setup > Axis: the command-language axis window, or the drive axis window of a Travix project.
+    void setupAxis();
     void setHourglass(bool on);
     QPrinter& printer();
 
