@@ -87,6 +87,8 @@ public:
 
     // The fault applies to the next `times` answers (-1: until cleared).
     void SetFault(DriveFault fault, int times = -1);
+    // The fault begins after this many more answers have gone out as they should.
+    void SetFaultAfter(int answers) { faultAfter_ = answers; }
     DriveFault Fault() const { return fault_; }
     void SetShortBy(int bytes) { shortBy_ = bytes; }
     void SetLongBy(int bytes) { longBy_ = bytes; }
@@ -136,6 +138,7 @@ private:
 
     DriveFault fault_ = DriveFault::None;
     int faultTimes_ = 0;
+    int faultAfter_ = 0;
     int shortBy_ = 1;
     int longBy_ = 1;
     int splitAt_ = 3;
