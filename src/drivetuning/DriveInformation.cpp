@@ -6,6 +6,7 @@
 #include "DriveObjects.h"
 #include "DriveProtocol.h"
 #include "DriveReads.h"
+#include "DriveTransfers.h"
 #include "PacketPort.h"
 #include "Wait.h"
 
@@ -61,9 +62,7 @@ DriveInformation::Result DriveInformation::refresh()
         ampBoard.clear();
         return Result::Failed;
     }
-    const qsizetype p = boards.indexOf(u'&');
-    ioBoard = p < 0 ? boards : boards.left(p);
-    ampBoard = p < 0 ? QString() : boards.mid(p + 1);
+    SplitBoardRevisions(boards, ioBoard, ampBoard);
     state.project.IOBoardRevision = ioBoard;
     state.project.AmpBoardRevision = ampBoard;
     return Result::Shown;

@@ -524,3 +524,22 @@ TEST_F(MainWindowDrive, EditStoredMoveOpensTheEditorOnlyForADriveProject)
     Trigger("mnuProgram");
     EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
 }
+
+TEST_F(MainWindowDrive, ControllerTypeClosesTheOtherWindowsAndHoldsTheLinkWhileTheSelectionIsUp)
+{
+    AddDrive();
+    Open();
+    Trigger("mnuPrograms");
+    ASSERT_NE(Child<StoredMoveSetupWindow>(), nullptr);
+    bool busy = false;
+    bool othersClosed = false;
+    WhenModalShows([&](QWidget& selection) {
+        busy = state.comm.CommBusy;
+        othersClosed = Child<StoredMoveSetupWindow>() == nullptr;
+        selection.close();
+    });
+    Trigger("mnuControllerType");
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(othersClosed);
+    EXPECT_FALSE(state.comm.CommBusy);
+}
