@@ -153,6 +153,9 @@ private:
     }
     // Brings the child window of `widget` to the front; false when it has none.
     bool raiseChild(const QWidget* widget);
+    // Defined where it is used: the drive link's child windows.
+    template <class W>
+    W* openPortChild();
     // What the child windows get to defer and withdraw requests with.
     std::function<void(int)> deferFunction();
     std::function<void(std::vector<int>)> withdrawFunction();

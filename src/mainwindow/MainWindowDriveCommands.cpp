@@ -65,6 +65,20 @@ std::function<void(std::vector<int>)> MainWindow::withdrawFunction()
     };
 }
 
+// A child window of the drive link made and shown; none when it was open already (it comes to the
+// front) or there is no link.
+template <class W> W* MainWindow::openPortChild()
+{
+    if (raiseChild(childOf<W>()))
+        return nullptr;
+    PacketPort* port = packetPort();
+    if (!port)
+        return nullptr;
+    auto* w = new W(*port, deferFunction(), withdrawFunction());
+    showCentredChild(w);
+    return w;
+}
+
 DriveStatusWindow* MainWindow::driveStatusWindow() const
 {
     return dynamic_cast<DriveStatusWindow*>(state_.windows.registry.find(WindowKind::DriveStatus));
@@ -179,37 +193,25 @@ void MainWindow::runStoredMoves()
 
 void MainWindow::showFaultHistory()
 {
-    if (raiseChild(childOf<FaultHistoryWindow>()))
+    auto* w = openPortChild<FaultHistoryWindow>();
+    if (!w)
         return;
-    PacketPort* port = packetPort();
-    if (!port)
-        return;
-    auto* w = new FaultHistoryWindow(*port, deferFunction(), withdrawFunction());
-    showCentredChild(w);
     w->UpdateFaultWindow();
 }
 
 void MainWindow::showDriveInfo()
 {
-    if (raiseChild(childOf<DriveInformationWindow>()))
+    auto* w = openPortChild<DriveInformationWindow>();
+    if (!w)
         return;
-    PacketPort* port = packetPort();
-    if (!port)
-        return;
-    auto* w = new DriveInformationWindow(*port, deferFunction(), withdrawFunction());
-    showCentredChild(w);
     w->cmdRefresh_Click();
 }
 
 void MainWindow::showDirectParameters()
 {
-    if (raiseChild(childOf<DirectParameterWindow>()))
+    auto* w = openPortChild<DirectParameterWindow>();
+    if (!w)
         return;
-    PacketPort* port = packetPort();
-    if (!port)
-        return;
-    auto* w = new DirectParameterWindow(*port, deferFunction(), withdrawFunction());
-    showCentredChild(w);
     // Only its own Close button closes it.
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
