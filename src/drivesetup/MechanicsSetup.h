@@ -5,11 +5,10 @@
 // hands it, with the move unit and the ratio, to the drive axis window; Cancel puts back what the
 // dialog found when it opened.
 //
-// The catalogue is read for each action of the user, the tables an action needs once, and closed
-// before the action ends; rows are taken by position, as the setup values keep them. A missing
-// table, column or row, or an empty value, is told once, naming the file and what is missing;
-// failed() is then true and the window acts as Cancel. A stored position past the end of its
-// table shows the table's first row.
+// The catalogue is read through MechanicsCatalogue, opened for each action of the user; rows are
+// taken by position, as the setup values keep them. A missing table, column or row, or an empty
+// value, is told once, naming the file and what is missing; failed() is then true and the window
+// acts as Cancel. A stored position past the end of its table shows the table's first row.
 //
 //   MechanicsSetup mech(state.drive.setup, prompts, ProgramFolder());
 //   if (!mech.load()) return reject();
@@ -17,22 +16,15 @@
 //   mech.selectSystem(2); if (mech.failed()) return reject();
 //   mech.ok(axisWindow);
 #include "DriveSetup.h"
+#include "MechanicsCatalogue.h"
 #include "Prompts.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <vector>
 
 namespace kel {
-
-class Database;
-
-inline const QString kMechDatabase = QStringLiteral("Mech.mdb");
 
 // What OK hands to the drive axis window.
 class MechanicsReceiver {
@@ -82,7 +74,7 @@ public:
     // the window from the stored values.
     void activate();
     // A message about the catalogue was shown: the window acts as Cancel.
-    bool failed() const { return failed_; }
+    bool failed() const;
 
     const MechanicsView& view() const { return view_; }
     double addition() const { return addition_; }
@@ -122,19 +114,6 @@ public:
     double totalInertia() const;
 
 private:
-    struct Table {
-        QStringList columns;
-        std::vector<std::vector<QVariant>> rows;
-    };
-    class Session;
-
-    const Table* table(const QString& name);
-    bool row(const QString& tableName, int row, const Table** out);
-    QString text(const QString& tableName, int row, const QString& column);
-    double number(const QString& tableName, int row, const QString& column);
-    QStringList column(const QString& tableName, const QString& column);
-    void fail(const QString& what);
-
     QString systemName() const { return systemName_; }
     bool isUserRatioSystem() const;
     std::int16_t loadUnitFromLabel() const;
@@ -143,6 +122,7 @@ private:
     DriveSetup& s_;
     Prompts& prompts_;
     QString path_;
+    MechanicsCatalogue catalogue_;
     MechanicsView view_;
 
     struct Saved {
@@ -156,14 +136,9 @@ private:
     double addition_ = 0;
     double multiplication_ = 0;
     bool activated_ = false;
-    bool failed_ = false;
     bool loadDirty_ = false;
     bool ratioNDirty_ = false;
     bool ratioDDirty_ = false;
-
-    int depth_ = 0;
-    std::unique_ptr<Database> db_;
-    std::map<QString, Table> cache_;
 };
 
 }  // namespace kel

@@ -119,8 +119,7 @@ void MechanicsSetupDialog::build()
     FieldEvents::On(lblLoadUnit_)->onDoubleClick = [this] { convertLoad(); };
 
     cboMoveUnit_ = NamedList(QStringLiteral("cboMoveUnit"), QStringLiteral("Select a Move Unit"), this);
-    cboMoveUnit_->addItems(
-        {QStringLiteral("steps"), QStringLiteral("revs"), QStringLiteral("mm"), QStringLiteral("inches")});
+    cboMoveUnit_->addItems(MechMoveUnitNames());
     connect(cboMoveUnit_, &QComboBox::activated, this, [this](int index) {
         mechanics_.selectMoveUnit(index);
         settle();

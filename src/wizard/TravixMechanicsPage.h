@@ -4,8 +4,8 @@
 // user's own mechanics and the load. Every choice goes straight into the drive setup values; the
 // chosen rows are the flow's iMechSystemRow, iMechPartRow and iMechExtRow.
 //
-// The catalogue is opened for each action and closed when it ends; table names read from it are
-// looked up in its own table list (Recordset). Whatever it lacks (the file, a table, a column, a
+// The catalogue (MechanicsCatalogue) is opened for each action and closed when it ends; table
+// names read from it are looked up in its own table list. Whatever it lacks (the file, a table, a column, a
 // row, a value, the "(" of an extension caption) is told once per action, naming the file; the
 // page stays usable with what it could show. A distance ratio term is never 0 and a load that is
 // not a number is never stored.
@@ -14,20 +14,14 @@
 //   page.ReselectMechSystem();     // Next from the motor page
 //   page.chooseSystem(2);          // a click in the system list
 //   page.leave();                  // Next: MechSystemInertia
+#include "MechanicsCatalogue.h"
 #include "UnitsConverter.h"
 #include "WizardFlow.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
-
-#include <map>
-#include <memory>
-#include <vector>
 
 namespace kel {
-
-class Database;
 
 // What the page shows.
 struct TravixMechanicsView {
@@ -101,32 +95,15 @@ public:
     std::int16_t loadUnitFromLabel() const;
 
 private:
-    struct Table {
-        QStringList columns;
-        std::vector<std::vector<QVariant>> rows;
-    };
-    class Action;
-
-    const Table* table(const QString& name);
-    const QVariant* cell(const QString& tableName, int row, const QString& column);
-    QString text(const QString& tableName, int row, const QString& column);
-    double number(const QString& tableName, int row, const QString& column);
-    QStringList column(const QString& tableName, const QString& column);
-    void fail(const QString& what);
-    void tell(const QString& what);
     bool isUserRatioSystem() const;
     QString dataFile();
     void showLoad();
 
     WizardFlow& flow_;
+    MechanicsCatalogue catalogue_;
     TravixMechanicsView view_;
     QString systemName_;
     bool loadDirty_ = false;
-
-    int depth_ = 0;
-    bool failed_ = false;
-    std::unique_ptr<Database> db_;
-    std::map<QString, Table> cache_;
 };
 
 }  // namespace kel
