@@ -1,5 +1,7 @@
 #include "DriveAxisSetupWindow.h"
 
+#include "MechanicsCatalogue.h"
+
 #include "DriveParamTable.h"
 #include "DriveRecommendations.h"
 #include "MechanicsSetupDialog.h"
@@ -260,8 +262,7 @@ QWidget* DriveAxisSetupWindow::buildMechanicsPage()
     grid->addWidget(Label(QStringLiteral("lblMDistUnit"), QStringLiteral("Distance Unit"), page), 0, 0);
     cboMDistUnit_ = new QComboBox(page);
     cboMDistUnit_->setObjectName(QStringLiteral("cboMDistUnit"));
-    const QStringList units = {QStringLiteral("steps"), QStringLiteral("revs"), QStringLiteral("mm"),
-                               QStringLiteral("inches")};
+    const QStringList& units = MechMoveUnitNames();
     for (int i = 0; i < units.size(); ++i)
         cboMDistUnit_->addItem(units[i], i);
     // Locked: the mechanics dialog sets the unit.
