@@ -211,9 +211,11 @@ void WaveformTuningDialog::render()
 {
     for (int i = 0; i < kQuellixComponents; ++i) {
         const auto c = static_cast<QuellixComponent>(i);
-        // A box being typed in keeps its text until it is left.
-        if (!box(c)->hasFocus())
+        // A box being typed in keeps its text until it is left, unless its own value moved.
+        auto& shown = shown_[static_cast<std::size_t>(i)];
+        if (!box(c)->hasFocus() || shown != tuning_.value(c))
             box(c)->setText(tuning_.boxText(c));
+        shown = tuning_.value(c);
         // Positions set here are no user moves (decision 22).
         const QSignalBlocker quiet(slider(c));
         slider(c)->setValue(tuning_.sliderPosition(c));

@@ -45,6 +45,8 @@ private:
     WaveformTuning tuning_;
     std::array<QLineEdit*, kQuellixComponents> boxes_{};
     std::array<QSlider*, kQuellixComponents> sliders_{};
+    // The values the boxes were last given.
+    QuellixValues shown_{};
     std::array<QLineEdit*, kQuellixPairs> speeds_{};
     std::array<QPushButton*, kQuellixPairs> run_{};
     std::array<QPushButton*, kQuellixPairs> restore_{};
