@@ -3,7 +3,7 @@
 --
 -- MechSystemList: one row per system. ExtDisplay is the caption of the length choice with its
 -- unit in parentheses, "Gear Ratio", or "N/A" for the systems without part numbers; MassEntry is
--- the unit of the load. A system's part numbers are in the table named after it; "Data File" names
+-- the unit of the load; PicNumber the picture the project wizard shows for it. A system's part numbers are in the table named after it; "Data File" names
 -- the part's length table. Ratios are whole numbers, as the drive keeps them: GearRatioN motor
 -- revolutions per GearRatioD millimetres, GearRatioNE per GearRatioDE inches.
 --
@@ -17,14 +17,14 @@
 -- revolution looks like m (l / 2 pi)² at the motor, one on a pulley of radius r like m r².
 -- 1 kg-m² = 10000 kg-cm²; 1 lb = 0.45359237 kg.
 
-CREATE TABLE MechSystemList (MechSysName TEXT, ExtDisplay TEXT, MassEntry TEXT);
+CREATE TABLE MechSystemList (MechSysName TEXT, ExtDisplay TEXT, MassEntry TEXT, PicNumber INTEGER);
 INSERT INTO MechSystemList VALUES
-    ('LS Lead Screws', 'Length (mm)', 'lb'),
-    ('BD Belt Drives', 'Travel (mm)', 'kg'),
-    ('Gearmotors', 'Gear Ratio', 'kg-cm²'),
-    ('Mordane Series', 'Table Diameter (mm)', 'kg-cm²'),
-    ('Motor Only', 'N/A', 'kg-cm²'),
-    ('Non Kel Mechanics', 'N/A', 'kg-cm²');
+    ('LS Lead Screws', 'Length (mm)', 'lb', 112),
+    ('BD Belt Drives', 'Travel (mm)', 'kg', 113),
+    ('Gearmotors', 'Gear Ratio', 'kg-cm²', 111),
+    ('Mordane Series', 'Table Diameter (mm)', 'kg-cm²', 450),
+    ('Motor Only', 'N/A', 'kg-cm²', 401),
+    ('Non Kel Mechanics', 'N/A', 'kg-cm²', 50);
 
 -- Lead screws: steel, nominal diameter and lead in the part number.
 CREATE TABLE "LS Lead Screws" (PartNumber TEXT, "Data File" TEXT,

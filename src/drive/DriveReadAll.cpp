@@ -87,21 +87,31 @@ std::int16_t ReadAllDriveParams(PacketPort& port)
     return 0;
 }
 
-std::int16_t ReadStoredMoves(PacketPort& port)
+void PrepareMoveScanTimeRecord(DriveState& drive)
+{
+    StepParamRec& rec = drive.StepParamTable[drive_object::MoveScanTime];
+    rec.ObjectId = drive_object::MoveScanTime;
+    rec.Size = 2;
+    rec.Next = 0;
+    rec.WordCount = 1;
+}
+
+std::int16_t ReadScanTimeIntoProject(PacketPort& port)
 {
     DriveState& drive = port.state().drive;
-    constexpr std::int16_t kScanTimeRecord = drive_object::MoveScanTime;
-    const ReadOutcome scan = ReadWithChoice(port, kScanTimeRecord, [&] {
-        StepParamRec& rec = drive.StepParamTable[kScanTimeRecord];
-        rec.ObjectId = drive_object::MoveScanTime;
-        rec.Size = 2;
-        rec.Next = 0;
-        rec.WordCount = 1;
-    });
+    const ReadOutcome scan =
+        ReadWithChoice(port, drive_object::MoveScanTime, [&] { PrepareMoveScanTimeRecord(drive); });
     if (scan == ReadOutcome::Aborted)
         return -1;
     if (scan == ReadOutcome::Read)
         DecodeScanTime(drive);
+    return 0;
+}
+
+std::int16_t ReadStoredMoves(PacketPort& port)
+{
+    if (ReadScanTimeIntoProject(port) == -1)
+        return -1;
     for (int k = 0; k < kStoredMoveCount; ++k) {
         if (ReadStoredMoveProfile(port, k) == -1 || ReadStoredMoveDistance(port, k) == -1)
             return -1;

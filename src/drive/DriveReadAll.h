@@ -28,6 +28,9 @@ void PrepareWords(DriveState& drive, std::int16_t record);
 // 0 when the sequence ran to its end, -1 after Abort.
 std::int16_t ReadAllDriveParams(PacketPort& port);
 // 0, or -1 after Abort on the scan time or a stored-move read.
+// The stored moves' scan time record: its object and size, then a read of it (-1: aborted).
+void PrepareMoveScanTimeRecord(DriveState& drive);
+std::int16_t ReadScanTimeIntoProject(PacketPort& port);
 std::int16_t ReadStoredMoves(PacketPort& port);
 // Move k's profile (object 61 + k) or distance (68 + k) into the drive-side values: -1 after
 // Abort, 1 when read or skipped after at least one Retry, else 0.

@@ -274,6 +274,19 @@ void SplitBoardRevisions(const QString& text, QString& ioBoard, QString& ampBoar
     ampBoard = amp < 0 ? QString() : text.mid(amp + 1);
 }
 
+bool OpenPortForUpload(PacketPort& port, WaitNotice& wait)
+{
+    wait.setMessage(QStringLiteral("Opening comm port..."));
+    wait.showWait();
+    if (!port.OpenCommPort()) {
+        ShowCommFailedMessage(port.state());
+        wait.closeWait();
+        return false;
+    }
+    wait.setMessage(QStringLiteral("Uploading..."));
+    return true;
+}
+
 void UploadFromDrive(PacketPort& port, TransferWindows& windows)
 {
     AppState& state = port.state();
@@ -283,14 +296,8 @@ void UploadFromDrive(PacketPort& port, TransferWindows& windows)
     if (!QuerySaveChanges(state))
         return;
     WaitNotice& wait = windows.wait();
-    wait.setMessage(QStringLiteral("Opening comm port..."));
-    wait.showWait();
-    if (!port.OpenCommPort()) {
-        ShowCommFailedMessage(state);
-        wait.closeWait();
+    if (!OpenPortForUpload(port, wait))
         return;
-    }
-    wait.setMessage(QStringLiteral("Uploading..."));
     {
         const QuietCommErrors quiet(state.comm);
         ResetProject(state);

@@ -44,6 +44,9 @@ void SendProjectNameAndPrecision(PacketPort& port);
 void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows& windows,
                      const std::function<void()>& afterSuccess = {});
 // Retrieve All from the drive.
+// The wait window with "Opening comm port...", then "Uploading..." once the port is open; closed
+// after the failure message otherwise.
+bool OpenPortForUpload(PacketPort& port, WaitNotice& wait);
 void UploadFromDrive(PacketPort& port, TransferWindows& windows);
 
 // The file name of a drive's project name: "/", "\" and control characters become "_", then

@@ -164,19 +164,8 @@ std::int16_t RetrieveKeypadSetup(PacketPort& port)
 
 std::int16_t RetrieveKeypadStoredMoves(PacketPort& port)
 {
-    DriveState& drive = port.state().drive;
-    constexpr std::int16_t kScan = drive_object::MoveScanTime;
-    const ReadOutcome scan = ReadWithChoice(port, kScan, [&] {
-        StepParamRec& rec = drive.StepParamTable[kScan];
-        rec.ObjectId = kScan;
-        rec.Size = 2;
-        rec.Next = 0;
-        rec.WordCount = 1;
-    });
-    if (scan == ReadOutcome::Aborted)
+    if (ReadScanTimeIntoProject(port) == -1)
         return -1;
-    if (scan == ReadOutcome::Read)
-        DecodeScanTime(drive);
     for (int k = 0; k < kStoredMoveCount; ++k) {
         if (ReadStoredMoveProfile(port, k) == -1)
             return -1;
@@ -202,11 +191,7 @@ void DownloadKeypadStoredMoves(PacketPort& port, TransferProgress& progress)
         progress.closeProgress();
         state.comm.TransferStatus = -2;
     };
-    StepParamRec& scan = drive.StepParamTable[drive_object::MoveScanTime];
-    scan.ObjectId = drive_object::MoveScanTime;
-    scan.Size = 2;
-    scan.Next = 0;
-    scan.WordCount = 1;
+    PrepareMoveScanTimeRecord(drive);
     EncodeScanTime(drive);
     std::int16_t scanIndex = drive_object::MoveScanTime;
     if (WriteDriveParam(port, scanIndex) != comm::Ok)
@@ -371,14 +356,8 @@ void UploadFromKeypadDrive(PacketPort& port, TransferWindows& windows)
     if (!QuerySaveChanges(state))
         return;
     WaitNotice& wait = windows.wait();
-    wait.setMessage(QStringLiteral("Opening comm port..."));
-    wait.showWait();
-    if (!port.OpenCommPort()) {
-        ShowCommFailedMessage(state);
-        wait.closeWait();
+    if (!OpenPortForUpload(port, wait))
         return;
-    }
-    wait.setMessage(QStringLiteral("Uploading..."));
     if (ReadProjectName(port) == -1 || RetrieveKeypadSetup(port) == -1 || RetrieveKeypadStoredMoves(port) == -1) {
         wait.closeWait();
         return;

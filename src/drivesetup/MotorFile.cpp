@@ -47,12 +47,16 @@ bool Fail(QString* why, const QString& text)
 }
 
 // A column of the current row as a number: NULL and blank text are 0; other text must be a number.
-bool Number(const Recordset& rs, const QString& column, double& out, QString* why)
+bool Number(const Recordset& rs, const QString& column, double& out, QString* why, QString* empty = nullptr)
 {
     const int c = rs.columnIndex(column);
     if (c < 0)
         return Fail(why, QStringLiteral("it has no column \"%1\"").arg(column));
     const QVariant v = rs.value(c);
+    if (v.isNull() || v.toString().trimmed().isEmpty()) {
+        if (empty && empty->isEmpty())
+            *empty = column;
+    }
     if (v.isNull()) {
         out = 0;
         return true;
@@ -109,15 +113,19 @@ bool ReadMotorFileRecord(const QString& path, MotorFileRecord& record, QString* 
         return Fail(why, QStringLiteral("its table \"%1\" has no row").arg(kMotorTable));
     rs.moveFirst();
     MotorFileRecord r;
-    const bool ok = Number(rs, col::Kt, r.Kt, why) && Number(rs, col::OperatingCurrent, r.OperatingCurrent, why)
-        && Number(rs, col::Isat, r.Isat, why) && Number(rs, col::IGEN, r.IGEN, why)
-        && Number(rs, col::Inertia, r.Inertia, why) && Number(rs, col::ToothCount, r.ToothCount, why)
-        && Number(rs, col::JerkFilterGain, r.JerkFilterGain, why) && Number(rs, col::JerkFilterFF, r.JerkFilterFF, why)
-        && Number(rs, col::TestSpeed[0], r.TestSpeeds[0], why) && Number(rs, col::TestSpeed[1], r.TestSpeeds[1], why)
-        && Number(rs, col::TestSpeed[2], r.TestSpeeds[2], why) && Number(rs, col::ThirdAmplitude, r.ThirdAmplitude, why)
-        && Number(rs, col::ThirdPhase, r.ThirdPhase, why) && Number(rs, col::AntiResGainA, r.AntiResGainA, why)
-        && Number(rs, col::AntiResGainB, r.AntiResGainB, why)
-        && Number(rs, col::EncoderResolution, r.EncoderResolution, why)
+    QString* e = &r.EmptyColumn;
+    const bool ok = Number(rs, col::Kt, r.Kt, why, e) && Number(rs, col::OperatingCurrent, r.OperatingCurrent, why, e)
+        && Number(rs, col::Isat, r.Isat, why, e) && Number(rs, col::IGEN, r.IGEN, why, e)
+        && Number(rs, col::Inertia, r.Inertia, why, e) && Number(rs, col::ToothCount, r.ToothCount, why, e)
+        && Number(rs, col::JerkFilterGain, r.JerkFilterGain, why, e)
+        && Number(rs, col::JerkFilterFF, r.JerkFilterFF, why, e)
+        && Number(rs, col::TestSpeed[0], r.TestSpeeds[0], why, e)
+        && Number(rs, col::TestSpeed[1], r.TestSpeeds[1], why, e)
+        && Number(rs, col::TestSpeed[2], r.TestSpeeds[2], why, e)
+        && Number(rs, col::ThirdAmplitude, r.ThirdAmplitude, why, e)
+        && Number(rs, col::ThirdPhase, r.ThirdPhase, why, e) && Number(rs, col::AntiResGainA, r.AntiResGainA, why, e)
+        && Number(rs, col::AntiResGainB, r.AntiResGainB, why, e)
+        && Number(rs, col::EncoderResolution, r.EncoderResolution, why, e)
         && Text(rs, col::MotorModelName, r.MotorModelName, why);
     if (!ok)
         return false;
@@ -235,6 +243,10 @@ bool ReadMotorFile(const QString& path, DriveSetup& s, Prompts& prompts)
     MotorFileRecord r;
     if (!ReadOrTell(path, r, prompts))
         return false;
+    if (!r.EmptyColumn.isEmpty()) {
+        TellUnreadableMotorFile(prompts, path, QStringLiteral("its column \"%1\" holds no value").arg(r.EmptyColumn));
+        return false;
+    }
     TakeMotorData(r, s);
     s.SmoothingGain = r.JerkFilterGain;
     s.SmoothingFF = r.JerkFilterFF;

@@ -43,6 +43,8 @@ struct MotorFileRecord {
     double EncoderResolution = 0;
     QString MotorModelName;
     QString ParaName;
+    // The first number column that held no value (NULL or blank), read as 0; empty when none.
+    QString EmptyColumn;
 };
 
 // False, and `why` says what is wrong, when the file cannot be read.
@@ -83,7 +85,8 @@ struct QuellixLCopy {
 bool LoadMotorFileData(const QString& path, DriveSetup& setup, QuellixLCopy& copy, Prompts& prompts);
 // The drive axis window's tuning values: the recommended test speeds and the L values.
 bool LoadMotorFileTuning(const QString& path, DriveSetup& setup, QuellixLCopy& copy, Prompts& prompts);
-// The project wizard's.
+// The project wizard's: a number column without a value is refused (told) here, as the wizard
+// takes every one of them into the project.
 bool ReadMotorFile(const QString& path, DriveSetup& setup, Prompts& prompts);
 
 // --- the writer ---

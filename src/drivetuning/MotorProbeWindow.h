@@ -1,40 +1,25 @@
 #pragma once
-// The window of the motor probe: a bold status line and a progress bar, shown without waiting, no
-// close box (the probe closes it).
+// The window of the motor probe: the transfers' progress window, driven by the probe, which alone
+// closes it.
 #include "MotorProbe.h"
-
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
+#include "ProgressWindow.h"
 
 namespace kel {
 
-class MotorProbeWindow : public QDialog, public ProbeNotice {
+class MotorProbeWindow : public ProgressWindow, public ProbeNotice {
     Q_OBJECT
 
 public:
-    explicit MotorProbeWindow(QWidget* parent = nullptr);
+    explicit MotorProbeWindow(QWidget* parent = nullptr) : ProgressWindow(parent) {}
 
     void showNotice() override;
-    void setMessage(const QString& text) override;
+    void setMessage(const QString& text) override { ProgressWindow::setMessage(text); }
     void showBar(int minimum, int maximum) override;
-    void hideBar() override;
-    void setBarValue(int value) override;
-    void closeNotice() override;
+    void hideBar() override { setBarVisible(false); }
+    void setBarValue(int value) override { setValue(value); }
+    void closeNotice() override { finish(); }
 
-    QString message() const;
-    int barValue() const;
-    bool barShown() const;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QLabel* lblMessage1_ = nullptr;
-    QProgressBar* progressBar1_ = nullptr;
-    bool closing_ = false;
+    int barValue() const { return value(); }
 };
 
 }  // namespace kel

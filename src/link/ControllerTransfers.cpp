@@ -305,14 +305,13 @@ void EndDownloadSession(LinePort& line)
     SendCommand(line, TwoDigitUnit(line.state().link.UnitAddress) + QStringLiteral("EX"));
 }
 
-bool BeginUpload(LinePort& line, TransferWindows& windows)
+// The wait window up, the port open, a unit that answers and is idle; the window closed otherwise.
+static bool OpenForTransfer(LinePort& line, WaitNotice& wait)
 {
-    AppState& state = line.state();
-    WaitNotice& wait = windows.wait();
     wait.setMessage(QStringLiteral("Opening comm port..."));
     wait.showWait();
     if (!OpenPortAndCheckUnit(line)) {
-        ShowCommFailedMessage(state);
+        ShowCommFailedMessage(line.state());
         wait.closeWait();
         return false;
     }
@@ -320,11 +319,40 @@ bool BeginUpload(LinePort& line, TransferWindows& windows)
         wait.closeWait();
         return false;
     }
+    return true;
+}
+
+bool BeginUpload(LinePort& line, TransferWindows& windows)
+{
+    WaitNotice& wait = windows.wait();
+    if (!OpenForTransfer(line, wait))
+        return false;
     wait.setMessage(QStringLiteral("Uploading..."));
     return true;
 }
 
 // --- the transfers ---
+
+// The unit's listing into the upload work file; false when the file could not be written.
+static bool CaptureToWorkFile(LinePort& line, WaitNotice& wait, bool& timedOut)
+{
+    AppState& state = line.state();
+    std::unique_ptr<TextOutFile> file = OpenTextFileForWriting(state, UploadWorkFile());
+    if (!file)
+        return false;
+    timedOut = CaptureUpload(line, wait, *file);
+    return CommitCapture(state, *file);
+}
+
+// "unit" or "Keypad": everything there is replaced.
+static bool ConfirmOverwrite(AppState& state, const QString& target)
+{
+    return state.prompts().ask(QString(),
+                               QStringLiteral("Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the ")
+                                   + target + QStringLiteral(".  Do you wish to continue?"),
+                               PromptIcon::Warning, PromptButtons::YesNo)
+        == PromptAnswer::Yes;
+}
 
 void DownloadToUnit(LinePort& line, TransferWindows& windows)
 {
@@ -334,25 +362,12 @@ void DownloadToUnit(LinePort& line, TransferWindows& windows)
     state.comm.TransferStatus = -1;
     if (p.ControllerFamily >= 0)
         return;
-    if (state.prompts().ask(QString(),
-                            QStringLiteral("Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the "
-                                           "unit.  Do you wish to continue?"),
-                            PromptIcon::Warning, PromptButtons::YesNo)
-        != PromptAnswer::Yes)
+    if (!ConfirmOverwrite(state, QStringLiteral("unit")))
         return;
 
     WaitNotice& wait = windows.wait();
-    wait.setMessage(QStringLiteral("Opening comm port..."));
-    wait.showWait();
-    if (!OpenPortAndCheckUnit(line)) {
-        ShowCommFailedMessage(state);
-        wait.closeWait();
+    if (!OpenForTransfer(line, wait))
         return;
-    }
-    if (ConfirmUnitIdle(line) == 0) {
-        wait.closeWait();
-        return;
-    }
     if (!EchoOff(line)) {
         wait.closeWait();
         return;
@@ -431,13 +446,8 @@ void UploadFromUnit(LinePort& line, TransferWindows& windows)
     }
 
     ResetProject(state);
-    std::unique_ptr<TextOutFile> file = OpenTextFileForWriting(state, UploadWorkFile());
-    if (!file) {
-        wait.closeWait();
-        return;
-    }
-    const bool timedOut = CaptureUpload(line, wait, *file);
-    if (!CommitCapture(state, *file)) {
+    bool timedOut = false;
+    if (!CaptureToWorkFile(line, wait, timedOut)) {
         wait.closeWait();
         return;
     }
@@ -457,24 +467,11 @@ void DownloadToKeypad(LinePort& line, TransferWindows& windows)
     AppState& state = line.state();
     if (state.project.ControllerFamily >= 0)
         return;
-    if (state.prompts().ask(QString(),
-                            QStringLiteral("Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the "
-                                           "Keypad.  Do you wish to continue?"),
-                            PromptIcon::Warning, PromptButtons::YesNo)
-        != PromptAnswer::Yes)
+    if (!ConfirmOverwrite(state, QStringLiteral("Keypad")))
         return;
     WaitNotice& wait = windows.wait();
-    wait.setMessage(QStringLiteral("Opening comm port..."));
-    wait.showWait();
-    if (!OpenPortAndCheckUnit(line)) {
-        ShowCommFailedMessage(state);
-        wait.closeWait();
+    if (!OpenForTransfer(line, wait))
         return;
-    }
-    if (ConfirmUnitIdle(line) == 0) {
-        wait.closeWait();
-        return;
-    }
     wait.setMessage(QStringLiteral("Connecting to the Keypad..."));
     wait.setMessage(QStringLiteral("Downloading..."));
     BeginDownloadSession(line);
@@ -499,13 +496,8 @@ void UploadFromKeypad(LinePort& line, TransferWindows& windows)
         return;
     WaitNotice& wait = windows.wait();
     ResetProject(state);
-    std::unique_ptr<TextOutFile> file = OpenTextFileForWriting(state, UploadWorkFile());
-    if (!file) {
-        wait.closeWait();
-        return;
-    }
-    const bool timedOut = CaptureUpload(line, wait, *file);
-    if (!CommitCapture(state, *file)) {
+    bool timedOut = false;
+    if (!CaptureToWorkFile(line, wait, timedOut)) {
         wait.closeWait();
         return;
     }

@@ -20,26 +20,16 @@
 #include "SerialPacketPort.h"
 #include "TransferTargetChoiceDialog.h"
 #include "MenuLayout.h"
-#include "MotorEditorDialog.h"
 #include "MenuState.h"
 #include "ProgramFolder.h"
 #include "ProjectCommands.h"
 #include "ProjectFileName.h"
-#include "PrinterCanvas.h"
 #include "ProjectFileWriter.h"
-#include "ProjectReport.h"
 #include "SerialLink.h"
 #include "SetupWindows.h"
 #include "Prompts.h"
 #include "StartupSequence.h"
-#include "StoredMoveSetupWindow.h"
-#include "DriveCommands.h"
 #include "DriveStatusWindow.h"
-#include "RunMessageDialog.h"
-#include "RunMoveWindow.h"
-#include "JogWindow.h"
-#include "DirectParameterWindow.h"
-#include "FaultHistoryWindow.h"
 #include "WindowPlacement.h"
 #include "WindowSync.h"
 #include "ControllerTypes.h"
@@ -50,7 +40,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
@@ -61,8 +50,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
@@ -85,92 +72,7 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     buildMenus();
     buildToolbar();
     buildStatusBar();
-    // The windows behind the other codes register their actions when they arrive.
-    deferredActions_.on(action::CloseMain, [this] { close(); });
-    deferredActions_.on(action::OpenProject, [this] { OpenProjectDialog(state_, *this); });
-    deferredActions_.on(action::Wizard, [this] { ClickWizard(state_, *this); });
-    deferredActions_.on(action::SelectController, [this] { showControllerTypeSelection(); });
-    deferredActions_.on(action::CommSetupTest, [] { RunDeferredCommSetupTest(); });
-    deferredActions_.on(action::TestConnection, [this] { testConnection(); });
-    deferredActions_.on(action::MotorFile, [this] { editMotorFile(); });
-    deferredActions_.on(action::SendAll, [this] { SendStep(*this); });
-    deferredActions_.on(action::RetrieveAll, [this] { ReceiveStep(*this); });
-    deferredActions_.on(action::SendToKeypad, [this] { SendToKeypad(*this); });
-    deferredActions_.on(action::Flash, [this] { FlashCommand(*this); });
-    deferredActions_.on(action::StatusStartup, [this] {
-        if (DriveStatusWindow* w = driveStatusWindow())
-            w->runStartup();
-    });
-    deferredActions_.on(action::CloseStatus, [this] {
-        if (DriveStatusWindow* w = driveStatusWindow())
-            w->closeDeferred();
-    });
-    deferredActions_.on(action::ZeroPosition, [this] {
-        if (DriveStatusWindow* w = driveStatusWindow())
-            w->lblDisPosition_Click();
-    });
-    deferredActions_.on(action::ResetDrive, [this] { resetTravix(); });
-    deferredActions_.on(action::RunMoveActivate, [this] {
-        if (auto* w = dynamic_cast<RunMoveWindow*>(state_.windows.registry.find(WindowKind::RunMove)))
-            w->Form_Activate();
-    });
-    // A waiting stop goes out even when its window has closed: a motor must not be left running.
-    deferredActions_.on(action::StopMove, [this] {
-        if (auto* w = dynamic_cast<RunMoveWindow*>(state_.windows.registry.find(WindowKind::RunMove)))
-            w->cmdStopMove_Click();
-        else if (PacketPort* port = packetPort())
-            RunStoredMoves(*port, [this](int code) { requests_.defer(code); }).stopMove();
-    });
-    deferredActions_.on(action::JogMenu, [this] { jogMotor(); });
-    deferredActions_.on(action::FaultHistory, [this] {
-        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-            if (auto* w = qobject_cast<FaultHistoryWindow*>(sub->widget())) {
-                mdi_->setActiveSubWindow(sub);
-                w->UpdateFaultWindow();
-            }
-        }
-    });
-    for (int code : {action::DirectSend, action::DirectRetrieve}) {
-        deferredActions_.on(code, [this, code] {
-            for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-                if (auto* w = qobject_cast<DirectParameterWindow*>(sub->widget())) {
-                    mdi_->setActiveSubWindow(sub);
-                    w->cmdSVar_Click(code == action::DirectSend ? 0 : 1);
-                }
-            }
-        });
-    }
-    deferredActions_.on(action::JogUpdate, [this] {
-        if (auto* w = dynamic_cast<JogWindow*>(state_.windows.registry.find(WindowKind::Jog)))
-            w->UpdateFormInfo();
-    });
-    for (int code : {action::JogPressFirst, action::JogPressLast}) {
-        deferredActions_.on(code, [this, code] {
-            if (auto* w = dynamic_cast<JogWindow*>(state_.windows.registry.find(WindowKind::Jog))) {
-                state_.comm.CommBusy = true;
-                w->JogMotor(code - action::JogPressFirst);
-                state_.comm.CommBusy = false;
-            }
-        });
-    }
-    // The stop of a jog goes out even after its window closed.
-    for (int code : {action::JogReleaseFirst, action::JogReleaseLast}) {
-        deferredActions_.on(code, [this] {
-            state_.comm.CommBusy = true;
-            if (auto* w = dynamic_cast<JogWindow*>(state_.windows.registry.find(WindowKind::Jog)))
-                w->StopJog();
-            else if (PacketPort* port = packetPort())
-                SendJogStop(*port);
-            state_.comm.CommBusy = false;
-        });
-    }
-    for (int code = action::RunMoveFirst; code <= action::RunMoveLast; ++code) {
-        deferredActions_.on(code, [this, code] {
-            if (auto* w = dynamic_cast<RunMoveWindow*>(state_.windows.registry.find(WindowKind::RunMove)))
-                w->cmdRunMove_Click(code - action::RunMoveFirst);
-        });
-    }
-
+    registerDeferredActions();
     resize(640, 480);
     CenterForm(*this);
 }
@@ -620,227 +522,6 @@ void MainWindow::updateFormsAfterReceive()
             moves->reload();
 }
 
-DriveStatusWindow* MainWindow::driveStatusWindow() const
-{
-    return dynamic_cast<DriveStatusWindow*>(state_.windows.registry.find(WindowKind::DriveStatus));
-}
-
-void MainWindow::showDriveStatus()
-{
-    if (DriveStatusWindow* w = driveStatusWindow()) {
-        for (QMdiSubWindow* sub : mdi_->subWindowList())
-            if (sub->widget() == w)
-                mdi_->setActiveSubWindow(sub);
-        return;
-    }
-    PacketPort* port = packetPort();
-    if (!port || state_.comm.CommBusy)
-        return;
-    setHourglass(true);
-    const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
-    setHourglass(false);
-    if (target != 0)
-        return;
-    DriveStatusHost host;
-    host.defer = [this](int code) { requests_.defer(code); };
-    host.withdraw = [this](std::vector<int> codes) {
-        for (int code : codes)
-            requests_.withdraw({code});
-    };
-    host.programFolder = ProgramFolder();
-    host.showDirectParameters = [this] { showDirectParameters(); };
-    host.showFaultHistory = [this] { showFaultHistory(); };
-    auto* status = new DriveStatusWindow(state_, *port, std::move(host));
-    // Its fault history goes with it.
-    connect(status, &QObject::destroyed, this, [this] {
-        for (QMdiSubWindow* sub : mdi_->subWindowList())
-            if (qobject_cast<FaultHistoryWindow*>(sub->widget()))
-                sub->close();
-    });
-    showCentredChild(status);
-}
-
-ProjectTransfers MainWindow::projectTransfers()
-{
-    // Send All and Retrieve All are the menu's own commands, whoever implements them.
-    const auto run = [this](const char* name) {
-        if (QAction* a = findAction(QString::fromLatin1(name)))
-            a->trigger();
-    };
-    return {[run] { run("mnuSendAll"); }, [run] { run("mnuRetrieveAll"); }};
-}
-
-bool MainWindow::confirmSentProject(const QString& caption, const QString& abortTitle)
-{
-    if (!HasNotDownloadedMark(state_))
-        return true;
-    {
-        RunMessageDialog notice(caption, projectTransfers(), this);
-        notice.exec();
-    }
-    if (!HasNotDownloadedMark(state_))
-        return true;
-    state_.prompts().tell(abortTitle,
-                          QStringLiteral("The setup has not been sent or retrieved from the drive successfully. Please "
-                                         "check the hardware connection and comm port and click the corresponding "
-                                         "menu item to re-launch the process."),
-                          PromptIcon::Critical);
-    return false;
-}
-
-void MainWindow::resumeStatusPolling(std::int16_t suspended)
-{
-    if (!suspended)
-        return;
-    if (auto* status = dynamic_cast<StatusPolling*>(state_.windows.registry.find(WindowKind::DriveStatus)))
-        status->setPollButtonEnabled(true);
-}
-
-void MainWindow::runStoredMoves()
-{
-    const std::int16_t family = state_.project.ControllerFamily;
-    if (family != kFamilyTravix && family >= 0)
-        return;  // the command-language run window is the program editor's
-    if (RegisteredWindow* open = state_.windows.registry.find(WindowKind::RunMove)) {
-        for (QMdiSubWindow* sub : mdi_->subWindowList())
-            if (sub->widget() == dynamic_cast<QWidget*>(open))
-                mdi_->setActiveSubWindow(sub);
-        return;
-    }
-    PacketPort* port = packetPort();
-    if (!port || state_.comm.CommBusy)
-        return;
-    setHourglass(true);
-    const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
-    setHourglass(false);
-    if (target != 0)
-        return;
-    resumeStatusPolling(SuspendStatusPolling(state_));
-    if (!confirmSentProject(QStringLiteral("Run Stored Move"), QStringLiteral("Run Program Aborted")))
-        return;
-    auto* w = new RunMoveWindow(
-        state_, *port, [this](int code) { requests_.defer(code); },
-        [this](std::vector<int> codes) {
-            for (int code : codes)
-                requests_.withdraw({code});
-        });
-    showCentredChild(w);
-    if (!w->bDeactivated())
-        w->Form_Activate();
-}
-
-void MainWindow::showFaultHistory()
-{
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-        if (qobject_cast<FaultHistoryWindow*>(sub->widget())) {
-            mdi_->setActiveSubWindow(sub);
-            return;
-        }
-    }
-    PacketPort* port = packetPort();
-    if (!port)
-        return;
-    auto* w = new FaultHistoryWindow(
-        *port, [this](int code) { requests_.defer(code); },
-        [this](std::vector<int> codes) {
-            for (int code : codes)
-                requests_.withdraw({code});
-        });
-    showCentredChild(w);
-    w->UpdateFaultWindow();
-}
-
-void MainWindow::showDirectParameters()
-{
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-        if (qobject_cast<DirectParameterWindow*>(sub->widget())) {
-            mdi_->setActiveSubWindow(sub);
-            return;
-        }
-    }
-    PacketPort* port = packetPort();
-    if (!port)
-        return;
-    auto* w = new DirectParameterWindow(
-        *port, [this](int code) { requests_.defer(code); },
-        [this](std::vector<int> codes) {
-            for (int code : codes)
-                requests_.withdraw({code});
-        });
-    showCentredChild(w);
-    // Only its own Close button closes it.
-    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-}
-
-void MainWindow::jogMotor()
-{
-    if (RegisteredWindow* open = state_.windows.registry.find(WindowKind::Jog)) {
-        for (QMdiSubWindow* sub : mdi_->subWindowList())
-            if (sub->widget() == dynamic_cast<QWidget*>(open))
-                mdi_->setActiveSubWindow(sub);
-        return;
-    }
-    PacketPort* port = packetPort();
-    if (!port)
-        return;
-    resumeStatusPolling(SuspendStatusPolling(state_));
-    if (state_.comm.CommBusy) {
-        requests_.defer(action::JogMenu);
-        return;
-    }
-    if (CheckConnectedTarget(*port, target::Drive) != 0)
-        return;
-    if (!confirmSentProject(QStringLiteral("Run Jog"), QStringLiteral("Run Jog Aborted")))
-        return;
-    auto* w = new JogWindow(
-        state_, *port, [this](int code) { requests_.defer(code); },
-        [this](std::vector<int> codes) {
-            for (int code : codes)
-                requests_.withdraw({code});
-        },
-        [this]() -> QTimer* {
-            DriveStatusWindow* status = driveStatusWindow();
-            return status ? status->statusTimer() : nullptr;
-        });
-    showCentredChild(w);
-    w->UpdateFormInfo();
-}
-
-void MainWindow::resetTravix()
-{
-    PacketPort* port = packetPort();
-    if (!port)
-        return;
-    // A busy link reads no status: the reset defers itself.
-    if (state_.comm.CommBusy) {
-        ResetDrive(*port, [this](int code) { requests_.defer(code); });
-        return;
-    }
-    setHourglass(true);
-    if (CheckConnectedTarget(*port, target::Drive) == 0)
-        ResetDrive(*port, [this](int code) { requests_.defer(code); });
-    setHourglass(false);
-}
-
-void MainWindow::editStoredMoves()
-{
-    // The program editor of the command-language controllers shares this command.
-    const std::int16_t family = state_.project.ControllerFamily;
-    if (family != kFamilyTravix && family >= 0)
-        return;
-    if (state_.windows.registry.isOpen(WindowKind::Program)) {
-        for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-            if (qobject_cast<StoredMoveSetupWindow*>(sub->widget())) {
-                mdi_->setActiveSubWindow(sub);
-                return;
-            }
-        }
-        return;
-    }
-    showCentredChild(new StoredMoveSetupWindow(state_));
-}
-
 void MainWindow::setNotDownloadedMark(bool mark)
 {
     SetNotDownloadedMark(state_, mark);
@@ -856,8 +537,7 @@ void MainWindow::showCommPortSetup()
 {
     if (!link_)
         return;
-    CommPortSetupDialog d(
-        *link_, *echo_, [this](int code) { requests_.defer(code); }, this);
+    CommPortSetupDialog d(*link_, *echo_, deferFunction(), this);
     d.exec();
 }
 
@@ -880,8 +560,7 @@ void MainWindow::setHourglass(bool on)
 void MainWindow::testConnection()
 {
     if (link_)
-        TestConnectionCommand(
-            *link_, [this](int code) { requests_.defer(code); }, [this](bool on) { setHourglass(on); });
+        TestConnectionCommand(*link_, deferFunction(), [this](bool on) { setHourglass(on); });
 }
 
 void MainWindow::showTerminal()
@@ -976,22 +655,6 @@ void MainWindow::captionChanged(const QString& caption)
     setWindowTitle(caption);
 }
 
-void MainWindow::editMotorFile()
-{
-    // The drive axis window, once it exists, runs its own Edit Motor while it is open.
-    if (state_.comm.CommBusy) {
-        requests_.defer(action::MotorFile);
-        return;
-    }
-    // The deferred requests wait while the editor is open; the menu takes no motor name from it.
-    state_.comm.CommBusy = true;
-    {
-        MotorEditorDialog editor(state_.drive.setup, state_.prompts(), ProgramFolder(), this);
-        editor.exec();
-    }
-    state_.comm.CommBusy = false;
-}
-
 void MainWindow::deferRequest(int code)
 {
     requests_.defer(code);
@@ -1007,95 +670,6 @@ void MainWindow::unloadOpenForms()
         if (w != this && w->isVisible() && !w->isModal())
             w->close();
     }
-}
-
-// ---- common dialogs -------------------------------------------------------------------------
-
-QString MainWindow::askOpenFileName()
-{
-    if (openFileDialog)
-        return openFileDialog();
-    QFileDialog d(this, QStringLiteral("Open File"), QString(), QStringLiteral("Kel files (*.kel *.KEL)"));
-    d.setAcceptMode(QFileDialog::AcceptOpen);
-    d.setFileMode(QFileDialog::ExistingFile);  // no default suffix: a typed name is the file's name
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
-        return {};
-    return d.selectedFiles().first();
-}
-
-QString MainWindow::askSaveFileName(const QString& initialName)
-{
-    if (saveFileDialog)
-        return saveFileDialog(initialName);
-    QFileDialog d(this, QStringLiteral("Save File As"), QString(), QStringLiteral("Kel files (*.kel *.KEL)"));
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setFileMode(QFileDialog::AnyFile);
-    d.setDefaultSuffix(QStringLiteral("kel"));
-    d.selectFile(initialName);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
-        return {};
-    return d.selectedFiles().first();
-}
-
-QPrinter& MainWindow::printer()
-{
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
-}
-
-bool MainWindow::askPrint()
-{
-    QPrintDialog d(&printer(), this);
-    d.setWindowTitle(QStringLiteral("Print"));
-    // No page numbers or selection; printing to a PDF file is offered whatever printers there are
-    // (with none installed the dialog would offer nothing).
-    d.setOptions(QAbstractPrintDialog::PrintToFile);
-    return d.exec() == QDialog::Accepted;
-}
-
-void MainWindow::printerSetup()
-{
-    QPageSetupDialog d(&printer(), this);
-    d.setWindowTitle(QStringLiteral("Print Setup"));
-    d.exec();
-}
-
-void MainWindow::printProject()
-{
-    auto canvas = std::make_unique<PrinterCanvas>(printer());
-    if (!canvas->isActive()) {
-        canvas.reset();
-        state_.prompts().tell(QString(), PrintStartFailureText(printer()), PromptIcon::Warning);
-        // A printer whose job did not begin refuses every later setting: start afresh.
-        printer_.reset();
-        return;
-    }
-    ReportOptions options;
-    if (IsTravixType(state_.project.ControllerType)) {
-        if (RegisteredWindow* w = state_.windows.registry.find(WindowKind::Program)) {
-            w->writeBack();
-            if (auto* moves = dynamic_cast<StoredMoveSetupWindow*>(w))
-                moves->UpdateMoveProfile();
-        }
-    } else if (const RegisteredWindow* editor = state_.windows.registry.find(WindowKind::Program)) {
-        options.ProgramWindowOpen = true;
-        options.EditorText = editor->shownText();
-    }
-    WaitNotice* wait = linkWindows_ ? static_cast<WaitNotice*>(&linkWindows_->wait()) : nullptr;
-    options.status = [wait](const QString& text) {
-        if (!wait)
-            return;
-        wait->setMessage(text);
-        if (!wait->isWaitShown())
-            wait->showWait();
-    };
-    setEnabled(false);
-    PrintProject(state_, *canvas, options);
-    if (wait)
-        wait->closeWait();
-    setEnabled(true);
-    updateMenu();
 }
 
 // ---- window events --------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QActionGroup;
@@ -132,6 +133,23 @@ protected:
 
 private:
     void buildMenus();
+    // The handlers of the deferred codes this window runs itself or hands to its child windows.
+    void registerDeferredActions();
+    // The first child window `match` accepts, or none.
+    QWidget* findChildWhere(const std::function<bool(QWidget*)>& match) const;
+    template <class W> W* childOf() const
+    {
+        return qobject_cast<W*>(findChildWhere([](QWidget* w) { return qobject_cast<W*>(w) != nullptr; }));
+    }
+    template <class W> W* registered(WindowKind kind) const
+    {
+        return dynamic_cast<W*>(state_.windows.registry.find(kind));
+    }
+    // Brings the child window of `widget` to the front; false when it has none.
+    bool raiseChild(const QWidget* widget);
+    // What the child windows get to defer and withdraw requests with.
+    std::function<void(int)> deferFunction();
+    std::function<void(std::vector<int>)> withdrawFunction();
     void buildToolbar();
     void buildStatusBar();
     void onFileItem(int index);

@@ -2,6 +2,7 @@
 
 #include "IntInputField.h"
 #include "ProgramFolder.h"
+#include "TravixWizardPages.h"
 #include "WizardMapWidget.h"
 
 #include <QButtonGroup>
@@ -87,7 +88,12 @@ WizardDialog::WizardDialog(AppState& state, QWidget* parent, std::function<void(
     render();
 }
 
-WizardDialog::~WizardDialog() = default;
+WizardDialog::~WizardDialog()
+{
+    // Hiding moves the focus out of a field; nothing may act on that while the window goes.
+    rendering_ = true;
+    hide();
+}
 
 QPixmap WizardDialog::picture(int number) const
 {
@@ -304,9 +310,17 @@ void WizardDialog::buildPages()
         connect(b, &QPushButton::clicked, this, act([this, i] { model_->flow.viewAxis(i); }));
     }
 
-    // The Travix pages are shown by the Travix page windows when they are plugged in.
-    for (int step : {22, 23, 25, 27})
-        label(page(step), QString(), 0, 0, 10);
+    // The Travix pages.
+    travix_ = new TravixWizardPages(
+        m, {page(22), page(23), page(25), page(27)},
+        [this](std::function<void()> f) {
+            if (rendering_)
+                return;
+            pull();
+            f();
+            render();
+        },
+        [this](int number) { return picture(number); }, this);
 
     // The navigation strip.
     const char* captions[] = {"", "Cancel", "< &Back", "&Next >", "&Finish"};
@@ -336,6 +350,8 @@ void WizardDialog::pull()
 WizardExit WizardDialog::cmdNav_Click(int index)
 {
     pull();
+    if (index != 1)
+        travix_->takeTyped();
     const WizardExit exit = model_->flow.navigate(index);
     render();
     if (exit != WizardExit::None) {
@@ -422,6 +438,8 @@ void WizardDialog::render()
         cboMechPN_->setEditText(c.mech.partText);
     }
     imgMech_->setPixmap(picture(c.mech.picture));
+
+    travix_->render();
 
     txtFinish_->setPlainText(f.summaryText());
     for (int i = 0; i < 4; ++i)

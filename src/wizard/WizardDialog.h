@@ -22,6 +22,7 @@ class QWidget;
 namespace kel {
 
 class IntInputField;
+class TravixWizardPages;
 class WizardMapWidget;
 
 // The project builder page (frmTravixFinish) that Accept of a Travix project hands over to. It
@@ -53,6 +54,7 @@ public:
     ~WizardDialog() override;
 
     WizardModel& model() { return *model_; }
+    TravixWizardPages& travixPages() { return *travix_; }
     // cmdNav_Click; the exit it caused (the dialog is done on Cancel, Finish or Accept).
     WizardExit cmdNav_Click(int index);
     WizardExit lastExit() const { return exit_; }
@@ -106,6 +108,8 @@ private:
     QListWidget* lstMech_ = nullptr;
     QComboBox* cboMechPN_ = nullptr;
     QLabel* imgMech_ = nullptr;
+    // Travix pages.
+    TravixWizardPages* travix_ = nullptr;
     // Summary.
     QPlainTextEdit* txtFinish_ = nullptr;
     std::array<QPushButton*, 4> cmdFinishAxis_{};

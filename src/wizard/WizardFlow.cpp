@@ -451,7 +451,8 @@ void WizardFlow::nextStep()
         to = 27;
         break;
     case 23:
-        pages_.leaveMotorPage();
+        if (!pages_.leaveMotorPage())
+            return;
         to = 25;
         break;
     case 25:

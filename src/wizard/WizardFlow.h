@@ -95,7 +95,9 @@ public:
     virtual void selectMainMotorSeries() {}
     // Travix pages.
     virtual void loadTravixMotorList() {}
-    virtual void leaveMotorPage() {}       // ReadMotorFile, ReselectMechSystem, command type, resolution
+    // ReadMotorFile, ReselectMechSystem, command type, resolution; false: the motor file could not
+    // be read (the user was told) and the page stays.
+    virtual bool leaveMotorPage() { return true; }
     virtual void leaveMechanicsPage() {}   // MechSystemInertia from the system inertia box
     virtual void leaveResolutionPage() {}  // LoadWIODefinitions
     // The main window's status bar for a family ("Kel", and for Travix the type's panel text).
@@ -159,9 +161,15 @@ public:
     int iMechPartRow = 0;
     int iMechExtRow = 0;
     bool SetupDownloaded = false;
-    // The test speeds as the motor file gave them; the commit scales from these, so a second
-    // Accept does not scale the speeds again.
+    // The Travix motor file (sMotorFilePath) and whether it lies in a user-motor folder: -1 yes,
+    // 0 no (the library's own SpecialMotor column counts 1).
+    QString sMotorFilePath;
+    std::int16_t WizardSpecialMotor = 0;
+    // The test speeds and the two gains as the motor file gave them; the commit and the summary
+    // scale from these, so a second Accept or summary does not scale them again.
     std::array<double, 3> MotorFileTestSpeeds{};
+    double MotorFileSmoothingGain = 0;
+    double MotorFileAntiResGainA = 0;
     bool MotorFileRead = false;
 
     AppState& state() { return state_; }

@@ -2,6 +2,9 @@
 // The whole wizard without widgets: the flow and the page models it asks. The window holds one
 // and mirrors it after every user action; tests drive it directly.
 #include "ControllerPageModel.h"
+#include "TravixMechanicsPage.h"
+#include "TravixMotorPage.h"
+#include "TravixResolutionPage.h"
 #include "WizardFlow.h"
 
 #include <functional>
@@ -14,11 +17,21 @@ public:
 
     WizardFlow flow;
     ControllerPageModel controller;
+    TravixMotorPage travixMotor;
+    TravixMechanicsPage travixMechanics;
+    TravixResolutionPage travixResolution;
+    TravixIoPage travixIo;
 
     void readControls() override;
     void loadControls() override;
     void addSummaryLines() override;
     bool linearMotorSelected() const override { return controller.optLMotor; }
+    void loadTravixMotorList() override { travixMotor.LoadMotorList(); }
+    bool leaveMotorPage() override;
+    void leaveMechanicsPage() override { travixMechanics.leave(); }
+    void leaveResolutionPage() override { travixIo.LoadWIODefinitions(); }
+    // The texts of the Travix pages that the summary shows.
+    TravixSummaryTexts travixSummaryTexts() const;
     void showStatusBar(std::int16_t family, const QString& typePanel) override
     {
         if (statusBar)

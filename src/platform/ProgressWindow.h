@@ -20,6 +20,8 @@ public:
     void setRange(int minimum, int maximum);
     void setValue(int value);
     int value() const;
+    void setBarVisible(bool visible);
+    bool barShown() const;
     // Closes the window (the only way it closes).
     void finish();
 

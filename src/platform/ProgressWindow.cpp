@@ -67,6 +67,16 @@ int ProgressWindow::value() const
     return progressBar1_->value();
 }
 
+void ProgressWindow::setBarVisible(bool visible)
+{
+    progressBar1_->setVisible(visible);
+}
+
+bool ProgressWindow::barShown() const
+{
+    return !progressBar1_->isHidden();
+}
+
 void ProgressWindow::finish()
 {
     finishing_ = true;

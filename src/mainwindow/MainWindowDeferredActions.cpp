@@ -1,0 +1,103 @@
+// The deferred codes: each runs once the link is free, on the window that asked for it. A code
+// whose window has closed does nothing, except the stops, which must reach a running motor.
+#include "MainWindow.h"
+
+#include "DirectParameterWindow.h"
+#include "DriveCommands.h"
+#include "DriveStatusWindow.h"
+#include "FaultHistoryWindow.h"
+#include "JogWindow.h"
+#include "CommPortSetupDialog.h"
+#include "ProjectCommands.h"
+#include "RunMoveWindow.h"
+#include "RunStoredMoves.h"
+#include "JogControl.h"
+
+namespace kel {
+
+void MainWindow::registerDeferredActions()
+{
+    deferredActions_.on(action::CloseMain, [this] { close(); });
+    deferredActions_.on(action::OpenProject, [this] { OpenProjectDialog(state_, *this); });
+    deferredActions_.on(action::Wizard, [this] { ClickWizard(state_, *this); });
+    deferredActions_.on(action::SelectController, [this] { showControllerTypeSelection(); });
+    deferredActions_.on(action::CommSetupTest, [] { RunDeferredCommSetupTest(); });
+    deferredActions_.on(action::TestConnection, [this] { testConnection(); });
+    deferredActions_.on(action::MotorFile, [this] { editMotorFile(); });
+    deferredActions_.on(action::SendAll, [this] { SendStep(*this); });
+    deferredActions_.on(action::RetrieveAll, [this] { ReceiveStep(*this); });
+    deferredActions_.on(action::SendToKeypad, [this] { SendToKeypad(*this); });
+    deferredActions_.on(action::Flash, [this] { FlashCommand(*this); });
+
+    deferredActions_.on(action::StatusStartup, [this] {
+        if (DriveStatusWindow* w = driveStatusWindow())
+            w->runStartup();
+    });
+    deferredActions_.on(action::CloseStatus, [this] {
+        if (DriveStatusWindow* w = driveStatusWindow())
+            w->closeDeferred();
+    });
+    deferredActions_.on(action::ZeroPosition, [this] {
+        if (DriveStatusWindow* w = driveStatusWindow())
+            w->lblDisPosition_Click();
+    });
+    deferredActions_.on(action::ResetDrive, [this] { resetTravix(); });
+    deferredActions_.on(action::FaultHistory, [this] {
+        if (auto* w = childOf<FaultHistoryWindow>()) {
+            raiseChild(w);
+            w->UpdateFaultWindow();
+        }
+    });
+    for (int code : {action::DirectSend, action::DirectRetrieve}) {
+        deferredActions_.on(code, [this, code] {
+            if (auto* w = childOf<DirectParameterWindow>()) {
+                raiseChild(w);
+                w->cmdSVar_Click(code == action::DirectSend ? 0 : 1);
+            }
+        });
+    }
+
+    deferredActions_.on(action::RunMoveActivate, [this] {
+        if (auto* w = registered<RunMoveWindow>(WindowKind::RunMove))
+            w->Form_Activate();
+    });
+    for (int code = action::RunMoveFirst; code <= action::RunMoveLast; ++code) {
+        deferredActions_.on(code, [this, code] {
+            if (auto* w = registered<RunMoveWindow>(WindowKind::RunMove))
+                w->cmdRunMove_Click(code - action::RunMoveFirst);
+        });
+    }
+    deferredActions_.on(action::StopMove, [this] {
+        if (auto* w = registered<RunMoveWindow>(WindowKind::RunMove))
+            w->cmdStopMove_Click();
+        else if (PacketPort* port = packetPort())
+            RunStoredMoves(*port, deferFunction()).stopMove();
+    });
+
+    deferredActions_.on(action::JogMenu, [this] { jogMotor(); });
+    deferredActions_.on(action::JogUpdate, [this] {
+        if (auto* w = registered<JogWindow>(WindowKind::Jog))
+            w->UpdateFormInfo();
+    });
+    for (int code : {action::JogPressFirst, action::JogPressLast}) {
+        deferredActions_.on(code, [this, code] {
+            if (auto* w = registered<JogWindow>(WindowKind::Jog)) {
+                state_.comm.CommBusy = true;
+                w->JogMotor(code - action::JogPressFirst);
+                state_.comm.CommBusy = false;
+            }
+        });
+    }
+    for (int code : {action::JogReleaseFirst, action::JogReleaseLast}) {
+        deferredActions_.on(code, [this] {
+            state_.comm.CommBusy = true;
+            if (auto* w = registered<JogWindow>(WindowKind::Jog))
+                w->StopJog();
+            else if (PacketPort* port = packetPort())
+                SendJogStop(*port);
+            state_.comm.CommBusy = false;
+        });
+    }
+}
+
+}  // namespace kel

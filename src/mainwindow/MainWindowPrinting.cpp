@@ -1,0 +1,105 @@
+// The common file and print dialogs and the printing of the project.
+#include "MainWindow.h"
+
+#include "ControllerTypes.h"
+#include "PrinterCanvas.h"
+#include "ProjectReport.h"
+#include "QtLinkWindow.h"
+#include "StoredMoveSetupWindow.h"
+#include "WaitWindow.h"
+
+#include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace kel {
+
+QString MainWindow::askOpenFileName()
+{
+    if (openFileDialog)
+        return openFileDialog();
+    QFileDialog d(this, QStringLiteral("Open File"), QString(), QStringLiteral("Kel files (*.kel *.KEL)"));
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);  // no default suffix: a typed name is the file's name
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return d.selectedFiles().first();
+}
+
+QString MainWindow::askSaveFileName(const QString& initialName)
+{
+    if (saveFileDialog)
+        return saveFileDialog(initialName);
+    QFileDialog d(this, QStringLiteral("Save File As"), QString(), QStringLiteral("Kel files (*.kel *.KEL)"));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setDefaultSuffix(QStringLiteral("kel"));
+    d.selectFile(initialName);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return d.selectedFiles().first();
+}
+
+QPrinter& MainWindow::printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+bool MainWindow::askPrint()
+{
+    QPrintDialog d(&printer(), this);
+    d.setWindowTitle(QStringLiteral("Print"));
+    // No page numbers or selection; printing to a PDF file is offered whatever printers there are
+    // (with none installed the dialog would offer nothing).
+    d.setOptions(QAbstractPrintDialog::PrintToFile);
+    return d.exec() == QDialog::Accepted;
+}
+
+void MainWindow::printerSetup()
+{
+    QPageSetupDialog d(&printer(), this);
+    d.setWindowTitle(QStringLiteral("Print Setup"));
+    d.exec();
+}
+
+void MainWindow::printProject()
+{
+    auto canvas = std::make_unique<PrinterCanvas>(printer());
+    if (!canvas->isActive()) {
+        canvas.reset();
+        state_.prompts().tell(QString(), PrintStartFailureText(printer()), PromptIcon::Warning);
+        // A printer whose job did not begin refuses every later setting: start afresh.
+        printer_.reset();
+        return;
+    }
+    ReportOptions options;
+    if (IsTravixType(state_.project.ControllerType)) {
+        if (RegisteredWindow* w = state_.windows.registry.find(WindowKind::Program)) {
+            w->writeBack();
+            if (auto* moves = dynamic_cast<StoredMoveSetupWindow*>(w))
+                moves->UpdateMoveProfile();
+        }
+    } else if (const RegisteredWindow* editor = state_.windows.registry.find(WindowKind::Program)) {
+        options.ProgramWindowOpen = true;
+        options.EditorText = editor->shownText();
+    }
+    WaitNotice* wait = linkWindows_ ? static_cast<WaitNotice*>(&linkWindows_->wait()) : nullptr;
+    options.status = [wait](const QString& text) {
+        if (!wait)
+            return;
+        wait->setMessage(text);
+        if (!wait->isWaitShown())
+            wait->showWait();
+    };
+    setEnabled(false);
+    PrintProject(state_, *canvas, options);
+    if (wait)
+        wait->closeWait();
+    setEnabled(true);
+    updateMenu();
+}
+
+}  // namespace kel
