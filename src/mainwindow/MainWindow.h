@@ -77,6 +77,12 @@ public:
     QTimer& timer1() { return timer1_; }
     QString statusText() const;
 
+    // The tuning windows of Project Update and of the project builder, modal: frmSetupOffset (the
+    // Quellix values of a maker's motor) and frmWaveformAdjust. Each sets or clears UpdateStepOk
+    // as it ends. False when there is no link to show them on (nothing shown).
+    bool showQuellixValues(QWidget* parent = nullptr);
+    bool showWaveformTuning(QWidget* parent = nullptr);
+
     // MainCommands
     void updateMenu() override;
     void prepareForDownload() override;

@@ -3,12 +3,11 @@
 #include "DriveFixture.h"
 #include "QuellixExchange.h"
 #include "QuellixValueDialog.h"
+#include "WidgetTestSupport.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace kel;
 using namespace kel::test;
@@ -199,10 +198,7 @@ TEST_F(QuellixValueScreen, AFailedSendClosesAndClearsTheResult)
     dialog.reset();
     state.drive.UpdateStepOk = true;
     drive->SetFault(DriveFault::Silent);
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QuellixValueDialog*>(QApplication::activeModalWidget()))
-            d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-    });
+    WhenModalShows([](QWidget& dialog) { Child<QPushButton>(dialog, "cmdOK")->click(); });
     EXPECT_FALSE(RunQuellixValues(*port, nullptr));
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().text, "Failed to Send Quellix #2 due to No Response.");

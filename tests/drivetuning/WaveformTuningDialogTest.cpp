@@ -2,15 +2,14 @@
 // slider steps and releases, Enter in a value box, Run Test, and a close while a test runs.
 #include "DriveFixture.h"
 #include "WaveformTuningDialog.h"
+#include "WidgetTestSupport.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 
 using namespace kel;
 using namespace kel::test;
@@ -209,17 +208,8 @@ TEST_F(WaveformScreen, EveryCloseStopsARunningTest)
 
 TEST_F(WaveformScreen, RunFromTheCallers)
 {
-    // Finished as soon as it shows (the reads before it run events of their own): UpdateStepOk
-    // stays set.
-    QTimer finish;
-    finish.setInterval(10);
-    QObject::connect(&finish, &QTimer::timeout, [&finish] {
-        if (auto* d = qobject_cast<WaveformTuningDialog*>(QApplication::activeModalWidget())) {
-            finish.stop();
-            d->findChild<QPushButton*>(QStringLiteral("cmdWWfmClose"))->click();
-        }
-    });
-    finish.start();
+    // Finished as soon as it shows: UpdateStepOk stays set.
+    WhenModalShows([](QWidget& dialog) { Child<QPushButton>(dialog, "cmdWWfmClose")->click(); });
     EXPECT_TRUE(RunWaveformTuning(*port, nullptr));
     EXPECT_TRUE(prompts.shown.empty());
 
