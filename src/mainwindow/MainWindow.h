@@ -80,8 +80,8 @@ public:
     // The tuning windows of Project Update and of the project builder, modal: frmSetupOffset (the
     // Quellix values of a maker's motor) and frmWaveformAdjust. Each sets or clears UpdateStepOk
     // as it ends. False when there is no link to show them on (nothing shown).
-    bool showQuellixValues(QWidget* parent = nullptr);
-    bool showWaveformTuning(QWidget* parent = nullptr);
+    bool runQuellixValueDialog(QWidget* parent = nullptr);
+    bool runWaveformTuningDialog(QWidget* parent = nullptr);
 
     // MainCommands
     void updateMenu() override;

@@ -6,7 +6,7 @@
 
 namespace kel {
 
-bool MainWindow::showQuellixValues(QWidget* parent)
+bool MainWindow::runQuellixValueDialog(QWidget* parent)
 {
     PacketPort* port = packetPort();
     if (!port)
@@ -15,7 +15,7 @@ bool MainWindow::showQuellixValues(QWidget* parent)
     return true;
 }
 
-bool MainWindow::showWaveformTuning(QWidget* parent)
+bool MainWindow::runWaveformTuningDialog(QWidget* parent)
 {
     PacketPort* port = packetPort();
     if (!port)

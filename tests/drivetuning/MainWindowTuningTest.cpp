@@ -37,8 +37,8 @@ protected:
 
 TEST_F(MainWindowTuning, NothingShowsWithoutALink)
 {
-    EXPECT_FALSE(window->showQuellixValues());
-    EXPECT_FALSE(window->showWaveformTuning());
+    EXPECT_FALSE(window->runQuellixValueDialog());
+    EXPECT_FALSE(window->runWaveformTuningDialog());
     EXPECT_TRUE(drive->Received().isEmpty());
 }
 
@@ -51,7 +51,7 @@ TEST_F(MainWindowTuning, TheQuellixValuesGoOutOverTheMainWindowsPort)
         parent = dialog.parentWidget();
         Child<QPushButton>(dialog, "cmdOK")->click();
     });
-    EXPECT_TRUE(window->showQuellixValues());
+    EXPECT_TRUE(window->runQuellixValueDialog());
     EXPECT_EQ(parent, window.get());
     EXPECT_EQ(WireBytes(16).toHex(' '), (Packet({1, 40, 7, 0, 0, 0}) + Packet({1, 35, 0, 0, 9, 0})).toHex(' '));
     EXPECT_TRUE(state.drive.UpdateStepOk);
@@ -62,7 +62,7 @@ TEST_F(MainWindowTuning, TheWaveformWindowReadsAndSetsTheResult)
     window->attachLink(*link);
     state.drive.UpdateStepOk = false;
     WhenModalShows([](QWidget& dialog) { Child<QPushButton>(dialog, "cmdWWfmClose")->click(); });
-    EXPECT_TRUE(window->showWaveformTuning());
+    EXPECT_TRUE(window->runWaveformTuningDialog());
     EXPECT_TRUE(state.drive.UpdateStepOk);
     EXPECT_EQ(ReadObjects(), (std::vector<int>{28, 29, 40, 35}));
 }
