@@ -1,6 +1,7 @@
 // Whole-project transfers against the simulated units over a pty: Send All and Retrieve All of the
 // largest command-language project (every setup entry, 400 programs of 150 characters) and of a
-// full drive project with its seven stored moves.
+// full drive project with its seven stored moves, and the project builder's Send All of a new
+// Travix project (the status, the disable object and the parameter chain).
 //
 // Counters: cpu_s is the CPU the program's thread spent on one transfer; pauses_s the time the
 // Parts' own pauses took (the waits that ran out quietly: the 1 s pauses around the model query,
@@ -21,6 +22,7 @@
 #include "SerialLink.h"
 #include "SendLog.h"
 #include "SerialPacketPort.h"
+#include "TravixBuilder.h"
 
 #include <QTemporaryDir>
 
@@ -227,6 +229,43 @@ void BM_SendAllDrive(benchmark::State& s)
     b.Report(s, wall, cpu, paused, static_cast<int>(packets));
 }
 BENCHMARK(BM_SendAllDrive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The builder's download window, shown nowhere.
+struct NoDownloadView : BuilderDownloadView {
+    void setStatus(const QString&) override {}
+    void setBarRange(int, int) override {}
+    void setProgressValue(int) override {}
+};
+
+void BM_BuilderSendAll(benchmark::State& s)
+{
+    sim::DriveSim drive{1};
+    drive.Start();
+    TransferBench b(drive.SlavePath(), kFamilyTravix, QStringLiteral("19200"));
+    MakeFullDriveProject(b.state);
+    b.state.project.ControllerType = QStringLiteral("Travix");
+    SerialPacketPort port(*b.link);
+    NoDownloadView view;
+    double wall = 0, cpu = 0, paused = 0;
+    std::size_t packets = 0;
+    for (auto _ : s) {
+        drive.ClearRequests();
+        drive.SetValue(drive_object::DriveDisable, 0);
+        b.clock.Reset();
+        const double before = ThreadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        const BuilderSend sent = SendBuilderSetup(port, view);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += ThreadCpuSeconds() - before;
+        paused += b.clock.PausedSeconds();
+        packets = drive.Requests().size();
+        if (sent != BuilderSend::Sent)
+            s.SkipWithError("the builder's Send All failed");
+    }
+    b.Report(s, wall, cpu, paused, static_cast<int>(packets));
+    s.counters["host_ms"] = (wall - paused) / static_cast<double>(s.iterations()) * 1e3;
+}
+BENCHMARK(BM_BuilderSendAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // The packet log of a drive Send All alone: 25 lines written and the file committed (the commit
 // waits for the disk), so the time per packet of a Send All can be told from the log's.

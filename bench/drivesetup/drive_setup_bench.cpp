@@ -1,7 +1,10 @@
 // The motor library and the drive setup windows against their time limits: a walk of a large
 // library, one motor file read, the motor editor opening on the shipped library, one choice in
-// the mechanical system setup, the drive I/O window opening.
+// the mechanical system setup, the drive I/O window opening, the drive axis window opening on a
+// motor with a file, and entering its Quellix page against the simulated drive.
 #include "AppState.h"
+#include "DriveAxisSetupWindow.h"
+#include "TabWidgetPages.h"
 #include "DriveIoSetupWindow.h"
 #include "MechanicsSetup.h"
 #include "MotorEditorDialog.h"
@@ -14,10 +17,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+
+#ifdef KEL_BENCH_SIM
+#include "BenchSupport.h"
+#include "DriveSim.h"
+#include "SerialLink.h"
+#include "SerialPacketPort.h"
+#endif
 
 namespace {
 
@@ -109,6 +120,62 @@ void DriveIoWindowOpens(benchmark::State& state)
     }
 }
 BENCHMARK(DriveIoWindowOpens)->Unit(benchmark::kMillisecond);
+
+// The drive axis window built, filled from a project whose motor has a file (the library walk
+// and the file read included) and shown (under 50 ms).
+void DriveAxisWindowOpens(benchmark::State& state)
+{
+    kel::AppState app;
+    kel::QuietPrompts prompts;
+    app.setPrompts(&prompts);
+    kel::FillDriveParamTable(app.drive);
+    kel::SetTravixDefaults(app.drive);
+    app.drive.setup.MotorName = QStringLiteral("K23M120");
+    kel::DriveAxisHost host;
+    host.programFolder = kProgramFolder;
+    for (auto _ : state) {
+        kel::DriveAxisSetupWindow window(app, nullptr, host);
+        window.show();
+        if (window.motorListIndex() < 0 || !app.windows.registry.isOpen(kel::WindowKind::Axis))
+            state.SkipWithError("the motor was not found or the window did not register");
+    }
+}
+BENCHMARK(DriveAxisWindowOpens)->Unit(benchmark::kMillisecond);
+
+#ifdef KEL_BENCH_SIM
+// Entering the Quellix page: the question (answered at once), the status read and the four
+// component reads against the simulated drive on a pty. Host time is the CPU column (under
+// 5 ms); the real time includes the drive's answers on the line.
+void QuellixPageEntry(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    kel::sim::DriveSim drive{1};
+    kel::AppState app;
+    kel::bench::PrepareBenchProject(app, dir, drive.SlavePath(), kel::kFamilyTravix, QStringLiteral("19200"));
+    app.link.Handshaking = 0;
+    drive.Start();
+    kel::QuietPrompts prompts;
+    app.setPrompts(&prompts);
+    kel::FillDriveParamTable(app.drive);
+    kel::SetTravixDefaults(app.drive);
+    kel::SerialLink link(app);
+    kel::SerialPacketPort port(link);
+    link.OpenCommPort();
+    kel::DriveAxisHost host;
+    host.programFolder = kProgramFolder;
+    kel::DriveAxisSetupWindow window(app, &port, host);
+    window.show();
+    for (auto _ : state) {
+        window.pages().selectPage(kel::axis_page::Quellix);
+        if (!window.quellixLink().tuningLive || window.tabs().currentIndex() != kel::axis_page::Quellix)
+            state.SkipWithError("the page was not entered");
+        state.PauseTiming();
+        window.pages().selectPage(kel::axis_page::Command);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(QuellixPageEntry)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

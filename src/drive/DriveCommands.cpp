@@ -83,6 +83,12 @@ std::int16_t CheckConnectedTarget(PacketPort& port, std::int16_t expected)
     return expected == target::Drive || expected == target::Keypad ? 0 : 1;
 }
 
+bool TuningPageShown(const AppState& state)
+{
+    const auto* view = dynamic_cast<const TuningPageView*>(state.windows.registry.find(WindowKind::Axis));
+    return view && view->tuningPageShown();
+}
+
 std::int16_t SuspendStatusPolling(AppState& state)
 {
     auto* window = dynamic_cast<StatusPolling*>(state.windows.registry.find(WindowKind::DriveStatus));

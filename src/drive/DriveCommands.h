@@ -50,6 +50,16 @@ public:
 // caller enables the button again when done); else 0.
 std::int16_t SuspendStatusPolling(AppState& state);
 
+// The drive axis window as the status window sees it (beside its RegisteredWindow, kind Axis):
+// while its live tuning page is shown the tuning owns the link and the status window may not poll.
+class TuningPageView {
+public:
+    virtual ~TuningPageView() = default;
+    virtual bool tuningPageShown() const = 0;
+};
+// True when the open axis window shows its live tuning page.
+bool TuningPageShown(const AppState& state);
+
 // Starts stored move `number` (1 to 7): object 75.
 CommResult RunStoredMove(PacketPort& port, std::int16_t number);
 // Two zero words to the velocity command (object 31).

@@ -74,6 +74,30 @@ std::int16_t BeginDriveDownloadSession(PacketPort& port)
     return result;
 }
 
+std::int16_t WriteDriveChain(PacketPort& port, const DriveImage& image, std::int16_t start,
+                             const std::function<void(int)>& done)
+{
+    AppState& state = port.state();
+    int count = 0;
+    for (std::int16_t index = start; index >= 1;) {
+        const std::int16_t kept = index;
+        const CommResult r = WriteDriveParamFrom(port, image.Table, image.Words, index);
+        if (r != comm::Ok) {
+            std::int16_t action = r;
+            AskCommErrorAction(state, action);
+            if (action == comm_action::Abort)
+                return -1;
+            if (action == comm_action::Retry) {
+                index = kept;
+                continue;
+            }
+        }
+        if (done)
+            done(++count);
+    }
+    return 0;
+}
+
 void DownloadDriveSetupParams(PacketPort& port, const DriveImage& image, TransferProgress& progress)
 {
     AppState& state = port.state();
@@ -87,25 +111,8 @@ void DownloadDriveSetupParams(PacketPort& port, const DriveImage& image, Transfe
         return;
     }
     const bool logged = OpenSendLog(state);
-    std::int16_t outcome = 0;
-    int done = 0;
-    for (std::int16_t index = image.Start; index >= 1;) {
-        const std::int16_t kept = index;
-        const CommResult r = WriteDriveParamFrom(port, image.Table, image.Words, index);
-        if (r != comm::Ok) {
-            std::int16_t action = r;
-            AskCommErrorAction(state, action);
-            if (action == comm_action::Abort) {
-                outcome = -1;
-                break;
-            }
-            if (action == comm_action::Retry) {
-                index = kept;
-                continue;
-            }
-        }
-        progress.setProgressValue(++done);
-    }
+    const std::int16_t outcome =
+        WriteDriveChain(port, image, image.Start, [&progress](int done) { progress.setProgressValue(done); });
     progress.closeProgress();
     if (logged)
         CloseSendLog(state, outcome);

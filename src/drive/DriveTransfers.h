@@ -26,6 +26,11 @@ struct AppState;
 // The drive's disable object, read and (when it was 0) set to 1; 0 or the failing code. A read
 // answered with Ignore counts as a disabled drive: nothing is written then or after the chain.
 std::int16_t BeginDriveDownloadSession(PacketPort& port);
+// The chain of `image` from record `start`: a failed record is put to the user (Abort, Retry,
+// Ignore; a retried record counts once), and `done` gets the number of records done after each.
+// -1 after Abort, else 0.
+std::int16_t WriteDriveChain(PacketPort& port, const DriveImage& image, std::int16_t start,
+                             const std::function<void(int)>& done);
 // The opening write and the chain of `image` from its start, with the progress window and the
 // packet log; TransferStatus takes the outcome (0, or -1 after Abort or a failed opening write).
 void DownloadDriveSetupParams(PacketPort& port, const DriveImage& image, TransferProgress& progress);

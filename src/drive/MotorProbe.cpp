@@ -16,6 +16,41 @@
 
 namespace kel {
 
+CommResult SendProbeCommand(PacketPort& port)
+{
+    DriveState& drive = port.state().drive;
+    drive.StepParamTable[kSpecialFunctionRecord].Value = special_function::ProbeMotor;
+    std::int16_t index = kSpecialFunctionRecord;
+    return WriteDriveParam(port, index);
+}
+
+ProbeEnd WaitForProbeEnd(PacketPort& port, const std::function<void(int)>& elapsed,
+                         const std::function<bool()>& stopped)
+{
+    DriveState& drive = port.state().drive;
+    const Clock& clock = port.clock();
+    // A monotonic deadline: a probe across midnight ends on time too.
+    const Deadline deadline = MakeDeadline(clock, kProbeSeconds);
+    int seconds = 0;
+    for (;;) {
+        if (stopped && stopped())
+            return ProbeEnd::Stopped;
+        if (elapsed)
+            elapsed(seconds);
+        if (clock.Now() >= deadline.at)
+            return ProbeEnd::TimedOut;
+        const CommResult read = ReadDriveStatus(port);
+        const std::int64_t word = RoundHalfEvenToInt(drive.StepParamTable[kScratchRecord].Value);
+        if (read == comm::Ok && word >= 0 && word < drive_status::FirstFaultWord)
+            return ProbeEnd::Finished;
+        QCoreApplication::processEvents();
+        if (stopped && stopped())
+            return ProbeEnd::Stopped;
+        const auto left = std::chrono::duration<double>(deadline.at - clock.Now()).count();
+        seconds = std::min(kProbeSeconds, static_cast<int>(RoundHalfEvenToInt(kProbeSeconds - left)));
+    }
+}
+
 void ProbeMotor(PacketPort& port, ProbeNotice& notice, const DeferRequest& defer)
 {
     AppState& state = port.state();
@@ -30,12 +65,10 @@ void ProbeMotor(PacketPort& port, ProbeNotice& notice, const DeferRequest& defer
     bool finished = false;
     {
         const QuietCommErrors quiet(state.comm);
-        state.drive.StepParamTable[kSpecialFunctionRecord].Value = special_function::ProbeMotor;
         notice.showNotice();
         notice.hideBar();
         notice.setMessage(QStringLiteral("Sending Command"));
-        std::int16_t index = kSpecialFunctionRecord;
-        const CommResult sent = WriteDriveParam(port, index);
+        const CommResult sent = SendProbeCommand(port);
         if (sent != comm::Ok) {
             state.comm.CommBusy = false;
             notice.closeNotice();
@@ -48,28 +81,12 @@ void ProbeMotor(PacketPort& port, ProbeNotice& notice, const DeferRequest& defer
 
         notice.setMessage(QStringLiteral("Drive is probing motor\r\nThis may take up to 60 seconds"));
         notice.showBar(0, kProbeSeconds);
-        const Clock& clock = port.clock();
-        // A monotonic deadline: a probe across midnight ends on time too.
-        const Deadline deadline = MakeDeadline(clock, kProbeSeconds);
-        int seconds = 0;
-        for (;;) {
-            notice.setBarValue(seconds);
-            if (clock.Now() >= deadline.at) {
-                outcome =
-                    QStringLiteral("Motor probe failed. Please contact Kel technical support for further details");
-                break;
-            }
-            const CommResult read = ReadDriveStatus(port);
-            const std::int64_t word = RoundHalfEvenToInt(state.drive.StepParamTable[kScratchRecord].Value);
-            if (read == comm::Ok && word >= 0 && word < drive_status::FirstFaultWord) {
-                outcome = QStringLiteral("Motor probe finished successfully");
-                icon = PromptIcon::Warning;
-                finished = true;
-                break;
-            }
-            QCoreApplication::processEvents();
-            const auto left = std::chrono::duration<double>(deadline.at - clock.Now()).count();
-            seconds = std::min(kProbeSeconds, static_cast<int>(RoundHalfEvenToInt(kProbeSeconds - left)));
+        if (WaitForProbeEnd(port, [&notice](int seconds) { notice.setBarValue(seconds); }) == ProbeEnd::Finished) {
+            outcome = QStringLiteral("Motor probe finished successfully");
+            icon = PromptIcon::Warning;
+            finished = true;
+        } else {
+            outcome = QStringLiteral("Motor probe failed. Please contact Kel technical support for further details");
         }
     }
     state.comm.CommBusy = false;

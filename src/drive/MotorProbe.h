@@ -6,9 +6,12 @@
 //   MotorProbeWindow window(mainWindow);            // or any ProbeNotice
 //   ProbeMotor(port, window, [&](int code) { deferred.defer(code); });
 //   if (state.drive.UpdateStepOk) ...
+#include "CommErrors.h"
 #include "LinkRequests.h"
 
 #include <QString>
+
+#include <functional>
 
 namespace kel {
 
@@ -28,6 +31,16 @@ public:
 
 // The longest a probe may take, in seconds.
 constexpr int kProbeSeconds = 60;
+
+// The pieces of a probe, for the windows that run one of their own (the project builder's):
+// the probe code written to the special-function record (the caller sets the link's flags) ...
+CommResult SendProbeCommand(PacketPort& port);
+// ... and the status read until its fault code is 0 or the 60 seconds have passed. `elapsed`
+// gets the whole seconds gone (0 first) at the start of every turn; `stopped`, when given, is
+// asked at every turn and ends the wait at once.
+enum class ProbeEnd { Finished, TimedOut, Stopped };
+ProbeEnd WaitForProbeEnd(PacketPort& port, const std::function<void(int)>& elapsed,
+                         const std::function<bool()>& stopped = {});
 
 // While the link is busy only stores its action code (drive_action::ProbeMotor). Otherwise holds
 // CommBusy with the link's error boxes off, writes the probe code to the special-function record

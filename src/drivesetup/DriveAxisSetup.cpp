@@ -1,6 +1,9 @@
 #include "DriveAxisSetup.h"
 
 #include "NumberText.h"
+#include "Recordset.h"
+
+#include <QDir>
 
 #include <cstdlib>
 
@@ -105,6 +108,29 @@ std::optional<std::int32_t> ResolutionFromText(const QString& text)
     if (!ok || v < 0 || v > 2147483647)
         return std::nullopt;
     return static_cast<std::int32_t>(v);
+}
+
+QStringList ReadResolutionList(const QString& programFolder, Prompts& prompts)
+{
+    const QString path = QDir(programFolder).filePath(kServoTunDatabase);
+    const auto fail = [&](const QString& why) {
+        prompts.tell(QString(), QStringLiteral("The drive resolutions cannot be read from %1: %2.").arg(path, why),
+                     PromptIcon::Critical);
+        return QStringList();
+    };
+    Database db;
+    if (!db.open(path))
+        return fail(db.errorString());
+    Recordset rs;
+    if (!rs.open(db, QStringLiteral("StepResolution")))
+        return fail(rs.errorString());
+    const QString column = QStringLiteral("ResolutionString");
+    if (rs.columnIndex(column) < 0)
+        return fail(QStringLiteral("the table StepResolution has no column ") + column);
+    QStringList list;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        list << rs.value(column).toString();
+    return list;
 }
 
 QString CheckResolution(DriveSetup& s, Prompts& prompts, const QString& text, std::int32_t previous)

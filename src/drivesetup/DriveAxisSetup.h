@@ -6,6 +6,7 @@
 #include "Prompts.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,13 @@ QString ResolutionText(std::int32_t resolution);
 // The number of a resolution text, grouping commas taken out: "25,000" is 25000; nothing for a
 // text that is not a whole number.
 std::optional<std::int32_t> ResolutionFromText(const QString& text);
+
+inline const QString kServoTunDatabase = QStringLiteral("ServoTun.mdb");
+
+// The texts of the resolution list: column "ResolutionString" of table "StepResolution" of
+// ServoTun.mdb in the program folder, in the order the rows were stored. A missing or unreadable
+// database, table or column is told once, naming it; the list is then empty.
+QStringList ReadResolutionList(const QString& programFolder, Prompts& prompts);
 
 // The check on leaving the resolution field: at least 4 × ToothCount, at most 100000, a multiple
 // of 4 × ToothCount; each failure asks, Yes corrects, No gives the value from before the edit

@@ -151,6 +151,9 @@ DriveStatusWindow::DriveStatusWindow(AppState& state, PacketPort& port, DriveSta
     SetIOStatus();
     markOpen();
     render();
+    // The axis window's live tuning owns the link while its page is shown.
+    if (TuningPageShown(state_))
+        pollButton_->setEnabled(false);
 }
 
 DriveStatusWindow::~DriveStatusWindow()

@@ -19,6 +19,7 @@
 #include "QtTransferScreens.h"
 #include "SerialPacketPort.h"
 #include "TransferTargetChoiceDialog.h"
+#include "TravixBuilderDialog.h"
 #include "MenuLayout.h"
 #include "MenuState.h"
 #include "ProgramFolder.h"
@@ -98,6 +99,15 @@ void MainWindow::attachLink(SerialLink& link)
     screens_ = std::make_unique<QtTransferScreens>(state_, this, linkWindows_->wait(),
                                                    [this](const QString& text) { statusBar()->showMessage(text); });
     packetPort_ = std::make_unique<SerialPacketPort>(link);
+    // The wizard's builder page of a Travix project talks to the drive over this port.
+    BuilderHooks hooks;
+    hooks.commPortSetup = [this](QWidget* parent) {
+        CommPortSetupDialog d(
+            *link_, *echo_, [this](int code) { requests_.defer(code); }, parent);
+        return d.exec() == QDialog::Accepted;
+    };
+    travixBuilder_ = std::make_unique<TravixProjectBuilder>(*packetPort_, std::move(hooks));
+    projectBuilder = travixBuilder_.get();
 }
 
 PacketPort* MainWindow::packetPort()
@@ -158,7 +168,7 @@ void MainWindow::buildMenus()
         {"mnuEditClear", [this] { editCommand("del", true); }},
         {"mnuwizard", [this] { NewProjectCommand(state_, *this); }},
         {"mnuControllerType", [this] { showControllerTypeSelection(); }},
-        {"mnuAxis", [this] { ShowAxisSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
+        {"mnuAxis", [this] { setupAxis(); }},
         {"mnuIO", [this] { ShowIoSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
         {"mnuGeneral", [this] { ShowMiscSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
         {"mnuChangeUnitNum", [this] { changeUnitNumber(); }},
@@ -358,7 +368,7 @@ void MainWindow::onToolbar(const QString& key)
         if (!NewProjectCommand(state_, *this))
             return;
     } else if (key == QLatin1String("axis setup")) {
-        ShowAxisSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
+        setupAxis();
     } else if (key == QLatin1String("io setup")) {
         ShowIoSetup(state_, *mdi_, [this] { showControllerTypeSelection(); });
     } else if (key == QLatin1String("misc")) {

@@ -51,6 +51,7 @@ class SerialPacketPort;
 class TerminalWindow;
 class WizardDialog;
 class ProjectBuilder;
+class TravixProjectBuilder;
 struct CommEchoMemory;
 
 class MainWindow : public QMainWindow, public CommandHost, public TransferHost, public ScreenNotices {
@@ -192,8 +193,11 @@ private:
     void changeUnitNumber();
     void testConnection();
     void showTerminal();
-    // Edit > Motor File: the motor editor, modal, with the link held busy.
+    // Edit > Motor File: the motor editor, modal, with the link held busy; the open drive axis
+    // window's own Edit Motor instead.
     void editMotorFile();
+    // Setup > Axis: the command-language axis window, or the drive axis window of a Travix project.
+    void setupAxis();
     void setHourglass(bool on);
     QPrinter& printer();
 
@@ -201,6 +205,7 @@ private:
     Options options_;
     SerialLink* link_ = nullptr;
     std::unique_ptr<SerialPacketPort> packetPort_;
+    std::unique_ptr<TravixProjectBuilder> travixBuilder_;
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
     std::unique_ptr<QtTransferScreens> screens_;

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include "DirectParameterWindow.h"
+#include "DriveAxisSetupWindow.h"
 #include "DriveCommands.h"
 #include "DriveStatusWindow.h"
 #include "FaultHistoryWindow.h"
@@ -12,8 +13,14 @@
 #include "RunMoveWindow.h"
 #include "RunStoredMoves.h"
 #include "JogControl.h"
+#include "QuellixExchange.h"
 
 namespace kel {
+
+static_assert(axis_action::ProbeMotor == action::ProbeMotorMenu && axis_action::EditMotor == action::EditMotor
+              && axis_action::ChangeMechanics == action::ChangeMechanics
+              && quellix_action::TuningTab == action::TuningTab
+              && quellix_action::TurnOffMotor == action::TurnOffMotor);
 
 void MainWindow::registerDeferredActions()
 {
@@ -72,6 +79,26 @@ void MainWindow::registerDeferredActions()
             w->cmdStopMove_Click();
         else if (PacketPort* port = packetPort())
             RunStoredMoves(*port, deferFunction()).stopMove();
+    });
+
+    // The drive axis window's codes; its motor stop goes out after it closed too.
+    deferredActions_.on(action::TuningTab, [this] {
+        if (auto* w = registered<DriveAxisSetupWindow>(WindowKind::Axis))
+            w->selectTuningPage();
+    });
+    deferredActions_.on(action::TurnOffMotor, [this] {
+        if (auto* w = registered<DriveAxisSetupWindow>(WindowKind::Axis))
+            w->TurnOffMotor();
+        else if (PacketPort* port = packetPort())
+            TurnOffQuellixMotor(*port, deferFunction());
+    });
+    deferredActions_.on(action::EditMotor, [this] {
+        if (auto* w = registered<DriveAxisSetupWindow>(WindowKind::Axis))
+            w->cmdEditMotor_Click();
+    });
+    deferredActions_.on(action::ChangeMechanics, [this] {
+        if (auto* w = registered<DriveAxisSetupWindow>(WindowKind::Axis))
+            w->Command1_Click();
     });
 
     deferredActions_.on(action::JogMenu, [this] { jogMotor(); });

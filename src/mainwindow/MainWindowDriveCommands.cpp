@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include "DirectParameterWindow.h"
+#include "DriveAxisSetupWindow.h"
 #include "DriveCommands.h"
 #include "DriveStatusWindow.h"
 #include "FaultHistoryWindow.h"
@@ -14,6 +15,7 @@
 #include "RunMoveWindow.h"
 #include "StoredMoveSetupWindow.h"
 #include "ControllerTypes.h"
+#include "SetupWindows.h"
 #include "WindowSync.h"
 
 #include <QAction>
@@ -234,7 +236,10 @@ void MainWindow::editStoredMoves()
 
 void MainWindow::editMotorFile()
 {
-    // The drive axis window, once it exists, runs its own Edit Motor while it is open.
+    if (auto* axis = registered<DriveAxisSetupWindow>(WindowKind::Axis)) {
+        axis->cmdEditMotor_Click();
+        return;
+    }
     if (state_.comm.CommBusy) {
         requests_.defer(action::MotorFile);
         return;
@@ -246,6 +251,29 @@ void MainWindow::editMotorFile()
         editor.exec();
     }
     state_.comm.CommBusy = false;
+}
+
+void MainWindow::setupAxis()
+{
+    if (ShowAxisSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }))
+        return;
+    // A Travix project: the drive axis window.
+    if (raiseChild(registered<DriveAxisSetupWindow>(WindowKind::Axis)))
+        return;
+    DriveAxisHost host;
+    host.defer = deferFunction();
+    host.withdraw = withdrawFunction();
+    host.programFolder = ProgramFolder();
+    auto* window = new DriveAxisSetupWindow(state_, packetPort(), std::move(host));
+    QMdiSubWindow* sub = mdi_->addSubWindow(window,
+                                            Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->adjustSize();
+    const QSize area = mdi_->viewport()->size();
+    sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
 }
 
 }  // namespace kel

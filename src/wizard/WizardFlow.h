@@ -124,6 +124,8 @@ public:
     void jumpTo(int step, int axis);
     // The builder handed back through its map: the page shown becomes the current step.
     void handBackShown();
+    // A dot of the map shown painted from outside (the builder's Finish dot).
+    void paintMapDot(int dot, DotColour colour) { paintDot(dot, colour); }
     // SetStep, as the Travix motor page needs it when MotorName changes.
     void refreshButtons() { setNavButtons(CurrentStep); }
 

@@ -144,3 +144,28 @@ TEST_F(StatusWindow, ClickingThePositionZeroesIt)
     EXPECT_EQ(drive.Value(113), 0);
     EXPECT_EQ(find<QLabel>("lblDisPosition")->text(), "0");
 }
+
+namespace {
+
+// The drive axis window as the status window sees it.
+struct TuningView : RegisteredWindow, TuningPageView {
+    WindowKind windowKind() const override { return WindowKind::Axis; }
+    bool tuningPageShown() const override { return shown; }
+    bool shown = false;
+};
+
+}  // namespace
+
+TEST_F(StatusWindow, OpenedWhileTheAxisWindowTunesThePollButtonIsDisabled)
+{
+    AddDrive();
+    TuningView axis;
+    WindowRegistration registration(state.windows.registry, axis);
+    for (bool shown : {false, true}) {
+        axis.shown = shown;
+        open();
+        finishStartup();
+        EXPECT_EQ(find<QPushButton>("cmdPoll")->isEnabled(), !shown);
+        window.reset();
+    }
+}

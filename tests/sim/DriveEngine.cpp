@@ -183,6 +183,14 @@ void DriveEngine::SetFault(DriveFault fault, int times)
     faultTimes_ = fault == DriveFault::None ? 0 : times;
 }
 
+void DriveEngine::SetObjectFault(int object, bool reads, DriveFault fault, int times)
+{
+    if (fault == DriveFault::None)
+        objectFaults_.erase({object, reads});
+    else
+        objectFaults_[{object, reads}] = {fault, times};
+}
+
 qsizetype DriveEngine::Frame(SimRequest& request) const
 {
     const qsizetype size = buffer_.size();
@@ -273,6 +281,10 @@ void DriveEngine::SpecialFunction(int code, Clock::time_point now)
 {
     ++specialFunctions_[code];
     if (code == kProbe) {
+        // A drive that reported its motor not probed no longer does once the probe has run.
+        const std::int64_t status = Value(kStatusObject);
+        if (((status >> 12) & 0xF) == 8)
+            SetValue(kStatusObject, status & 0x0FFF);
         probeForEver_ = !probeTime_;
         probeEnds_ = now + probeTime_.value_or(std::chrono::milliseconds(0));
     } else if (code == kFirmwareMode) {
@@ -366,6 +378,25 @@ void DriveEngine::Emit(const SimRequest& request, QByteArray answer, bool isAck,
 }
 
 void DriveEngine::Handle(const SimRequest& request, SimOutput& out)
+{
+    const auto it = objectFaults_.find({request.Object, request.Read});
+    if (it == objectFaults_.end() || it->second.second == 0) {
+        HandleRequest(request, out);
+        return;
+    }
+    // The object's fault stands in for the general one for this request.
+    const DriveFault fault = fault_;
+    const int times = faultTimes_;
+    fault_ = it->second.first;
+    faultTimes_ = 1;
+    if (it->second.second > 0)
+        --it->second.second;
+    HandleRequest(request, out);
+    fault_ = fault;
+    faultTimes_ = times;
+}
+
+void DriveEngine::HandleRequest(const SimRequest& request, SimOutput& out)
 {
     if (request.Object == kEmptyPacket) {
         if (keypad_)

@@ -10,7 +10,8 @@
 // that never completed are dropped when the next bytes come more than a frame gap later.
 //
 // Writes of the special-function object 120 act as a drive does: 66 starts the motor probe (the
-// status word carries fault 8, "motor not probed", until the probe time has passed, or for ever),
+// status word carries fault 8, "motor not probed", until the probe time has passed, or for ever,
+// and a fault 8 it held before is gone afterwards),
 // 70 enters the firmware-load mode (nothing is answered any more), 74 restores the factory settings
 // (written values forgotten, unit 1), 76 resets the drive. Each is acknowledged first.
 //
@@ -87,6 +88,10 @@ public:
 
     // The fault applies to the next `times` answers (-1: until cleared).
     void SetFault(DriveFault fault, int times = -1);
+    // The same for the requests of one object only, its reads or its writes (a Status4 or Status8
+    // write is refused); DriveFault::None clears it.
+    void SetObjectFault(int object, bool reads, DriveFault fault, int times = -1);
+    void ClearObjectFaults() { objectFaults_.clear(); }
     DriveFault Fault() const { return fault_; }
     void SetShortBy(int bytes) { shortBy_ = bytes; }
     void SetLongBy(int bytes) { longBy_ = bytes; }
@@ -123,6 +128,7 @@ private:
     // parsed request.
     qsizetype Frame(SimRequest& request) const;
     void Handle(const SimRequest& request, SimOutput& out);
+    void HandleRequest(const SimRequest& request, SimOutput& out);
     QByteArray Answer(const SimRequest& request) const;
     QByteArray Ack(int unit, int status) const;
     void Emit(const SimRequest& request, QByteArray answer, bool isAck, SimOutput& out);
@@ -136,6 +142,7 @@ private:
 
     DriveFault fault_ = DriveFault::None;
     int faultTimes_ = 0;
+    std::map<std::pair<int, bool>, std::pair<DriveFault, int>> objectFaults_;
     int shortBy_ = 1;
     int longBy_ = 1;
     int splitAt_ = 3;
