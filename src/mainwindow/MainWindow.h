@@ -52,6 +52,7 @@ class TerminalWindow;
 class WizardDialog;
 class ProjectBuilder;
 class TravixProjectBuilder;
+class BuilderTuningDialogs;
 struct CommEchoMemory;
 
 class MainWindow : public QMainWindow, public CommandHost, public TransferHost, public ScreenNotices {
@@ -199,6 +200,8 @@ private:
     // Setup > Axis: the command-language axis window, or the drive axis window of a Travix project.
     void setupAxis();
     void setHourglass(bool on);
+    // The builder's hook to the two tuning windows above.
+    std::unique_ptr<BuilderTuningDialogs> makeBuilderTuningDialogs();
     QPrinter& printer();
 
     AppState& state_;
@@ -206,6 +209,8 @@ private:
     SerialLink* link_ = nullptr;
     std::unique_ptr<SerialPacketPort> packetPort_;
     std::unique_ptr<TravixProjectBuilder> travixBuilder_;
+    // The builder's tuning step opens the tuning windows through these.
+    std::unique_ptr<BuilderTuningDialogs> builderTuning_;
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
     std::unique_ptr<QtTransferScreens> screens_;

@@ -3,6 +3,7 @@
 #include "DriveFixture.h"
 #include "MainWindow.h"
 #include "QuellixValueDialog.h"
+#include "TravixBuilderDialog.h"
 #include "WaveformTuningDialog.h"
 #include "WidgetTestSupport.h"
 
@@ -64,6 +65,32 @@ TEST_F(MainWindowTuning, TheWaveformWindowReadsAndSetsTheResult)
     WhenModalShows([](QWidget& dialog) { Child<QPushButton>(dialog, "cmdWWfmClose")->click(); });
     EXPECT_TRUE(window->runWaveformTuningDialog());
     EXPECT_TRUE(state.drive.UpdateStepOk);
+    EXPECT_EQ(ReadObjects(), (std::vector<int>{28, 29, 40, 35}));
+}
+
+TEST_F(MainWindowTuning, TheBuildersTuningStepOpensTheSameWindows)
+{
+    window->attachLink(*link);
+    auto* builder = dynamic_cast<TravixProjectBuilder*>(window->projectBuilder);
+    ASSERT_NE(builder, nullptr);
+    ASSERT_NE(builder->hooks.tuning, nullptr);
+    QString shown;
+    WhenModalShows([&shown](QWidget& dialog) {
+        shown = dialog.objectName();
+        Child<QPushButton>(dialog, "cmdOK")->click();
+    });
+    builder->hooks.tuning->showQuellixValues(nullptr);
+    EXPECT_EQ(shown, "frmSetupOffset");
+    EXPECT_EQ(WireBytes(16).toHex(' '), (Packet({1, 40, 7, 0, 0, 0}) + Packet({1, 35, 0, 0, 9, 0})).toHex(' '));
+
+    drive->ClearReceived();
+    drive->ClearRequests();
+    WhenModalShows([&shown](QWidget& dialog) {
+        shown = dialog.objectName();
+        Child<QPushButton>(dialog, "cmdWWfmClose")->click();
+    });
+    builder->hooks.tuning->showWaveformTuning(nullptr);
+    EXPECT_EQ(shown, "frmWaveformAdjust");
     EXPECT_EQ(ReadObjects(), (std::vector<int>{28, 29, 40, 35}));
 }
 
