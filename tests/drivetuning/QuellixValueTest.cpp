@@ -66,6 +66,19 @@ TEST_F(QuellixValueTest, AFailedMPairEndsTheSend)
     EXPECT_FALSE(state.drive.UpdateStepOk);
 }
 
+TEST_F(QuellixValueTest, AFailedLPairIsToldAfterTheMPair)
+{
+    state.drive.UpdateStepOk = true;
+    drive->WithEngine([](sim::DriveEngine& e) { e.SetObjectFault(35, false, DriveFault::Status4); });
+    SendQuellixValues(*port);
+    EXPECT_EQ(WireBytes(16).toHex(' '), (Write40() + Write35()).toHex(' '));
+    EXPECT_EQ(drive->Value(40), -65436);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text,
+              "Failed to Send Quellix #1 due to Target received a Data Packet with Wrong Checksum");
+    EXPECT_FALSE(state.drive.UpdateStepOk);
+}
+
 TEST_F(QuellixValueTest, LeavingABoxStoresTheProjectValue)
 {
     struct Case {

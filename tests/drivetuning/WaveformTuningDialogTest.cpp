@@ -179,6 +179,25 @@ TEST_F(WaveformScreen, RunTestAndTheSliders)
     EXPECT_FALSE(slider("sldWWfmCompA0")->isEnabled());
 }
 
+TEST_F(WaveformScreen, AStopThatFindsTheLinkBusyGoesOutOnceItIsFree)
+{
+    Open();
+    QTest::mouseClick(button("cmdWWfmRunTest2"), Qt::LeftButton);
+    EXPECT_EQ(Sent(8), Velocity(0, 1311));  // 400 × 1 × 0.00005 = 0.02
+    drive->ClearReceived();
+    state.comm.CommBusy = true;
+    QTest::mouseClick(button("cmdWWfmRunTest2"), Qt::LeftButton);
+    EXPECT_EQ(button("cmdWWfmRunTest2")->text(), "Run Test");
+    // A start on another column waits for nothing.
+    QTest::mouseClick(button("cmdWWfmRunTest0"), Qt::LeftButton);
+    EXPECT_EQ(button("cmdWWfmRunTest0")->text(), "Run Test");
+    ExpectNothingSent();
+    state.comm.CommBusy = false;
+    // The window's retry, on the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog->tuning().stopPending(); }, 2000));
+    EXPECT_EQ(Sent(8), Velocity(0, 0));
+}
+
 TEST_F(WaveformScreen, EveryCloseStopsARunningTest)
 {
     struct Case {

@@ -120,6 +120,15 @@ TEST_F(WaveformTuningTest, AFailedReadEndsTheOpening)
     EXPECT_TRUE(state.comm.ShowCommErrors);
 }
 
+TEST_F(WaveformTuningTest, NoObjectIsReadAfterTheOneThatFailed)
+{
+    drive->WithEngine([](sim::DriveEngine& e) { e.SetObjectFault(40, true, DriveFault::Silent); });
+    EXPECT_FALSE(tuning->open());
+    EXPECT_EQ(ReadObjects(), (std::vector<int>{28, 29, 40}));
+    EXPECT_EQ(tuning->value(C::H2), 5);
+    EXPECT_FALSE(state.drive.UpdateStepOk);
+}
+
 TEST_F(WaveformTuningTest, EverySliderStepIsWrittenAtOnce)
 {
     Open();
