@@ -191,12 +191,21 @@ void DriveStatusWindow::render()
 
 void DriveStatusWindow::setLamp(QLabel* lamp, bool on)
 {
-    // A missing picture leaves the lamp blank.
-    const QString path = host_.programFolder + u'/' + StatusLampFile(on);
-    QPixmap picture;
-    if (QFileInfo::exists(path))
-        picture.load(path);
-    lamp->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(lamp->size(), Qt::KeepAspectRatio));
+    // Every poll step comes here: a lamp that shows its state already is left alone, and each
+    // picture is read from disk once.
+    const QVariant shown = lamp->property("lampOn");
+    if (shown.isValid() && shown.toBool() == on)
+        return;
+    std::optional<QPixmap>& picture = lampPictures_[on ? 1 : 0];
+    if (!picture) {
+        // A missing picture leaves the lamp blank.
+        const QString path = host_.programFolder + u'/' + StatusLampFile(on);
+        QPixmap loaded;
+        if (QFileInfo::exists(path))
+            loaded.load(path);
+        picture = loaded.isNull() ? QPixmap() : loaded.scaled(lamp->size(), Qt::KeepAspectRatio);
+    }
+    lamp->setPixmap(*picture);
     lamp->setProperty("lampOn", on);
 }
 

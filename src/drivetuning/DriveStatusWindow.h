@@ -11,8 +11,11 @@
 #include "MdiChildWindow.h"
 #include "WindowRegistry.h"
 
+#include <QPixmap>
+
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -88,6 +91,7 @@ private:
     QTimer* startupTimer_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     bool hourglass_ = false;
+    std::array<std::optional<QPixmap>, 2> lampPictures_;  // off, on
 };
 
 }  // namespace kel

@@ -169,7 +169,7 @@ void MainWindow::buildMenus()
         {"mnuSelectAll", [this] { editCommand("selectAll", false); }},
         {"mnuEditClear", [this] { editCommand("del", true); }},
         {"mnuwizard", [this] { NewProjectCommand(state_, *this); }},
-        {"mnuControllerType", [this] { showControllerTypeSelection(); }},
+        {"mnuControllerType", [this] { controllerTypeCommand(); }},
         {"mnuAxis", [this] { setupAxis(); }},
         {"mnuIO", [this] { ShowIoSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
         {"mnuGeneral", [this] { ShowMiscSetup(state_, *mdi_, [this] { showControllerTypeSelection(); }); }},
@@ -181,12 +181,12 @@ void MainWindow::buildMenus()
         {"mnuSendAll", [this] { SendAllCommand(*this); }},
         {"mnuRetrieveAll", [this] { RetrieveAllCommand(*this); }},
         {"mnuFLASH", [this] { FlashCommand(*this); }},
-        {"mnuPrograms", [this] { showProgramEditor(); }},
-        {"mnuProgram", [this] { showRunProgram(); }},
+        {"mnuPrograms", [this] { editPrograms(); }},
+        {"mnuProgram", [this] { runProgram(); }},
         {"mnuStatus", [this] { showIoStatus(); }},
-        {"mnuPrograms", [this] { editStoredMoves(); }},
         {"mnuViewPosition", [this] { showDriveStatus(); }},
-        {"mnuProgram", [this] { runStoredMoves(); }},
+        {"mnuProjectUpdate", [this] { projectUpdate(); }},
+        {"mnuProbeMotor", [this] { probeMotorCommand(); }},
         {"mnuJog", [this] { jogMotor(); }},
         {"mnuResetTravix", [this] { resetTravix(); }},
         {"mnuTerminal", [this] { showTerminal(); }},
@@ -380,9 +380,7 @@ void MainWindow::onToolbar(const QString& key)
     } else if (key == QLatin1String("receive all")) {
         RetrieveAllCommand(*this);
     } else if (key == QLatin1String("edit program")) {
-        showProgramEditor();
-    } else if (key == QLatin1String("edit program")) {
-        editStoredMoves();
+        editPrograms();
     } else if (key == QLatin1String("terminal")) {
         showTerminal();
     } else if (key == QLatin1String("view config")) {

@@ -134,6 +134,11 @@ public:
     // The project builder page of a Travix project (Accept on the wizard); none: Accept ends the
     // wizard as the builder's Close would.
     ProjectBuilder* projectBuilder = nullptr;
+    // Project Update's tuning dialogs, modal: the Quellix value dialog and the waveform tuning
+    // window. Each sets or clears UpdateStepOk itself as it ends; false means it could not be
+    // shown, which leaves the update incomplete. Left empty, the step is skipped.
+    std::function<bool()> showQuellixValueDialog;
+    std::function<bool()> showWaveformTuningDialog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -155,6 +160,9 @@ private:
     }
     // Brings the child window of `widget` to the front; false when it has none.
     bool raiseChild(const QWidget* widget);
+    // Defined where it is used: the drive link's child windows.
+    template <class W>
+    W* openPortChild();
     // What the child windows get to defer and withdraw requests with.
     std::function<void(int)> deferFunction();
     std::function<void(std::vector<int>)> withdrawFunction();
@@ -167,14 +175,27 @@ private:
     void commandHelp();
     void showAbout();
     void showConfiguration();
+    // Edit > Programs / Stored Move and Run > Program / Stored Move, by the project's family.
+    void editPrograms();
+    void runProgram();
     // Edit > Stored Move of a Travix project: the stored move editor, or its window to the front.
     void editStoredMoves();
+    // Run > Probe Motor (code 10) and the probe itself (code 36).
+    void probeMotorCommand();
+    void runMotorProbe();
+    // Communications > Project Update (code 9).
+    void projectUpdate();
+    // Setup > Controller Type; a drive project's selection holds the link (code 17 while busy).
+    void controllerTypeCommand();
+    void selectControllerHoldingLink();
     // View > Control Status: the diagnostic status window once a drive answers.
     void showDriveStatus();
     // Run > Reset Travix and its toolbar button.
     void resetTravix();
     // The status window's Fault History button.
     void showFaultHistory();
+    // The status window's Drive Info button.
+    void showDriveInfo();
     // The status window's Shift+Alt+D.
     void showDirectParameters();
     // Run > Jog Motor.

@@ -5,6 +5,7 @@
 #include "DirectParameterWindow.h"
 #include "DriveAxisSetupWindow.h"
 #include "DriveCommands.h"
+#include "DriveInformationWindow.h"
 #include "DriveStatusWindow.h"
 #include "FaultHistoryWindow.h"
 #include "JogWindow.h"
@@ -27,7 +28,10 @@ void MainWindow::registerDeferredActions()
     deferredActions_.on(action::CloseMain, [this] { close(); });
     deferredActions_.on(action::OpenProject, [this] { OpenProjectDialog(state_, *this); });
     deferredActions_.on(action::Wizard, [this] { ClickWizard(state_, *this); });
-    deferredActions_.on(action::SelectController, [this] { showControllerTypeSelection(); });
+    deferredActions_.on(action::SelectController, [this] { selectControllerHoldingLink(); });
+    deferredActions_.on(action::ProjectUpdate, [this] { projectUpdate(); });
+    deferredActions_.on(action::ProbeMotorMenu, [this] { probeMotorCommand(); });
+    deferredActions_.on(action::ProbeMotor, [this] { runMotorProbe(); });
     deferredActions_.on(action::CommSetupTest, [] { RunDeferredCommSetupTest(); });
     deferredActions_.on(action::TestConnection, [this] { testConnection(); });
     deferredActions_.on(action::MotorFile, [this] { editMotorFile(); });
@@ -54,6 +58,16 @@ void MainWindow::registerDeferredActions()
             raiseChild(w);
             w->UpdateFaultWindow();
         }
+    });
+    deferredActions_.on(action::DriveInfo, [this] {
+        if (auto* w = childOf<DriveInformationWindow>()) {
+            raiseChild(w);
+            w->cmdRefresh_Click();
+        }
+    });
+    deferredActions_.on(action::RestoreFactory, [this] {
+        if (auto* w = childOf<DriveInformationWindow>())
+            w->DftCnfgBut_Click();
     });
     for (int code : {action::DirectSend, action::DirectRetrieve}) {
         deferredActions_.on(code, [this, code] {

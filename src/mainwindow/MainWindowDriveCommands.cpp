@@ -1,19 +1,26 @@
 // The drive commands of the menus and the child windows they open: status, runs, jog, stored
-// moves, fault history, direct parameters, the motor editor.
+// moves, fault history, drive information, direct parameters, the motor editor, Probe Motor,
+// Project Update and the controller type selection.
 #include "MainWindow.h"
 
 #include "DirectParameterWindow.h"
 #include "DriveAxisSetupWindow.h"
 #include "DriveCommands.h"
+#include "DriveInformationWindow.h"
 #include "DriveStatusWindow.h"
 #include "FaultHistoryWindow.h"
 #include "JogWindow.h"
+#include "DriveCommissioning.h"
+#include "DriveObjectReads.h"
 #include "MotorEditorDialog.h"
+#include "MotorProbe.h"
+#include "MotorProbeWindow.h"
 #include "ProgramFolder.h"
 #include "ProjectFileName.h"
 #include "RunMessageDialog.h"
 #include "RunMoveWindow.h"
 #include "StoredMoveSetupWindow.h"
+#include "TransferCommands.h"
 #include "ControllerTypes.h"
 #include "SetupWindows.h"
 #include "WindowSync.h"
@@ -58,6 +65,20 @@ std::function<void(std::vector<int>)> MainWindow::withdrawFunction()
     };
 }
 
+// A child window of the drive link made and shown; none when it was open already (it comes to the
+// front) or there is no link.
+template <class W> W* MainWindow::openPortChild()
+{
+    if (raiseChild(childOf<W>()))
+        return nullptr;
+    PacketPort* port = packetPort();
+    if (!port)
+        return nullptr;
+    auto* w = new W(*port, deferFunction(), withdrawFunction());
+    showCentredChild(w);
+    return w;
+}
+
 DriveStatusWindow* MainWindow::driveStatusWindow() const
 {
     return dynamic_cast<DriveStatusWindow*>(state_.windows.registry.find(WindowKind::DriveStatus));
@@ -81,11 +102,13 @@ void MainWindow::showDriveStatus()
     host.programFolder = ProgramFolder();
     host.showDirectParameters = [this] { showDirectParameters(); };
     host.showFaultHistory = [this] { showFaultHistory(); };
+    host.showDriveInfo = [this] { showDriveInfo(); };
     auto* status = new DriveStatusWindow(state_, *port, std::move(host));
-    // Its fault history goes with it.
+    // Its fault history and drive information go with it.
     connect(status, &QObject::destroyed, this, [this] {
-        if (auto* history = childOf<FaultHistoryWindow>())
-            if (QWidget* frame = history->parentWidget())
+        for (QWidget* w : {static_cast<QWidget*>(childOf<FaultHistoryWindow>()),
+                           static_cast<QWidget*>(childOf<DriveInformationWindow>())})
+            if (QWidget* frame = w ? w->parentWidget() : nullptr)
                 frame->close();
     });
     showCentredChild(status);
@@ -127,11 +150,26 @@ void MainWindow::resumeStatusPolling(std::int16_t suspended)
         status->setPollButtonEnabled(true);
 }
 
+void MainWindow::runProgram()
+{
+    if (state_.project.ControllerFamily == kFamilyTravix)
+        runStoredMoves();
+    else if (state_.project.ControllerFamily < 0)
+        showRunProgram();
+}
+
+void MainWindow::editPrograms()
+{
+    if (state_.project.ControllerFamily == kFamilyTravix)
+        editStoredMoves();
+    else if (state_.project.ControllerFamily < 0)
+        showProgramEditor();
+}
+
 void MainWindow::runStoredMoves()
 {
-    const std::int16_t family = state_.project.ControllerFamily;
-    if (family != kFamilyTravix && family >= 0)
-        return;  // the command-language run window is the program editor's
+    if (state_.project.ControllerFamily != kFamilyTravix)
+        return;
     if (RegisteredWindow* open = state_.windows.registry.find(WindowKind::RunMove)) {
         raiseChild(dynamic_cast<QWidget*>(open));
         return;
@@ -155,25 +193,25 @@ void MainWindow::runStoredMoves()
 
 void MainWindow::showFaultHistory()
 {
-    if (raiseChild(childOf<FaultHistoryWindow>()))
+    auto* w = openPortChild<FaultHistoryWindow>();
+    if (!w)
         return;
-    PacketPort* port = packetPort();
-    if (!port)
-        return;
-    auto* w = new FaultHistoryWindow(*port, deferFunction(), withdrawFunction());
-    showCentredChild(w);
     w->UpdateFaultWindow();
+}
+
+void MainWindow::showDriveInfo()
+{
+    auto* w = openPortChild<DriveInformationWindow>();
+    if (!w)
+        return;
+    w->cmdRefresh_Click();
 }
 
 void MainWindow::showDirectParameters()
 {
-    if (raiseChild(childOf<DirectParameterWindow>()))
+    auto* w = openPortChild<DirectParameterWindow>();
+    if (!w)
         return;
-    PacketPort* port = packetPort();
-    if (!port)
-        return;
-    auto* w = new DirectParameterWindow(*port, deferFunction(), withdrawFunction());
-    showCentredChild(w);
     // Only its own Close button closes it.
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -223,9 +261,7 @@ void MainWindow::resetTravix()
 
 void MainWindow::editStoredMoves()
 {
-    // The program editor of the command-language controllers shares this command.
-    const std::int16_t family = state_.project.ControllerFamily;
-    if (family != kFamilyTravix && family >= 0)
+    if (state_.project.ControllerFamily != kFamilyTravix)
         return;
     if (state_.windows.registry.isOpen(WindowKind::Program)) {
         raiseChild(childOf<StoredMoveSetupWindow>());
@@ -274,6 +310,165 @@ void MainWindow::setupAxis()
     sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
     sub->show();
     mdi_->setActiveSubWindow(sub);
+}
+
+void MainWindow::runMotorProbe()
+{
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    MotorProbeWindow notice(this);
+    ProbeMotor(*port, notice, deferFunction());
+}
+
+void MainWindow::probeMotorCommand()
+{
+    LinkState& comm = state_.comm;
+    if (comm.CommBusy) {
+        requests_.defer(action::ProbeMotorMenu);
+        return;
+    }
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    Prompts& prompts = state_.prompts();
+    DriveState& drive = state_.drive;
+    comm.CommBusy = true;
+    if (CheckConnectedTarget(*port, target::Drive) != 0) {
+        comm.CommBusy = false;
+        return;
+    }
+    if (HasNotDownloadedMark(state_)) {
+        const PromptAnswer send = prompts.ask(
+            QStringLiteral("Motor Probe"),
+            QStringLiteral("The current setup not been sent to the drive. A Send All is required before the "
+                           "drive probes the motor. Do you want to send the setup ?"),
+            PromptIcon::Information, PromptButtons::YesNoCancel);
+        if (send == PromptAnswer::Yes) {
+            comm.CommBusy = false;
+            SendAllCommand(*this);
+            comm.CommBusy = true;
+            if (HasNotDownloadedMark(state_)) {
+                prompts.tell(QStringLiteral("Motor Probe Aborted"),
+                             QStringLiteral("The setup has not been sent successfully. Please check the hardware "
+                                            "connection and the comm port. Then click the corresponding menu item to "
+                                            "re-launch the process."),
+                             PromptIcon::Critical);
+                drive.UpdateStepOk = false;
+                comm.CommBusy = false;
+                return;
+            }
+        } else if (send != PromptAnswer::No) {
+            drive.UpdateStepOk = false;
+            comm.CommBusy = false;
+            return;
+        }
+    }
+    if (prompts.ask(QStringLiteral("Motor Probe"),
+                    QStringLiteral("To complete configuration, your motor must be connected to the Travix drive before "
+                                   "proceeding. Make sure you remove power from your drive prior to connecting the "
+                                   "motor. Click OK to continue."),
+                    PromptIcon::Question, PromptButtons::OkCancel)
+        != PromptAnswer::Ok) {
+        comm.CommBusy = false;
+        return;
+    }
+    setHourglass(true);
+    const CommResult read = ReadDriveStatusQuiet(*port);
+    comm.CommBusy = false;
+    setHourglass(false);
+    if (read != comm::Ok) {
+        prompts.tell(QStringLiteral("Communication Error"),
+                     CommErrorText(read)
+                         + QStringLiteral(" Cannot communicate with the drive. Please check the wiring, comm port "
+                                          "address and unit address."),
+                     PromptIcon::Critical);
+        drive.UpdateStepOk = false;
+        return;
+    }
+    const QString refusal = ProbeRefusalText(drive.DriveStatus);
+    if (refusal.isEmpty()) {
+        runMotorProbe();
+        return;
+    }
+    prompts.tell(QStringLiteral("Motor Probe Error"), refusal, PromptIcon::Critical);
+    drive.UpdateStepOk = false;
+}
+
+void MainWindow::projectUpdate()
+{
+    LinkState& comm = state_.comm;
+    if (comm.CommBusy) {
+        requests_.defer(action::ProjectUpdate);
+        return;
+    }
+    PacketPort* port = packetPort();
+    if (!port)
+        return;
+    DriveState& drive = state_.drive;
+    comm.CommBusy = true;
+    setHourglass(true);
+    const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
+    setHourglass(false);
+    comm.CommBusy = false;
+    if (target != 0)
+        return;
+    drive.UpdateStepOk = false;
+    // A Send that never starts (a failed status read, a compile error) would leave the status of an
+    // earlier transfer: it counts as failed until the download itself says otherwise.
+    comm.TransferStatus = -1;
+    SendAllCommand(*this);
+    // A tuning dialog that cannot be shown leaves the update incomplete; one not connected is left out.
+    const auto show = [&drive](const std::function<bool()>& dialog) {
+        if (dialog && !dialog())
+            drive.UpdateStepOk = false;
+    };
+    if (comm.TransferStatus != -1) {
+        probeMotorCommand();
+        if (drive.UpdateStepOk) {
+            if (CheckCurrentMotor(ProgramFolder(), drive.setup.MotorName) == -1) {
+                show(showQuellixValueDialog);
+                if (drive.UpdateStepOk
+                    && state_.prompts().ask(QStringLiteral("Adjust Quellix H1 and H2"),
+                                            QStringLiteral("Do you want to adjust Quellix components H1 and H2 ? "),
+                                            PromptIcon::None, PromptButtons::YesNo)
+                        == PromptAnswer::Yes)
+                    show(showWaveformTuningDialog);
+            } else {
+                show(showWaveformTuningDialog);
+            }
+        }
+    }
+    if (drive.UpdateStepOk)
+        state_.prompts().tell(QStringLiteral("Finished Successfully"),
+                              QStringLiteral("Project Update finished successfully."));
+    else
+        state_.prompts().tell(QStringLiteral("Finished Incomplete"),
+                              QStringLiteral("Project Update finished incomplete."), PromptIcon::Critical);
+}
+
+void MainWindow::controllerTypeCommand()
+{
+    unloadOpenForms();
+    if (state_.project.ControllerFamily == kFamilyTravix) {
+        if (state_.comm.CommBusy) {
+            requests_.defer(action::SelectController);
+            return;
+        }
+        selectControllerHoldingLink();
+        return;
+    }
+    showControllerTypeSelection();
+}
+
+void MainWindow::selectControllerHoldingLink()
+{
+    // Only a flag this command set is cleared: another command may hold the link.
+    const bool held = !state_.comm.CommBusy;
+    state_.comm.CommBusy = true;
+    showControllerTypeSelection();
+    if (held)
+        state_.comm.CommBusy = false;
 }
 
 }  // namespace kel

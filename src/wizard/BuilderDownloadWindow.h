@@ -6,15 +6,11 @@
 // the title bar).
 #include "TravixBuilder.h"
 
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include "BuilderStepWindow.h"
 
 namespace kel {
 
-class BuilderDownloadWindow : public QDialog, private BuilderDownloadView {
+class BuilderDownloadWindow : public BuilderStepWindow, private BuilderDownloadView {
     Q_OBJECT
 
 public:
@@ -26,21 +22,17 @@ public:
     bool sending() const { return sending_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
-    void run();
+    void starting() override { sending_ = true; }
+    void run() override;
     void setStatus(const QString& text) override;
     void setBarRange(int minimum, int maximum) override;
     void setProgressValue(int value) override;
 
     PacketPort& port_;
-    QLabel* label1_ = nullptr;
-    QProgressBar* bar_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
-    bool started_ = false;
     bool sending_ = false;
     BuilderSend outcome_ = BuilderSend::Quiet;
 };

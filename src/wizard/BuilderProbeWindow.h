@@ -5,15 +5,11 @@
 // the probe then touches the window no more.
 #include "TravixBuilder.h"
 
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include "BuilderStepWindow.h"
 
 namespace kel {
 
-class BuilderProbeWindow : public QDialog, private BuilderProbeView {
+class BuilderProbeWindow : public BuilderStepWindow, private BuilderProbeView {
     Q_OBJECT
 
 public:
@@ -25,11 +21,11 @@ public:
     bool running() const { return running_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
-    void run();
+    void starting() override { running_ = true; }
+    void run() override;
     void setStatus(const QString& text) override;
     void setBarRange(int minimum, int maximum) override;
     void setBarValue(int value) override;
@@ -37,10 +33,6 @@ private:
     bool closed() const override { return closed_; }
 
     PacketPort& port_;
-    QLabel* label1_ = nullptr;
-    QProgressBar* bar_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
-    bool started_ = false;
     bool running_ = false;
     bool closed_ = false;
     BuilderProbe outcome_ = BuilderProbe::Closed;

@@ -2,6 +2,7 @@
 #include "DriveFixture.h"
 #include "DriveStatusWindow.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -168,4 +169,27 @@ TEST_F(StatusWindow, OpenedWhileTheAxisWindowTunesThePollButtonIsDisabled)
         EXPECT_EQ(find<QPushButton>("cmdPoll")->isEnabled(), !shown);
         window.reset();
     }
+}
+
+TEST_F(StatusWindow, LampsFollowThePollWithTheirPictures)
+{
+    // Two pictures told apart by their colour.
+    for (const auto& [name, colour] : {std::pair{"misc14.ico", Qt::red}, std::pair{"misc15.ico", Qt::green}}) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(dir.filePath(name), "ICO") || image.save(dir.filePath(name), "PNG"));
+    }
+    auto& drive = AddDrive();
+    drive.SetValue(116, 0x0001);  // input 1 on
+    open();
+    finishStartup();
+    const auto colour = [this](const char* lamp) { return find<QLabel>(lamp)->pixmap().toImage().pixelColor(8, 8); };
+    EXPECT_EQ(colour("imgInput0"), QColor(Qt::green));
+    EXPECT_EQ(colour("imgInput1"), QColor(Qt::red));
+
+    drive.SetValue(116, 0x0002);  // input 2 on, input 1 off
+    find<QPushButton>("cmdPoll")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colour("imgInput1") == QColor(Qt::green); }, 3000));
+    EXPECT_EQ(colour("imgInput0"), QColor(Qt::red));
+    find<QPushButton>("cmdPoll")->click();
 }

@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -151,6 +153,27 @@ TEST_F(MainWindowTransfers, AProjectSentFromTheMenuComesBackTheSame)
     EXPECT_EQ(state.project.ProgramTexts[399], "JA 2");
     EXPECT_EQ(Saved(), sent);
     ASSERT_EQ(prompts.shown.size(), 1u);  // the overwrite question only
+}
+
+TEST_F(MainWindowTransfers, ProgramsAndRunOpenTheProgramWindowsNotTheStoredMoveOnes)
+{
+    AddController(1, 1);
+    MainWindow w(state, MainWindow::Options{false});
+    w.attachLink(*link);
+    link->SetWindows(&windows);
+    w.updateMenu();
+    w.show();
+    const auto names = [&w] {
+        QStringList n;
+        for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+            n << sub->widget()->objectName();
+        return n;
+    };
+    w.findAction("mnuPrograms")->trigger();
+    w.findAction("edit program")->trigger();  // the toolbar's: the same window to the front
+    EXPECT_EQ(names(), QStringList{"fmProgEditor"});
+    w.findAction("mnuProgram")->trigger();
+    EXPECT_EQ(names(), (QStringList{"fmProgEditor", "fmRun"}));
 }
 
 TEST_F(MainWindowTransfers, FirmwareGoesIntoTheControllerFromTheMenu)

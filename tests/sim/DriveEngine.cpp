@@ -334,9 +334,14 @@ QByteArray DriveEngine::Answer(const SimRequest& request) const
 
 void DriveEngine::Emit(const SimRequest& request, QByteArray answer, bool isAck, SimOutput& out)
 {
-    const DriveFault fault = faultTimes_ != 0 ? fault_ : DriveFault::None;
-    if (faultTimes_ > 0)
-        --faultTimes_;
+    DriveFault fault = DriveFault::None;
+    if (faultAfter_ > 0) {
+        --faultAfter_;
+    } else {
+        fault = faultTimes_ != 0 ? fault_ : DriveFault::None;
+        if (faultTimes_ > 0)
+            --faultTimes_;
+    }
     std::chrono::milliseconds delay{0};
     switch (fault) {
     case DriveFault::Silent: return;
@@ -411,7 +416,8 @@ void DriveEngine::HandleRequest(const SimRequest& request, SimOutput& out)
         Emit(request, Ack(unit_, 4), true, out);
         return;
     }
-    const bool refused = faultTimes_ != 0 && (fault_ == DriveFault::Status4 || fault_ == DriveFault::Status8);
+    const bool refused =
+        faultAfter_ == 0 && faultTimes_ != 0 && (fault_ == DriveFault::Status4 || fault_ == DriveFault::Status8);
     if (request.Read) {
         Emit(request, Answer(request), false, out);
         return;

@@ -92,6 +92,8 @@ public:
     // write is refused); DriveFault::None clears it.
     void SetObjectFault(int object, bool reads, DriveFault fault, int times = -1);
     void ClearObjectFaults() { objectFaults_.clear(); }
+    // The fault begins after this many more answers have gone out as they should.
+    void SetFaultAfter(int answers) { faultAfter_ = answers; }
     DriveFault Fault() const { return fault_; }
     void SetShortBy(int bytes) { shortBy_ = bytes; }
     void SetLongBy(int bytes) { longBy_ = bytes; }
@@ -143,6 +145,7 @@ private:
     DriveFault fault_ = DriveFault::None;
     int faultTimes_ = 0;
     std::map<std::pair<int, bool>, std::pair<DriveFault, int>> objectFaults_;
+    int faultAfter_ = 0;
     int shortBy_ = 1;
     int longBy_ = 1;
     int splitAt_ = 3;

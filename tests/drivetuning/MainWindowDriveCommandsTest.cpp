@@ -1,0 +1,545 @@
+// The main window's drive commands against the simulated drive: what each puts on the wire, the
+// boxes it shows and the windows it opens, with the link free and with it held.
+#include "DriveFixture.h"
+#include "DriveInformationWindow.h"
+#include "DriveStatusWindow.h"
+#include "JogWindow.h"
+#include "MainWindow.h"
+#include "ProgramFolderFor.h"
+#include "ProjectFileName.h"
+#include "RunMoveWindow.h"
+#include "StoredMoveSetupWindow.h"
+#include "WidgetTestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kel;
+using namespace kel::test;
+using sim::DriveFault;
+
+namespace {
+
+class MainWindowDrive : public DriveFixture {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        DriveFixture::TearDown();
+    }
+
+    // A project of the type with stored moves, whose run and edit items are enabled.
+    MainWindow& Open()
+    {
+        state.project.ControllerType = "Travix - Orvane";
+        SetNotDownloadedMark(state, false);
+        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+        window->attachLink(*link);
+        link->SetWindows(&windows);
+        window->updateMenu();
+        return *window;
+    }
+
+    void Trigger(const char* item)
+    {
+        QAction* a = window->findAction(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
+    }
+
+    template <typename W> W* Child() const
+    {
+        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<W*>(sub->widget()))
+                return w;
+        return nullptr;
+    }
+
+    int Count(const QString& title) const
+    {
+        return static_cast<int>(std::count_if(prompts.shown.begin(), prompts.shown.end(),
+                                              [&](const RecordedPrompt& p) { return p.title == title; }));
+    }
+
+    const RecordedPrompt* Find(const QString& title) const
+    {
+        for (const RecordedPrompt& p : prompts.shown)
+            if (p.title == title)
+                return &p;
+        return nullptr;
+    }
+
+    // A drive that reports "motor not probed" until a probe of `probe` has run.
+    void NotProbedYet(sim::DriveSim& drive, std::chrono::milliseconds probe = std::chrono::milliseconds(300))
+    {
+        drive.WithEngine([probe](sim::DriveEngine& e) { e.SetProbeTime(probe); });
+        ASSERT_EQ(WriteScratch(120, 2, 66), 0);
+        drive.ClearRequests();
+    }
+
+    int Writes(const sim::DriveSim& drive, int object) const
+    {
+        int n = 0;
+        for (const sim::SimRequest& r : drive.Requests())
+            n += !r.Read && r.Object == object;
+        return n;
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
+// ---- Probe Motor ------------------------------------------------------------------------------
+
+struct ProbeCase {
+    const char* name;
+    int status;  // the status word; -1: motor not probed until the probe runs
+    const char* refusal;
+    bool probed;
+};
+
+class ProbeMotorMenu : public MainWindowDrive, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(ProbeMotorMenu, ProbesOnlyADriveThatIsNotFaultedOrShutDown)
+{
+    const ProbeCase& c = GetParam();
+    auto& drive = AddDrive();
+    if (c.status < 0)
+        NotProbedYet(drive);
+    else
+        drive.SetValue(116, c.status);
+    Open();
+    state.drive.UpdateStepOk = !c.probed;
+    Trigger("mnuProbeMotor");
+
+    const RecordedPrompt* question = Find("Motor Probe");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(question->icon, PromptIcon::Question);
+    EXPECT_EQ(Writes(drive, 120), c.probed ? 1 : 0);
+    EXPECT_EQ(state.drive.UpdateStepOk, c.probed);
+    EXPECT_FALSE(state.comm.CommBusy);
+    if (c.probed) {
+        EXPECT_EQ(prompts.shown.back().text, "Motor probe finished successfully");
+    } else {
+        EXPECT_EQ(prompts.shown.back().title, "Motor Probe Error");
+        EXPECT_EQ(prompts.shown.back().text, QString("The motor cannot be probed while the drive ") + c.refusal);
+        EXPECT_EQ(prompts.shown.back().icon, PromptIcon::Critical);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProbeMotorMenu,
+                         ::testing::Values(ProbeCase{"NotProbed", -1, "", true}, ProbeCase{"Clear", 0x0010, "", true},
+                                           ProbeCase{"Overcurrent", 0x4000,
+                                                     "has an overcurrent fault. Clear the fault and retry.", false},
+                                           ProbeCase{"Shutdown", 0x8040, "is shutdown.", false}),
+                         [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowDrive, ProbeMotorOfAnUnsentSetupStopsOnCancelAndOnTheConnectQuestion)
+{
+    auto& drive = AddDrive();
+    Open();
+    SetNotDownloadedMark(state, true);
+    state.drive.UpdateStepOk = true;
+    prompts.plan(PromptAnswer::Cancel);
+    Trigger("mnuProbeMotor");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Motor Probe");
+    EXPECT_EQ(prompts.shown[0].text,
+              "The current setup not been sent to the drive. A Send All is required before the "
+              "drive probes the motor. Do you want to send the setup ?");
+    EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::YesNoCancel);
+    EXPECT_FALSE(state.drive.UpdateStepOk);
+    EXPECT_FALSE(state.comm.CommBusy);
+
+    // No: on without sending, and Cancel at the connect question stops before the status read.
+    prompts.shown.clear();
+    drive.ClearRequests();
+    prompts.plan(PromptAnswer::No);
+    prompts.plan(PromptAnswer::Cancel);
+    Trigger("mnuProbeMotor");
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_TRUE(prompts.shown[1].text.startsWith("To complete configuration, your motor must be connected"));
+    EXPECT_EQ(ReadObjects(), std::vector<int>{116});  // the target check only
+    EXPECT_EQ(Writes(drive, 120), 0);
+    EXPECT_FALSE(state.comm.CommBusy);
+}
+
+// ---- Project Update ---------------------------------------------------------------------------
+
+class ProjectUpdateMenu : public MainWindowDrive {
+protected:
+    void SetUp() override
+    {
+        MainWindowDrive::SetUp();
+        ASSERT_TRUE(library.isValid());
+        const QDir root(library.path());
+        for (const char* path : {"Step Motors/Maker/M34.mdb", "Step Motors/Special Motors/Mine.mdb"}) {
+            ASSERT_TRUE(root.mkpath(QFileInfo(root.filePath(path)).path()));
+            QFile f(root.filePath(path));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        folder = std::make_unique<ProgramFolderFor>(library.path());
+        // A setup the download takes.
+        DriveSetup& setup = state.drive.setup;
+        setup.OperatingCurrent = 2;
+        setup.RatedCurrent = 3;
+        setup.SaturationCurrent = 1.5;
+    }
+    void TearDown() override
+    {
+        MainWindowDrive::TearDown();
+        folder.reset();
+    }
+
+    MainWindow& OpenWithDialogs()
+    {
+        MainWindow& w = Open();
+        w.showQuellixValueDialog = [this] {
+            dialogs.push_back("Quellix");
+            return true;
+        };
+        w.showWaveformTuningDialog = [this] {
+            dialogs.push_back("Waveform");
+            return true;
+        };
+        return w;
+    }
+
+    QTemporaryDir library;
+    std::unique_ptr<ProgramFolderFor> folder;
+    std::vector<std::string> dialogs;
+};
+
+TEST_F(ProjectUpdateMenu, AMakersMotorGetsTheQuellixValuesAndTheQuestionBeforeTheWaveform)
+{
+    auto& drive = AddDrive();
+    NotProbedYet(drive);
+    state.drive.setup.MotorName = "M34";
+    SetNotDownloadedMark(state, true);
+    OpenWithDialogs();
+    Trigger("mnuProjectUpdate");
+
+    EXPECT_GT(Writes(drive, 1), 0);  // the setup went out
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+    EXPECT_EQ(Writes(drive, 120), 1);  // the probe
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Quellix", "Waveform"}));
+    const RecordedPrompt* question = Find("Adjust Quellix H1 and H2");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text, "Do you want to adjust Quellix components H1 and H2 ? ");
+    EXPECT_EQ(question->buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompts.shown.back().title, "Finished Successfully");
+    EXPECT_EQ(prompts.shown.back().text, "Project Update finished successfully.");
+    EXPECT_FALSE(state.comm.CommBusy);
+}
+
+TEST_F(ProjectUpdateMenu, AUserMotorGoesStraightToTheWaveform)
+{
+    auto& drive = AddDrive();
+    NotProbedYet(drive);
+    state.drive.setup.MotorName = "Mine";
+    OpenWithDialogs();
+    Trigger("mnuProjectUpdate");
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Waveform"});
+    EXPECT_EQ(Count("Adjust Quellix H1 and H2"), 0);
+    EXPECT_EQ(prompts.shown.back().title, "Finished Successfully");
+}
+
+TEST_F(ProjectUpdateMenu, NoToTheQuestionAndAFailedQuellixSendEndIncomplete)
+{
+    auto& drive = AddDrive();
+    NotProbedYet(drive, std::chrono::milliseconds(0));
+    state.drive.setup.MotorName = "M34";
+    MainWindow& w = OpenWithDialogs();
+    // The question's No: no waveform window, the update is still complete.
+    struct NoToQuestion : FakePrompts {
+        PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons) override
+        {
+            const PromptAnswer a = FakePrompts::ask(title, text, icon, buttons);
+            return title == "Adjust Quellix H1 and H2" ? PromptAnswer::No : a;
+        }
+    } answers;
+    state.setPrompts(&answers);
+    Trigger("mnuProjectUpdate");
+    state.setPrompts(&prompts);
+    EXPECT_EQ(answers.shown.back().title, "Finished Successfully");
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Quellix"});
+
+    // A Quellix dialog whose send failed clears the flag: no question, incomplete.
+    prompts.shown.clear();
+    dialogs.clear();
+    w.showQuellixValueDialog = [this] {
+        dialogs.push_back("Quellix");
+        state.drive.UpdateStepOk = false;
+        return true;
+    };
+    Trigger("mnuProjectUpdate");
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Quellix"});
+    EXPECT_EQ(Count("Adjust Quellix H1 and H2"), 0);
+    EXPECT_EQ(prompts.shown.back().title, "Finished Incomplete");
+    EXPECT_EQ(prompts.shown.back().text, "Project Update finished incomplete.");
+    EXPECT_EQ(prompts.shown.back().icon, PromptIcon::Critical);
+}
+
+TEST_F(ProjectUpdateMenu, AFailedSendEndsIncompleteWithoutProbing)
+{
+    auto& drive = AddDrive();
+    state.drive.setup.MotorName = "M34";
+    OpenWithDialogs();
+    drive.SetFault(DriveFault::NonZeroAckByte);  // every write refused, every read answered
+    Trigger("mnuProjectUpdate");
+    EXPECT_EQ(state.comm.TransferStatus, -1);
+    EXPECT_EQ(Count("Motor Probe"), 0);
+    EXPECT_EQ(Writes(drive, 120), 0);
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(prompts.shown.back().title, "Finished Incomplete");
+}
+
+TEST_F(ProjectUpdateMenu, ASendThatNeverStartsCountsAsFailedWhateverCameBefore)
+{
+    auto& drive = AddDrive();
+    OpenWithDialogs();
+    state.comm.TransferStatus = 0;  // an earlier transfer went well
+    // The update's own status read is answered, the Send's is not.
+    drive.WithEngine([](sim::DriveEngine& e) {
+        e.SetFault(DriveFault::Silent);
+        e.SetFaultAfter(1);
+    });
+    Trigger("mnuProjectUpdate");
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].title, "Communication Error");
+    EXPECT_EQ(prompts.shown[1].title, "Finished Incomplete");
+    EXPECT_EQ(ReadObjects(), (std::vector<int>{116, 116}));
+}
+
+TEST_F(ProjectUpdateMenu, AKeypadOrASilentLineStopsItAtOnce)
+{
+    auto& keypad = AddKeypad();
+    OpenWithDialogs();
+    Trigger("mnuProjectUpdate");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Wrong Target");
+    EXPECT_EQ(prompts.shown[0].text, "Kinvora is currently connected to a Keypad");
+    EXPECT_EQ(keypad.Requests().size(), 1u);
+    EXPECT_FALSE(state.comm.CommBusy);
+}
+
+// ---- the link held by another command ----------------------------------------------------------
+
+struct BusyCase {
+    const char* item;
+    int code;  // what waits afterwards; 0 nothing
+};
+
+TEST_F(MainWindowDrive, ABusyLinkDefersWhatHasACodeAndReadsNothing)
+{
+    auto& drive = AddDrive();
+    Open();
+    const BusyCase cases[] = {
+        {"mnuProbeMotor", 10},  {"mnuProjectUpdate", 9},   {"mnuJog", 44}, {"mnuResetTravix", 38}, {"mnuProgram", 0},
+        {"mnuViewPosition", 0}, {"mnuControllerType", 17},
+    };
+    for (const BusyCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        state.comm.CommBusy = true;
+        state.comm.PendingAction = 0;
+        window->timer1().stop();
+        Trigger(c.item);
+        EXPECT_EQ(state.comm.PendingAction, c.code);
+        EXPECT_EQ(window->timer1().isActive(), c.code != 0);
+        EXPECT_TRUE(state.comm.CommBusy);  // never cleared by a command that did not set it
+        EXPECT_TRUE(drive.Requests().empty());
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+    }
+    state.comm.CommBusy = false;
+    state.comm.PendingAction = 0;
+}
+
+TEST_F(MainWindowDrive, AProbeThatWaitedRunsOnceTheLinkIsFree)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(116, 0x4000);
+    Open();
+    state.comm.CommBusy = true;
+    Trigger("mnuProbeMotor");
+    state.comm.CommBusy = false;
+    window->requests().tick();
+    EXPECT_EQ(state.comm.PendingAction, 0);
+    EXPECT_EQ(prompts.shown.back().title, "Motor Probe Error");
+}
+
+// ---- reset, status, run, jog, stored moves ------------------------------------------------------
+
+TEST_F(MainWindowDrive, ResetTravixChecksTheDriveThenWritesTheResetCode)
+{
+    auto& drive = AddDrive();
+    Open();
+    Trigger("mnuResetTravix");
+    const std::vector<sim::SimRequest> requests = drive.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Object, 116);
+    EXPECT_EQ(requests[1].Raw, Packet({1, 120, 76, 0}));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(MainWindowDrive, ResetTravixOnAKeypadWritesNothing)
+{
+    auto& keypad = AddKeypad();
+    Open();
+    Trigger("mnuResetTravix");
+    EXPECT_EQ(keypad.Requests().size(), 1u);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Wrong Target");
+}
+
+TEST_F(MainWindowDrive, ControlStatusOpensOneStatusWindowWhoseInfoButtonReadsTheDrive)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(114, 0x0207);
+    Open();
+    Trigger("mnuViewPosition");
+    auto* status = Child<DriveStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+    Trigger("mnuViewPosition");
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 1);
+
+    status->findChild<QPushButton*>("cmdDriveInfo")->click();
+    auto* info = Child<DriveInformationWindow>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->findChild<QLabel*>("lblFirmwareInfo1")->text(), "v02.07");
+    EXPECT_EQ(state.project.FirmwareRevision, "v02.07");
+
+    // The status window takes it along when it closes.
+    status->findChild<QPushButton*>("cmdClose")->click();
+    QTest::qWait(20);
+    EXPECT_EQ(Child<DriveInformationWindow>(), nullptr);
+    EXPECT_EQ(Child<DriveStatusWindow>(), nullptr);
+}
+
+TEST_F(MainWindowDrive, RestoreFromTheInformationWindowStopsAndRestartsThePolling)
+{
+    auto& drive = AddDrive(7);
+    state.link.UnitAddress = "7";
+    Open();
+    Trigger("mnuViewPosition");
+    auto* status = Child<DriveStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+    status->cmdPoll_Click();
+    ASSERT_TRUE(status->isPolling());
+    status->findChild<QPushButton*>("cmdDriveInfo")->click();
+    auto* info = Child<DriveInformationWindow>();
+    ASSERT_NE(info, nullptr);
+
+    prompts.shown.clear();
+    prompts.plan(PromptAnswer::Yes);
+    info->findChild<QPushButton*>("DftCnfgBut")->click();
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(state.link.UnitAddress, "1");
+    EXPECT_EQ(drive.Unit(), 1);
+    EXPECT_TRUE(status->isPolling());
+    EXPECT_FALSE(state.comm.CommBusy);
+
+    // While the link is held the restore waits as code 42, and closing the window drops it.
+    state.comm.CommBusy = true;
+    info->findChild<QPushButton*>("DftCnfgBut")->click();
+    EXPECT_EQ(state.comm.PendingAction, 42);
+    info->findChild<QPushButton*>("cmdClose")->click();
+    QTest::qWait(20);
+    EXPECT_EQ(state.comm.PendingAction, 0);
+    state.comm.CommBusy = false;
+}
+
+TEST_F(MainWindowDrive, ARefreshThatWaitedReadsOnceTheLinkIsFree)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(114, 0x0105);
+    Open();
+    Trigger("mnuViewPosition");
+    auto* status = Child<DriveStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+    state.comm.CommBusy = true;
+    status->findChild<QPushButton*>("cmdDriveInfo")->click();
+    auto* info = Child<DriveInformationWindow>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(state.comm.PendingAction, 7);
+    EXPECT_TRUE(info->findChild<QLabel*>("lblFirmwareInfo1")->text().isEmpty());
+    state.comm.CommBusy = false;
+    window->requests().tick();
+    EXPECT_EQ(info->findChild<QLabel*>("lblFirmwareInfo1")->text(), "v01.05");
+    EXPECT_EQ(state.comm.PendingAction, 0);
+}
+
+TEST_F(MainWindowDrive, RunStoredMoveAndJogOpenTheirWindowsOnce)
+{
+    auto& drive = AddDrive();
+    LoadDrive(drive, state.drive.setup);
+    Open();
+    Trigger("mnuProgram");
+    ASSERT_NE(Child<RunMoveWindow>(), nullptr);
+    Trigger("mnuProgram");
+    Trigger("mnuJog");
+    ASSERT_NE(Child<JogWindow>(), nullptr);
+    Trigger("mnuJog");
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+}
+
+TEST_F(MainWindowDrive, AnUnsentSetupAbortsTheJogWhenTheNoticeSendsNothing)
+{
+    AddDrive();
+    Open();
+    SetNotDownloadedMark(state, true);
+    WhenModalShows([](QWidget& notice) { notice.close(); });
+    Trigger("mnuJog");
+    EXPECT_EQ(Child<JogWindow>(), nullptr);
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().title, "Run Jog Aborted");
+}
+
+TEST_F(MainWindowDrive, EditStoredMoveOpensTheEditorOnlyForADriveProject)
+{
+    AddDrive();
+    Open();
+    Trigger("mnuPrograms");
+    ASSERT_NE(Child<StoredMoveSetupWindow>(), nullptr);
+    Trigger("mnuPrograms");
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 1);
+    window->unloadOpenForms();
+    QTest::qWait(20);
+
+    // A project without a type has neither editor.
+    state.project.ControllerFamily = kFamilyNone;
+    Trigger("mnuPrograms");
+    Trigger("mnuProgram");
+    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowDrive, ControllerTypeClosesTheOtherWindowsAndHoldsTheLinkWhileTheSelectionIsUp)
+{
+    AddDrive();
+    Open();
+    Trigger("mnuPrograms");
+    ASSERT_NE(Child<StoredMoveSetupWindow>(), nullptr);
+    bool busy = false;
+    bool othersClosed = false;
+    WhenModalShows([&](QWidget& selection) {
+        busy = state.comm.CommBusy;
+        othersClosed = Child<StoredMoveSetupWindow>() == nullptr;
+        selection.close();
+    });
+    Trigger("mnuControllerType");
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(othersClosed);
+    EXPECT_FALSE(state.comm.CommBusy);
+}
