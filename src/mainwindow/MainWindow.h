@@ -136,9 +136,10 @@ public:
     ProjectBuilder* projectBuilder = nullptr;
     // Project Update's tuning dialogs, modal: the Quellix value dialog and the waveform tuning
     // window. Each sets or clears UpdateStepOk itself as it ends; false means it could not be
-    // shown, which leaves the update incomplete. Left empty, the step is skipped.
-    std::function<bool()> showQuellixValueDialog;
-    std::function<bool()> showWaveformTuningDialog;
+    // shown, which leaves the update incomplete. Left empty, the step is skipped. The windows
+    // themselves unless a test puts in its own.
+    std::function<bool()> showQuellixValueDialog = [this] { return runQuellixValueDialog(); };
+    std::function<bool()> showWaveformTuningDialog = [this] { return runWaveformTuningDialog(); };
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -161,8 +162,7 @@ private:
     // Brings the child window of `widget` to the front; false when it has none.
     bool raiseChild(const QWidget* widget);
     // Defined where it is used: the drive link's child windows.
-    template <class W>
-    W* openPortChild();
+    template <class W> W* openPortChild();
     // What the child windows get to defer and withdraw requests with.
     std::function<void(int)> deferFunction();
     std::function<void(std::vector<int>)> withdrawFunction();
