@@ -31,67 +31,19 @@ void GiveBackPollButton(AppState& state)
         status->setPollButtonEnabled(true);
 }
 
-// One object read as words; false when it failed (the reader has told the user).
-bool ReadWords(PacketPort& port, std::int16_t object, std::int16_t bytes)
-{
-    DriveState& drive = port.state().drive;
-    const bool before = drive.UpdateStepOk;
-    drive.UpdateStepOk = true;
-    ReadDriveObjectWords(port, object, bytes);
-    if (!drive.UpdateStepOk)
-        return false;
-    drive.UpdateStepOk = before;
-    return true;
-}
-
-std::int64_t Word(const DriveState& drive, std::size_t i)
-{
-    return static_cast<std::int64_t>(drive.StepParamWords[i].Value);
-}
-
-std::int16_t RecordOf(QuellixComponent c)
-{
-    return static_cast<std::int16_t>(QuellixObject(c));
-}
-
-CommResult WriteComponentObject(PacketPort& port, QuellixComponent c)
-{
-    DriveState& drive = port.state().drive;
-    const DriveSetup& s = drive.setup;
-    double value = 0;
-    switch (c) {
-    case QuellixComponent::H1: value = s.Component1A; break;
-    case QuellixComponent::H2: value = s.Component1B; break;
-    case QuellixComponent::M1:
-    case QuellixComponent::M2: value = PackQuellixPair(s.Component2M1, s.Component2M2); break;
-    case QuellixComponent::L1:
-    case QuellixComponent::L2: value = PackQuellixPair(s.Component3L1, s.Component3L2); break;
-    }
-    std::int16_t index = RecordOf(c);
-    drive.StepParamTable[static_cast<std::size_t>(index)].Value = value;
-    return WriteDriveParam(port, index);
-}
-
 void WriteAndTell(PacketPort& port, const QuellixLink& link, QuellixComponent c)
 {
     if (!link.tuningLive)
         return;
-    if (WriteComponentObject(port, c) != comm::Ok)
+    if (WriteQuellixObject(port, c, QuellixValuesOf(port.state().drive.setup)) != comm::Ok)
         port.state().prompts().tell(
             QString(),
             QStringLiteral("Failed to download the data. Please check the connection and communication port setup."));
 }
 
-CommResult WriteVelocity(PacketPort& port, double stepsPerPeriod)
+std::size_t Slot(QuellixComponent c)
 {
-    DriveState& drive = port.state().drive;
-    const auto words = VelocityWords(stepsPerPeriod);
-    LinkScratchWords(drive.StepParamWords, 2);
-    drive.StepParamWords[0].Value = words[0];
-    drive.StepParamWords[1].Value = words[1];
-    SetScratchRecord(drive.StepParamTable, drive_object::VelocityCommand, 4, 2);
-    std::int16_t index = kScratchRecord;
-    return WriteDriveParam(port, index);
+    return static_cast<std::size_t>(c);
 }
 
 }  // namespace
@@ -155,22 +107,13 @@ QuellixEntry EnterQuellixPage(PacketPort& port, QuellixLink& link, const DeferRe
 void ReadQuellixComponents(PacketPort& port, QuellixLink& link)
 {
     DriveState& drive = port.state().drive;
-    DriveSetup& s = drive.setup;
-    if (ReadWords(port, drive_object::Component1A, 2))
-        s.Component1A = QuellixHFromWord(static_cast<std::int64_t>(drive.StepParamTable[kScratchRecord].Value));
-    if (ReadWords(port, drive_object::Component1B, 2))
-        s.Component1B = QuellixHFromWord(static_cast<std::int64_t>(drive.StepParamTable[kScratchRecord].Value));
-    if (ReadWords(port, drive_object::Component2, 4)) {
-        const auto m = QuellixMFromWords(Word(drive, 0), Word(drive, 1));
-        s.Component2M1 = m[0];
-        s.Component2M2 = m[1];
-    }
-    if (ReadWords(port, drive_object::Component3, 4)) {
-        const auto l = QuellixLFromWords(Word(drive, 0), Word(drive, 1));
-        s.Component3L1 = l[0];
-        s.Component3L2 = l[1];
-    }
-    link.restore = QuellixValuesOf(s);
+    QuellixValues values = QuellixValuesOf(drive.setup);
+    for (const int object :
+         {drive_object::Component1A, drive_object::Component1B, drive_object::Component2, drive_object::Component3})
+        ReadQuellixObject(port, object, values);
+    for (int i = 0; i < kQuellixComponents; ++i)
+        SetQuellixValue(drive.setup, static_cast<QuellixComponent>(i), values[static_cast<std::size_t>(i)]);
+    link.restore = values;
 }
 
 void LeaveQuellixPage(PacketPort& port, const DeferRequest& defer)
@@ -210,7 +153,7 @@ bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod)
     if (state.comm.CommBusy)
         return false;
     const BusyLink busy(state);
-    if (WriteVelocity(port, stepsPerPeriod) != comm::Ok)
+    if (WriteTestVelocity(port, stepsPerPeriod) != comm::Ok)
         state.prompts().tell(QString(), QStringLiteral("Communication Failed"));
     return true;
 }
@@ -225,6 +168,72 @@ void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer)
     }
     const BusyLink busy(state);
     StopMotor(port);
+}
+
+bool ReadQuellixObject(PacketPort& port, int object, QuellixValues& values)
+{
+    DriveState& drive = port.state().drive;
+    const bool pair = object == drive_object::Component2 || object == drive_object::Component3;
+    // UpdateStepOk tells the outcome; a success leaves it as it was.
+    const bool before = drive.UpdateStepOk;
+    drive.UpdateStepOk = true;
+    ReadDriveObjectWords(port, static_cast<std::int16_t>(object), pair ? 4 : 2);
+    if (!drive.UpdateStepOk)
+        return false;
+    drive.UpdateStepOk = before;
+    const auto word = [&drive](std::size_t i) { return static_cast<std::int64_t>(drive.StepParamWords[i].Value); };
+    switch (object) {
+    case drive_object::Component1A:
+    case drive_object::Component1B: {
+        const auto c = object == drive_object::Component1A ? QuellixComponent::H1 : QuellixComponent::H2;
+        values[Slot(c)] = QuellixHFromWord(static_cast<std::int64_t>(drive.StepParamTable[kScratchRecord].Value));
+        return true;
+    }
+    case drive_object::Component2: {
+        const auto m = QuellixMFromWords(word(0), word(1));
+        values[Slot(QuellixComponent::M1)] = m[0];
+        values[Slot(QuellixComponent::M2)] = m[1];
+        return true;
+    }
+    case drive_object::Component3: {
+        const auto l = QuellixLFromWords(word(0), word(1));
+        values[Slot(QuellixComponent::L1)] = l[0];
+        values[Slot(QuellixComponent::L2)] = l[1];
+        return true;
+    }
+    default: return false;
+    }
+}
+
+CommResult WriteQuellixObject(PacketPort& port, QuellixComponent c, const QuellixValues& values)
+{
+    DriveState& drive = port.state().drive;
+    const auto value = [&values](QuellixComponent k) { return values[Slot(k)]; };
+    double v = 0;
+    switch (c) {
+    case QuellixComponent::H1:
+    case QuellixComponent::H2: v = value(c); break;
+    case QuellixComponent::M1:
+    case QuellixComponent::M2: v = PackQuellixPair(value(QuellixComponent::M1), value(QuellixComponent::M2)); break;
+    case QuellixComponent::L1:
+    case QuellixComponent::L2: v = PackQuellixPair(value(QuellixComponent::L1), value(QuellixComponent::L2)); break;
+    }
+    // The records carry the objects under their own numbers.
+    std::int16_t index = static_cast<std::int16_t>(QuellixObject(c));
+    drive.StepParamTable[static_cast<std::size_t>(index)].Value = v;
+    return WriteDriveParam(port, index);
+}
+
+CommResult WriteTestVelocity(PacketPort& port, double stepsPerPeriod)
+{
+    DriveState& drive = port.state().drive;
+    const auto words = VelocityWords(stepsPerPeriod);
+    LinkScratchWords(drive.StepParamWords, 2);
+    drive.StepParamWords[0].Value = words[0];
+    drive.StepParamWords[1].Value = words[1];
+    SetScratchRecord(drive.StepParamTable, drive_object::VelocityCommand, 4, 2);
+    std::int16_t index = kScratchRecord;
+    return WriteDriveParam(port, index);
 }
 
 }  // namespace kel

@@ -7,6 +7,7 @@
 // Every exchange but Restore and Run Test holds CommBusy; finding it set, entering and the stop
 // defer (codes 15 and 22), a component write is dropped. Restore and Run Test find it set
 // (another exchange under way) and do nothing.
+#include "CommErrors.h"
 #include "DriveSetup.h"
 #include "LinkRequests.h"
 #include "PacketPort.h"
@@ -59,5 +60,17 @@ bool RestoreQuellixPair(PacketPort& port, const QuellixLink& link, int pair);
 bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod);
 // TurnOffMotor: two zero words to object 31, or code 22 while the link is busy.
 void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer);
+
+// The exchanges themselves, shared with the waveform tuning window and the Quellix value dialog;
+// the caller holds the link.
+//
+// Object 28, 29, 40 or 35 read and decoded into the slots of `values` it carries; false when the
+// read failed (the reader has told the user and cleared UpdateStepOk; `values` keep theirs).
+bool ReadQuellixObject(PacketPort& port, int object, QuellixValues& values);
+// The object of a component written from `values`: record 28 or 29 takes H1 or H2, record 40 or
+// 35 the packed pair.
+CommResult WriteQuellixObject(PacketPort& port, QuellixComponent c, const QuellixValues& values);
+// Object 31 through the scratch record: the two words of a velocity in steps per 50 µs.
+CommResult WriteTestVelocity(PacketPort& port, double stepsPerPeriod);
 
 }  // namespace kel

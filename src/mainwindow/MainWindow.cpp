@@ -106,6 +106,8 @@ void MainWindow::attachLink(SerialLink& link)
             *link_, *echo_, [this](int code) { requests_.defer(code); }, parent);
         return d.exec() == QDialog::Accepted;
     };
+    builderTuning_ = makeBuilderTuningDialogs();
+    hooks.tuning = builderTuning_.get();
     travixBuilder_ = std::make_unique<TravixProjectBuilder>(*packetPort_, std::move(hooks));
     projectBuilder = travixBuilder_.get();
 }

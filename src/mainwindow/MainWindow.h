@@ -52,6 +52,7 @@ class TerminalWindow;
 class WizardDialog;
 class ProjectBuilder;
 class TravixProjectBuilder;
+class BuilderTuningDialogs;
 struct CommEchoMemory;
 
 class MainWindow : public QMainWindow, public CommandHost, public TransferHost, public ScreenNotices {
@@ -77,6 +78,12 @@ public:
     DeferredRequests& requests() { return requests_; }
     QTimer& timer1() { return timer1_; }
     QString statusText() const;
+
+    // The tuning windows of Project Update and of the project builder, modal: frmSetupOffset (the
+    // Quellix values of a maker's motor) and frmWaveformAdjust. Each sets or clears UpdateStepOk
+    // as it ends. False when there is no link to show them on (nothing shown).
+    bool runQuellixValueDialog(QWidget* parent = nullptr);
+    bool runWaveformTuningDialog(QWidget* parent = nullptr);
 
     // MainCommands
     void updateMenu() override;
@@ -129,9 +136,10 @@ public:
     ProjectBuilder* projectBuilder = nullptr;
     // Project Update's tuning dialogs, modal: the Quellix value dialog and the waveform tuning
     // window. Each sets or clears UpdateStepOk itself as it ends; false means it could not be
-    // shown, which leaves the update incomplete. Left empty, the step is skipped.
-    std::function<bool()> showQuellixValueDialog;
-    std::function<bool()> showWaveformTuningDialog;
+    // shown, which leaves the update incomplete. Left empty, the step is skipped. The windows
+    // themselves unless a test puts in its own.
+    std::function<bool()> showQuellixValueDialog = [this] { return runQuellixValueDialog(); };
+    std::function<bool()> showWaveformTuningDialog = [this] { return runWaveformTuningDialog(); };
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -154,8 +162,7 @@ private:
     // Brings the child window of `widget` to the front; false when it has none.
     bool raiseChild(const QWidget* widget);
     // Defined where it is used: the drive link's child windows.
-    template <class W>
-    W* openPortChild();
+    template <class W> W* openPortChild();
     // What the child windows get to defer and withdraw requests with.
     std::function<void(int)> deferFunction();
     std::function<void(std::vector<int>)> withdrawFunction();
@@ -214,6 +221,8 @@ private:
     // Setup > Axis: the command-language axis window, or the drive axis window of a Travix project.
     void setupAxis();
     void setHourglass(bool on);
+    // The builder's hook to the two tuning windows above.
+    std::unique_ptr<BuilderTuningDialogs> makeBuilderTuningDialogs();
     QPrinter& printer();
 
     AppState& state_;
@@ -221,6 +230,8 @@ private:
     SerialLink* link_ = nullptr;
     std::unique_ptr<SerialPacketPort> packetPort_;
     std::unique_ptr<TravixProjectBuilder> travixBuilder_;
+    // The builder's tuning step opens the tuning windows through these.
+    std::unique_ptr<BuilderTuningDialogs> builderTuning_;
     std::unique_ptr<QtLinkWindow> linkWindows_;
     std::unique_ptr<CommEchoMemory> echo_;
     std::unique_ptr<QtTransferScreens> screens_;

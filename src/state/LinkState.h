@@ -79,4 +79,24 @@ private:
     bool acceptShort_;
 };
 
+// Holds CommBusy for the length of a scope when the link is free. A flag someone else set is left
+// as it is, and so is the exchange: the caller decides whether to go ahead (decision 21).
+class LinkHold {
+public:
+    explicit LinkHold(LinkState& comm) : comm_(comm), held_(!comm.CommBusy) { comm_.CommBusy = true; }
+    ~LinkHold()
+    {
+        if (held_)
+            comm_.CommBusy = false;
+    }
+    LinkHold(const LinkHold&) = delete;
+    LinkHold& operator=(const LinkHold&) = delete;
+    // False when the link was busy already.
+    bool held() const { return held_; }
+
+private:
+    LinkState& comm_;
+    bool held_;
+};
+
 }  // namespace kel

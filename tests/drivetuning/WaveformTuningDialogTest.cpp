@@ -1,0 +1,245 @@
+// The waveform tuning window on screen against the simulated drive: its controls as they open,
+// slider steps and releases, Enter in a value box, Run Test, and a close while a test runs.
+#include "DriveFixture.h"
+#include "WaveformTuningDialog.h"
+#include "WidgetTestSupport.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+using namespace kel;
+using namespace kel::test;
+using sim::DriveFault;
+
+namespace {
+
+class WaveformScreen : public DriveFixture {
+protected:
+    void SetUp() override
+    {
+        DriveFixture::SetUp();
+        drive = &AddDrive();
+        drive->SetValue(28, 65436);                   // H1 -100
+        drive->SetValue(29, 5);                       // H2 5
+        drive->SetValue(40, (0xFFFFLL << 16) | 100);  // M1 100, M2 -1
+        drive->SetValue(35, (90LL << 16) | 2000);     // L1 2000, L2 90
+        DriveSetup& s = state.drive.setup;
+        s.StepResolution = 400;
+        s.TestSpeeds = {10, 2.5, 1};
+        s.RecTestSpeeds = {1.5, 2, 3.25, 7};
+        s.Component3L1 = 1234;
+        s.Component3L2 = 56;
+    }
+
+    void Open()
+    {
+        dialog = std::make_unique<WaveformTuningDialog>(*port);
+        ASSERT_TRUE(dialog->tuning().opened());
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        // Leaving the box that took the first focus writes its column: not what a test looks at.
+        button("cmdWWfmHelp")->setFocus();
+        drive->ClearReceived();
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        DriveFixture::TearDown();
+    }
+
+    template <typename T> T* child(const QString& name)
+    {
+        T* w = dialog->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    QLineEdit* box(const char* name) { return child<QLineEdit>(QString::fromLatin1(name)); }
+    QSlider* slider(const char* name) { return child<QSlider>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) { return child<QPushButton>(QString::fromLatin1(name)); }
+
+    QByteArray Sent(qsizetype bytes) { return WireBytes(bytes).toHex(' '); }
+    void ExpectNothingSent()
+    {
+        WaitUntilUnitQuiet();
+        EXPECT_TRUE(drive->Received().isEmpty()) << drive->Received().toHex(' ').toStdString();
+    }
+    static QByteArray Velocity(int w0, int w1)
+    {
+        return Packet({1, 31, w0 & 255, w0 >> 8, w1 & 255, w1 >> 8}).toHex(' ');
+    }
+
+    sim::DriveSim* drive = nullptr;
+    std::unique_ptr<WaveformTuningDialog> dialog;
+};
+
+TEST_F(WaveformScreen, OpensWithTheDriveValues)
+{
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), "Setup Waveform Components");
+    EXPECT_EQ(box("txtWWfmCompA0")->text(), "-100");
+    EXPECT_EQ(slider("sldWWfmCompA0")->value(), -100);
+    EXPECT_EQ(box("txtWWfmCompB1")->text(), "-1");
+    EXPECT_EQ(box("txtWWfmCompB2")->text(), "90");
+    EXPECT_EQ(slider("sldWWfmCompB2")->value(), 75);  // L2 beyond its slider: at its end
+    EXPECT_EQ(slider("sldWWfmCompB2")->maximum(), 75);
+    EXPECT_EQ(slider("sldWWfmCompA1")->toolTip(), "Slide to Adjust Value of Component C");
+    EXPECT_EQ(box("txtWWfmTSpeed10")->text(), "10.0");
+    EXPECT_EQ(child<QLabel>("lblWWfmTSpeed12")->text(), "3.25");
+    EXPECT_EQ(child<QLabel>("lblWWfmComp30")->text(), "1234");
+    EXPECT_EQ(child<QLabel>("lblWWfmComp31")->text(), "56");
+    EXPECT_EQ(button("cmdWWfmClose")->text(), "&Finish");
+    // Columns 2, 1 and 0 from left to right.
+    const auto x = [this](int column) { return child<QGroupBox>(QStringLiteral("fraWWfmComp%1").arg(column))->x(); };
+    EXPECT_LT(x(2), x(1));
+    EXPECT_LT(x(1), x(0));
+    EXPECT_EQ(child<QGroupBox>("fraWWfmComp2")->title(), "Quellix #1");
+    for (const char* name : {"sldWWfmCompA0", "sldWWfmCompB1", "sldWWfmCompA2"})
+        EXPECT_TRUE(slider(name)->isEnabled()) << name;
+    // Opening wrote nothing to the drive.
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(WaveformScreen, OneSliderStepReachesTheDrive)
+{
+    Open();
+    QSlider* m1 = slider("sldWWfmCompA1");
+    m1->setFocus();
+    QTest::keyClick(m1, Qt::Key_Right);
+    EXPECT_EQ(Sent(8), Packet({1, 40, 101, 0, 0xFF, 0xFF}).toHex(' '));
+    EXPECT_EQ(box("txtWWfmCompA1")->text(), "101");
+}
+
+TEST_F(WaveformScreen, ADragStepSkippedWhileBusyGoesOutAtTheRelease)
+{
+    Open();
+    QSlider* l1 = slider("sldWWfmCompA2");
+    l1->setSliderDown(true);
+    state.comm.CommBusy = true;
+    l1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    l1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ExpectNothingSent();
+    EXPECT_EQ(box("txtWWfmCompA2")->text(), "2002");
+    state.comm.CommBusy = false;
+    l1->setSliderDown(false);  // the release
+    EXPECT_EQ(Sent(8), Packet({1, 35, 2002 & 255, 2002 >> 8, 90, 0}).toHex(' '));
+}
+
+TEST_F(WaveformScreen, EnterInAValueBoxTakesAndWritesIt)
+{
+    Open();
+    QLineEdit* h1 = box("txtWWfmCompA0");
+    h1->setFocus();
+    h1->selectAll();
+    QTest::keyClicks(h1, QStringLiteral("3x000"));
+    EXPECT_EQ(h1->text(), "3000");
+    prompts.plan(PromptAnswer::Yes);
+    QTest::keyClick(h1, Qt::Key_Return);
+    EXPECT_TRUE(button("cmdWWfmRestore0")->hasFocus());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Quellix L2 Error");
+    EXPECT_EQ(h1->text(), "2457");
+    EXPECT_EQ(slider("sldWWfmCompA0")->value(), 2457);
+    EXPECT_EQ(Sent(6), Packet({1, 28, 2457 & 255, 2457 >> 8}).toHex(' '));
+}
+
+TEST_F(WaveformScreen, AnL2BeyondItsSliderIsWrittenOnce)
+{
+    Open();
+    QLineEdit* l2 = box("txtWWfmCompB2");
+    l2->setFocus();
+    l2->selectAll();
+    QTest::keyClicks(l2, QStringLiteral("99"));
+    QTest::keyClick(l2, Qt::Key_Return);
+    EXPECT_EQ(Sent(8), Packet({1, 35, 2000 & 255, 2000 >> 8, 99, 0}).toHex(' '));
+    drive->ClearReceived();
+    // The slider moved to its end from code: no write of 75.
+    EXPECT_EQ(slider("sldWWfmCompB2")->value(), 75);
+    EXPECT_EQ(l2->text(), "99");
+    ExpectNothingSent();
+}
+
+TEST_F(WaveformScreen, RunTestAndTheSliders)
+{
+    Open();
+    QTest::mouseClick(button("cmdWWfmRunTest0"), Qt::LeftButton);
+    EXPECT_EQ(Sent(8), Velocity(0, 13107));
+    EXPECT_EQ(button("cmdWWfmRunTest0")->text(), "Stop");
+    EXPECT_TRUE(slider("sldWWfmCompA0")->isEnabled());
+    EXPECT_FALSE(slider("sldWWfmCompA1")->isEnabled());
+    drive->ClearReceived();
+    QTest::mouseClick(button("cmdWWfmRunTest0"), Qt::LeftButton);
+    EXPECT_EQ(Sent(8), Velocity(0, 0));
+    EXPECT_EQ(button("cmdWWfmRunTest0")->text(), "Run Test");
+    EXPECT_FALSE(slider("sldWWfmCompA0")->isEnabled());
+}
+
+TEST_F(WaveformScreen, AStopThatFindsTheLinkBusyGoesOutOnceItIsFree)
+{
+    Open();
+    QTest::mouseClick(button("cmdWWfmRunTest2"), Qt::LeftButton);
+    EXPECT_EQ(Sent(8), Velocity(0, 1311));  // 400 × 1 × 0.00005 = 0.02
+    drive->ClearReceived();
+    state.comm.CommBusy = true;
+    QTest::mouseClick(button("cmdWWfmRunTest2"), Qt::LeftButton);
+    EXPECT_EQ(button("cmdWWfmRunTest2")->text(), "Run Test");
+    // A start on another column waits for nothing.
+    QTest::mouseClick(button("cmdWWfmRunTest0"), Qt::LeftButton);
+    EXPECT_EQ(button("cmdWWfmRunTest0")->text(), "Run Test");
+    ExpectNothingSent();
+    state.comm.CommBusy = false;
+    // The window's retry, on the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog->tuning().stopPending(); }, 2000));
+    EXPECT_EQ(Sent(8), Velocity(0, 0));
+}
+
+TEST_F(WaveformScreen, EveryCloseStopsARunningTest)
+{
+    struct Case {
+        const char* how;
+        std::function<void(WaveformTuningDialog&)> close;
+    };
+    const Case cases[] = {
+        {"Finish", [](WaveformTuningDialog& d) { d.findChild<QPushButton*>("cmdWWfmClose")->click(); }},
+        {"close box", [](WaveformTuningDialog& d) { d.close(); }},
+        {"Escape", [](WaveformTuningDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        Open();
+        QTest::mouseClick(button("cmdWWfmRunTest1"), Qt::LeftButton);
+        EXPECT_EQ(Sent(8), Velocity(0, 3277));
+        drive->ClearReceived();
+        k.close(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(Sent(8), Velocity(0, 0));
+    }
+    // With no test running a close writes nothing.
+    Open();
+    dialog->close();
+    ExpectNothingSent();
+}
+
+TEST_F(WaveformScreen, RunFromTheCallers)
+{
+    // Finished as soon as it shows: UpdateStepOk stays set.
+    WhenModalShows([](QWidget& dialog) { Child<QPushButton>(dialog, "cmdWWfmClose")->click(); });
+    EXPECT_TRUE(RunWaveformTuning(*port, nullptr));
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // A drive that does not answer: the window says so and closes without showing.
+    drive->SetFault(DriveFault::Silent);
+    EXPECT_FALSE(RunWaveformTuning(*port, nullptr));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].text, "Failed to Read from Drive due to No Response.");
+    EXPECT_EQ(prompts.shown[1].title, "Communication Failed");
+    EXPECT_EQ(prompts.shown[1].text, "Kinvora failed to communicate with the target ");
+    EXPECT_EQ(prompts.shown[1].icon, PromptIcon::Critical);
+}
+
+}  // namespace
