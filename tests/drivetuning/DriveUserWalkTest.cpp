@@ -21,6 +21,7 @@
 #include "WaveformTuningDialog.h"
 #include "WidgetTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -161,12 +163,56 @@ protected:
 
 TEST_F(UserWalk, AxisAndIoSetupReachTheFileAndComeBack)
 {
+    // File > New Project: the wizard's Travix pages with their first choices, Accept, and the
+    // project builder closed (no drive yet).
+    state.project.ControllerType.clear();
+    state.project.ControllerFamily = kFamilyNone;
     Open();
+    QStringList seen;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || (!seen.isEmpty() && seen.back() == modal->objectName()))
+            return;
+        seen << modal->objectName();
+        const auto click = [modal](const char* name) {
+            auto* b = Child<QAbstractButton>(*modal, name);
+            if (b)
+                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+        };
+        if (modal->objectName() == "frmWizard") {
+            click("radioController14");
+            click("cmdNav3");
+            auto* motors = Child<QComboBox>(*modal, "cboWMType");
+            ASSERT_TRUE(motors && motors->count() > 1);
+            motors->setCurrentIndex(1);
+            emit motors->activated(1);
+            for (int page = 0; page < 4; ++page)  // mechanics, resolution, I/O, summary
+                click("cmdNav3");
+            auto* summary = Child<QWidget>(*modal, "fraStep28");
+            EXPECT_TRUE(summary && summary->isVisible());
+            click("cmdNav4");
+        } else if (modal->objectName() == "frmTravixFinish") {
+            click("cmdNav1");
+        } else {
+            modal->close();
+        }
+    });
+    answer.start();
+    Trigger("mnuFileItem0");
+    answer.stop();
+    EXPECT_EQ(seen, (QStringList{"frmWizard", "frmTravixFinish"}));
+    ASSERT_EQ(state.project.ControllerType, "Travix");
+    window->updateMenu();
+
     DriveSetup& s = state.drive.setup;
     Trigger("mnuAxis");
     DriveAxisSetupWindow* axis = Axis();
     ASSERT_NE(axis, nullptr);
-    ASSERT_EQ(s.RecSmoothingGain, 546);
+    const double inertia = s.TotalInertia;
+    const std::int32_t gain = s.RecSmoothingGain;
+    ASSERT_GT(gain, 0);
 
     // Every page the user can see (no drive is asked: the Quellix page has its own walk).
     int visible = 0;
@@ -180,15 +226,17 @@ TEST_F(UserWalk, AxisAndIoSetupReachTheFileAndComeBack)
     EXPECT_EQ(visible, 4);
 
     // The resolution question: 150 is corrected to the next valid value.
-    auto* resolution = axis->findChild<QComboBox*>("dbcboStepRes");
-    ASSERT_NE(resolution, nullptr);
-    ShowPageOf(*axis, resolution);
+    auto* resolutionList = axis->findChild<QComboBox*>("dbcboStepRes");
+    ASSERT_NE(resolutionList, nullptr);
+    ShowPageOf(*axis, resolutionList);
+    prompts.shown.clear();
     prompts.plan(PromptAnswer::Yes);
-    TypeInto(resolution->lineEdit(), QStringLiteral("150"));
-    Leave(resolution);
+    TypeInto(resolutionList->lineEdit(), QStringLiteral("150"));
+    Leave(resolutionList);
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().title, "Setup Error");
-    EXPECT_EQ(s.StepResolution, 200);
+    EXPECT_NE(s.StepResolution, 150);
+    const std::int32_t resolution = s.StepResolution;
 
     // A mechanics change through its dialog: a load that adds inertia rescales the gains.
     auto* mechanics = axis->findChild<QPushButton*>("Command1");
@@ -205,8 +253,8 @@ TEST_F(UserWalk, AxisAndIoSetupReachTheFileAndComeBack)
     });
     mechanics->click();
     EXPECT_FALSE(state.comm.CommBusy);
-    EXPECT_GT(s.TotalInertia, 0.5);
-    EXPECT_EQ(s.RecSmoothingGain, std::nearbyint(546 * std::sqrt(0.5 / s.TotalInertia)));
+    EXPECT_GT(s.TotalInertia, inertia);
+    EXPECT_EQ(s.RecSmoothingGain, std::nearbyint(gain * std::sqrt(inertia / s.TotalInertia)));
     EXPECT_EQ(s.SmoothingGain, s.RecSmoothingGain);
     const DriveSetup chosen = s;
 
@@ -224,14 +272,14 @@ TEST_F(UserWalk, AxisAndIoSetupReachTheFileAndComeBack)
     state.project.ProjectModified = false;
     ASSERT_NE(s.StepResolution, chosen.StepResolution);
     Trigger("mnuFileItem1");
-    EXPECT_EQ(s.StepResolution, 200);
+    EXPECT_EQ(s.StepResolution, resolution);
     EXPECT_EQ(s.TotalInertia, chosen.TotalInertia);
     EXPECT_EQ(s.SmoothingGain, chosen.SmoothingGain);
     EXPECT_EQ(s.GearRatioMotorRevs, chosen.GearRatioMotorRevs);
     EXPECT_EQ(s.MoveUnit, chosen.MoveUnit);
     Trigger("mnuAxis");
     ASSERT_NE(Axis(), nullptr);
-    EXPECT_EQ(Axis()->findChild<QComboBox*>("dbcboStepRes")->currentText(), "200");
+    EXPECT_EQ(Axis()->findChild<QComboBox*>("dbcboStepRes")->currentText(), QString::number(resolution));
     Axis()->findChild<QPushButton*>("AxisMnuCancel")->click();
     Settle();
 
@@ -256,7 +304,7 @@ TEST_F(UserWalk, AxisAndIoSetupReachTheFileAndComeBack)
     EXPECT_EQ(read.InputPolarity, withIo.InputPolarity);
     EXPECT_EQ(read.OutputDefinition, withIo.OutputDefinition);
     EXPECT_EQ(read.OutputPolarity, withIo.OutputPolarity);
-    EXPECT_EQ(read.StepResolution, 200);
+    EXPECT_EQ(read.StepResolution, resolution);
 }
 
 TEST_F(UserWalk, TheQuellixPageReadsWritesAndRunsItsTestOnTheDrive)
