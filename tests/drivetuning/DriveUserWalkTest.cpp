@@ -355,7 +355,9 @@ TEST_F(UserWalk, EveryDriveCommandAgainstTheDrive)
     LoadDrive(drive, state.drive.setup);
     drive.SetValue(107, 3);       // power cycles
     drive.SetValue(114, 0x0207);  // firmware
+    drive.SetValue(116, 0x20);    // the stored-move option
     state.project.ControllerType = "Travix - Orvane";
+    state.drive.setup.MotorName = "K17H036";
     Open();
 
     // Edit > Stored Move: an edit, OK, and Save As keeps it.
@@ -376,7 +378,14 @@ TEST_F(UserWalk, EveryDriveCommandAgainstTheDrive)
     state.project.ProjectModified = false;
     Trigger("mnuFileItem1");
     EXPECT_DOUBLE_EQ(state.drive.moves.ProjectMoveDistances[4], 9);
-    SetNotDownloadedMark(state, false);
+    // Communications > Send All puts the moves into the drive.
+    prompts.shown.clear();
+    drive.ClearRequests();
+    Trigger("mnuSendAll");
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().text, "Download finished successfully");
+    EXPECT_EQ(Writes(drive, 68 + 4), 1);
+    EXPECT_FALSE(HasNotDownloadedMark(state));
     prompts.shown.clear();
 
     // View > Status: poll, zero the position, fault history, drive information, factory settings.
@@ -477,7 +486,14 @@ TEST_F(UserWalk, EveryDriveCommandAgainstTheDrive)
     prompts.shown.clear();
     Trigger("mnuProjectUpdate");
     answer.stop();
-    EXPECT_TRUE(shown.contains("frmWaveformAdjust")) << shown.join(',').toStdString();
+    EXPECT_EQ(shown, (QStringList{"frmSetupOffset", "frmWaveformAdjust"}));
+    // The Quellix dialog writes M and L, the waveform window reads the four components.
+    std::vector<int> tuning;
+    for (const sim::SimRequest& r : drive.Requests())
+        if (r.Object == 28 || r.Object == 29 || r.Object == 35 || r.Object == 40)
+            tuning.push_back(r.Read ? -r.Object : r.Object);
+    ASSERT_GE(tuning.size(), 6u);
+    EXPECT_EQ(std::vector<int>(tuning.end() - 6, tuning.end()), (std::vector<int>{40, 35, -28, -29, -40, -35}));
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().title, "Finished Successfully") << prompts.shown.back().text.toStdString();
     EXPECT_FALSE(state.comm.CommBusy);
