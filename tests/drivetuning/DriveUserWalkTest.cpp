@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSlider>
@@ -126,6 +128,14 @@ protected:
     {
         field->selectAll();
         QTest::keyClicks(field, text);
+    }
+
+    static int VisibleTopLevels()
+    {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible();
+        return n;
     }
 
     static void Settle() { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -497,4 +507,77 @@ TEST_F(UserWalk, EveryDriveCommandAgainstTheDrive)
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().title, "Finished Successfully") << prompts.shown.back().text.toStdString();
     EXPECT_FALSE(state.comm.CommBusy);
+}
+
+// ---- no menu item of a Travix project is dead ---------------------------------------------------
+
+TEST_F(UserWalk, EveryEnabledMenuItemAnswers)
+{
+    auto& drive = AddDrive();
+    LoadDrive(drive, state.drive.setup);
+    Open();
+    int fileDialogs = 0;
+    window->saveFileDialog = [&](const QString&) {
+        ++fileDialogs;
+        return QString();
+    };
+    window->openFileDialog = [&] {
+        ++fileDialogs;
+        return QString();
+    };
+    // Items that act on the focused field, or end the program, or open the browser.
+    const QStringList quiet = {"mnuCopy",      "mnuCut",        "mnuPaste",      "mnuSelectAll",
+                               "mnuEditClear", "mnuFileItem10", "mnuHelpCommand"};
+    // The connection result window, which the fixture's link windows do not show.
+    struct Results : LinkWindows {
+        int shown = 0;
+        void ShowConnectionResult(std::int16_t, const QString&) override { ++shown; }
+    } linkResults;
+    link->SetWindows(&linkResults);
+    QStringList modals;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&modals] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modals << modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start();
+    QStringList dead;
+    for (QAction* menu : window->menuBar()->actions()) {
+        if (!menu->menu())
+            continue;
+        for (QAction* a : menu->menu()->actions()) {
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || quiet.contains(a->objectName())
+                || a->objectName().startsWith("mnuFileArray"))
+                continue;
+            SCOPED_TRACE(a->objectName().toStdString());
+            // Each item on the Travix project, whatever the one before did to it.
+            state.project.ControllerType = "Travix";
+            state.project.ControllerFamily = kFamilyTravix;
+            state.project.ProjectModified = false;
+            window->unloadOpenForms();
+            Settle();
+            QTest::qWait(20);
+            modals.clear();
+            prompts.shown.clear();
+            drive.ClearRequests();
+            const int dialogsBefore = fileDialogs;
+            const QString title = window->windowTitle();
+            const int topLevels = VisibleTopLevels();
+            const int results = linkResults.shown;
+            a->trigger();
+            QTest::qWait(30);
+            const bool answered = !window->mdiArea()->subWindowList().isEmpty() || !modals.isEmpty()
+                || !prompts.shown.empty() || !drive.Requests().empty() || fileDialogs != dialogsBefore
+                || window->windowTitle() != title || VisibleTopLevels() != topLevels || linkResults.shown != results;
+            if (!answered)
+                dead << a->objectName();
+            EXPECT_FALSE(state.comm.CommBusy);
+        }
+    }
+    closer.stop();
+    link->SetWindows(&windows);
+    EXPECT_TRUE(dead.isEmpty()) << dead.join(' ').toStdString();
 }
