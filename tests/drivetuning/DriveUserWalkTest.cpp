@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <cmath>
 
@@ -525,9 +526,10 @@ TEST_F(UserWalk, EveryEnabledMenuItemAnswers)
         ++fileDialogs;
         return QString();
     };
-    // Items that act on the focused field, or end the program, or open the browser.
-    const QStringList quiet = {"mnuCopy",      "mnuCut",        "mnuPaste",      "mnuSelectAll",
-                               "mnuEditClear", "mnuFileItem10", "mnuHelpCommand"};
+    // Items that act on the focused field, or end the program; Command Help does nothing for a
+    // Travix project.
+    const QStringList quiet = {"mnuCopy",      "mnuCut",        "mnuPaste",       "mnuSelectAll",
+                               "mnuEditClear", "mnuFileItem10", "mnuHelpCommand", "help"};
     // The connection result window, which the fixture's link windows do not show.
     struct Results : LinkWindows {
         int shown = 0;
@@ -545,10 +547,16 @@ TEST_F(UserWalk, EveryEnabledMenuItemAnswers)
     });
     closer.start();
     QStringList dead;
-    for (QAction* menu : window->menuBar()->actions()) {
-        if (!menu->menu())
-            continue;
-        for (QAction* a : menu->menu()->actions()) {
+    // The menus' items, then the toolbar's buttons.
+    std::vector<QList<QAction*>> groups;
+    for (QAction* menu : window->menuBar()->actions())
+        if (menu->menu())
+            groups.push_back(menu->menu()->actions());
+    auto* toolbar = window->findChild<QToolBar*>("Toolbar1");
+    ASSERT_NE(toolbar, nullptr);
+    groups.push_back(toolbar->actions());
+    for (const QList<QAction*>& group : groups) {
+        for (QAction* a : group) {
             if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || quiet.contains(a->objectName())
                 || a->objectName().startsWith("mnuFileArray"))
                 continue;
