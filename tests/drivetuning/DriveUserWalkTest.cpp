@@ -356,6 +356,8 @@ TEST_F(UserWalk, TheQuellixPageReadsWritesAndRunsItsTestOnTheDrive)
     EXPECT_EQ(Axis(), nullptr);
     EXPECT_EQ(state.drive.setup.Component1A, tuned);
     EXPECT_FALSE(state.comm.CommBusy);
+    // The drive keeps it (the project file holds no Quellix components).
+    EXPECT_EQ(static_cast<std::int16_t>(drive.Value(28)), tuned);
 }
 
 // ---- every drive command once ------------------------------------------------------------------
