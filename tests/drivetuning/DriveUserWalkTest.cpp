@@ -510,6 +510,27 @@ TEST_F(UserWalk, EveryDriveCommandAgainstTheDrive)
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().title, "Finished Successfully") << prompts.shown.back().text.toStdString();
     EXPECT_FALSE(state.comm.CommBusy);
+
+    // Communications > Retrieve All takes the drive's setup, and Setup > Axis shows it.
+    DriveSetup held = state.drive.setup;
+    held.StepResolution = 10000;
+    LoadDrive(drive, held);
+    prompts.shown.clear();
+    Trigger("mnuRetrieveAll");
+    EXPECT_EQ(state.drive.setup.StepResolution, 10000);
+    EXPECT_FALSE(state.comm.CommBusy);
+    Trigger("mnuAxis");
+    ASSERT_NE(Axis(), nullptr);
+    auto* resolutionList = Axis()->findChild<QComboBox*>("dbcboStepRes");
+    EXPECT_EQ(resolutionList->currentText(), "10,000");
+    ShowPageOf(*Axis(), resolutionList);
+    resolutionList->setFocus();
+    Leave(resolutionList);
+    // Leaving the field as shown keeps the value and asks nothing.
+    EXPECT_EQ(state.drive.setup.StepResolution, 10000);
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    Axis()->findChild<QPushButton*>("AxisMnuCancel")->click();
+    Settle();
 }
 
 // ---- no menu item of a Travix project is dead ---------------------------------------------------
