@@ -588,6 +588,8 @@ TEST_F(UserWalk, EveryEnabledMenuItemAnswers)
             state.project.ControllerType = "Travix";
             state.project.ControllerFamily = kFamilyTravix;
             state.project.ProjectModified = false;
+            state.project.ProjectFileName = savePath;  // File > Save writes here, not into the working folder
+            QFile::remove(savePath);
             window->unloadOpenForms();
             Settle();
             QTest::qWait(20);
@@ -602,7 +604,8 @@ TEST_F(UserWalk, EveryEnabledMenuItemAnswers)
             QTest::qWait(30);
             const bool answered = !window->mdiArea()->subWindowList().isEmpty() || !modals.isEmpty()
                 || !prompts.shown.empty() || !drive.Requests().empty() || fileDialogs != dialogsBefore
-                || window->windowTitle() != title || VisibleTopLevels() != topLevels || linkResults.shown != results;
+                || window->windowTitle() != title || VisibleTopLevels() != topLevels || linkResults.shown != results
+                || QFile::exists(savePath);
             if (!answered)
                 dead << a->objectName();
             EXPECT_FALSE(state.comm.CommBusy);
