@@ -255,6 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Types, WizardEveryType,
 
 struct BuilderCase {
     const char* name;
+    int option;
+    const char* type;
+    const char* menuItem;  // File > New or Setup > Project Wizard
     const char* motor;
     const char* tuningWindow;  // the window the builder's last step opens
     const char* closeButton;
@@ -283,7 +286,7 @@ TEST_P(WizardToDrive, SentProbedTunedAndFinished)
             windows << modal.objectName();
         if (auto* w = qobject_cast<WizardDialog*>(&modal)) {
             if (!wizardFinished)
-                WalkWizard(*w, 14, QString::fromLatin1(c.motor));
+                WalkWizard(*w, c.option, QString::fromLatin1(c.motor));
             else
                 ADD_FAILURE() << "the wizard shows again";
             if (!wizardFinished || windows.count("frmWizard") > 1)
@@ -332,7 +335,7 @@ TEST_P(WizardToDrive, SentProbedTunedAndFinished)
         boxes << p.title;
     EXPECT_EQ(boxes, (QStringList{"Kel Kinvora", "Check Motor Connection"}));
     EXPECT_EQ(startupShown, 0);
-    EXPECT_EQ(state.project.ControllerType, "Travix");
+    EXPECT_EQ(state.project.ControllerType, c.type);
     EXPECT_EQ(state.drive.setup.MotorName, c.motor);
 
     // The drive holds the setup: the disable object back at 0, the probe run once, and the
@@ -363,7 +366,9 @@ TEST_P(WizardToDrive, SentProbedTunedAndFinished)
     EXPECT_NE(sent.ToothCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motors, WizardToDrive,
-                         ::testing::Values(BuilderCase{"MakersMotor", "W23", "frmSetupOffset", "cmdOK"},
-                                           BuilderCase{"UserMotor", "W23U", "frmWaveformAdjust", "cmdWWfmClose"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Motors, WizardToDrive,
+    ::testing::Values(BuilderCase{"MakersMotor", 14, "Travix", "mnuFileItem0", "W23", "frmSetupOffset", "cmdOK"},
+                      BuilderCase{"UserMotor", 14, "Travix", "mnuwizard", "W23U", "frmWaveformAdjust", "cmdWWfmClose"},
+                      BuilderCase{"Orvane", 9, "Travix - Orvane", "mnuwizard", "W23", "frmSetupOffset", "cmdOK"}),
+    [](const auto& info) { return std::string(info.param.name); });
