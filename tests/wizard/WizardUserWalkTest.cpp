@@ -84,26 +84,27 @@ protected:
 
     // Answers the modal windows as they come up, until the command that opened the first returns.
     // `act` gets the window on top and is called every 10 ms while one is up; it must not run a
-    // window itself (ClickLater). A window still up after a long while is closed, and the test fails.
+    // window itself (ClickLater). When the walk is still not done after a long while, the test
+    // fails and every window left is closed, so that the walk ends.
     void WhileModal(const std::function<void(QWidget&)>& act)
     {
         auto* timer = new QTimer(window.get());
         auto ticks = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [act, ticks, timer] {
+        QObject::connect(timer, &QTimer::timeout, timer, [act, ticks] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
-            if (++*ticks > 3000) {
+            if (++*ticks == 1000) {
                 QStringList texts;
                 for (const QLabel* l : modal->findChildren<QLabel*>())
                     texts << l->text();
                 ADD_FAILURE() << "the window " << modal->objectName().toStdString()
                               << " stays up: " << texts.join(QStringLiteral(" | ")).toStdString();
-                timer->stop();
-                modal->close();
-                return;
             }
-            act(*modal);
+            if (*ticks >= 1000)
+                modal->close();
+            else
+                act(*modal);
         });
         timer->start(10);
         activeTimer = timer;
