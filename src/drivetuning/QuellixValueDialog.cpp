@@ -97,10 +97,20 @@ QuellixValueDialog::QuellixValueDialog(PacketPort& port, QWidget* parent) : QDia
 
 void QuellixValueDialog::cmdOK_Click()
 {
+    if (sending_)
+        return;
+    sending_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SendQuellixValues(port_);
     QApplication::restoreOverrideCursor();
+    sending_ = false;
     accept();
+}
+
+void QuellixValueDialog::reject()
+{
+    if (!sending_)
+        QDialog::reject();
 }
 
 bool QuellixValueDialog::eventFilter(QObject* watched, QEvent* event)

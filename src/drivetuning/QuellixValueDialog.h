@@ -22,9 +22,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
 
 private:
     PacketPort& port_;
+    // The send waits for the drive with the events running: a second Send or a Cancel then would
+    // start a send inside the first or end the dialog under it.
+    bool sending_ = false;
     std::array<QLineEdit*, 4> boxes_{};
 };
 

@@ -65,6 +65,29 @@ TEST_F(MainWindowTuning, TheQuellixValuesGoOutOverTheMainWindowsPort)
     EXPECT_TRUE(state.drive.UpdateStepOk);
 }
 
+// Send waits for the drive with the events running: further clicks on Send and Cancel meanwhile
+// neither start a second send inside the first nor end the dialog under it.
+TEST_F(MainWindowTuning, ClicksDuringTheQuellixSendAreIgnored)
+{
+    window->attachLink(*link);
+    int clicks = 0;
+    WhenModalShows([&clicks](QWidget& dialog) {
+        auto* again = new QTimer(&dialog);
+        QObject::connect(again, &QTimer::timeout, &dialog, [&dialog, &clicks] {
+            ++clicks;
+            Child<QPushButton>(dialog, "cmdOK")->click();
+            Child<QPushButton>(dialog, "cmdCancel")->click();
+        });
+        again->start(0);
+        Child<QPushButton>(dialog, "cmdOK")->click();
+        again->stop();
+    });
+    EXPECT_TRUE(window->runQuellixValueDialog());
+    EXPECT_GT(clicks, 0);
+    EXPECT_EQ(WireBytes(16).toHex(' '), (Packet({1, 40, 7, 0, 0, 0}) + Packet({1, 35, 0, 0, 9, 0})).toHex(' '));
+    EXPECT_EQ(drive->Requests().size(), 2u);
+}
+
 TEST_F(MainWindowTuning, TheWaveformWindowReadsAndSetsTheResult)
 {
     window->attachLink(*link);
