@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "CommandLine.h"
+#include "ControllerTransfers.h"
 #include "DriveCodecs.h"
 #include "DriveObjectReads.h"
 #include "DriveObjects.h"
@@ -222,11 +223,7 @@ void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows&
     state.comm.TransferStatus = -1;
     if (state.project.ControllerFamily != kFamilyTravix)
         return;
-    if (state.prompts().ask(QString(),
-                            QStringLiteral("Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the "
-                                           "unit.  Do you wish to continue?"),
-                            PromptIcon::Warning, PromptButtons::YesNo)
-        != PromptAnswer::Yes)
+    if (!ConfirmDownloadOverwrite(state, QStringLiteral("unit")))
         return;
     if (!port.OpenCommPort()) {
         ShowCommFailedMessage(state);

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "CommandLine.h"
+#include "ControllerTransfers.h"
 #include "DriveCodecs.h"
 #include "DriveObjects.h"
 #include "DrivePacket.h"
@@ -321,11 +322,7 @@ void DownloadToKeypadDrive(PacketPort& port, const DriveImage& image, TransferWi
     AppState& state = port.state();
     if (state.project.ControllerFamily != kFamilyTravix)
         return;
-    if (state.prompts().ask(QString(),
-                            QStringLiteral("Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the "
-                                           "Keypad.  Do you wish to continue?"),
-                            PromptIcon::Warning, PromptButtons::YesNo)
-        != PromptAnswer::Yes)
+    if (!ConfirmDownloadOverwrite(state, QStringLiteral("Keypad")))
         return;
     if (!port.OpenCommPort()) {
         ShowCommFailedMessage(state);

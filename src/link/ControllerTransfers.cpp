@@ -344,8 +344,7 @@ static bool CaptureToWorkFile(LinePort& line, WaitNotice& wait, bool& timedOut)
     return CommitCapture(state, *file);
 }
 
-// "unit" or "Keypad": everything there is replaced.
-static bool ConfirmOverwrite(AppState& state, const QString& target)
+bool ConfirmDownloadOverwrite(AppState& state, const QString& target)
 {
     return state.prompts().ask(QString(),
                                QStringLiteral("Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the ")
@@ -362,7 +361,7 @@ void DownloadToUnit(LinePort& line, TransferWindows& windows)
     state.comm.TransferStatus = -1;
     if (p.ControllerFamily >= 0)
         return;
-    if (!ConfirmOverwrite(state, QStringLiteral("unit")))
+    if (!ConfirmDownloadOverwrite(state, QStringLiteral("unit")))
         return;
 
     WaitNotice& wait = windows.wait();
@@ -467,7 +466,7 @@ void DownloadToKeypad(LinePort& line, TransferWindows& windows)
     AppState& state = line.state();
     if (state.project.ControllerFamily >= 0)
         return;
-    if (!ConfirmOverwrite(state, QStringLiteral("Keypad")))
+    if (!ConfirmDownloadOverwrite(state, QStringLiteral("Keypad")))
         return;
     WaitNotice& wait = windows.wait();
     if (!OpenForTransfer(line, wait))

@@ -78,6 +78,8 @@ void EndDownloadSession(LinePort& line);
 // The wait window with "Opening comm port...", the unit's check and readiness; "Uploading..." and
 // true when the unit is ready, else the wait window is closed and false.
 bool BeginUpload(LinePort& line, TransferWindows& windows);
+// The question before a download to the "unit" or the "Keypad": everything there is replaced.
+bool ConfirmDownloadOverwrite(AppState& state, const QString& target);
 
 // --- the transfers ---
 
