@@ -104,10 +104,11 @@ std::int16_t CompileKeypadParameters(DriveState& drive, Prompts& prompts, DriveI
     b.grow(21);
     if (EncodeEncoderResolution(drive, b.word) == -1)
         return -1;
+    // The chain ends at the empty record 27 (decision 30): the jog values and the I/O setup are
+    // built and linked below, but no link reaches them, so a Keypad is never sent objects it was
+    // not made to take.
     b.link(20, 27);
-    // The jog values and the I/O setup follow the empty record 27, in the order in which the
-    // Keypad's read takes them back: ended at 27 the chain would leave them out of the Keypad.
-    b.link(27, 30);
+    b.link(27, 0);
     EncodeRatedCurrent(drive);
     EncodePara1(drive);
     EncodePara2(drive);

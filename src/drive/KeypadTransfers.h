@@ -27,9 +27,8 @@ constexpr std::int16_t kKeypadChainStart = 15;
 constexpr int kKeypadLocations = 8;
 constexpr int kKeypadNameLength = 10;
 
-// Builds the Keypad image: the chain from record 15 to the empty record 27 (sent as 00 00), then
-// the jog values and the I/O setup (30, 32 to 34, 120 to 123), as the Keypad's read takes them
-// back. The caller runs FillDriveParamTable just before. -1 when an encoder
+// Builds the Keypad image: the chain of 18 records from record 15 to the empty record 27 (sent as
+// 00 00), where it ends. The caller runs FillDriveParamTable just before. -1 when an encoder
 // refused a value (its box has been shown), else 0; `image`, when given, then holds the copy to walk.
 std::int16_t CompileKeypadParameters(DriveState& drive, Prompts& prompts, DriveImage* image = nullptr);
 

@@ -8,8 +8,11 @@
 #include "ProjectFileName.h"
 #include "ProjectFileWriter.h"
 #include "RecordingTransferWindows.h"
+#include "WorkFiles.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 using namespace kel;
 using namespace kel::test;
@@ -60,6 +63,23 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // The saved project without the lines of the objects a Keypad is not sent (the jog values and
+    // the I/O setup): those come back as the Keypad holds them.
+    QByteArray SavedKeypadPart()
+    {
+        QByteArray kept;
+        for (const QByteArray& line : Saved().split('\n')) {
+            bool keypadless = false;
+            for (int object : kNotSentToKeypad)
+                keypadless = keypadless || line.startsWith("(" + QByteArray::number(object) + ",");
+            if (!keypadless)
+                kept += line + '\n';
+        }
+        return kept;
+    }
+
+    static constexpr int kNotSentToKeypad[] = {30, 32, 33, 34, 121, 122, 123, 124};
+
     std::unique_ptr<ProgramFolderFor> folder;
     RecordingTransferWindows screens;
 };
@@ -80,13 +100,11 @@ TEST_F(Keypad, TheImageIsTheKeypadChainFromRecordFifteen)
         items.push_back(o.Items.size());
         index = o.NextIndex;
     }
-    // The empty record 27 goes out as 00 00; the jog values and the I/O setup follow it.
-    EXPECT_EQ(records, (std::vector<int>{15, 1,  2,  3,  5,  87, 6,  7,  8,  9,   10,  12,  18,
-                                         19, 26, 21, 20, 27, 30, 32, 33, 34, 120, 121, 122, 123}));
-    EXPECT_EQ(objects, (std::vector<int>{15, 1,  2,  3,  5, 5,  6,  7,  9,  8,   10,  12,  18,
-                                         19, 26, 21, 20, 0, 30, 32, 33, 34, 121, 122, 123, 124}));
-    EXPECT_EQ(items,
-              (std::vector<std::size_t>{1, 5, 3, 1, 3, 1, 1, 2, 1, 2, 4, 1, 1, 2, 1, 2, 1, 1, 3, 2, 2, 2, 1, 1, 1, 1}));
+    // The empty record 27 goes out as 00 00 and ends the chain: the jog values and the I/O setup
+    // are not sent to a Keypad.
+    EXPECT_EQ(records, (std::vector<int>{15, 1, 2, 3, 5, 87, 6, 7, 8, 9, 10, 12, 18, 19, 26, 21, 20, 27}));
+    EXPECT_EQ(objects, (std::vector<int>{15, 1, 2, 3, 5, 5, 6, 7, 9, 8, 10, 12, 18, 19, 26, 21, 20, 0}));
+    EXPECT_EQ(items, (std::vector<std::size_t>{1, 5, 3, 1, 3, 1, 1, 2, 1, 2, 4, 1, 1, 2, 1, 2, 1, 1}));
     EXPECT_EQ(state.drive.StepParamWords.size(), 32u);
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -184,16 +202,23 @@ TEST_F(Keypad, AProjectSentToTheKeypadComesBackTheSame)
         state.project.ControllerType = type;
         SetProjectFileName(state, "mixer.kel");
         SetNotDownloadedMark(state, true);
-        const QByteArray sent = Saved();
+        const QByteArray sent = SavedKeypadPart();
         FillDriveParamTable(state.drive);
         DriveImage image;
         ASSERT_EQ(CompileKeypadParameters(state.drive, prompts, &image), 0);
         prompts.shown.clear();
+        keypad.ClearRequests();
         DownloadToKeypadDrive(*port, image, screens);
         EXPECT_EQ(Texts().last(), "Download finished successfully") << Texts().join("|").toStdString();
         EXPECT_EQ(state.comm.TransferStatus, 0);
         // The stored moves go to the Keypad for both types.
         EXPECT_NE(keypad.Value(drive_object::MoveDistanceFirst + 6), 0);
+        for (const sim::SimRequest& r : keypad.Requests())
+            EXPECT_EQ(std::count(std::begin(kNotSentToKeypad), std::end(kNotSentToKeypad), r.Object), 0) << r.Object;
+        // The send log holds the chain, one line per record.
+        QFile log(SendLogPath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(log.readAll().count("\r\n"), 18);
 
         state.drive.moves = StoredMoveSet{};
         state.drive.setup.MotorName = "other";
@@ -205,7 +230,7 @@ TEST_F(Keypad, AProjectSentToTheKeypadComesBackTheSame)
         EXPECT_EQ(state.project.ProjectFileName, "mixer.kel");
         EXPECT_TRUE(HasNotDownloadedMark(state));
         EXPECT_EQ(state.drive.moves.ProjectMoveDistances[6], 87.5);
-        EXPECT_EQ(Saved(), sent);
+        EXPECT_EQ(SavedKeypadPart(), sent);
     }
 }
 
@@ -240,12 +265,12 @@ TEST_F(Keypad, EachLocationKeepsItsOwnProject)
         ASSERT_EQ(state.comm.TransferStatus, 0);
     };
     SetProjectFileName(state, "mixer.kel");
-    const QByteArray mixer = Saved();
+    const QByteArray mixer = SavedKeypadPart();
     select(2, false);
     send();
 
     state.project.DriveProjectName = "Other";
-    state.drive.setup.JogVelHigh = 7;
+    state.drive.setup.MotorName = "KM-99";
     select(5, false);
     send();
 
@@ -255,5 +280,5 @@ TEST_F(Keypad, EachLocationKeepsItsOwnProject)
     state.project.ProjectModified = false;
     UploadFromKeypadDrive(*port, screens);
     EXPECT_EQ(state.project.ProjectFileName, "mixer.kel");
-    EXPECT_EQ(Saved(), mixer);
+    EXPECT_EQ(SavedKeypadPart(), mixer);
 }

@@ -237,6 +237,22 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // The saved project without the lines of the objects a Keypad is not sent (the jog values and
+    // the I/O setup, decision 30): those come back as the Keypad holds them.
+    QByteArray SavedKeypadPart()
+    {
+        static constexpr int kNotSentToKeypad[] = {30, 32, 33, 34, 121, 122, 123, 124};
+        QByteArray kept;
+        for (const QByteArray& line : Saved().split('\n')) {
+            bool keypadless = false;
+            for (int object : kNotSentToKeypad)
+                keypadless = keypadless || line.startsWith("(" + QByteArray::number(object) + ",");
+            if (!keypadless)
+                kept += line + '\n';
+        }
+        return kept;
+    }
+
     // Picks a location in the Keypad's "Select Project Name" dialog when it comes up.
     void PickLocation(int index)
     {
@@ -289,7 +305,7 @@ TEST_F(MainWindowDriveTransfers, WithTheKeypadOnTheLineTheProjectGoesToTheChosen
     link->SetWindows(&windows);
     w.updateMenu();
     SetProjectFileName(state, "press.kel");
-    const QByteArray sent = Saved();
+    const QByteArray sent = SavedKeypadPart();
 
     PickLocation(2);
     w.findAction("mnuSendAll")->trigger();
@@ -297,14 +313,14 @@ TEST_F(MainWindowDriveTransfers, WithTheKeypadOnTheLineTheProjectGoesToTheChosen
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().text, "Download finished successfully");
 
-    state.drive.setup.JogVelHigh = 9;
+    state.drive.setup.MotorName = "KM-99";
     state.project.ProjectModified = false;
     PickLocation(2);
     w.findAction("receive all")->trigger();
     EXPECT_EQ(keypad.SelectedLocation(), 130);
     EXPECT_FALSE(state.windows.DialogCancelled);
     EXPECT_TRUE(state.project.NotDownloaded);
-    EXPECT_EQ(Saved(), sent);
+    EXPECT_EQ(SavedKeypadPart(), sent);
     EXPECT_FALSE(state.comm.CommBusy);
 }
 
