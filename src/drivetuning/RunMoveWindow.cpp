@@ -91,8 +91,10 @@ RunMoveWindow::~RunMoveWindow()
 {
     if (withdraw_)
         withdraw_({18, 27, 28, 29, 30, 31, 32, 33});
-    if (registered_)
+    if (registered_) {
         state_.windows.registry.remove(this);
+        state_.windows.RunMoveWindowOpen = false;
+    }
     if (hourglass_)
         QApplication::restoreOverrideCursor();
 }
@@ -126,11 +128,18 @@ void RunMoveWindow::Form_Activate()
     hourglass_ = false;
     if (model_.readStarted && !registered_) {
         state_.windows.registry.add(this);
+        state_.windows.RunMoveWindowOpen = true;
         registered_ = true;
     }
     render();
     if (a == RunStoredMoves::Activation::Failed)
         closeWindow();
+}
+
+void RunMoveWindow::reload()
+{
+    model_.deactivated = false;
+    Form_Activate();
 }
 
 void RunMoveWindow::cmdRunMove_Click(int k)

@@ -1,7 +1,7 @@
 #pragma once
 // frmRunMoveStepper, "Run Stored Move": the drive's seven stored moves with a Run button each and
 // Stop Move, on RunStoredMoves. A child window of the main window; it counts as open (the run-move
-// window of the registry) from its first drive read. At close it withdraws 18 and 27 to 33; a
+// window of the registry, RunMoveWindowOpen) from its first drive read. At close it withdraws 18 and 27 to 33; a
 // waiting stop (19) still goes out.
 #include "MdiChildWindow.h"
 #include "RunStoredMoves.h"
@@ -28,6 +28,8 @@ public:
     ~RunMoveWindow() override;
 
     WindowKind windowKind() const override { return WindowKind::RunMove; }
+    // After a successful download: reads the drive again, whatever the last activation did.
+    void reload() override;
 
     // Form_Activate: reads the drive once per opening (code 18 runs it too).
     void Form_Activate();

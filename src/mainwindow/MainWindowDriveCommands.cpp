@@ -116,12 +116,9 @@ void MainWindow::showDriveStatus()
 
 ProjectTransfers MainWindow::projectTransfers()
 {
-    // Send All and Retrieve All are the menu's own commands, whoever implements them.
-    const auto run = [this](const char* name) {
-        if (QAction* a = findAction(QString::fromLatin1(name)))
-            a->trigger();
-    };
-    return {[run] { run("mnuSendAll"); }, [run] { run("mnuRetrieveAll"); }};
+    // The send and retrieve steps: the caller has just checked the drive, so the menu commands'
+    // own status read and target choice would only repeat it.
+    return {[this] { SendStep(*this); }, [this] { ReceiveStep(*this); }};
 }
 
 bool MainWindow::confirmSentProject(const QString& caption, const QString& abortTitle)
@@ -346,7 +343,7 @@ void MainWindow::probeMotorCommand()
             PromptIcon::Information, PromptButtons::YesNoCancel);
         if (send == PromptAnswer::Yes) {
             comm.CommBusy = false;
-            SendAllCommand(*this);
+            SendStep(*this);
             comm.CommBusy = true;
             if (HasNotDownloadedMark(state_)) {
                 prompts.tell(QStringLiteral("Motor Probe Aborted"),
@@ -417,7 +414,7 @@ void MainWindow::projectUpdate()
     // A Send that never starts (a failed status read, a compile error) would leave the status of an
     // earlier transfer: it counts as failed until the download itself says otherwise.
     comm.TransferStatus = -1;
-    SendAllCommand(*this);
+    SendStep(*this);
     // A tuning dialog that cannot be shown leaves the update incomplete; one not connected is left out.
     const auto show = [&drive](const std::function<bool()>& dialog) {
         if (dialog && !dialog())

@@ -2,6 +2,7 @@
 // boxes it shows and the windows it opens, with the link free and with it held.
 #include "DriveFixture.h"
 #include "DriveInformationWindow.h"
+#include "DriveObjects.h"
 #include "DriveStatusWindow.h"
 #include "JogWindow.h"
 #include "MainWindow.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -329,6 +331,102 @@ TEST_F(ProjectUpdateMenu, AKeypadOrASilentLineStopsItAtOnce)
     EXPECT_EQ(prompts.shown[0].text, "Kinvora is currently connected to a Keypad");
     EXPECT_EQ(keypad.Requests().size(), 1u);
     EXPECT_FALSE(state.comm.CommBusy);
+}
+
+// ---- an unsent setup sent on the way -----------------------------------------------------------
+
+class UnsentSetup : public ProjectUpdateMenu {
+protected:
+    void SetUp() override
+    {
+        ProjectUpdateMenu::SetUp();
+        StoredMoveSet& m = state.drive.moves;
+        for (std::size_t k = 0; k < kStoredMoveCount; ++k) {
+            m.ProjectMoveAccels[k] = 10;
+            m.ProjectMoveDecels[k] = 10;
+            m.ProjectMoveVelocities[k] = 1;
+            m.ProjectMoveDistances[k] = static_cast<double>(k + 1);
+        }
+    }
+
+    // The requests before the download's first read of the disable object (01 F7 F8 00).
+    std::vector<QByteArray> BeforeTheDownload(const sim::DriveSim& drive) const
+    {
+        std::vector<QByteArray> before;
+        for (const sim::SimRequest& r : drive.Requests()) {
+            if (r.Raw == Packet({1, 0xF7}))
+                return before;
+            before.push_back(r.Raw);
+        }
+        ADD_FAILURE() << "no download";
+        return before;
+    }
+};
+
+TEST_F(UnsentSetup, TheCommandsThatSendItCheckTheDriveOnceBeforeTheSendStep)
+{
+    const struct {
+        const char* item;
+        bool notice;  // the unsent-project notice comes up and its Send All is pressed
+    } cases[] = {
+        {"mnuProbeMotor", false},
+        {"mnuProjectUpdate", false},
+        {"mnuProgram", true},
+        {"mnuJog", true},
+    };
+    auto& drive = AddDrive();
+    drive.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
+    state.drive.setup.MotorName = "Mine";
+    OpenWithDialogs();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+            sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetNotDownloadedMark(state, true);
+        drive.ClearRequests();
+        prompts.shown.clear();
+        if (c.notice)
+            WhenModalShows([](QWidget& notice) { notice.findChild<QPushButton*>("cmdSend")->click(); });
+        Trigger(c.item);
+        // The command's own check, then the send step's: 01 F4 F5 00 twice, not three times.
+        EXPECT_EQ(BeforeTheDownload(drive), (std::vector<QByteArray>{Packet({1, 0xF4}), Packet({1, 0xF4})}));
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+        EXPECT_FALSE(state.comm.CommBusy);
+    }
+}
+
+TEST_F(UnsentSetup, AnOpenRunMoveWindowReadsTheDriveAgainAfterASuccessfulSend)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
+    LoadDrive(drive, state.drive.setup);
+    Open();
+    EXPECT_FALSE(state.windows.RunMoveWindowOpen);
+    Trigger("mnuProgram");
+    RunMoveWindow* run = Child<RunMoveWindow>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(state.windows.RunMoveWindowOpen);
+    auto* position = run->findChild<QLineEdit*>("txtPosition6");
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->text(), "0.000");  // the drive holds no moves yet
+
+    Trigger("mnuSendAll");
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().text, "Download finished successfully");
+    EXPECT_EQ(position->text(), "7.000");
+    EXPECT_FALSE(state.comm.CommBusy);
+
+    // A failed send leaves the window as it was.
+    state.drive.moves.ProjectMoveDistances[6] = 9;
+    drive.SetFault(DriveFault::NonZeroAckByte);
+    Trigger("mnuSendAll");
+    drive.SetFault(DriveFault::None);
+    EXPECT_EQ(position->text(), "7.000");
+
+    run->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(state.windows.RunMoveWindowOpen);
 }
 
 // ---- the link held by another command ----------------------------------------------------------
