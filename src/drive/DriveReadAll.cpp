@@ -14,13 +14,12 @@ namespace kel {
 
 namespace {
 
-std::int16_t ReadMoveObject(PacketPort& port, std::int16_t object, std::int16_t size, int words,
+std::int16_t ReadMoveObject(PacketPort& port, DriveState& drive, std::int16_t object, std::int16_t size, int words,
                             const std::function<void(const StepParamWordList&)>& decode)
 {
-    DriveState& drive = port.state().drive;
     bool retried = false;
     const ReadOutcome outcome = ReadWithChoice(
-        port, kScratchRecord,
+        port, drive, kScratchRecord,
         [&] {
             LinkScratchWords(drive.StepParamWords, words);
             SetScratchRecord(drive.StepParamTable, object, size, static_cast<std::int16_t>(words));
@@ -37,12 +36,18 @@ std::int16_t ReadMoveObject(PacketPort& port, std::int16_t object, std::int16_t 
 
 ReadOutcome ReadWithChoice(PacketPort& port, std::int16_t record, const std::function<void()>& prepare, bool* retried)
 {
+    return ReadWithChoice(port, port.state().drive, record, prepare, retried);
+}
+
+ReadOutcome ReadWithChoice(PacketPort& port, DriveState& into, std::int16_t record,
+                           const std::function<void()>& prepare, bool* retried)
+{
     AppState& state = port.state();
     for (;;) {
         if (prepare)
             prepare();
         std::int16_t index = record;
-        const CommResult result = ReadDriveParam(port, index);
+        const CommResult result = ReadDriveParamInto(port, into.StepParamTable, into.StepParamWords, index);
         if (result == comm::Ok)
             return ReadOutcome::Read;
         std::int16_t action = result;
@@ -67,8 +72,12 @@ void PrepareWords(DriveState& drive, std::int16_t record)
 
 std::int16_t ReadAllDriveParams(PacketPort& port)
 {
-    DriveState& drive = port.state().drive;
-    const ReadOutcome precision = ReadWithChoice(port, kScratchRecord, [&] {
+    return ReadAllDriveParams(port, port.state().drive);
+}
+
+std::int16_t ReadAllDriveParams(PacketPort& port, DriveState& drive)
+{
+    const ReadOutcome precision = ReadWithChoice(port, drive, kScratchRecord, [&] {
         SetScratchRecord(drive.StepParamTable, drive_object::NumericPrecision, 2, 1,
                          drive.StepParamTable[kScratchRecord].Value);
     });
@@ -78,7 +87,8 @@ std::int16_t ReadAllDriveParams(PacketPort& port)
         drive.setup.NumericPrecision = drive.StepParamTable[kScratchRecord].Value != 0;
 
     for (const DriveRead& read : ReadAllOrder()) {
-        const ReadOutcome outcome = ReadWithChoice(port, read.Record, [&] { PrepareWords(drive, read.Record); });
+        const ReadOutcome outcome =
+            ReadWithChoice(port, drive, read.Record, [&] { PrepareWords(drive, read.Record); });
         if (outcome == ReadOutcome::Aborted)
             return -1;
         if (outcome == ReadOutcome::Read)
@@ -98,9 +108,13 @@ void PrepareMoveScanTimeRecord(DriveState& drive)
 
 std::int16_t ReadScanTimeIntoProject(PacketPort& port)
 {
-    DriveState& drive = port.state().drive;
+    return ReadScanTimeIntoProject(port, port.state().drive);
+}
+
+std::int16_t ReadScanTimeIntoProject(PacketPort& port, DriveState& drive)
+{
     const ReadOutcome scan =
-        ReadWithChoice(port, drive_object::MoveScanTime, [&] { PrepareMoveScanTimeRecord(drive); });
+        ReadWithChoice(port, drive, drive_object::MoveScanTime, [&] { PrepareMoveScanTimeRecord(drive); });
     if (scan == ReadOutcome::Aborted)
         return -1;
     if (scan == ReadOutcome::Read)
@@ -110,10 +124,15 @@ std::int16_t ReadScanTimeIntoProject(PacketPort& port)
 
 std::int16_t ReadStoredMoves(PacketPort& port)
 {
-    if (ReadScanTimeIntoProject(port) == -1)
+    return ReadStoredMoves(port, port.state().drive);
+}
+
+std::int16_t ReadStoredMoves(PacketPort& port, DriveState& drive)
+{
+    if (ReadScanTimeIntoProject(port, drive) == -1)
         return -1;
     for (int k = 0; k < kStoredMoveCount; ++k) {
-        if (ReadStoredMoveProfile(port, k) == -1 || ReadStoredMoveDistance(port, k) == -1)
+        if (ReadStoredMoveProfile(port, drive, k) == -1 || ReadStoredMoveDistance(port, drive, k) == -1)
             return -1;
     }
     return 0;
@@ -121,8 +140,12 @@ std::int16_t ReadStoredMoves(PacketPort& port)
 
 std::int16_t ReadStoredMoveProfile(PacketPort& port, int k)
 {
-    DriveState& drive = port.state().drive;
-    return ReadMoveObject(port, static_cast<std::int16_t>(drive_object::MoveProfileFirst + k), 2, 6,
+    return ReadStoredMoveProfile(port, port.state().drive, k);
+}
+
+std::int16_t ReadStoredMoveProfile(PacketPort& port, DriveState& drive, int k)
+{
+    return ReadMoveObject(port, drive, static_cast<std::int16_t>(drive_object::MoveProfileFirst + k), 2, 6,
                           [&](const StepParamWordList& w) {
                               DecodeMoveAccel(drive, w[0].Value, w[1].Value, k);
                               DecodeMoveVelocity(drive, w[2].Value, w[3].Value, k);
@@ -132,8 +155,12 @@ std::int16_t ReadStoredMoveProfile(PacketPort& port, int k)
 
 std::int16_t ReadStoredMoveDistance(PacketPort& port, int k)
 {
-    DriveState& drive = port.state().drive;
-    return ReadMoveObject(port, static_cast<std::int16_t>(drive_object::MoveDistanceFirst + k), 14, 7,
+    return ReadStoredMoveDistance(port, port.state().drive, k);
+}
+
+std::int16_t ReadStoredMoveDistance(PacketPort& port, DriveState& drive, int k)
+{
+    return ReadMoveObject(port, drive, static_cast<std::int16_t>(drive_object::MoveDistanceFirst + k), 14, 7,
                           [&](const StepParamWordList& w) {
                               DecodeMoveType(drive, w[0].Value, k);
                               DecodeMoveDistance(drive, w[1].Value, w[2].Value, k);
@@ -143,8 +170,12 @@ std::int16_t ReadStoredMoveDistance(PacketPort& port, int k)
 std::int16_t ReadProjectName(PacketPort& port)
 {
     AppState& state = port.state();
-    DriveState& drive = state.drive;
-    const ReadOutcome outcome = ReadWithChoice(port, kScratchRecord, [&] {
+    return ReadProjectName(port, state.drive, state.project.DriveProjectName);
+}
+
+std::int16_t ReadProjectName(PacketPort& port, DriveState& drive, QString& name)
+{
+    const ReadOutcome outcome = ReadWithChoice(port, drive, kScratchRecord, [&] {
         drive.StepParamWords.assign(6, StepParamRec{});
         for (int i = 0; i < kProjectNameWords; ++i) {
             StepParamRec& w = drive.StepParamWords[static_cast<std::size_t>(i)];
@@ -157,7 +188,7 @@ std::int16_t ReadProjectName(PacketPort& port)
     if (outcome == ReadOutcome::Aborted)
         return -1;
     if (outcome == ReadOutcome::Read)
-        state.project.DriveProjectName = DecodeProjectName(drive.StepParamWords);
+        name = DecodeProjectName(drive.StepParamWords);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "DriveCodecs.h"
 #include "DriveObjectReads.h"
 #include "DriveObjects.h"
+#include "DriveParamTable.h"
 #include "DriveProtocol.h"
 #include "DriveReadAll.h"
 #include "DriveReads.h"
@@ -291,38 +292,57 @@ bool OpenPortForUpload(PacketPort& port, WaitNotice& wait)
     return true;
 }
 
-void UploadFromDrive(PacketPort& port, TransferWindows& windows)
+void TakeOverReadValues(DriveState& project, const DriveState& read)
+{
+    project.setup = read.setup;
+    project.moves = read.moves;
+    project.driveMoves = read.driveMoves;
+}
+
+bool UploadFromDrive(PacketPort& port, TransferWindows& windows)
 {
     AppState& state = port.state();
     Project& p = state.project;
     if (p.ControllerFamily != kFamilyTravix)
-        return;
+        return false;
     if (!QuerySaveChanges(state))
-        return;
+        return false;
     WaitNotice& wait = windows.wait();
     if (!OpenPortForUpload(port, wait))
-        return;
+        return false;
+    // Read into a copy with the listing: a save or printout while the reads wait relinks only the
+    // project's table, and an early stop leaves the project as it was (decision 37).
+    DriveState read = state.drive;
+    FillDriveParamTable(read);
+    QString firmware, ioBoard, ampBoard;
+    QString name = p.DriveProjectName;
     {
         const QuietCommErrors quiet(state.comm);
-        ResetProject(state);
-        p.FirmwareRevision = ReadFirmwareRevision(port);
-        SplitBoardRevisions(ReadBoardRevisions(port), p.IOBoardRevision, p.AmpBoardRevision);
-        bool aborted = ReadAllDriveParams(port) == -1 || ReadStoredMoves(port) == -1;
+        firmware = ReadFirmwareRevision(port);
+        SplitBoardRevisions(ReadBoardRevisions(port), ioBoard, ampBoard);
+        bool aborted = ReadAllDriveParams(port, read) == -1 || ReadStoredMoves(port, read) == -1;
         if (!aborted) {
             for (int k = 0; k < kStoredMoveCount; ++k)
-                ConvertMoveToUserUnits(state.drive, k);
-            aborted = ReadProjectName(port) == -1;
+                ConvertMoveToUserUnits(read, k);
+            aborted = ReadProjectName(port, read, name) == -1;
         }
         if (aborted) {
             wait.closeWait();
-            return;
+            return false;
         }
     }
+    TakeOverReadValues(state.drive, read);
+    ResetProject(state);
+    p.FirmwareRevision = firmware;
+    p.IOBoardRevision = ioBoard;
+    p.AmpBoardRevision = ampBoard;
+    p.DriveProjectName = name;
     state.windows.DialogCancelled = false;
     wait.setMessage(QStringLiteral("Parsing..."));
     SetProjectFileName(state, DriveProjectFileName(p.DriveProjectName));
     p.ProjectModified = true;
     wait.closeWait();
+    return true;
 }
 
 }  // namespace kel

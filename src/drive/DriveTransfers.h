@@ -22,6 +22,7 @@ namespace kel {
 
 class PacketPort;
 struct AppState;
+struct DriveState;
 
 // The drive's disable object, read and (when it was 0) set to 1; 0 or the failing code. A read
 // answered with Ignore counts as a disabled drive: nothing is written then or after the chain.
@@ -52,7 +53,12 @@ void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows&
 // The wait window with "Opening comm port...", then "Uploading..." once the port is open; closed
 // after the failure message otherwise.
 bool OpenPortForUpload(PacketPort& port, WaitNotice& wait);
-void UploadFromDrive(PacketPort& port, TransferWindows& windows);
+// True only when the whole upload was read and taken over; any earlier stop leaves the project as
+// it was (decision 37).
+bool UploadFromDrive(PacketPort& port, TransferWindows& windows);
+// The values a read-all decodes (the setup, the stored moves and the drive-side moves), taken over
+// by the project from the private copy the reads went into.
+void TakeOverReadValues(DriveState& project, const DriveState& read);
 
 // The file name of a drive's project name: "/", "\" and control characters become "_", then
 // ".kel" is added and the whole is lower-cased.

@@ -5,6 +5,7 @@
 #include "ControllerTransfers.h"
 #include "DriveCodecs.h"
 #include "DriveObjects.h"
+#include "DriveParamTable.h"
 #include "DrivePacket.h"
 #include "DriveProtocol.h"
 #include "DriveReadAll.h"
@@ -149,11 +150,15 @@ std::int16_t CompileKeypadParameters(DriveState& drive, Prompts& prompts, DriveI
 
 std::int16_t RetrieveKeypadSetup(PacketPort& port)
 {
+    return RetrieveKeypadSetup(port, port.state().drive);
+}
+
+std::int16_t RetrieveKeypadSetup(PacketPort& port, DriveState& drive)
+{
     static constexpr std::int16_t kOrder[] = {15, 1,  2,  3,  5,  6,  7,  8,  9,   10,  12,  18, 19,
                                               26, 21, 20, 27, 30, 32, 33, 34, 120, 121, 122, 123};
-    DriveState& drive = port.state().drive;
     for (const std::int16_t record : kOrder) {
-        const ReadOutcome outcome = ReadWithChoice(port, record, [&] { PrepareWords(drive, record); });
+        const ReadOutcome outcome = ReadWithChoice(port, drive, record, [&] { PrepareWords(drive, record); });
         if (outcome == ReadOutcome::Aborted)
             return -1;
         if (outcome == ReadOutcome::Read) {
@@ -166,14 +171,19 @@ std::int16_t RetrieveKeypadSetup(PacketPort& port)
 
 std::int16_t RetrieveKeypadStoredMoves(PacketPort& port)
 {
-    if (ReadScanTimeIntoProject(port) == -1)
+    return RetrieveKeypadStoredMoves(port, port.state().drive);
+}
+
+std::int16_t RetrieveKeypadStoredMoves(PacketPort& port, DriveState& drive)
+{
+    if (ReadScanTimeIntoProject(port, drive) == -1)
         return -1;
     for (int k = 0; k < kStoredMoveCount; ++k) {
-        if (ReadStoredMoveProfile(port, k) == -1)
+        if (ReadStoredMoveProfile(port, drive, k) == -1)
             return -1;
     }
     for (int k = 0; k < kStoredMoveCount; ++k) {
-        if (ReadStoredMoveDistance(port, k) == -1)
+        if (ReadStoredMoveDistance(port, drive, k) == -1)
             return -1;
     }
     return 0;
@@ -345,27 +355,37 @@ void DownloadToKeypadDrive(PacketPort& port, const DriveImage& image, TransferWi
         state.prompts().tell(QStringLiteral("Download Status"), QStringLiteral("Download finished successfully"));
 }
 
-void UploadFromKeypadDrive(PacketPort& port, TransferWindows& windows)
+bool UploadFromKeypadDrive(PacketPort& port, TransferWindows& windows)
 {
     AppState& state = port.state();
     Project& p = state.project;
     if (p.ControllerFamily != kFamilyTravix)
-        return;
+        return false;
     if (!QuerySaveChanges(state))
-        return;
+        return false;
     WaitNotice& wait = windows.wait();
     if (!OpenPortForUpload(port, wait))
-        return;
-    if (ReadProjectName(port) == -1 || RetrieveKeypadSetup(port) == -1 || RetrieveKeypadStoredMoves(port) == -1) {
+        return false;
+    // As the drive's read-all: into a copy, taken over only when every read is done. What the
+    // Keypad's reads leave out keeps the project's value.
+    DriveState read = state.drive;
+    FillDriveParamTable(read);
+    QString name = p.DriveProjectName;
+    if (ReadProjectName(port, read, name) == -1 || RetrieveKeypadSetup(port, read) == -1
+        || RetrieveKeypadStoredMoves(port, read) == -1) {
         wait.closeWait();
-        return;
+        return false;
     }
     for (int k = 0; k < kStoredMoveCount; ++k)
-        ConvertMoveToUserUnits(state.drive, k);
+        ConvertMoveToUserUnits(read, k);
+    TakeOverReadValues(state.drive, read);
+    FillDriveParamTable(state.drive);
+    p.DriveProjectName = name;
     SetProjectFileName(state, DriveProjectFileName(p.DriveProjectName));
     state.windows.DialogCancelled = false;
     SetNotDownloadedMark(state, true);
     wait.closeWait();
+    return true;
 }
 
 }  // namespace kel

@@ -32,9 +32,12 @@ constexpr int kKeypadNameLength = 10;
 // refused a value (its box has been shown), else 0; `image`, when given, then holds the copy to walk.
 std::int16_t CompileKeypadParameters(DriveState& drive, Prompts& prompts, DriveImage* image = nullptr);
 
-// The Keypad's 25 setup reads, each decoded as the drive's read-all decodes it. 0, or -1 after Abort.
+// The Keypad's 25 setup reads, each decoded as the drive's read-all decodes it, into `into` (the
+// project's own drive state without it). 0, or -1 after Abort.
+std::int16_t RetrieveKeypadSetup(PacketPort& port, DriveState& into);
 std::int16_t RetrieveKeypadSetup(PacketPort& port);
 // The scan time, the seven profiles, then the seven distances. 0, or -1 after Abort.
+std::int16_t RetrieveKeypadStoredMoves(PacketPort& port, DriveState& into);
 std::int16_t RetrieveKeypadStoredMoves(PacketPort& port);
 // The scan time and the seven stored moves into the Keypad; TransferStatus 0, -1 or -2.
 void DownloadKeypadStoredMoves(PacketPort& port, TransferProgress& progress);
@@ -70,7 +73,8 @@ private:
 // Send All to the Keypad of a Travix project: the overwrite question, then the project name and
 // the precision, the chain from record 15 and the stored moves; the outcome is shown.
 void DownloadToKeypadDrive(PacketPort& port, const DriveImage& image, TransferWindows& windows);
-// Retrieve All from the Keypad's selected location.
-void UploadFromKeypadDrive(PacketPort& port, TransferWindows& windows);
+// Retrieve All from the Keypad's selected location. True only when every read was done and taken
+// over; any earlier stop leaves the project as it was (decision 37).
+bool UploadFromKeypadDrive(PacketPort& port, TransferWindows& windows);
 
 }  // namespace kel

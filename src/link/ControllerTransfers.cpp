@@ -402,33 +402,32 @@ void DownloadToUnit(LinePort& line, TransferWindows& windows)
     wait.closeWait();
 }
 
-void UploadFromUnit(LinePort& line, TransferWindows& windows)
+bool UploadFromUnit(LinePort& line, TransferWindows& windows)
 {
     AppState& state = line.state();
     Project& p = state.project;
     if (p.ControllerFamily >= 0)
-        return;
+        return false;
     if (!QuerySaveChanges(state))
-        return;
+        return false;
     if (!BeginUpload(line, windows))
-        return;
+        return false;
     WaitNotice& wait = windows.wait();
 
     if (!EchoOff(line)) {
         wait.closeWait();
-        return;
+        return false;
     }
     const QString firmware = QueryFirmwareText(line, state.link.UnitAddress + QStringLiteral("SW1"));
-    if (!firmware.isEmpty())
-        p.FirmwareRevision = FirmwareRevisionFromReply(firmware);
     const QString model = ModelTypeForRetrieve(QueryModel(line), p.ControllerType);
     if (!line.IsOpen() || !EchoOn(line)) {
         wait.closeWait();
-        return;
+        return false;
     }
-    if (state.windows.StartupUploadMode)
-        TakeOverModel(state, model);
-    if (p.ControllerType != model) {
+    // The model, the firmware text and the reset wait for a whole capture: an upload that stops
+    // early leaves the project as it was (decision 37).
+    const bool takeOver = state.windows.StartupUploadMode || p.ControllerType != model;
+    if (!state.windows.StartupUploadMode && p.ControllerType != model) {
         const PromptAnswer answer =
             state.prompts().ask(QStringLiteral("Controller Type Mismatch"),
                                 QStringLiteral("The control you are going to upload data from is different ")
@@ -439,26 +438,33 @@ void UploadFromUnit(LinePort& line, TransferWindows& windows)
                                 PromptIcon::Warning, PromptButtons::OkCancel);
         if (answer != PromptAnswer::Ok) {
             wait.closeWait();
-            return;
+            return false;
         }
-        TakeOverModel(state, model);
     }
 
-    ResetProject(state);
     bool timedOut = false;
     if (!CaptureToWorkFile(line, wait, timedOut)) {
         wait.closeWait();
-        return;
+        return false;
+    }
+    if (timedOut) {
+        ShowUploadTimeoutMessage(state);
+        wait.closeWait();
+        return false;
     }
 
+    if (takeOver)
+        TakeOverModel(state, model);
+    if (!firmware.isEmpty())
+        p.FirmwareRevision = FirmwareRevisionFromReply(firmware);
+    ResetProject(state);
     state.windows.DialogCancelled = false;
     wait.setMessage(QStringLiteral("Parsing..."));
     OpenProjectFile(state, UploadWorkFile());
     SetProjectFileName(state, QStringLiteral("untitled.kel"));
-    if (timedOut)
-        ShowUploadTimeoutMessage(state);
     p.ProjectModified = true;
     wait.closeWait();
+    return true;
 }
 
 void DownloadToKeypad(LinePort& line, TransferWindows& windows)
@@ -483,34 +489,38 @@ void DownloadToKeypad(LinePort& line, TransferWindows& windows)
     wait.closeWait();
 }
 
-void UploadFromKeypad(LinePort& line, TransferWindows& windows)
+bool UploadFromKeypad(LinePort& line, TransferWindows& windows)
 {
     AppState& state = line.state();
     Project& p = state.project;
     if (p.ControllerFamily >= 0)
-        return;
+        return false;
     if (!QuerySaveChanges(state))
-        return;
+        return false;
     if (!BeginUpload(line, windows))
-        return;
+        return false;
     WaitNotice& wait = windows.wait();
-    ResetProject(state);
+    // Reset only for a whole capture: one that stops early leaves the project, and its mark, as
+    // they were (decision 37).
     bool timedOut = false;
     if (!CaptureToWorkFile(line, wait, timedOut)) {
         wait.closeWait();
-        return;
+        return false;
     }
     if (timedOut) {
         ShowUploadTimeoutMessage(state);
-    } else {
-        wait.setMessage(QStringLiteral("Parsing..."));
-        OpenProjectFile(state, UploadWorkFile());
-        SetProjectFileName(state, QStringLiteral("untitled.kel"));
-        p.ProjectModified = true;
-        state.windows.DialogCancelled = false;
+        wait.closeWait();
+        return false;
     }
+    ResetProject(state);
+    wait.setMessage(QStringLiteral("Parsing..."));
+    OpenProjectFile(state, UploadWorkFile());
+    SetProjectFileName(state, QStringLiteral("untitled.kel"));
+    p.ProjectModified = true;
+    state.windows.DialogCancelled = false;
     SetNotDownloadedMark(state, true);
     wait.closeWait();
+    return true;
 }
 
 }  // namespace kel

@@ -43,6 +43,10 @@ Request ItemsOf(const StepParamArray& table, const StepParamWordList& words, std
     return request;
 }
 
+// The reply to a read request, stored into `table` and `words`.
+CommResult ReceiveDriveParamReplyInto(PacketPort& port, StepParamArray& table, StepParamWordList& words,
+                                      std::int16_t& index, std::int16_t size, QByteArrayView sent);
+
 }  // namespace
 
 bool IsScratchOnlyObject(int objectId)
@@ -121,15 +125,23 @@ CommResult ReceiveAck(PacketPort& port, QByteArrayView sent)
 
 CommResult ReceiveDriveParamReply(PacketPort& port, std::int16_t& index, std::int16_t size, QByteArrayView sent)
 {
+    DriveState& drive = port.state().drive;
+    return ReceiveDriveParamReplyInto(port, drive.StepParamTable, drive.StepParamWords, index, size, sent);
+}
+
+namespace {
+
+CommResult ReceiveDriveParamReplyInto(PacketPort& port, StepParamArray& table, StepParamWordList& words,
+                                      std::int16_t& index, std::int16_t size, QByteArrayView sent)
+{
     AppState& state = port.state();
     const Clock& clock = port.clock();
     const auto wake = port.ReceivedSignals();
-    const StepParamRec* rec = RecordAt(state.drive.StepParamTable, index);
+    const StepParamRec* rec = RecordAt(table, index);
     if (!rec)
         return comm::InvalidResponse;
     const int objectId = rec->ObjectId;
-    const std::int64_t expected =
-        ExpectedReplyLength(state.drive.StepParamTable, state.drive.StepParamWords, index, size);
+    const std::int64_t expected = ExpectedReplyLength(table, words, index, size);
     // A Keypad may answer with four bytes only.
     auto shortReplyPossible = [&](int n) { return state.comm.AcceptShortReply && n == 4; };
 
@@ -166,9 +178,11 @@ CommResult ReceiveDriveParamReply(PacketPort& port, std::int16_t& index, std::in
                                  : HexRun(received));
     }
     if (verdict.Decode)
-        DecodeReadReply(state.drive.StepParamTable, state.drive.StepParamWords, index, size, received);
+        DecodeReadReply(table, words, index, size, received);
     return verdict.Result;
 }
+
+}  // namespace
 
 AckReplyArray ReceiveAckWithLength(PacketPort& port, std::int16_t& valueBytes)
 {
@@ -225,8 +239,14 @@ CommResult WriteDriveParamFrom(PacketPort& port, const StepParamArray& table, co
 
 CommResult ReadDriveParam(PacketPort& port, std::int16_t& index)
 {
+    DriveState& drive = port.state().drive;
+    return ReadDriveParamInto(port, drive.StepParamTable, drive.StepParamWords, index);
+}
+
+CommResult ReadDriveParamInto(PacketPort& port, StepParamArray& table, StepParamWordList& words, std::int16_t& index)
+{
     AppState& state = port.state();
-    const StepParamRec* rec = RecordAt(state.drive.StepParamTable, index);
+    const StepParamRec* rec = RecordAt(table, index);
     if (!rec)
         return comm::InvalidResponse;
     const std::int16_t size = rec->Size;
@@ -235,7 +255,7 @@ CommResult ReadDriveParam(PacketPort& port, std::int16_t& index)
     const QByteArray packet =
         BuildDrivePacket(noValue, noSize, rec->ObjectId | kReadFlag, UnitByte(state.link.UnitAddress), 1);
     SendPacket(port, packet);
-    return ReceiveDriveParamReply(port, index, size, packet);
+    return ReceiveDriveParamReplyInto(port, table, words, index, size, packet);
 }
 
 CommResult ReadDriveParamWithRetry(PacketPort& port, std::int16_t& index, const ListingLineWriter& writeLine)

@@ -54,6 +54,9 @@ CommResult WriteDriveParamFrom(PacketPort& port, const StepParamArray& table, co
 // Reads the record's object into its Value, or into its words (`index` then at the last word's
 // Next).
 CommResult ReadDriveParam(PacketPort& port, std::int16_t& index);
+// The same into a record of another table and word list: a read-all fills its private copy so,
+// and a save or printout run while it waits cannot relink what the read lands in.
+CommResult ReadDriveParamInto(PacketPort& port, StepParamArray& table, StepParamWordList& words, std::int16_t& index);
 // Writes the listing line of a record that was read to an open file (the project file writer's).
 using ListingLineWriter = std::function<void(std::int16_t index)>;
 // ReadDriveParam with errors kept quiet during the read; when errors are shown, each failure is

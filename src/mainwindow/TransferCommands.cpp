@@ -271,6 +271,9 @@ void RetrieveAllCommand(TransferHost& host)
         return;
     }
     host.chooseTransferTarget();
+    // The dialog's choice completes only the choice: the start-up loop ends, the windows reload and
+    // the mark goes only when the upload itself completes (decision 37).
+    state.windows.DialogCancelled = true;
     if (state.comm.TransferTarget == transfer::kUnit)
         ReceiveStep(host);
     else if (state.comm.TransferTarget == transfer::kKeypad)
@@ -303,12 +306,14 @@ void ReceiveStep(TransferHost& host)
         }
     }
     state.project.RetrieveInProgress = true;
+    bool completed = false;
     if (IsDriveProject(state))
-        UploadFromDrive(*host.packetPort(), host.transferWindows());
+        completed = UploadFromDrive(*host.packetPort(), host.transferWindows());
     else if (LinePort* line = host.line())
-        UploadFromUnit(*line, host.transferWindows());
+        completed = UploadFromUnit(*line, host.transferWindows());
     state.project.RetrieveInProgress = false;
-    if (!state.windows.DialogCancelled) {
+    // Only a whole upload replaces what the windows show: any other way out keeps their edits.
+    if (completed) {
         host.updateFormsAfterReceive();
         SetNotDownloadedMark(state, false);
     }
@@ -322,6 +327,7 @@ void RetrieveFromKeypad(TransferHost& host)
     // No deferred code exists for it: a retrieve that finds the link held does nothing.
     if (!LinkFree(host, 0))
         return;
+    bool completed = false;
     if (IsDriveProject(state)) {
         PacketPort* port = host.packetPort();
         if (!port)
@@ -345,7 +351,7 @@ void RetrieveFromKeypad(TransferHost& host)
             return;
         state.drive.KeypadSelectFlag = 0;
         state.project.RetrieveInProgress = true;
-        UploadFromKeypadDrive(*port, host.transferWindows());
+        completed = UploadFromKeypadDrive(*port, host.transferWindows());
         state.project.RetrieveInProgress = false;
     } else {
         LinePort* line = host.line();
@@ -353,10 +359,10 @@ void RetrieveFromKeypad(TransferHost& host)
             return;
         const BusyLink busy(state);
         state.project.RetrieveInProgress = true;
-        UploadFromKeypad(*line, host.transferWindows());
+        completed = UploadFromKeypad(*line, host.transferWindows());
         state.project.RetrieveInProgress = false;
     }
-    if (!state.windows.DialogCancelled)
+    if (completed)
         host.updateFormsAfterReceive();
 }
 

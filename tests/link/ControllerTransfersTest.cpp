@@ -225,29 +225,47 @@ TEST_F(RetrieveAll, TheCaptureKeepsTheLinesAsTheyCame)
     }
 }
 
-TEST_F(RetrieveAll, AnUploadThatStopsIsReadAsFarAsItCameAndTimesOut)
+TEST_F(RetrieveAll, AnUploadThatStopsTimesOutAndLeavesTheProjectAsItWas)
 {
+    // What came is kept in upload.kel for the user to look at; the project is not touched
+    // (decision 37): not reset, not partly read, not renamed, no model taken over.
+    SetType("K140");
+    state.project.ProgramTexts[4] = "JA 2";
+    controller().SetModel("V5150");
     controller().SetUploadText("01LA\r\nMT:11\r\nMR:8\r\n01EX\r\n");
+    const QString before = state.project.SetupParameterTable[0].Value;
+    SetProjectFileName(state, "mine.kel");
     const struct {
         int stallAfter;
-        QString mt;
-    } cases[] = {{15, "11"}, {0, ""}};
+        QByteArray captured;
+    } cases[] = {{15, "1UA\r\n01LA\r\nMT:11\r\n"}, {0, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stallAfter);
         controller().SetUploadStallAfter(c.stallAfter);
         state.project.ProjectModified = false;
+        state.windows.DialogCancelled = true;
         prompts.shown.clear();
+        prompts.plan(PromptAnswer::Ok);  // the type mismatch
         const auto start = clock.Now();
-        UploadFromUnit(line, screens);
-        EXPECT_EQ(PromptTexts(), QStringList{kTimedOut});
-        EXPECT_EQ(state.project.SetupParameterTable[0].Value, c.mt);
+        EXPECT_FALSE(UploadFromUnit(line, screens));
+        EXPECT_EQ(PromptTexts().last(), kTimedOut);
         EXPECT_GT(FakeSecondsSince(start), 2.0);
+        QFile f(UploadWorkFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith(c.captured));
+        EXPECT_EQ(state.project.SetupParameterTable[0].Value, before);
+        EXPECT_EQ(state.project.ProgramTexts[4], "JA 2");
+        EXPECT_EQ(state.project.ControllerType, "K140");
+        EXPECT_EQ(state.project.ProjectFileName, "mine.kel");
+        EXPECT_FALSE(state.project.ProjectModified);
+        EXPECT_TRUE(state.windows.DialogCancelled);
     }
 }
 
 TEST_F(RetrieveAll, TheFirmwareTextCannotOpenLinesInTheFileHeader)
 {
     controller().SetFirmware("2.10{x}\x01}\nY");
+    controller().SetUploadText("01LA\r\n01EX\r\n");
     state.project.ProjectModified = false;
     UploadFromUnit(line, screens);
     EXPECT_EQ(state.project.FirmwareRevision, "*2.10xY ");
@@ -352,16 +370,17 @@ TEST_F(KeypadTransfer, ARetrieveReadsTheCaptureAndMarksTheCaption)
     EXPECT_FALSE(controller().Lines().contains("1MN"));
 }
 
-TEST_F(KeypadTransfer, ARetrieveThatTimesOutReadsNothing)
+TEST_F(KeypadTransfer, ARetrieveThatTimesOutLeavesTheProjectAndTheMark)
 {
     controller().SetUploadText("01LA\r\nMT:11\r\n01PR:3 KP 01EP\r\n01EX\r\n");
     controller().SetUploadStallAfter(20);
     state.project.ProjectModified = false;
     state.windows.DialogCancelled = true;
-    UploadFromKeypad(line, screens);
+    SetNotDownloadedMark(state, false);
+    EXPECT_FALSE(UploadFromKeypad(line, screens));
     EXPECT_EQ(PromptTexts(), QStringList{kTimedOut});
     EXPECT_TRUE(state.project.ProgramTexts[2].isEmpty());
-    EXPECT_TRUE(state.project.ProgramTexts[4].isEmpty());  // reset before the capture
+    EXPECT_EQ(state.project.ProgramTexts[4], "JA 2");  // not reset (decision 37)
     EXPECT_TRUE(state.windows.DialogCancelled);
-    EXPECT_TRUE(HasNotDownloadedMark(state));
+    EXPECT_FALSE(HasNotDownloadedMark(state));
 }
