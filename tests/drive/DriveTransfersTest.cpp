@@ -15,6 +15,7 @@
 #include "WorkFiles.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <thread>
 
@@ -137,6 +138,62 @@ TEST_F(DriveTransfers, AProjectSentToTheDriveComesBackTheSame)
     EXPECT_TRUE(state.project.ProjectModified);
     EXPECT_TRUE(state.comm.ShowCommErrors);
     EXPECT_EQ(Saved(), sent);
+}
+
+TEST_F(DriveTransfers, ASaveOrAnAbortDuringTheRetrieveSpoilsNothing)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
+    state.project.FirmwareRevision = ReadFirmwareRevision(*port);
+    SplitBoardRevisions(ReadBoardRevisions(*port), state.project.IOBoardRevision, state.project.AmpBoardRevision);
+    SetProjectFileName(state, "conveyor.kel");
+    const QByteArray sent = Saved();
+    DownloadToDrive(*port, Image(), screens);
+    ASSERT_EQ(state.comm.TransferStatus, 0);
+
+    // The project changed since, and the user saves it again and again while the drive answers.
+    const auto changeProject = [this] {
+        state.drive.moves = StoredMoveSet{};
+        state.drive.setup.MotorName = "other";
+        state.drive.setup.StepResolution = 1000;
+        SetProjectFileName(state, "mine.kel");
+        state.project.ProjectModified = false;
+    };
+    changeProject();
+    const QByteArray changed = Saved();
+    drive.SetReplyDelay(std::chrono::milliseconds(3));
+    int saves = 0;
+    QTimer saving;
+    QObject::connect(&saving, &QTimer::timeout, [&] {
+        const QString path = dir.filePath("during.kel");
+        SaveProjectFile(state, path);
+        ++saves;
+    });
+    saving.start(0);
+    EXPECT_TRUE(UploadFromDrive(*port, screens));
+    saving.stop();
+    EXPECT_GT(saves, 20);
+    EXPECT_TRUE(Texts().endsWith("Download finished successfully")) << Texts().join("|").toStdString();
+    EXPECT_EQ(state.drive.setup.StepResolution, 36000);
+    EXPECT_EQ(state.drive.setup.MotorName, "KM-23");
+    EXPECT_EQ(state.project.ProjectFileName, "conveyor.kel");
+    EXPECT_EQ(Saved(), sent);
+
+    // Abort on a read in the middle: the project stays as it was, not reset and not renamed.
+    changeProject();
+    drive.SetReplyDelay(std::chrono::milliseconds(0));
+    drive.WithEngine([](sim::DriveEngine& e) {
+        e.SetFault(DriveFault::Silent);
+        e.SetFaultAfter(20);
+    });
+    prompts.shown.clear();
+    prompts.plan(PromptAnswer::Abort);
+    EXPECT_FALSE(UploadFromDrive(*port, screens));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::AbortRetryIgnore);
+    EXPECT_EQ(Saved(), changed);
+    EXPECT_FALSE(state.project.ProjectModified);
+    EXPECT_TRUE(state.comm.ShowCommErrors);
 }
 
 TEST_F(DriveTransfers, TheDisableObjectIsLeftAloneUnlessThisTransferSetIt)

@@ -11,6 +11,7 @@
 #include "WorkFiles.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -232,6 +233,56 @@ TEST_F(Keypad, AProjectSentToTheKeypadComesBackTheSame)
         EXPECT_EQ(state.drive.moves.ProjectMoveDistances[6], 87.5);
         EXPECT_EQ(SavedKeypadPart(), sent);
     }
+}
+
+TEST_F(Keypad, ASaveOrAnAbortDuringTheRetrieveSpoilsNothing)
+{
+    auto& keypad = AddKeypad();
+    SetProjectFileName(state, "mixer.kel");
+    const QByteArray sent = SavedKeypadPart();
+    FillDriveParamTable(state.drive);
+    DriveImage image;
+    ASSERT_EQ(CompileKeypadParameters(state.drive, prompts, &image), 0);
+    DownloadToKeypadDrive(*port, image, screens);
+    ASSERT_EQ(state.comm.TransferStatus, 0);
+
+    const auto changeProject = [this] {
+        state.drive.moves = StoredMoveSet{};
+        state.drive.setup.MotorName = "other";
+        state.drive.setup.StepResolution = 1000;
+        state.project.DriveProjectName = "x";
+        SetProjectFileName(state, "x.kel");
+        SetNotDownloadedMark(state, false);
+    };
+    changeProject();
+    keypad.SetReplyDelay(std::chrono::milliseconds(3));
+    int saves = 0;
+    QTimer saving;
+    QObject::connect(&saving, &QTimer::timeout, [&] {
+        SaveProjectFile(state, dir.filePath("during.kel"));
+        ++saves;
+    });
+    saving.start(0);
+    EXPECT_TRUE(UploadFromKeypadDrive(*port, screens));
+    saving.stop();
+    EXPECT_GT(saves, 20);
+    EXPECT_EQ(state.drive.setup.StepResolution, 25000);
+    EXPECT_EQ(state.drive.setup.MotorName, "KM-17");
+    EXPECT_EQ(SavedKeypadPart(), sent);
+
+    // Abort on a read in the middle: name, values and mark stay as they were.
+    changeProject();
+    const QByteArray changed = Saved();
+    keypad.SetReplyDelay(std::chrono::milliseconds(0));
+    keypad.WithEngine([](sim::DriveEngine& e) {
+        e.SetFault(sim::DriveFault::Silent);
+        e.SetFaultAfter(10);
+    });
+    prompts.shown.clear();
+    prompts.plan(PromptAnswer::Abort);
+    EXPECT_FALSE(UploadFromKeypadDrive(*port, screens));
+    EXPECT_EQ(Saved(), changed);
+    EXPECT_FALSE(HasNotDownloadedMark(state));
 }
 
 TEST_F(Keypad, NothingIsWrittenBeforeTheQuestionIsAnswered)
