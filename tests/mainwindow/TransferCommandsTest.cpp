@@ -17,6 +17,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace kel;
@@ -43,10 +45,12 @@ public:
     void loadDriveFirmware() override { ++firmwareLoads; }
     TransferWindows& transferWindows() override { return screens; }
     FlashScreens& flashScreens() override { return flash; }
+    // As the dialog's buttons: a choice also completes the dialog's step.
     void chooseTransferTarget() override
     {
         ++targetDialogs;
-        state_.comm.TransferTarget = chosenTarget;
+        if (chosenTarget == transfer::kUnit || chosenTarget == transfer::kKeypad)
+            ChooseTransferTarget(state_, chosenTarget);
     }
     void deferRequest(int code) override { deferred.push_back(code); }
     void prepareForDownload() override { ++writeBacks; }
@@ -153,6 +157,73 @@ TEST_F(TransferCommands, ARetrieveReloadsTheWindowsAndClearsTheMark)
     RetrieveAllCommand(host);
     EXPECT_TRUE(state.windows.DialogCancelled);
     EXPECT_EQ(host.reloads, 1);
+}
+
+TEST_F(TransferCommands, ARetrieveThatStopsEarlyLeavesTheProjectTheWindowsAndTheMark)
+{
+    SendAllCommand(host);  // the unit holds the project
+    RecordingWindows windows;
+    line.SetWindows(&windows);
+    const struct {
+        const char* name;
+        std::int16_t target;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"Cancel at the save question", transfer::kUnit,
+         [&] {
+             state.project.ProjectModified = true;
+             prompts.plan(PromptAnswer::Cancel);
+         }},
+        {"a port that will not open", transfer::kUnit,
+         [&] {
+             line.CloseCommPort();
+             line.SetOpenFails(true);
+         }},
+        {"a silent unit", transfer::kKeypad, [&] { line.Controller().SetFault(sim::ControllerFault::Silent); }},
+        {"a busy unit", transfer::kUnit,
+         [&] {
+             line.Controller().SetStatus("SS", 0x0005);
+             windows.busyAnswers.push_back(UnitBusyAnswer::Cancel);
+         }},
+        {"Cancel at the type mismatch", transfer::kUnit,
+         [&] {
+             line.Controller().SetModel("K140");
+             prompts.plan(PromptAnswer::Cancel);
+         }},
+        {"a time-out", transfer::kUnit, [&] { line.Controller().SetUploadStallAfter(20); }},
+        {"a time-out from the Keypad", transfer::kKeypad, [&] { line.Controller().SetUploadStallAfter(20); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.project.ProgramTexts[2] = "MV 7";  // an edit not sent yet
+        state.project.ProjectModified = false;
+        SetNotDownloadedMark(state, true);
+        host.chosenTarget = c.target;
+        c.arrange();
+        RetrieveAllCommand(host);
+        EXPECT_EQ(state.project.ProgramTexts[2], "MV 7");
+        EXPECT_EQ(host.reloads, 0);
+        EXPECT_TRUE(HasNotDownloadedMark(state));
+        EXPECT_TRUE(state.windows.DialogCancelled);  // the start-up dialog would come back
+        EXPECT_FALSE(state.comm.CommBusy);
+        EXPECT_EQ(windows.busyShown.size(), std::string(c.name) == "a busy unit" ? 1u : 0u);
+        windows.busyShown.clear();
+        line.SetOpenFails(false);
+        line.Controller().SetFault(sim::ControllerFault::None);
+        line.Controller().SetStatus("SS", 0x0001);  // ready
+        line.Controller().SetModel("V5150");
+        line.Controller().SetUploadStallAfter(-1);
+        prompts.shown.clear();
+    }
+
+    // The same route with nothing in the way completes.
+    state.project.ProjectModified = false;
+    host.chosenTarget = transfer::kUnit;
+    RetrieveAllCommand(host);
+    EXPECT_EQ(state.project.ProgramTexts[2], "MV 5");
+    EXPECT_EQ(host.reloads, 1);
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+    EXPECT_FALSE(state.windows.DialogCancelled);
 }
 
 TEST_F(TransferCommands, ACancelledFirmwareLoadStillMarksTheCaption)
