@@ -49,12 +49,11 @@ void SendProjectNameAndPrecision(PacketPort& port);
 // `afterSuccess` runs after a successful transfer (the run-stored-move window reads the drive).
 void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows& windows,
                      const std::function<void()>& afterSuccess = {});
-// Retrieve All from the drive.
 // The wait window with "Opening comm port...", then "Uploading..." once the port is open; closed
 // after the failure message otherwise.
 bool OpenPortForUpload(PacketPort& port, WaitNotice& wait);
-// True only when the whole upload was read and taken over; any earlier stop leaves the project as
-// it was (decision 37).
+// Retrieve All from the drive. True only when the whole upload was read and taken over; any
+// earlier stop leaves the project as it was (decision 37).
 bool UploadFromDrive(PacketPort& port, TransferWindows& windows);
 // The values a read-all decodes (the setup, the stored moves and the drive-side moves), taken over
 // by the project from the private copy the reads went into.
