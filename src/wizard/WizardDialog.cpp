@@ -97,11 +97,16 @@ WizardDialog::~WizardDialog()
 
 QPixmap WizardDialog::picture(int number) const
 {
-    static QHash<int, QPixmap> cache;  // each picture is drawn once per run
-    if (auto it = cache.constFind(number); it != cache.constEnd())
+    return picture(QStringLiteral("wizard-%1").arg(number));
+}
+
+QPixmap WizardDialog::picture(const QString& name) const
+{
+    static QHash<QString, QPixmap> cache;  // each picture is drawn once per run
+    const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("pictures/%1.svg").arg(name));
+    if (auto it = cache.constFind(path); it != cache.constEnd())
         return *it;
-    QPixmap& shown = cache[number];
-    const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("pictures/wizard-%1.svg").arg(number));
+    QPixmap& shown = cache[path];
     if (QFileInfo(path).isFile())
         shown = QPixmap(path).scaled(tw(2400), tw(2400), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return shown;
@@ -230,7 +235,8 @@ void WizardDialog::buildPages()
 
     // Step 6: the encoder.
     QWidget* p6 = page(6);
-    place(new QLabel(p6), 0, tw(240), tw(2400), tw(2400))->setPixmap(picture(400));
+    // The motor page's picture 400 is no encoder: this page has its own.
+    place(new QLabel(p6), 0, tw(240), tw(2400), tw(2400))->setPixmap(picture(QStringLiteral("wizard-encoder")));
     auto* modes = place(new QGroupBox(QStringLiteral("Encoder Operation Mode"), p6), 170, 0, 270, 130);
     emGroup_ = new QButtonGroup(this);
     emGroup_->setExclusive(false);  // "none selected" must be showable

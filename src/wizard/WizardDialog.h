@@ -68,6 +68,7 @@ private:
     QWidget* page(int step);
     void pull();
     QPixmap picture(int number) const;
+    QPixmap picture(const QString& name) const;
 
     AppState& state_;
     std::unique_ptr<WizardModel> model_;

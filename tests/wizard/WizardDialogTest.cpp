@@ -6,6 +6,9 @@
 #include "WizardMapWidget.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -128,6 +131,65 @@ TEST_F(WizardDialogTest, DriveTypeOtherEnablesThePolarityOptions)
     click("cmdNav3");
     click("cmdNav2");
     EXPECT_TRUE(find<QRadioButton>("optELLow")->isChecked());
+}
+
+// The caption of the shipped picture a label shows, found by drawing every shipped picture as the
+// window draws it (pictures that draw alike must share their caption).
+QString CaptionOfShownPicture(const QLabel* label)
+{
+    const QImage shown = label->pixmap().toImage();
+    QStringList captions;
+    const QDir pictures(QDir(QStringLiteral(KEL_PROGRAM_DATA_DIR)).filePath(QStringLiteral("pictures")));
+    for (const QString& file : pictures.entryList({QStringLiteral("wizard-*.svg")}, QDir::Files)) {
+        const QString path = pictures.filePath(file);
+        const QImage drawn =
+            QPixmap(path).scaled(shown.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();
+        if (drawn != shown)
+            continue;
+        const QString svg = QString::fromUtf8(test::ProjectFixture::readAll(path));
+        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+        captions << text.match(svg).captured(1);
+    }
+    captions.removeDuplicates();
+    return captions.size() == 1 ? captions[0] : QStringLiteral("pictures of %1").arg(captions.join(u','));
+}
+
+TEST_F(WizardDialogTest, PagePicturesAreCaptionedForTheirPage)
+{
+    struct Case {
+        const char* frame;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"fraStep6", "Encoder"},      {"fraStep7", "Units"}, {"fraStep23", "Motor"},
+        {"fraStep22", "Resolution"}, {"fraStep27", "I/O"},
+    };
+    // The shipped pictures, whatever folder an earlier test left behind.
+    const test::ProgramFolderFor shipped(QStringLiteral(KEL_PROGRAM_DATA_DIR));
+    dlg = std::make_unique<WizardDialog>(fx.state);
+    for (const Case& c : cases) {
+        const QWidget* frame = find<QWidget>(QLatin1String(c.frame));
+        ASSERT_NE(frame, nullptr);
+        const QLabel* picture = nullptr;
+        for (const QLabel* l : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (!l->pixmap().isNull())
+                picture = l;
+        ASSERT_NE(picture, nullptr) << c.frame;
+        EXPECT_EQ(CaptionOfShownPicture(picture), QLatin1String(c.caption)) << c.frame;
+    }
+}
+
+TEST(WizardPictures, EveryShippedPictureDrawsItsLightPanel)
+{
+    // A colour the drawing does not understand fills black, hiding the dark caption.
+    const QDir pictures(QDir(QStringLiteral(KEL_PROGRAM_DATA_DIR)).filePath(QStringLiteral("pictures")));
+    const QStringList files = pictures.entryList({QStringLiteral("wizard-*.svg")}, QDir::Files);
+    ASSERT_GT(files.size(), 20);
+    for (const QString& file : files) {
+        const QImage drawn = QPixmap(pictures.filePath(file)).toImage();
+        ASSERT_FALSE(drawn.isNull()) << file.toStdString();
+        EXPECT_GT(QColor(drawn.pixel(12, 12)).lightness(), 150) << file.toStdString();
+    }
 }
 
 }  // namespace
