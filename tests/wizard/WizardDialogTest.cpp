@@ -5,6 +5,7 @@
 #include "ProjectFixture.h"
 #include "WizardMapWidget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kel {
 namespace {
@@ -131,6 +134,69 @@ TEST_F(WizardDialogTest, DriveTypeOtherEnablesThePolarityOptions)
     click("cmdNav3");
     click("cmdNav2");
     EXPECT_TRUE(find<QRadioButton>("optELLow")->isChecked());
+}
+
+TEST_F(WizardDialogTest, OnlyTheChosenControllerShowsChosen)
+{
+    // The options stand in three groups; a choice in one group clears the others.
+    for (int option : {2, 6, 5, 14, 3}) {
+        click(QStringLiteral("radioController%1").arg(option));
+        QStringList checked;
+        for (QRadioButton* r : dlg->findChildren<QRadioButton*>(QRegularExpression(QStringLiteral("^radioController"))))
+            if (r->isChecked())
+                checked << r->objectName();
+        EXPECT_EQ(checked, QStringList{QStringLiteral("radioController%1").arg(option)});
+    }
+}
+
+// Alt+letter where the focus is; a button pressed so shows itself down for a moment first.
+void PressLetter(Qt::Key letter, const std::function<bool()>& done)
+{
+    QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor(done, 2000));
+}
+
+TEST_F(WizardDialogTest, APageReachedFromTheKeyboardHasTheFocusOnItsFirstField)
+{
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    struct Case {
+        int option;
+        const char* frame;
+        const char* focus;  // empty: the chosen option of the page
+    };
+    const Case cases[] = {
+        {14, "fraStep23", "cboWMType"},      {2, "fraStep1", "cboDriveType"}, {6, "fraStep5", "cboCalyraMotor"},
+        {0, "fraStep6", ""},                 {4, "fraStep2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        click(QStringLiteral("radioController%1").arg(c.option));
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("radioController%1").arg(c.option));
+        PressLetter(Qt::Key_N, [&] { return shownFrame() == QLatin1String(c.frame); });
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (*c.focus) {
+            EXPECT_EQ(focus->objectName(), QLatin1String(c.focus));
+        } else {
+            auto* option = qobject_cast<QRadioButton*>(focus);
+            ASSERT_NE(option, nullptr) << focus->objectName().toStdString();
+            EXPECT_TRUE(option->isChecked()) << focus->objectName().toStdString();
+        }
+        // Back to the choice: the focus is on the chosen controller again.
+        PressLetter(Qt::Key_B, [&] { return shownFrame() == "fraStep0"; });
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("radioController%1").arg(c.option));
+    }
+    // Next by the mouse keeps the focus on Next while it stays enabled; the Travix motor page
+    // disables it until a motor is chosen.
+    click("cmdNav3");
+    EXPECT_EQ(shownFrame(), "fraStep2");
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdNav3");
+    click("cmdNav2");
+    click("radioController14");
+    click("cmdNav3");
+    EXPECT_EQ(shownFrame(), "fraStep23");
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "cboWMType");
 }
 
 // The caption of the shipped picture a label shows, found by drawing every shipped picture as the
