@@ -57,13 +57,9 @@ MechCatalogue MechCatalogue::parse(const QString& text)
 MechCatalogue MechCatalogue::load(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MechCatalogue empty;
-        empty.error = QStringLiteral("The mechanics catalogue \"%1\" cannot be read.").arg(path);
-        return empty;
-    }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const QByteArray text = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
         MechCatalogue empty;
         empty.error = QStringLiteral("The mechanics catalogue \"%1\" cannot be read.").arg(path);
         return empty;
