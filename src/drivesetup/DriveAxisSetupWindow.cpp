@@ -138,7 +138,7 @@ void DriveAxisSetupWindow::cboMotorType_Click()
     if (index < 0)
         return;
     currentMotorFile_ = LocateMotorFile(index);
-    LoadMotorFileData(currentMotorFile_, state_.drive.setup, recommendedL_, state_.prompts());
+    motorFileUnreadable_ = !LoadMotorFileData(currentMotorFile_, state_.drive.setup, recommendedL_, state_.prompts());
     ShowMotorFields();
     ShowTestSpeeds();
     ShowRecommendedLValues();
@@ -259,7 +259,7 @@ void DriveAxisSetupWindow::UpdateAxisSetupTuning()
     if (motorListIndex_ < 0) {
         if (s.RecTestSpeeds[3] != 7)
             CalcRecommendedTestSpeeds(s);
-    } else {
+    } else if (!motorFileUnreadable_) {
         LoadMotorFileTuning(currentMotorFile_, s, recommendedL_, state_.prompts());
     }
     ShowTestSpeeds();

@@ -193,6 +193,8 @@ private:
     MotorLibraryIndex library_;
     int motorListIndex_ = -1;
     QString currentMotorFile_;
+    // The chosen motor file could not be read (the user was told): the tuning does not read it again.
+    bool motorFileUnreadable_ = false;
     bool multiStepping_ = false;
     bool dynamicSmoothing_ = false;
     std::int32_t resolutionBefore_ = 0;

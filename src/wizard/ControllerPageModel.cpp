@@ -364,6 +364,10 @@ void ControllerPageModel::loadControls()
     SelectAccelerationUnit(cboAU, itemInt(rec::AU));
 
     mApplyUnitDefaults = false;
+    if (!catalogue_.error.isEmpty() && !catalogueTold_) {
+        catalogueTold_ = true;
+        flow_.state().prompts().tell(QString(), catalogue_.error, PromptIcon::Critical);
+    }
     mech.fill(catalogue_);
     chooseMechanics(itemInt(wrec::WG));
     mApplyUnitDefaults = true;

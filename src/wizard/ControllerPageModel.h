@@ -96,6 +96,8 @@ private:
 
     WizardFlow& flow_;
     const MechCatalogue& catalogue_;
+    // A catalogue that could not be read is told once per wizard (decision 25).
+    bool catalogueTold_ = false;
 };
 
 }  // namespace kel

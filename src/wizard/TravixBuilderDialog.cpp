@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -213,6 +214,19 @@ void TravixBuilderDialog::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     cmdNav_Click(builder_nav::Close);
+}
+
+void TravixBuilderDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the button that has the focus; only elsewhere is it the default button's.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TravixBuilderDialog::reject()

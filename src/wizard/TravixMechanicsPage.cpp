@@ -309,10 +309,15 @@ std::int16_t TravixMechanicsPage::loadUnitFromLabel() const
     return LoadUnitOfLabel(view_.loadUnit);
 }
 
-void TravixMechanicsPage::leave()
+void TravixMechanicsPage::takeLoad()
 {
     if (loadDirty_)
         storeLoad();
+}
+
+void TravixMechanicsPage::leave()
+{
+    takeLoad();
     ratioLeft(true);
     ratioLeft(false);
     flow_.state().drive.setup.MechSystemInertia = Val(view_.inertiaText);

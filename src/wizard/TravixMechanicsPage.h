@@ -79,6 +79,8 @@ public:
     void loadTyped(const QString& text);
     // Leaving the load field, or Enter in it: the load stored as the drive holds it.
     void storeLoad();
+    // The page left by a button: storeLoad when the field's text has not been taken yet.
+    void takeLoad();
 
     // The units converter on the load unit label, and its OK.
     ConverterHandOver converterCall() const;

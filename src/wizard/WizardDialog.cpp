@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -97,11 +98,16 @@ WizardDialog::~WizardDialog()
 
 QPixmap WizardDialog::picture(int number) const
 {
-    static QHash<int, QPixmap> cache;  // each picture is drawn once per run
-    if (auto it = cache.constFind(number); it != cache.constEnd())
+    return picture(QStringLiteral("wizard-%1").arg(number));
+}
+
+QPixmap WizardDialog::picture(const QString& name) const
+{
+    static QHash<QString, QPixmap> cache;  // each picture is drawn once per run
+    const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("pictures/%1.svg").arg(name));
+    if (auto it = cache.constFind(path); it != cache.constEnd())
         return *it;
-    QPixmap& shown = cache[number];
-    const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("pictures/wizard-%1.svg").arg(number));
+    QPixmap& shown = cache[path];
     if (QFileInfo(path).isFile())
         shown = QPixmap(path).scaled(tw(2400), tw(2400), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return shown;
@@ -230,7 +236,8 @@ void WizardDialog::buildPages()
 
     // Step 6: the encoder.
     QWidget* p6 = page(6);
-    place(new QLabel(p6), 0, tw(240), tw(2400), tw(2400))->setPixmap(picture(400));
+    // The motor page's picture 400 is no encoder: this page has its own.
+    place(new QLabel(p6), 0, tw(240), tw(2400), tw(2400))->setPixmap(picture(QStringLiteral("wizard-encoder")));
     auto* modes = place(new QGroupBox(QStringLiteral("Encoder Operation Mode"), p6), 170, 0, 270, 130);
     emGroup_ = new QButtonGroup(this);
     emGroup_->setExclusive(false);  // "none selected" must be showable
@@ -373,6 +380,9 @@ void WizardDialog::reject()
 void WizardDialog::render()
 {
     rendering_ = true;
+    const QPointer<QWidget> focusBefore = focusWidget();
+    const bool pageChanged = shownPage_ != model_->flow.shownPage();
+    shownPage_ = model_->flow.shownPage();
     const WizardFlow& f = model_->flow;
     const ControllerPageModel& c = model_->controller;
     for (std::size_t i = 0; i < frames_.size(); ++i)
@@ -383,7 +393,11 @@ void WizardDialog::render()
     for (std::size_t i = 0; i < radioController_.size(); ++i)
         if (QRadioButton* r = radioController_[i]) {
             QSignalBlocker block(r);
+            // The options stand in three group boxes; the chosen option of another box must
+            // clear, which an exclusive option refuses.
+            r->setAutoExclusive(false);
             r->setChecked(static_cast<int>(i) == f.selectedOption());
+            r->setAutoExclusive(true);
         }
     if (const WizardOption* o = WizardOptionAt(f.selectedOption()))
         imgProduct_->setPixmap(picture(o->picture));
@@ -452,7 +466,34 @@ void WizardDialog::render()
     nav_[4]->setEnabled(b.finish);
     nav_[4]->setText(f.finishCaption());
     setWindowTitle(QStringLiteral("Kel Project Wizard"));
+    // A focus that went with the page it was on (or with a button now disabled) does not drift
+    // to whatever follows in the tab order: it goes to the new page's first field.
+    if (pageChanged && (!focusBefore || !focusBefore->isVisible() || !focusBefore->isEnabled()))
+        focusFirstField(shownPage_ >= 0 && shownPage_ < kStepFrameCount ? frames_[static_cast<std::size_t>(shownPage_)]
+                                                                          : nullptr);
     rendering_ = false;
+}
+
+void WizardDialog::focusFirstField(QWidget* frame)
+{
+    if (!frame)
+        return;
+    const auto takes = [](const QWidget* w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+    };
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (!frame->isAncestorOf(w) || !takes(w))
+            continue;
+        // Tab into a set of options lands on the chosen one.
+        if (qobject_cast<QRadioButton*>(w))
+            for (QRadioButton* r : frame->findChildren<QRadioButton*>())
+                if (r->isChecked() && takes(r)) {
+                    w = r;
+                    break;
+                }
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
 }
 
 void RunProjectWizard(AppState& state, QWidget* parent, ProjectBuilder* builder, QPointer<WizardDialog>& current,

@@ -67,12 +67,15 @@ private:
     void buildPages();
     QWidget* page(int step);
     void pull();
+    void focusFirstField(QWidget* frame);
     QPixmap picture(int number) const;
+    QPixmap picture(const QString& name) const;
 
     AppState& state_;
     std::unique_ptr<WizardModel> model_;
     WizardExit exit_ = WizardExit::None;
     bool rendering_ = false;
+    int shownPage_ = -1;
 
     std::array<QWidget*, kStepFrameCount> frames_{};
     std::array<QPushButton*, 5> nav_{};

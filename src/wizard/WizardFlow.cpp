@@ -523,6 +523,9 @@ WizardExit WizardFlow::navigate(int index)
 
 WizardExit WizardFlow::navigate(WizardButton button)
 {
+    // A key press on a button leaves the load field without its focus moving.
+    if (button != WizardButton::Cancel && shownPage_ == 25)
+        pages_.takeMechanicsLoad();
     switch (button) {
     case WizardButton::Cancel: return WizardExit::Cancelled;
     case WizardButton::Back: backStep(); return WizardExit::None;

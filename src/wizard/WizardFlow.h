@@ -99,6 +99,9 @@ public:
     // be read (the user was told) and the page stays.
     virtual bool leaveMotorPage() { return true; }
     virtual void leaveMechanicsPage() {}   // MechSystemInertia from the system inertia box
+    // Any button but Cancel pressed on the Travix mechanics page: the load typed (or converted)
+    // into its field is taken, as leaving the field takes it.
+    virtual void takeMechanicsLoad() {}
     virtual void leaveResolutionPage() {}  // LoadWIODefinitions
     // The main window's status bar for a family ("Kel", and for Travix the type's panel text).
     virtual void showStatusBar(std::int16_t /*family*/, const QString& /*typePanel*/) {}

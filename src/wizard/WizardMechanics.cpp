@@ -15,12 +15,6 @@ const QString kGearbox = QStringLiteral("Gearbox");
 const QString kMotorOnly = QStringLiteral("Motor Only");
 const QString kNonKel = QStringLiteral("Non Kel Mechanics");
 
-QString& loadErrorText()
-{
-    static QString text;
-    return text;
-}
-
 std::int64_t divideTenHalfEven(std::int64_t x)
 {
     const bool negative = x < 0;
@@ -60,23 +54,27 @@ MechCatalogue MechCatalogue::parse(const QString& text)
     return c;
 }
 
-const MechCatalogue& MechCatalogue::shipped()
+MechCatalogue MechCatalogue::load(const QString& path)
 {
-    static const MechCatalogue catalogue = [] {
-        QFile file(QDir(ProgramFolder()).filePath(QString::fromLatin1(kMechCatalogueFile)));
-        if (!file.open(QIODevice::ReadOnly)) {
-            loadErrorText() = QStringLiteral("The mechanics catalogue \"%1\" cannot be read.").arg(file.fileName());
-            return MechCatalogue{};
-        }
-        return parse(QString::fromUtf8(file.readAll()));
-    }();
-    return catalogue;
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const QByteArray text = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
+        MechCatalogue empty;
+        empty.error = QStringLiteral("The mechanics catalogue \"%1\" cannot be read.").arg(path);
+        return empty;
+    }
+    MechCatalogue c = parse(QString::fromUtf8(text));
+    if (c.series.empty())
+        c.error = QStringLiteral("The mechanics catalogue \"%1\" holds no mechanical systems.").arg(path);
+    return c;
 }
 
-QString MechCatalogue::loadError()
+const MechCatalogue& MechCatalogue::shipped()
 {
-    shipped();
-    return loadErrorText();
+    static const MechCatalogue catalogue =
+        load(QDir(ProgramFolder()).filePath(QString::fromLatin1(kMechCatalogueFile)));
+    return catalogue;
 }
 
 GearRatio CalcGearRatio(const MechCatalogue& catalogue, const QString& partNumber, const QString& unit)

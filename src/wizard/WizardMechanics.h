@@ -26,12 +26,18 @@ struct MechCatalogue {
     QStringList gearboxCodes;
     QHash<QString, std::pair<std::int64_t, std::int64_t>> ratios;  // part number -> A revs : B inches
 
+    // Why the catalogue could not be read, naming its file; empty when it was read. An empty
+    // catalogue leaves the list with its three fixed entries only.
+    QString error;
+
     // Lines of the catalogue text; lines of unknown kind and comments are skipped.
     static MechCatalogue parse(const QString& text);
-    // The program folder's catalogue, read once; empty (only the three fixed entries) when the file
-    // is missing, which `loadError` then names.
+    // The catalogue file; a file that is missing, cannot be read or holds no series is empty,
+    // with `error` set.
+    static MechCatalogue load(const QString& path);
+    // The program folder's catalogue, read once.
     static const MechCatalogue& shipped();
-    static QString loadError();
+    static QString loadError() { return shipped().error; }
 };
 
 inline constexpr char kMechCatalogueFile[] = "wizard-mechanics.txt";

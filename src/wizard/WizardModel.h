@@ -29,6 +29,7 @@ public:
     void loadTravixMotorList() override { travixMotor.LoadMotorList(); }
     bool leaveMotorPage() override;
     void leaveMechanicsPage() override { travixMechanics.leave(); }
+    void takeMechanicsLoad() override { travixMechanics.takeLoad(); }
     void leaveResolutionPage() override { travixIo.LoadWIODefinitions(); }
     // The texts of the Travix pages that the summary shows.
     TravixSummaryTexts travixSummaryTexts() const;

@@ -31,6 +31,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace kel;
 using namespace kel::test;
@@ -373,6 +375,43 @@ TEST_F(AxisWindow, MotorWithoutAFileKeepsItsNameAndData)
     EXPECT_EQ(state.drive.setup.RecSmoothingGain, 546);
     EXPECT_EQ(field("txtTSpeed11")->text(), "3.18");
     EXPECT_EQ(field("txtTSpeed21")->text(), "1.59");
+}
+
+TEST_F(AxisWindow, AnUnreadableMotorFileIsToldOnceWhenTheWindowOpens)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"not a database",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("this is no motor file\n");
+         }},
+        {"no row", [](const QString& path) { MakeDatabase(path, {QStringLiteral("DELETE FROM MotorList")}); }},
+        {"a column that is not a number",
+         [](const QString& path) { MakeDatabase(path, {QStringLiteral("UPDATE MotorList SET Kt = 'heavy'")}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = AddKm23();
+        c.spoil(path);
+        state.drive.setup.MotorName = QStringLiteral("KM23");
+        prompts.shown.clear();
+        DriveAxisSetupWindow& w = open();
+        EXPECT_EQ(w.motorListIndex(), 0);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_TRUE(prompts.shown[0].text.contains(path)) << prompts.shown[0].text.toStdString();
+        // Choosing the motor again is a new reading and is told again.
+        auto* motors = find<QComboBox>("cboMotorType");
+        motors->setCurrentIndex(0);
+        emit motors->activated(0);
+        EXPECT_EQ(prompts.shown.size(), 2u);
+        delete sub;
+        QFile::remove(path);
+    }
 }
 
 TEST_F(AxisWindow, MechanicsChangeRescalesTheGains)

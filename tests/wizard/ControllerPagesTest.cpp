@@ -98,6 +98,64 @@ TEST(WizardMechanicsRatio, ShippedCatalogueHasTwentySeriesAndTwentyThreeGearboxC
         EXPECT_TRUE(cat.ratios.contains(code)) << code.toStdString();
 }
 
+TEST(WizardMechanicsCatalogue, AFileThatGivesNoCatalogueNamesItself)
+{
+    test::ProjectFixture fx;
+    const QString dir = fx.path(QStringLiteral("folder.txt"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    test::ProjectFixture::writeAll(fx.path(QStringLiteral("empty.txt")), QByteArray());
+    test::ProjectFixture::writeAll(fx.path(QStringLiteral("comments.txt")), "# nothing\nbogus|line\n");
+    test::ProjectFixture::writeAll(fx.path(QStringLiteral("good.txt")), "series|LA Slides|Slide|112|6|LA1\n");
+    struct Case {
+        const char* file;
+        const char* says;  // empty: read
+    };
+    const Case cases[] = {
+        {"missing.txt", "cannot be read"},
+        {"folder.txt", "cannot be read"},
+        {"empty.txt", "holds no mechanical systems"},
+        {"comments.txt", "holds no mechanical systems"},
+        {"good.txt", ""},
+    };
+    for (const Case& c : cases) {
+        const QString path = fx.path(QLatin1String(c.file));
+        const MechCatalogue cat = MechCatalogue::load(path);
+        if (*c.says == 0) {
+            EXPECT_TRUE(cat.error.isEmpty()) << c.file;
+            EXPECT_EQ(cat.series.size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(cat.series.empty()) << c.file;
+        EXPECT_TRUE(cat.error.contains(QLatin1Char('"') + path + QLatin1Char('"'))) << cat.error.toStdString();
+        EXPECT_TRUE(cat.error.contains(QLatin1String(c.says))) << cat.error.toStdString();
+    }
+}
+
+TEST(WizardMechanicsCatalogue, AnUnreadableCatalogueIsToldOncePerWizard)
+{
+    test::ProjectFixture fx;
+    fx.state.project.ProjectIsNew = true;
+    const QString path = fx.path(QStringLiteral("wizard-mechanics.txt"));
+    const MechCatalogue cat = MechCatalogue::load(path);
+    for (int wizard = 0; wizard < 2; ++wizard) {
+        fx.prompts.shown.clear();
+        WizardModel model(fx.state, cat);
+        model.flow.load();
+        ASSERT_EQ(fx.prompts.shown.size(), 1u);
+        EXPECT_EQ(fx.prompts.shown[0].text, cat.error);
+        EXPECT_EQ(fx.prompts.shown[0].icon, PromptIcon::Critical);
+        // Every later restore of the page (another type, the second axis) stays quiet.
+        model.flow.chooseController(1);  // V5150
+        for (int i = 0; i < 4; ++i)
+            model.flow.navigate(WizardButton::Next);
+        EXPECT_EQ(model.flow.CurrentAxis, 1);
+        model.flow.chooseController(3);
+        EXPECT_EQ(fx.prompts.shown.size(), 1u);
+        EXPECT_EQ(model.controller.mech.lstMech.items,
+                  (QStringList{"Gearbox", "Motor Only", "Non Kel Mechanics"}));
+    }
+}
+
 struct ControllerPagesTest : ::testing::Test {
     test::ProjectFixture fx{QStringLiteral("K140")};
     MechCatalogue cat = smallCatalogue();

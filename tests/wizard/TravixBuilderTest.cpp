@@ -697,6 +697,42 @@ TEST_F(Builder, TheWindowShowsThePageAndTakesItsClicks)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+TEST_F(Builder, EnterPressesTheButtonThatHasTheFocus)
+{
+    ReadyDrive();
+    TravixBuilderDialog dialog(state, *port, screens, flow);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    // Each step focuses the next one, while the default button (Set Tuning Values) is still off.
+    ASSERT_EQ(QApplication::focusWidget(), Button(dialog, "cmdFinishStep1"));
+    enter();
+    EXPECT_EQ(screens.shown, QStringList{"comm"});
+    ASSERT_EQ(QApplication::focusWidget(), Button(dialog, "cmdFinishStep2"));
+    enter();
+    EXPECT_EQ(screens.sendOutcome, BuilderSend::Sent);
+    ASSERT_EQ(QApplication::focusWidget(), Button(dialog, "cmdFinishStep3"));
+    enter();
+    EXPECT_EQ(screens.probeOutcome, BuilderProbe::Complete);
+    ASSERT_TRUE(Button(dialog, "cmdFinishStep0")->isEnabled());
+    EXPECT_EQ(screens.shown, (QStringList{"comm", "download", "probe"}));
+
+    // With the default enabled, Enter still goes to the focused step or navigation button.
+    Button(dialog, "cmdFinishStep1")->setFocus(Qt::TabFocusReason);
+    enter();
+    EXPECT_EQ(screens.shown.back(), "comm");
+    EXPECT_EQ(dialog.page().currentStep(), builder_step::SendAll);
+    Button(dialog, "cmdNav2")->setFocus(Qt::TabFocusReason);
+    enter();
+    EXPECT_EQ(dialog.page().currentStep(), builder_step::CommPort);
+    EXPECT_EQ(screens.shown.size(), 4);
+    // On the default button itself Enter sets the tuning values.
+    Button(dialog, "cmdFinishStep0")->setFocus(Qt::TabFocusReason);
+    enter();
+    EXPECT_EQ(screens.shown.back(), "quellix");
+}
+
 TEST_F(Builder, AClickOnTheWindowsMapHandsBack)
 {
     TravixBuilderDialog dialog(state, *port, screens, flow);

@@ -259,5 +259,45 @@ TEST_F(TravixDialogTest, TypedResolutionIsCheckedBeforeAButtonThatKeepsTheFocus)
     EXPECT_EQ(shownFrame(), "fraStep27");
 }
 
+TEST_F(TravixDialogTest, EveryButtonPressedByItsLetterTakesTheTypedLoad)
+{
+    struct Case {
+        Qt::Key letter;
+        const char* shownAfter;  // empty: the builder was handed the project
+    };
+    const Case cases[] = {{Qt::Key_B, "fraStep23"}, {Qt::Key_N, "fraStep22"}, {Qt::Key_A, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(QChar(c.letter)).toStdString());
+        dlg = std::make_unique<WizardDialog>(fx.state);
+        dlg->show();
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        toMechanicsPage();
+        if (c.letter == Qt::Key_A) {  // Accept is there once the summary has been shown
+            for (int i = 0; i < 3; ++i)
+                click("cmdNav3");
+            for (int i = 0; i < 3; ++i)
+                click("cmdNav2");
+            ASSERT_EQ(shownFrame(), "fraStep25");
+        }
+        auto* load = find<QLineEdit>("txtWMLoadInertia");
+        load->setFocus();
+        load->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "12.345");
+        ASSERT_EQ(QApplication::focusWidget(), load);
+        QTest::keyClick(QApplication::focusWidget(), c.letter, Qt::AltModifier);
+        // A button pressed by its letter shows itself pressed for a moment before it acts.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return *c.shownAfter ? shownFrame() != "fraStep25" : dlg->lastExit() != WizardExit::None; }, 2000));
+        EXPECT_EQ(setup().LoadMassOrInertia, 12.34);
+        if (*c.shownAfter) {
+            EXPECT_EQ(shownFrame(), QLatin1String(c.shownAfter));
+            EXPECT_EQ(load->text(), "12.34");
+        } else {
+            EXPECT_EQ(dlg->lastExit(), WizardExit::ToBuilder);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kel

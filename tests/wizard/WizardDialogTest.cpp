@@ -5,7 +5,11 @@
 #include "ProjectFixture.h"
 #include "WizardMapWidget.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -14,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kel {
 namespace {
@@ -128,6 +134,128 @@ TEST_F(WizardDialogTest, DriveTypeOtherEnablesThePolarityOptions)
     click("cmdNav3");
     click("cmdNav2");
     EXPECT_TRUE(find<QRadioButton>("optELLow")->isChecked());
+}
+
+TEST_F(WizardDialogTest, OnlyTheChosenControllerShowsChosen)
+{
+    // The options stand in three groups; a choice in one group clears the others.
+    for (int option : {2, 6, 5, 14, 3}) {
+        click(QStringLiteral("radioController%1").arg(option));
+        QStringList checked;
+        for (QRadioButton* r : dlg->findChildren<QRadioButton*>(QRegularExpression(QStringLiteral("^radioController"))))
+            if (r->isChecked())
+                checked << r->objectName();
+        EXPECT_EQ(checked, QStringList{QStringLiteral("radioController%1").arg(option)});
+    }
+}
+
+// Alt+letter where the focus is; a button pressed so shows itself down for a moment first.
+void PressLetter(Qt::Key letter, const std::function<bool()>& done)
+{
+    QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor(done, 2000));
+}
+
+TEST_F(WizardDialogTest, APageReachedFromTheKeyboardHasTheFocusOnItsFirstField)
+{
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    struct Case {
+        int option;
+        const char* frame;
+        const char* focus;  // empty: the chosen option of the page
+    };
+    const Case cases[] = {
+        {14, "fraStep23", "cboWMType"},      {2, "fraStep1", "cboDriveType"}, {6, "fraStep5", "cboCalyraMotor"},
+        {0, "fraStep6", ""},                 {4, "fraStep2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        click(QStringLiteral("radioController%1").arg(c.option));
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("radioController%1").arg(c.option));
+        PressLetter(Qt::Key_N, [&] { return shownFrame() == QLatin1String(c.frame); });
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (*c.focus) {
+            EXPECT_EQ(focus->objectName(), QLatin1String(c.focus));
+        } else {
+            auto* option = qobject_cast<QRadioButton*>(focus);
+            ASSERT_NE(option, nullptr) << focus->objectName().toStdString();
+            EXPECT_TRUE(option->isChecked()) << focus->objectName().toStdString();
+        }
+        // Back to the choice: the focus is on the chosen controller again.
+        PressLetter(Qt::Key_B, [&] { return shownFrame() == "fraStep0"; });
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("radioController%1").arg(c.option));
+    }
+    // Next by the mouse keeps the focus on Next while it stays enabled; the Travix motor page
+    // disables it until a motor is chosen.
+    click("cmdNav3");
+    EXPECT_EQ(shownFrame(), "fraStep2");
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdNav3");
+    click("cmdNav2");
+    click("radioController14");
+    click("cmdNav3");
+    EXPECT_EQ(shownFrame(), "fraStep23");
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "cboWMType");
+}
+
+// The caption of the shipped picture a label shows, found by drawing every shipped picture as the
+// window draws it (pictures that draw alike must share their caption).
+QString CaptionOfShownPicture(const QLabel* label)
+{
+    const QImage shown = label->pixmap().toImage();
+    QStringList captions;
+    const QDir pictures(QDir(QStringLiteral(KEL_PROGRAM_DATA_DIR)).filePath(QStringLiteral("pictures")));
+    for (const QString& file : pictures.entryList({QStringLiteral("wizard-*.svg")}, QDir::Files)) {
+        const QString path = pictures.filePath(file);
+        const QImage drawn =
+            QPixmap(path).scaled(shown.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();
+        if (drawn != shown)
+            continue;
+        const QString svg = QString::fromUtf8(test::ProjectFixture::readAll(path));
+        const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+        captions << text.match(svg).captured(1);
+    }
+    captions.removeDuplicates();
+    return captions.size() == 1 ? captions[0] : QStringLiteral("pictures of %1").arg(captions.join(u','));
+}
+
+TEST_F(WizardDialogTest, PagePicturesAreCaptionedForTheirPage)
+{
+    struct Case {
+        const char* frame;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"fraStep6", "Encoder"},      {"fraStep7", "Units"}, {"fraStep23", "Motor"},
+        {"fraStep22", "Resolution"}, {"fraStep27", "I/O"},
+    };
+    // The shipped pictures, whatever folder an earlier test left behind.
+    const test::ProgramFolderFor shipped(QStringLiteral(KEL_PROGRAM_DATA_DIR));
+    dlg = std::make_unique<WizardDialog>(fx.state);
+    for (const Case& c : cases) {
+        const QWidget* frame = find<QWidget>(QLatin1String(c.frame));
+        ASSERT_NE(frame, nullptr);
+        const QLabel* picture = nullptr;
+        for (const QLabel* l : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (!l->pixmap().isNull())
+                picture = l;
+        ASSERT_NE(picture, nullptr) << c.frame;
+        EXPECT_EQ(CaptionOfShownPicture(picture), QLatin1String(c.caption)) << c.frame;
+    }
+}
+
+TEST(WizardPictures, EveryShippedPictureDrawsItsLightPanel)
+{
+    // A colour the drawing does not understand fills black, hiding the dark caption.
+    const QDir pictures(QDir(QStringLiteral(KEL_PROGRAM_DATA_DIR)).filePath(QStringLiteral("pictures")));
+    const QStringList files = pictures.entryList({QStringLiteral("wizard-*.svg")}, QDir::Files);
+    ASSERT_GT(files.size(), 20);
+    for (const QString& file : files) {
+        const QImage drawn = QPixmap(pictures.filePath(file)).toImage();
+        ASSERT_FALSE(drawn.isNull()) << file.toStdString();
+        EXPECT_GT(QColor(drawn.pixel(12, 12)).lightness(), 150) << file.toStdString();
+    }
 }
 
 }  // namespace
