@@ -120,7 +120,10 @@ void RunProgramWindow::setProgramNumberText(const QString& text)
 void RunProgramWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Command1_Click();
+        // The default button, pressed as a click presses it: the field is left first.
+        auto* stop = findChild<QPushButton*>(QStringLiteral("Command1"));
+        if (stop && TakeFocusForPress(*stop))
+            stop->click();
         return;
     }
     if (event->key() == Qt::Key_Escape) {
