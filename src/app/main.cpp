@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "MainWindow.h"
+#include "QtButtonPresses.h"
 #include "QtPrompts.h"
 #include "SerialLink.h"
 
@@ -9,6 +10,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kel Kinvora"));
+    // A button pressed from the keyboard leaves the field first; a box inside a press cancels a
+    // motor start (decision 33).
+    kel::InstallButtonPressRules();
 
     // Declared in the order they depend on each other: the window detaches from the link and the
     // prompts when it goes, so both outlive it.

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "LinePort.h"
 #include "ProgramSendFlow.h"
+#include "QtButtonPresses.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -121,6 +122,7 @@ ProgramEditorWindow::ProgramEditorWindow(AppState& state, LinePort& line, QWidge
     connect(next, &QPushButton::clicked, this, &ProgramEditorWindow::cmdNext_Click);
     connect(send, &QPushButton::clicked, this, &ProgramEditorWindow::cmdSendProgram_Click);
     connect(run, &QPushButton::clicked, this, &ProgramEditorWindow::Run_Click);
+    StartsMotor(*run);
     connect(stop, &QPushButton::clicked, this, &ProgramEditorWindow::cmdStop_Click);
     connect(help, &QPushButton::clicked, this, &ProgramEditorWindow::cmdGrow_Click);
     connect(directory_, &QComboBox::activated, this, &ProgramEditorWindow::afterDirectoryClick);

@@ -4,6 +4,7 @@
 #include "IntInputField.h"
 #include "LinePort.h"
 #include "ProgramEditor.h"
+#include "QtButtonPresses.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -49,6 +50,7 @@ RunProgramWindow::RunProgramWindow(LinePort& line, QWidget* parent)
     auto* stop = Button("Command1", "&Send Stop Cmd");
     auto* close = Button("cmdClose", "&Close");
     connect(run, &QPushButton::clicked, this, &RunProgramWindow::cmdRun_Click);
+    StartsMotor(*run);
     connect(stop, &QPushButton::clicked, this, &RunProgramWindow::Command1_Click);
     connect(close, &QPushButton::clicked, this, &RunProgramWindow::cmdClose_Click);
 
@@ -118,7 +120,10 @@ void RunProgramWindow::setProgramNumberText(const QString& text)
 void RunProgramWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Command1_Click();
+        // The default button, pressed as a click presses it: the field is left first.
+        auto* stop = findChild<QPushButton*>(QStringLiteral("Command1"));
+        if (stop && TakeFocusForPress(*stop))
+            stop->click();
         return;
     }
     if (event->key() == Qt::Key_Escape) {

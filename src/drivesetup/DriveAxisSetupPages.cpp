@@ -9,6 +9,7 @@
 #include "MotorEditorDialog.h"
 #include "NumberText.h"
 #include "ProjectFileName.h"
+#include "QtButtonPresses.h"
 #include "SelectionWidgets.h"
 #include "SetupDialogWidgets.h"
 #include "TabWidgetPages.h"
@@ -429,6 +430,7 @@ QWidget* DriveAxisSetupWindow::buildQuellixPage()
         cmdRun_[p] = DialogButton(QStringLiteral("cmdRun%1").arg(pair), QStringLiteral("Run Test"), QString(), box);
         connect(cmdRestore_[p], &QPushButton::clicked, this, [this, pair] { cmdRestore_Click(pair); });
         connect(cmdRun_[p], &QPushButton::clicked, this, [this, pair] { cmdRun_Click(pair); });
+        StartsMotor(*cmdRun_[p], [this, pair] { return quellix_.runningTest() != pair; });
         auto* b = new QHBoxLayout;
         b->addWidget(cmdRestore_[p]);
         b->addWidget(cmdRun_[p]);

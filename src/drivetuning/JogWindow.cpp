@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DriveCommands.h"
 #include "DriveParamTable.h"
+#include "QtButtonPresses.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -37,6 +38,7 @@ JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer,
         dir_[i]->setIcon(style()->standardIcon(i == 0 ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
         dir_[i]->setMinimumSize(60, 40);
         dir_[i]->installEventFilter(this);
+        StartsMotor(*dir_[i]);
     }
     speed_ = new QPushButton(QStringLiteral("High"), this);
     speed_->setObjectName(QStringLiteral("cmdJogSpeed"));

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DriveParamTable.h"
+#include "QtButtonPresses.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -58,6 +59,7 @@ RunMoveWindow::RunMoveWindow(AppState& state, PacketPort& port, DeferRequest def
         b->setObjectName(QStringLiteral("cmdRunMove%1").arg(k));
         b->setToolTip(QStringLiteral("Click to Run Stored Move %1").arg(k + 1));
         connect(b, &QPushButton::clicked, this, [this, k] { cmdRunMove_Click(k); });
+        StartsMotor(*b);
         grid->addWidget(b, r, 6);
     }
     scan_ = new QLabel(this);

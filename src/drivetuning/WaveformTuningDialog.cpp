@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "PacketPort.h"
+#include "QtButtonPresses.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -142,6 +143,7 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
             const Hourglass wait;
             tuning_.runTest(column);
         });
+        StartsMotor(*run, [this, column] { return tuning_.runningTest() != column; });
         auto* restore = new QPushButton(QStringLiteral("Restore"), frame);
         restore->setObjectName(QStringLiteral("cmdWWfmRestore%1").arg(column));
         restore->setFont(font());

@@ -1,5 +1,6 @@
 #include "MdiChildWindow.h"
 
+#include "QtButtonPresses.h"
 #include "TabWidgetPages.h"
 
 #include <QAbstractButton>
@@ -272,9 +273,8 @@ bool MdiChildWindow::activateMnemonic(QChar letter)
             selectTab(c);
         } else if (c.button) {
             QPointer<QAbstractButton> button(c.button);
-            button->setFocus(Qt::ShortcutFocusReason);
-            // Leaving a field may have closed the window or disabled the button.
-            if (button && button->isEnabled() && button->isVisible())
+            // Leaving the field may keep the user there, close the window or disable the button.
+            if (TakeFocusForPress(*button) && button)
                 button->click();
         } else {
             c.target->setFocus(Qt::ShortcutFocusReason);

@@ -1,11 +1,14 @@
 #include "QtPrompts.h"
 
+#include "ModalBoxes.h"
+
 #include <QMessageBox>
 
 namespace kel {
 
 PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons)
 {
+    CountModalBox();
     QMessageBox box(parent_);
     box.setWindowTitle(title.isEmpty() ? kProgramTitle : title);
     box.setText(text);

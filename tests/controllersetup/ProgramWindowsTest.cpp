@@ -203,6 +203,8 @@ TEST_F(ProgramWindowsTest, RunWindowEnterStopsEscapeCloses)
     run->programNumber()->setFocus();
     QTest::keyClick(run->programNumber(), Qt::Key_Return);
     EXPECT_EQ(controller().Lines().back(), QStringLiteral("1S"));
+    // Left where a click on the default button leaves it.
+    EXPECT_EQ(run->focusWidget(), Find<QPushButton>(*run, QStringLiteral("Command1")));
 
     TypeInto(run->programNumber(), QStringLiteral("0"));
     QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("cmdRun")), Qt::LeftButton);

@@ -916,6 +916,44 @@ TEST_F(QuellixWindow, OnlyTheUsersSliderMovesWriteAndTheSecondOneDoes)
     (void)w;
 }
 
+TEST_F(QuellixWindow, AQuestionInsideTheRunTestPressStartsNothing)
+{
+    auto& drive = TunedDrive();
+    state.drive.setup.StepResolution = 10000;
+    state.drive.setup.TestSpeeds = {1.5, 2, 0.25};
+    open();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    clickTab(axis_page::Quellix);
+    QLineEdit* a = field("txtA0");
+    a->setFocus();
+    a->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3000"));
+    prompts.shown.clear();
+    drive.ClearRequests();
+    prompts.plan(PromptAnswer::Yes);
+    QPushButton* run = find<QPushButton>("cmdRun0");
+    QTest::mousePress(run, Qt::LeftButton);
+    QTest::mouseRelease(run, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Quellix L2 Error");
+    EXPECT_EQ(drive.Value(28), 2457);  // the answer is kept
+    EXPECT_FALSE(Wrote(drive, 31));    // no test speed went out
+    EXPECT_EQ(run->text(), "Run Test");
+
+    // A plain click runs the test, and its Stop is never held back.
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_EQ(drive.Words(31), (std::vector<std::uint32_t>{0, 49151}));
+    EXPECT_EQ(run->text(), "Stop");
+    a->setFocus();
+    a->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3000"));
+    drive.ClearRequests();
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_EQ(drive.Words(31), (std::vector<std::uint32_t>{0, 0}));
+    EXPECT_EQ(run->text(), "Run Test");
+}
+
 TEST_F(QuellixWindow, KeypadAndSilentUnitGoBack)
 {
     AddKeypad(1);

@@ -110,3 +110,35 @@ TEST_F(JogScreen, ClosingStopsTheMotorAndWithdrawsItsCodes)
     state.comm.CommBusy = false;
     EXPECT_EQ(deferred, std::vector<int>{46});
 }
+
+TEST_F(JogScreen, AQuestionOfTheSpeedFieldInsideAPressStartsNothing)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* high = window->findChild<QLineEdit*>("txtJogVelH");
+    for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "No");
+        prompts.shown.clear();
+        drive->ClearReceived();
+        high->setFocus();
+        high->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("150"));
+        prompts.plan(answer);
+        QTest::mousePress(button("cmdJogDir0"), Qt::LeftButton);
+        QTest::mouseRelease(button("cmdJogDir0"), Qt::LeftButton);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text,
+                  "The Jog-High velocity value is above the maximum. Do you wish to have Kinvora correct this value?");
+        // No start went out, so no stop is owed; the motor is not left turning.
+        WaitUntilUnitQuiet();
+        EXPECT_TRUE(drive->Received().isEmpty()) << drive->Received().toHex(' ').toStdString();
+        EXPECT_FALSE(button("cmdJogDir0")->isDown());
+    }
+
+    // The next press is a plain one: the jog runs at the corrected 100 revs/s while it is held.
+    QTest::mousePress(button("cmdJogDir1"), Qt::LeftButton);
+    EXPECT_EQ(sent(8), Velocity(1, 0));
+    drive->ClearReceived();
+    QTest::mouseRelease(button("cmdJogDir1"), Qt::LeftButton);
+    EXPECT_EQ(sent(8), Velocity(0, 0));
+}

@@ -218,3 +218,43 @@ TEST_F(QuellixValueScreen, AFailedSendClosesAndClearsTheResult)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuellixValueScreen, TheSendLetterTakesTheBoxBeingTypedInFirst)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+        std::int32_t m2Before;
+        QByteArray wire;  // objects 40 and 35
+    };
+    const Case cases[] = {
+        {"txtE", "123", -1, Write40() + Packet({1, 35, 123, 0, 75, 0})},
+        {"txtD", "-1", 7, Write40() + Write35()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.box);
+        dialog.reset();
+        drive->ClearReceived();
+        DriveSetup& s = state.drive.setup;
+        s.Component2M2 = k.m2Before;
+        s.Component3L1 = 2457;
+        dialog = std::make_unique<QuellixValueDialog>(*port);
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+
+        QLineEdit* e = box(k.box);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(k.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(WireBytes(16).toHex(' '), k.wire.toHex(' '));
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+}  // namespace

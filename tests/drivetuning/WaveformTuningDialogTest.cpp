@@ -148,6 +148,46 @@ TEST_F(WaveformScreen, EnterInAValueBoxTakesAndWritesIt)
     EXPECT_EQ(Sent(6), Packet({1, 28, 2457 & 255, 2457 >> 8}).toHex(' '));
 }
 
+TEST_F(WaveformScreen, TheFinishLetterWritesTheBoxBeingTypedInFirst)
+{
+    Open();
+    QLineEdit* h1 = box("txtWWfmCompA0");
+    h1->setFocus();
+    h1->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(Sent(6), Packet({1, 28, 123, 0}).toHex(' '));
+    EXPECT_EQ(dialog->tuning().value(QuellixComponent::H1), 123);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(WaveformScreen, AQuestionInsideTheRunTestPressStartsNothing)
+{
+    Open();
+    QLineEdit* h1 = box("txtWWfmCompA0");
+    h1->setFocus();
+    h1->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3000"));
+    prompts.plan(PromptAnswer::Yes);
+    QPushButton* run = button("cmdWWfmRunTest0");
+    QTest::mousePress(run, Qt::LeftButton);
+    QTest::mouseRelease(run, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Quellix L2 Error");
+    // The corrected value is written; no test speed follows it.
+    EXPECT_EQ(Sent(6), Packet({1, 28, 2457 & 255, 2457 >> 8}).toHex(' '));
+    drive->ClearReceived();
+    ExpectNothingSent();
+    EXPECT_EQ(run->text(), "Run Test");
+    EXPECT_EQ(dialog->tuning().runningTest(), -1);
+
+    // The next click is a plain one and runs the test.
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_EQ(Sent(8), Velocity(0, 13107));
+    EXPECT_EQ(run->text(), "Stop");
+}
+
 TEST_F(WaveformScreen, AnL2BeyondItsSliderIsWrittenOnce)
 {
     Open();

@@ -1,5 +1,6 @@
 // The MDI child window base: open flag, position kept, close box as Cancel, and Alt+letter going
 // to the window's own captions before the main window's menus.
+#include "FakePrompts.h"
 #include "MdiChildWindow.h"
 #include "RealInputField.h"
 #include "TabWidgetPages.h"
@@ -205,4 +206,32 @@ TEST_F(MdiFixture, AltLetterGoesToTheWindowsOwnCaptionsFirst)
     Alt(Qt::Key_F);
     EXPECT_EQ(fileShown.count(), 1);
     fileMenu->close();
+}
+
+TEST_F(MdiFixture, AnOwnLetterLeavesTheFieldFirstAndDoesNothingWhenTheFieldKeepsTheUser)
+{
+    auto* child = new Child;
+    Open(child);
+    test::FakePrompts prompts;
+    child->velocity->setRange(0, 100);
+    child->velocity->setValue(5);
+    child->velocity->setRefusalHandler(RefusalMessage(prompts, QStringLiteral("Too fast."), 5));
+    std::vector<double> read;
+    QObject::connect(child->ok, &QPushButton::clicked, [&] { read.push_back(child->velocity->number()); });
+    const auto type = [&](const char* text) {
+        child->velocity->setFocus();
+        child->velocity->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+    };
+
+    type("42");
+    Alt(Qt::Key_O);
+    EXPECT_EQ(read, std::vector<double>{42});
+
+    type("150");
+    Alt(Qt::Key_O);
+    EXPECT_EQ(read, std::vector<double>{42});  // OK was not pressed
+    EXPECT_TRUE(child->velocity->hasFocus());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "Too fast.");
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Scripted prompts: records every box and answers from a planned list.
+#include "ModalBoxes.h"
 #include "Prompts.h"
 #include "QtPrinters.h"
 
@@ -24,6 +25,7 @@ public:
 
     PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons) override
     {
+        CountModalBox();  // a box on screen would have come up here
         shown.push_back({title.isEmpty() ? kProgramTitle : title, text, icon, buttons});
         if (!planned.empty()) {
             const PromptAnswer a = planned.front();

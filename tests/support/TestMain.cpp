@@ -1,6 +1,7 @@
 // Test entry point: a Qt application object exists for every test, on the offscreen platform
 // unless a display platform was asked for, with a data folder ($XDG_DATA_HOME) of its own.
 #include "ProgramFolder.h"
+#include "QtButtonPresses.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
         return 1;
     setenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()).constData(), 1);
     QApplication app(argc, argv);
+    // Buttons pressed from the keyboard and motor starts behave as in the program.
+    kel::InstallButtonPressRules();
     // The build tree holds the program's data, as a portable copy does.
     kel::SetProgramFolderForTesting(QStringLiteral(KEL_PROGRAM_DATA_DIR));
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,208 @@
+#include "QtButtonPresses.h"
+
+#include "ModalBoxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+
+#include <optional>
+#include <vector>
+
+namespace kel {
+
+namespace {
+
+QHash<const QObject*, std::function<bool()>>& MotorStarts()
+{
+    static QHash<const QObject*, std::function<bool()>> starts;
+    return starts;
+}
+
+// A button that starts a motor when pressed now.
+bool StartsNow(const QAbstractButton& button)
+{
+    const auto it = MotorStarts().constFind(&button);
+    return it != MotorStarts().constEnd() && (!*it || (*it)());
+}
+
+// The button a dialog's Enter clicks, found as QDialog finds it.
+QPushButton* DefaultButtonOf(const QDialog& dialog)
+{
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
+        if (b->isDefault() && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+class PressRules : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->isModal())
+                CountModalBox();
+            return false;
+        case QEvent::FocusAboutToChange:
+            // The focus leaves a field for a mouse press: the press reaches its widget afterwards.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                if (auto* w = qobject_cast<QWidget*>(watched))
+                    mark(w->window());
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return pressArrives(watched, *static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonRelease: releaseArrives(watched); return false;
+        case QEvent::Wheel:
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                takeMark(w->window());
+            return false;
+        case QEvent::Shortcut: return shortcutArrives(watched, *static_cast<QShortcutEvent*>(event));
+        case QEvent::KeyPress: return enterArrives(watched, *static_cast<QKeyEvent*>(event));
+        default: return false;
+        }
+    }
+
+private:
+    // The boxes counted when a mouse press moved the focus out of a window's field.
+    struct Mark {
+        QPointer<QWidget> window;
+        std::uint64_t boxes = 0;
+    };
+
+    void mark(QWidget* window)
+    {
+        constexpr std::size_t kKept = 16;  // presses nest only through boxes; more are stale
+        if (marks_.size() >= kKept)
+            marks_.erase(marks_.begin());
+        marks_.push_back({window, ModalBoxesShown()});
+    }
+
+    // The latest mark of the window, dropped with every later one: a press inside a box that a
+    // leave rule showed belongs to the box's window and leaves the outer press its own mark.
+    std::optional<std::uint64_t> takeMark(const QWidget* window)
+    {
+        for (std::size_t i = marks_.size(); i-- > 0;) {
+            if (marks_[i].window != window)
+                continue;
+            const std::uint64_t boxes = marks_[i].boxes;
+            marks_.erase(marks_.begin() + static_cast<std::ptrdiff_t>(i), marks_.end());
+            return boxes;
+        }
+        return std::nullopt;
+    }
+
+    bool pressArrives(QObject* watched, const QMouseEvent& press)
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w)
+            return false;
+        const std::optional<std::uint64_t> before = takeMark(w->window());
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (!button || press.button() != Qt::LeftButton || !StartsNow(*button))
+            return false;
+        const std::uint64_t boxes = before.value_or(ModalBoxesShown());
+        if (boxes != ModalBoxesShown())
+            return true;  // a box came up while the focus moved: this press starts nothing
+        held_ = button;
+        heldBoxes_ = boxes;
+        return false;
+    }
+
+    void releaseArrives(QObject* watched)
+    {
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            takeMark(w->window());
+        if (!held_ || watched != held_)
+            return;
+        const QPointer<QAbstractButton> button = held_;
+        held_ = nullptr;
+        if (ModalBoxesShown() == heldBoxes_ || !button->isDown())
+            return;
+        // As if the pointer had left the button first: it comes up with its released signal, and
+        // the release then passes without a click.
+        const QPointF away(-1, -1);
+        QMouseEvent move(QEvent::MouseMove, away, button->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &move);
+        if (button && button->isDown())
+            button->setDown(false);
+    }
+
+    bool shortcutArrives(QObject* watched, const QShortcutEvent& shortcut)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        // An ambiguous letter only moves the focus, which Qt does as a click would.
+        if (!button || shortcut.isAmbiguous())
+            return false;
+        const QPointer<QAbstractButton> b(button);
+        if (TakeFocusForPress(*button) && b)
+            b->click();
+        return true;
+    }
+
+    bool enterArrives(QObject* watched, const QKeyEvent& key)
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter))
+            return false;
+        if (key.modifiers() != Qt::NoModifier
+            && !((key.modifiers() & Qt::KeypadModifier) && key.key() == Qt::Key_Enter))
+            return false;
+        QPushButton* button = DefaultButtonOf(*dialog);
+        if (!button || !button->isEnabled())
+            return false;
+        const QPointer<QDialog> d(dialog);
+        if (!TakeFocusForPress(*button))
+            return true;
+        // The dialog's own Enter clicks the button, unless the leave rule closed the dialog.
+        return !d;
+    }
+
+    std::vector<Mark> marks_;
+    QPointer<QAbstractButton> held_;
+    std::uint64_t heldBoxes_ = 0;
+};
+
+}  // namespace
+
+void InstallButtonPressRules()
+{
+    static QPointer<PressRules> rules;
+    if (rules || !qApp)
+        return;
+    rules = new PressRules(qApp);
+    qApp->installEventFilter(rules);
+}
+
+bool TakeFocusForPress(QAbstractButton& button)
+{
+    if (!button.isVisible() || !button.isEnabled())
+        return false;
+    if (button.focusPolicy() == Qt::NoFocus)
+        return true;
+    const QPointer<QAbstractButton> b(&button);
+    if (button.window()->focusWidget() != &button)
+        button.setFocus(Qt::ShortcutFocusReason);
+    // The window's own focus, not the application's: a box shown by the leave rule may still
+    // hold the activation when it has just closed.
+    return b && b->isVisible() && b->isEnabled() && b->window()->focusWidget() == b;
+}
+
+void StartsMotor(QAbstractButton& button, std::function<bool()> starting)
+{
+    const QObject* key = &button;
+    MotorStarts().insert(key, std::move(starting));
+    QObject::connect(&button, &QObject::destroyed, [key] { MotorStarts().remove(key); });
+}
+
+}  // namespace kel

@@ -1,0 +1,38 @@
+#pragma once
+// How a button press meets the field being edited (decisions 27 and 33), once for every window.
+//
+// - Keyboard: a button pressed by its letter (its own mnemonic in a dialog; the child windows'
+//   router calls TakeFocusForPress itself) or by Enter as a dialog's default button first takes
+//   the focus, as a mouse click gives it, so the field being left runs its leave rule. When that
+//   rule keeps the user in the field (the focus went back there), or the button was closed,
+//   disabled or hidden meanwhile, the press does nothing. A letter press clicks at once. Space
+//   needs nothing: the button already holds the focus.
+// - Motor starts: Qt moves the focus, and so runs the leave rule, before a mouse press reaches
+//   the button; a box shown then takes the release on screen. A left press on a button marked
+//   with StartsMotor that saw a modal box before it arrived is dropped: nothing starts and the
+//   button does not stay down. A box shown between press and release cancels the click; the
+//   release itself still arrives, so a press-and-hold handler still stops.
+// - Every modal window that is shown is counted (ModalBoxes.h).
+//
+//   QApplication app(argc, argv);
+//   kel::InstallButtonPressRules();
+//   ...
+//   StartsMotor(*run, [this] { return !testRunning(); });
+#include <functional>
+
+class QAbstractButton;
+
+namespace kel {
+
+// Once per application, after the QApplication exists; more calls do nothing.
+void InstallButtonPressRules();
+
+// Moves the focus to `button` as a click would (not to a button that takes no focus). True when
+// the press may go on: the button is still there, enabled and visible, and holds the focus.
+bool TakeFocusForPress(QAbstractButton& button);
+
+// Marks a button whose press starts a motor. `starting` says whether a press now would start one
+// (false for a toggle that reads "Stop"); none: every press starts.
+void StartsMotor(QAbstractButton& button, std::function<bool()> starting = {});
+
+}  // namespace kel
