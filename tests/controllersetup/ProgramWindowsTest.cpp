@@ -60,6 +60,18 @@ TEST_F(ProgramWindowsTest, NextAndPrevWrapAndMarkTheProject)
     EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::Program));
 }
 
+TEST_F(ProgramWindowsTest, NameAfterAUnitNumberInTheListAndCaption)
+{
+    state.project.CurrentProgramIndex = 10;
+    state.project.ProgramTexts[11] = QStringLiteral("3[Cutter] VE5");
+    auto editor = openEditor();
+    auto* list = Find<QComboBox>(*editor, QStringLiteral("DirectoryCombo"));
+    EXPECT_EQ(list->itemText(11), QStringLiteral("12 - Cutter"));
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdNext")), Qt::LeftButton);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Program Editor - Cutter"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("12 - Cutter"));
+}
+
 TEST_F(ProgramWindowsTest, EnterInTheListSwitchesAndFocusesTheEditor)
 {
     auto editor = openEditor();
