@@ -96,9 +96,7 @@ PollOutcome PollIoStatus(LinePort& line, IoStatusRecords& records, const std::fu
         }
         return PollOutcome::Done;
     }
-    const auto stop = [&] {
-        return !state.comm.WaitingForStatusRefresh.empty() || (otherWaiting && otherWaiting());
-    };
+    const auto stop = [&] { return !state.comm.WaitingForStatusRefresh.empty() || (otherWaiting && otherWaiting()); };
     for (int n = 0; n < axes; ++n) {
         const auto axis = static_cast<std::int16_t>(n + 1);
         StatusRecord& a = records.axis[static_cast<size_t>(n)];

@@ -390,8 +390,7 @@ bool IoStatusWindow::eventFilter(QObject* watched, QEvent* event)
         // Refused at the key, as in the program editor: the line carries Latin-1 only.
         if (!FitsLatin1(typed))
             return true;
-        if (!line_.IsOpen() || typed.isEmpty() || key->matches(QKeySequence::Copy)
-            || key->matches(QKeySequence::Paste))
+        if (!line_.IsOpen() || typed.isEmpty() || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste))
             return MdiChildWindow::eventFilter(watched, event);
         // Keys queue behind each other, so none overtakes one that waits for the link.
         keysWaiting_ += typed.toLatin1();
