@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -79,6 +80,32 @@ void SelectOnDoubleClick(NumberInputField* field, int start, int length)
         field->setSelLength(length);
     });
 }
+
+// A double click on a text box selects a fixed span in place of the toolkit's word under the
+// pointer.
+class SelectSpanOnDoubleClick : public QObject {
+public:
+    SelectSpanOnDoubleClick(QLineEdit* field, int start, int length)
+        : QObject(field), field_(field), start_(start), length_(length)
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != field_ || event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        field_->setFocus(Qt::MouseFocusReason);
+        field_->setSelection(start_, length_);
+        return true;
+    }
+
+private:
+    QLineEdit* field_;
+    int start_;
+    int length_;
+};
 
 const QString kMicro = QStringLiteral("\u00B5");
 
@@ -438,6 +465,7 @@ QWidget* AxisSetupWindow::buildLimitsTab()
     FieldBinder& box =
         section({{.name = "HomeOffsetText", .kind = FieldKind::Text, .access = Bind(c.homeOffset)}}, *offsetGrid);
     box.textField("HomeOffsetText")->setAlignment(Qt::AlignRight);
+    new SelectSpanOnDoubleClick(box.textField("HomeOffsetText"), 0, 10);
     offsetGrid->addWidget(NamedLabel("DistUnitsText3"), 0, 2);
     more->addWidget(offset, 2, 0, 1, 2);
     auto* layout = new QHBoxLayout(page);

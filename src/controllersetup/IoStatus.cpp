@@ -50,11 +50,19 @@ void AppendRecord(QString& text, bool& commError, const StatusRecord& record, Re
     }
 }
 
-// CommBusy for the length of one refresh.
+// CommBusy for the length of one refresh, marked as the refresh's so the user's commands wait.
 class HoldLink {
 public:
-    explicit HoldLink(LinkState& comm) : comm_(comm) { comm_.CommBusy = true; }
-    ~HoldLink() { comm_.CommBusy = false; }
+    explicit HoldLink(LinkState& comm) : comm_(comm)
+    {
+        comm_.CommBusy = true;
+        comm_.StatusRefreshHolds = true;
+    }
+    ~HoldLink()
+    {
+        comm_.StatusRefreshHolds = false;
+        comm_.CommBusy = false;
+    }
     HoldLink(const HoldLink&) = delete;
     HoldLink& operator=(const HoldLink&) = delete;
 
@@ -88,7 +96,7 @@ PollOutcome PollIoStatus(LinePort& line, IoStatusRecords& records, const std::fu
         }
         return PollOutcome::Done;
     }
-    const auto stop = [&] { return otherWaiting && otherWaiting(); };
+    const auto stop = [&] { return !state.comm.WaitingForStatusRefresh.empty() || (otherWaiting && otherWaiting()); };
     for (int n = 0; n < axes; ++n) {
         const auto axis = static_cast<std::int16_t>(n + 1);
         StatusRecord& a = records.axis[static_cast<size_t>(n)];
@@ -111,6 +119,25 @@ PollOutcome PollIoStatus(LinePort& line, IoStatusRecords& records, const std::fu
         return PollOutcome::Interrupted;
     records.output.result = QueryOutputStatus(line, records.output.reply);
     return PollOutcome::Done;
+}
+
+bool WaitForStatusRefresh(AppState& state, std::function<void()> command)
+{
+    if (!state.comm.CommBusy || !state.comm.StatusRefreshHolds || !command)
+        return false;
+    state.comm.WaitingForStatusRefresh.push_back(std::move(command));
+    return true;
+}
+
+void RunCommandsWaitingForRefresh(AppState& state)
+{
+    // One at a time from the front: a command pressed while an earlier one runs joins the end.
+    auto& waiting = state.comm.WaitingForStatusRefresh;
+    while (!waiting.empty() && !state.comm.CommBusy) {
+        std::function<void()> command = std::move(waiting.front());
+        waiting.erase(waiting.begin());
+        command();
+    }
 }
 
 StatusText BuildStatusText(const IoStatusRecords& records, int axisCount, const Tables& tables)

@@ -57,9 +57,16 @@ inline const QString kStatusCommErrorText = QStringLiteral("Error:  Unable to co
 
 // One refresh's queries: "SS"; then, unless bit 0, 1 or 3 of its result is set (then that result is
 // copied into every axis and drive record and nothing more is asked), for each axis "SAn", "SDn",
-// "PAn", then "IS" and "OS". Holds CommBusy while it runs. `otherWaiting` is asked before each
-// query after the first.
+// "PAn", then "IS" and "OS". Holds CommBusy while it runs, and StatusRefreshHolds. `otherWaiting`
+// and the commands waiting for the refresh are looked at before each query after the first.
 PollOutcome PollIoStatus(LinePort& line, IoStatusRecords& records, const std::function<bool()>& otherWaiting = {});
+
+// A command the user pressed while the link is busy: when the status refresh holds it, the
+// command waits for the end of the refresh's current query (decision 38) and true is returned.
+// False when the link is free or another exchange holds it (then decision 21 applies).
+bool WaitForStatusRefresh(AppState& state, std::function<void()> command);
+// The refresh's last step: runs the commands that waited for it, in the order they came.
+void RunCommandsWaitingForRefresh(AppState& state);
 
 struct StatusText {
     QString text;

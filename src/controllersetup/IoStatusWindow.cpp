@@ -26,6 +26,14 @@ namespace {
 
 const QString kUnitsDesignText = QStringLiteral("( Units )");
 
+bool FitsLatin1(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
 QGroupBox* Frame(const char* name, const char* caption)
 {
     auto* frame = new QGroupBox(QString::fromLatin1(caption));
@@ -93,6 +101,9 @@ IoStatusWindow::IoStatusWindow(LinePort& line, std::function<void(ReceivedTextSi
         } else {
             stopPolling();
             startupTimer_->stop();
+            // Keys still waiting for another exchange are withdrawn with the window.
+            keyRetry_->stop();
+            keysWaiting_.clear();
             registry->remove(self);
             if (attachPane_)
                 attachPane_(nullptr);
@@ -166,6 +177,10 @@ IoStatusWindow::IoStatusWindow(LinePort& line, std::function<void(ReceivedTextSi
     statusTimer_ = new QTimer(this);
     statusTimer_->setInterval(1000);
     connect(statusTimer_, &QTimer::timeout, this, &IoStatusWindow::StatusTimer_Timer);
+    keyRetry_ = new QTimer(this);
+    keyRetry_->setInterval(20);
+    keyRetry_->setTimerType(Qt::PreciseTimer);
+    connect(keyRetry_, &QTimer::timeout, this, &IoStatusWindow::sendWaitingKeys);
 
     UpdateStatusForm();
     startupTimer_->start();
@@ -226,10 +241,20 @@ void IoStatusWindow::cmdPoll_Click()
     }
 }
 
+bool IoStatusWindow::linkFreeForRefresh()
+{
+    if (refreshing_ || line_.state().comm.CommBusy)
+        return false;
+    if (keysWaiting_.isEmpty())
+        return true;
+    sendWaitingKeys();
+    return false;
+}
+
 void IoStatusWindow::StartupTimer_Timer()
 {
     // A start-up refresh that finds the link taken tries again at the next tick.
-    if (refreshing_ || line_.state().comm.CommBusy)
+    if (!linkFreeForRefresh())
         return;
     startupTimer_->stop();
     cmdRefresh_Click();
@@ -243,22 +268,26 @@ void IoStatusWindow::StatusTimer_Timer()
 void IoStatusWindow::cmdRefresh_Click()
 {
     AppState& state = line_.state();
-    if (refreshing_ || state.comm.CommBusy)
+    if (!linkFreeForRefresh())
         return;
     refreshing_ = true;
     setWindowTitle(kStatusCaptionPolling);
     repaint();
-    const PollOutcome outcome = PollIoStatus(line_, records_, otherWaiting_);
+    const PollOutcome outcome =
+        PollIoStatus(line_, records_, [this] { return !keysWaiting_.isEmpty() || (otherWaiting_ && otherWaiting_()); });
     refreshing_ = false;
+    sendWaitingKeys();
     if (outcome == PollOutcome::PortFailed) {
         closeWindow();
-        return;
+    } else {
+        if (outcome != PollOutcome::LinkBusy)
+            showRefresh();
+        setWindowTitle(kStatusCaptionDone);
+        if (closeRequested_)
+            closeWindow();
     }
-    if (outcome != PollOutcome::LinkBusy)
-        showRefresh();
-    setWindowTitle(kStatusCaptionDone);
-    if (closeRequested_)
-        closeWindow();
+    // The window may be closing: only the state is used from here on.
+    RunCommandsWaitingForRefresh(state);
 }
 
 void IoStatusWindow::showRefresh()
@@ -330,20 +359,42 @@ void IoStatusWindow::paneChanged()
         pane_.setText(TerminalTextFromDisplay(terminal_->toPlainText()));
 }
 
+void IoStatusWindow::sendWaitingKeys()
+{
+    if (keysWaiting_.isEmpty()) {
+        keyRetry_->stop();
+        return;
+    }
+    AppState& state = line_.state();
+    if (state.comm.CommBusy) {
+        // A refresh sends them itself when its query ends; another exchange is watched for.
+        if (!refreshing_ && !keyRetry_->isActive())
+            keyRetry_->start();
+        return;
+    }
+    keyRetry_->stop();
+    QByteArray keys;
+    keys.swap(keysWaiting_);
+    if (!line_.IsOpen())
+        return;
+    line_.WriteBytes(keys);
+    if (state.link.LocalEcho)
+        ShowDataOnTerminal(QString::fromLatin1(keys));
+}
+
 bool IoStatusWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == terminal_ && event->type() == QEvent::KeyPress && line_.IsOpen()) {
+    if (watched == terminal_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();
-        if (typed.isEmpty() || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste))
+        // Refused at the key, as in the program editor: the line carries Latin-1 only.
+        if (!FitsLatin1(typed))
+            return true;
+        if (!line_.IsOpen() || typed.isEmpty() || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste))
             return MdiChildWindow::eventFilter(watched, event);
-        AppState& state = line_.state();
-        // Keys typed while another exchange has the link are not sent.
-        if (!state.comm.CommBusy) {
-            line_.WriteBytes(typed.toLatin1());
-            if (state.link.LocalEcho)
-                ShowDataOnTerminal(typed);
-        }
+        // Keys queue behind each other, so none overtakes one that waits for the link.
+        keysWaiting_ += typed.toLatin1();
+        sendWaitingKeys();
         return true;
     }
     return MdiChildWindow::eventFilter(watched, event);

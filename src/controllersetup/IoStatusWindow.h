@@ -4,11 +4,16 @@
 // sends typed keys. A child window of the main window; its logic is IoStatus. While it is open it
 // is in the window registry as the I/O status window (mbStatus) and its pane takes the link's
 // received text (`attachPane`, SerialLink::SetStatusTerminal).
+// Keys typed while an exchange has the link wait and go out in order as soon as it ends; a
+// refresh gives way to them, and to commands other windows press meanwhile, once its current
+// query ends (decision 38).
 #include "IoStatus.h"
 #include "LinkWindows.h"
 #include "MdiChildWindow.h"
 #include "TerminalText.h"
 #include "WindowRegistry.h"
+
+#include <QByteArray>
 
 #include <array>
 #include <functional>
@@ -47,6 +52,9 @@ public:
     void StatusTimer_Timer();
     bool polling() const;
     bool refreshing() const { return refreshing_; }
+    // The typed keys that wait, in order, when the link is free; else they wait for it. Also the
+    // tick of the timer that watches another exchange's link (tests call it).
+    void sendWaitingKeys();
     const TerminalText& pane() const { return pane_; }
 
 protected:
@@ -57,6 +65,9 @@ private:
     void stopPolling();
     void showRefresh();
     void paneChanged();
+    // False while a refresh or another exchange has the link; keys that still wait go out first
+    // and this refresh is left out.
+    bool linkFreeForRefresh();
 
     LinePort& line_;
     std::function<void(ReceivedTextSink*)> attachPane_;
@@ -77,6 +88,8 @@ private:
     QPushButton* refresh_ = nullptr;
     QTimer* startupTimer_ = nullptr;
     QTimer* statusTimer_ = nullptr;
+    QTimer* keyRetry_ = nullptr;
+    QByteArray keysWaiting_;
     TerminalText pane_;
     bool refreshing_ = false;
     bool closeRequested_ = false;

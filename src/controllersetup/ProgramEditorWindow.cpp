@@ -1,6 +1,7 @@
 #include "ProgramEditorWindow.h"
 
 #include "AppState.h"
+#include "IoStatus.h"
 #include "LinePort.h"
 #include "ProgramSendFlow.h"
 #include "QtButtonPresses.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -218,8 +220,13 @@ void ProgramEditorWindow::confirmTyped(bool moveFocus)
 
 void ProgramEditorWindow::cmdSendProgram_Click()
 {
-    if (state_.comm.CommBusy)
+    if (state_.comm.CommBusy) {
+        WaitForStatusRefresh(state_, [self = QPointer<ProgramEditorWindow>(this)] {
+            if (self && self->isOpen())
+                self->cmdSendProgram_Click();
+        });
         return;
+    }
     if (text_->toPlainText().isEmpty()) {
         state_.prompts().tell(QString(), QStringLiteral("Nothing to send!"), PromptIcon::Information);
         return;
@@ -235,7 +242,14 @@ void ProgramEditorWindow::cmdSendProgram_Click()
 
 void ProgramEditorWindow::Run_Click()
 {
-    RunProgramFromEditor(line_, editor_.slot());
+    const int slot = editor_.slot();
+    if (RunProgramFromEditor(line_, slot) != CommandOutcome::LinkBusy)
+        return;
+    // The program shown at the press is the one that runs.
+    WaitForStatusRefresh(state_, [self = QPointer<ProgramEditorWindow>(this), slot] {
+        if (self && self->isOpen())
+            RunProgramFromEditor(self->line_, slot);
+    });
 }
 
 void ProgramEditorWindow::cmdStop_Click()

@@ -37,6 +37,8 @@ public:
 
     void cmdNext_Click();
     void cmdPrev_Click();
+    // Send and Run pressed during a status refresh run when its current query ends; while
+    // another exchange has the link they do nothing.
     void cmdSendProgram_Click();
     void Run_Click();
     void cmdStop_Click();

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "IntInputField.h"
+#include "IoStatus.h"
 #include "LinePort.h"
 #include "ProgramEditor.h"
 #include "QtButtonPresses.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -79,7 +81,13 @@ void RunProgramWindow::cmdRun_Click()
     if (!stillCommandLanguage())
         return;
     const long long value = number_->checkedValue();
-    RunProgramNumber(line_, value, QString::number(value));
+    if (RunProgramNumber(line_, value, QString::number(value)) != CommandOutcome::LinkBusy)
+        return;
+    // The number in the field at the press is the one that runs.
+    WaitForStatusRefresh(line_.state(), [self = QPointer<RunProgramWindow>(this), value] {
+        if (self && self->isOpen() && self->stillCommandLanguage())
+            RunProgramNumber(self->line_, value, QString::number(value));
+    });
 }
 
 void RunProgramWindow::Command1_Click()

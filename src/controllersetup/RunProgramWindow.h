@@ -18,6 +18,7 @@ class RunProgramWindow : public MdiChildWindow {
 public:
     explicit RunProgramWindow(LinePort& line, QWidget* parent = nullptr);
 
+    // Pressed during a status refresh, runs when its current query ends.
     void cmdRun_Click();
     void Command1_Click();
     void cmdClose_Click();

@@ -123,8 +123,10 @@ QString GetProgramName(QString& programText)
         const QString stripped = StripUnitPrefix(token);
         if (stripped.isEmpty())
             return {};
+        // The name is taken from the stripped token, so a unit number before the "[" is not part
+        // of it (decision 31).
         if (stripped.startsWith(u'['))
-            return programText.mid(start, qMax<qsizetype>(0, stripped.size() - 2));
+            return stripped.mid(1, qMax<qsizetype>(0, stripped.size() - 2));
     }
 }
 

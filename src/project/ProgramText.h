@@ -17,7 +17,8 @@ void SkipWhitespace(const QString& text, int& position, int end);
 // leading spaces in place and moves position past the token and the whitespace after it.
 QString NextProgramToken(QString& text, int& position);
 
-// The name of a program: the inside of its first bracketed token.
+// The name of a program: the inside of its first bracketed token, a unit number before its "["
+// skipped ("3[Cutter] VE5" is Cutter).
 QString GetProgramName(QString& programText);
 
 // Position of the first occurrence of the end word outside all groups; 0 when there is none.

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace kel {
 
@@ -50,6 +52,12 @@ struct LinkState {
     // Direction and target of a whole-project transfer: Send All sets 1, Retrieve All 0; the
     // target dialog leaves 2 (the unit) or 3 (the Keypad); anything else means none was chosen.
     std::int16_t TransferTarget = 0;
+
+    // The I/O status window's refresh gives way to the user (decision 38): while it holds the
+    // link StatusRefreshHolds is set, and what the user pressed meanwhile waits here until the
+    // refresh's current query ends; the refresh then stops and runs it, in order.
+    bool StatusRefreshHolds = false;
+    std::vector<std::function<void()>> WaitingForStatusRefresh;
 };
 
 // Quiet link errors for the length of a scope: background reads and checks whose failures the

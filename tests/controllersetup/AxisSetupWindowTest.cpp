@@ -364,6 +364,7 @@ TEST(AxisSetupWindow, MainWindowWriteBackAndReload)
 TEST(AxisSetupWindow, DoubleClicksSelectTheFieldsText)
 {
     AxisWindow f("Q3140");
+    f.set("HO", "-123.4567");
     f.open();
     const auto doubleClick = [](QLineEdit* field) {
         const QPointF at(field->width() / 2.0, field->height() / 2.0);
@@ -377,4 +378,10 @@ TEST(AxisSetupWindow, DoubleClicksSelectTheFieldsText)
     TypeInto(f.field("JogAccelText"), "12.5");
     doubleClick(f.field("JogAccelText"));
     EXPECT_EQ(f.field("JogAccelText")->selectedText(), "2.");  // the characters at 1 and 2
+    // The home offset: from the start for ten characters, not the word under the pointer.
+    f.field("HomeOffsetText")->setFocus();
+    ASSERT_EQ(f.field("HomeOffsetText")->text(), "-123.4567");
+    doubleClick(f.field("HomeOffsetText"));
+    EXPECT_EQ(f.field("HomeOffsetText")->selectedText(), "-123.4567");
+    EXPECT_EQ(f.field("HomeOffsetText")->selectionStart(), 0);
 }

@@ -78,6 +78,38 @@ TEST_F(IoStatusTest, BusyLinkOrAWaitingRequestStopsTheRefresh)
     EXPECT_FALSE(state.comm.CommBusy);
 }
 
+TEST_F(IoStatusTest, CommandsPressedDuringARefreshRunWhenItsQueryEnds)
+{
+    int ran = 0;
+    // A free link or another exchange: the caller decides itself; nothing waits.
+    EXPECT_FALSE(WaitForStatusRefresh(state, [&] { ++ran; }));
+    state.comm.CommBusy = true;
+    EXPECT_FALSE(WaitForStatusRefresh(state, [&] { ++ran; }));
+    state.comm.CommBusy = false;
+
+    bool taken = false;
+    bool busyWhenRun = true;
+    EXPECT_EQ(PollIoStatus(line, records,
+                           [&] {
+                               if (!taken)
+                                   taken = WaitForStatusRefresh(state, [&] {
+                                       busyWhenRun = state.comm.CommBusy;
+                                       ran += 10;
+                                   });
+                               return false;
+                           }),
+              PollOutcome::Interrupted);
+    EXPECT_TRUE(taken);
+    // Pressed before "SA1" went out: that query ends, then the refresh stops.
+    EXPECT_EQ(controller().Lines(), (QStringList{QStringLiteral("3SS"), QStringLiteral("3SA1")}));
+    EXPECT_EQ(ran, 0);
+    RunCommandsWaitingForRefresh(state);
+    EXPECT_EQ(ran, 10);
+    EXPECT_FALSE(busyWhenRun);
+    EXPECT_TRUE(state.comm.WaitingForStatusRefresh.empty());
+    EXPECT_FALSE(state.comm.StatusRefreshHolds);
+}
+
 TEST_F(IoStatusTest, PortThatWillNotOpen)
 {
     line.SetOpenFails(true);

@@ -30,6 +30,9 @@ TEST(ProgramEditorTexts, DirectoryEntryCaptionAndQuestion)
     EXPECT_EQ(ProgramDirectoryEntry(QString(), 399), QStringLiteral("400"));
     EXPECT_EQ(ProgramEditorCaption(QStringLiteral("[Cutter] GO")), QStringLiteral("Program Editor - Cutter"));
     EXPECT_EQ(ProgramEditorCaption(QStringLiteral("GO")), QStringLiteral("Program Editor"));
+    // A unit number in front of the bracket is not part of the name.
+    EXPECT_EQ(ProgramDirectoryEntry(QStringLiteral("3[Cutter] VE5"), 11), QStringLiteral("12 - Cutter"));
+    EXPECT_EQ(ProgramEditorCaption(QStringLiteral("3[Cutter] VE5")), QStringLiteral("Program Editor - Cutter"));
     EXPECT_EQ(ProgramSizeQuestion(QStringLiteral("12 - Cutter")),
               QStringLiteral(
                   "Program 12 - Cutter is over 1024 characters.  Do you want to ignore the problem and continue?"));

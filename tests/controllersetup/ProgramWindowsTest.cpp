@@ -60,6 +60,18 @@ TEST_F(ProgramWindowsTest, NextAndPrevWrapAndMarkTheProject)
     EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::Program));
 }
 
+TEST_F(ProgramWindowsTest, NameAfterAUnitNumberInTheListAndCaption)
+{
+    state.project.CurrentProgramIndex = 10;
+    state.project.ProgramTexts[11] = QStringLiteral("3[Cutter] VE5");
+    auto editor = openEditor();
+    auto* list = Find<QComboBox>(*editor, QStringLiteral("DirectoryCombo"));
+    EXPECT_EQ(list->itemText(11), QStringLiteral("12 - Cutter"));
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdNext")), Qt::LeftButton);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Program Editor - Cutter"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("12 - Cutter"));
+}
+
 TEST_F(ProgramWindowsTest, EnterInTheListSwitchesAndFocusesTheEditor)
 {
     auto editor = openEditor();
@@ -323,14 +335,111 @@ TEST_F(IoStatusWindowTest, PaneShowsReceivedTextAndSendsTypedKeys)
     QTest::keyClicks(pane, QStringLiteral("x"));
     EXPECT_EQ(line.Written(), QByteArray("x"));
     EXPECT_EQ(pane->toPlainText(), QStringLiteral("AC\nDx"));
+    // A key typed while another exchange has the link waits for its end, behind nothing.
     state.comm.CommBusy = true;
     QTest::keyClicks(pane, QStringLiteral("y"));
+    QTest::keyClicks(pane, QStringLiteral("z"));
+    EXPECT_EQ(line.Written(), QByteArray("x"));
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("AC\nDx"));
+    w->sendWaitingKeys();  // the retry timer's tick
     EXPECT_EQ(line.Written(), QByteArray("x"));
     state.comm.CommBusy = false;
+    w->sendWaitingKeys();
+    EXPECT_EQ(line.Written(), QByteArray("xyz"));
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("AC\nDxyz"));
 
     for (int i = 0; i < 200; ++i)
         w->ShowDataOnTerminal(QString(256, u'z'));
     EXPECT_LE(w->pane().text().size(), kTerminalTextMax);
+}
+
+TEST_F(IoStatusWindowTest, KeysTypedDuringARefreshReachTheUnitWholeWhenItsQueryEnds)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    controller().SetFault(sim::ControllerFault::LateReply);  // each reply 300 ms after its query
+    auto w = openStatus();
+    // Typed into the pane while the refresh waits for its first reply.
+    QTimer::singleShot(0, w.get(), [&w] {
+        Find<QPlainTextEdit>(*w, QStringLiteral("txtTerminal"))->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1MA1000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::mouseClick(Find<QPushButton>(*w, QStringLiteral("cmdRefresh")), Qt::LeftButton);
+    // The refresh gave way after that query: no query runs into the typed line.
+    EXPECT_EQ(line.Written(), QByteArray("1SS\r1MA1000\r"));
+    EXPECT_EQ(controller().Lines(), (QStringList{QStringLiteral("1SS"), QStringLiteral("1MA1000")}));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("I / O and Status"));
+    EXPECT_FALSE(state.comm.CommBusy);
+
+    // The next refresh asks everything again.
+    controller().ClearLines();
+    w->cmdRefresh_Click();
+    EXPECT_EQ(controller().Lines().size(), 9);
+}
+
+TEST_F(IoStatusWindowTest, PaneRefusesWhatLatin1CannotHold)
+{
+    auto w = openStatus();
+    auto* pane = Find<QPlainTextEdit>(*w, QStringLiteral("txtTerminal"));
+    pane->setFocus();
+    for (const bool open : {false, true}) {
+        if (open)
+            ASSERT_TRUE(line.OpenCommPort());
+        QKeyEvent euro(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u20ac"));
+        QApplication::sendEvent(QApplication::focusWidget(), &euro);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("\xb5"));
+        EXPECT_EQ(line.Written(), open ? QByteArray("\xb5") : QByteArray()) << open;
+        EXPECT_EQ(pane->toPlainText(), QStringLiteral("\xb5")) << open;  // typed while closed
+    }
+}
+
+TEST_F(IoStatusWindowTest, RunAndSendPressedDuringARefreshRunWhenItsQueryEnds)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    controller().SetFault(sim::ControllerFault::LateReply);  // each reply 300 ms after its query
+    // Once a program runs, each later idle check asks; the user goes on.
+    windows.busyAnswers.assign(4, UnitBusyAnswer::GoAhead);
+    state.project.CurrentProgramIndex = 11;
+    state.project.ProgramTexts[11] = QStringLiteral("VE5 GO");
+    auto editor = openEditor();
+    editor->runSendDialog = [](LinePort& l) {
+        SendProgramDialog dialog(l);
+        QTest::mouseClick(Find<QPushButton>(dialog, QStringLiteral("bnSend")), Qt::LeftButton);
+    };
+    editor->runDownloadDialog = [](LinePort& l) {
+        DownloadProgramDialog dialog(l);
+        dialog.download();
+        dialog.Timer1_Timer();
+    };
+    auto run = std::make_unique<RunProgramWindow>(line);
+    show(run);
+    TypeInto(run->programNumber(), QStringLiteral("7"));
+    auto w = openStatus();
+    const auto press = [](QWidget& window, const char* name) {
+        QTest::mouseClick(Find<QPushButton>(window, QString::fromLatin1(name)), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, w.get(), [&] {
+        press(*editor, "Run");
+        press(*run, "cmdRun");
+        press(*editor, "cmdSendProgram");
+        EXPECT_TRUE(state.comm.CommBusy);
+    });
+    controller().ClearLines();
+    press(*w, "cmdRefresh");
+    const QStringList lines = controller().Lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QStringLiteral("1SS"));  // the refresh's one query
+    EXPECT_FALSE(lines.contains(QStringLiteral("1SA1")));
+    // Then what was pressed, in the order pressed.
+    const qsizetype runEditor = lines.indexOf(QStringLiteral("1RN12"));
+    const qsizetype runDialog = lines.indexOf(QStringLiteral("1RN7"));
+    const qsizetype download = lines.indexOf(QStringLiteral("1PR:12 VE5 GO 1EP"));
+    EXPECT_GT(runEditor, 0);
+    EXPECT_GT(runDialog, runEditor);
+    EXPECT_GT(download, runDialog);
+    EXPECT_EQ(download, lines.size() - 1) << lines.join(u'|').toStdString();
+    EXPECT_FALSE(state.comm.CommBusy);
+    EXPECT_TRUE(state.comm.WaitingForStatusRefresh.empty());
 }
 
 TEST_F(IoStatusWindowTest, CalyraShowsOnePositionBoxAndNoOpto)

@@ -63,6 +63,11 @@ TEST(ProgramText, ProgramNames)
         {"123 [Cut] GO", ""},  // a token of digits only ends the scan
         {"X [Cut] GO", ""},    // so does a single character
         {"MV 100 GO", ""},
+        // A unit number written before the bracket is skipped, not taken into the name.
+        {"3[Cutter] VE5", "Cutter"},
+        {"12[Cutter]", "Cutter"},
+        {"  MA1000 3[Cut] GO", "Cut"},
+        {"3[] GO", ""},
         {"", ""},
     };
     for (const auto& c : cases) {

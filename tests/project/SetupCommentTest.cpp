@@ -145,6 +145,9 @@ TEST(SetupComment, PowerUpProgramByName)
     s.project.ProgramTexts[0] = "  [Home] GO";
     CommentFor(s, 21, "1");
     EXPECT_EQ(s.project.ProgramTexts[0], "  [Home] GO");
+    // A unit number before the bracket is not part of the name.
+    s.project.ProgramTexts[0] = "3[Home] MA1000";
+    EXPECT_EQ(CommentFor(s, 21, "1"), " {Power up program: Home}");
 }
 
 TEST(SetupComment, StopScanNamesTheEventsThatAreOn)
