@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -19,12 +18,6 @@
 namespace kel {
 
 namespace {
-
-QHash<QString, QPoint>& Positions()
-{
-    static QHash<QString, QPoint> positions;
-    return positions;
-}
 
 // The letter after a single "&" ("&&" is a plain ampersand).
 QChar MnemonicOf(const QString& text)
@@ -157,11 +150,6 @@ QWidget* MdiChildWindow::frame()
     return this;
 }
 
-void MdiChildWindow::forgetPositions()
-{
-    Positions().clear();
-}
-
 void MdiChildWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -169,9 +157,6 @@ void MdiChildWindow::showEvent(QShowEvent* event)
         return;
     shownOnce_ = true;
     markOpen();
-    const auto kept = Positions().constFind(key_);
-    if (kept != Positions().constEnd())
-        frame()->move(*kept);
 }
 
 void MdiChildWindow::cancelWindow()
@@ -208,8 +193,6 @@ void MdiChildWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    if (shownOnce_)
-        Positions().insert(key_, frame()->pos());
     setOpen(false);
     event->accept();
 }
