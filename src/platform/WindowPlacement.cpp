@@ -7,14 +7,25 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace kel {
 
 namespace {
 
+// The size with the frame: a window just created does not know its frame yet, its handle does.
+QSize FrameSize(const QWidget& window)
+{
+    if (const QWindow* handle = window.windowHandle()) {
+        const QMargins m = handle->frameMargins();
+        return window.size() + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    return window.frameGeometry().size();
+}
+
 void CentreNow(QWidget& window)
 {
-    const QSize size = window.frameGeometry().size();
+    const QSize size = FrameSize(window);
     QWidget* parent = window.parentWidget();
     if (QWidget* main = parent ? parent->window() : nullptr) {
         // A child window's parent lies inside the main window: the main window is what the user sees.
@@ -29,19 +40,25 @@ void CentreNow(QWidget& window)
     window.move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
-// Centres its window again when it is shown, once: by then the layout has set the final size.
+// Centres its window again when it is shown, and when its own code resizes it while it is up (a
+// dialog that fills its lists on activation): by then the size is final.
 class CentreAtShow : public QObject {
 public:
-    explicit CentreAtShow(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+    static constexpr const char* kName = "kelCentreAtShow";
+
+    explicit CentreAtShow(QWidget& window) : QObject(&window)
+    {
+        setObjectName(QLatin1String(kName));
+        window.installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched == parent()) {
-            auto* window = static_cast<QWidget*>(watched);
-            window->removeEventFilter(this);
+        if (watched != parent())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show || (event->type() == QEvent::Resize && window->isVisible()))
             CentreNow(*window);
-            deleteLater();
-        }
         return false;
     }
 };
@@ -51,7 +68,8 @@ public:
 void CenterForm(QWidget& window)
 {
     CentreNow(window);
-    if (!window.isVisible() && !window.findChild<CentreAtShow*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window.isVisible()
+        && !window.findChild<QObject*>(QLatin1String(CentreAtShow::kName), Qt::FindDirectChildrenOnly))
         new CentreAtShow(window);
 }
 
