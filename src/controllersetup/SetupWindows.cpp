@@ -9,6 +9,7 @@
 #include "ProgramEditorWindow.h"
 #include "ProgramSendDialog.h"
 #include "RunProgramWindow.h"
+#include "WindowPlacement.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,8 +17,6 @@
 namespace kel {
 
 namespace {
-
-enum class Placement { TopLeft, Centred };
 
 // The open window of the kind to the front; false when none of these is open.
 bool BringToFront(AppState& state, QMdiArea& area, WindowKind kind)
@@ -37,21 +36,9 @@ bool BringToFront(AppState& state, QMdiArea& area, WindowKind kind)
     return true;
 }
 
-void Show(QMdiArea& area, QWidget* window, Placement placement)
+void Show(QMdiArea& area, QWidget* window, ChildPlacement placement)
 {
-    QMdiSubWindow* sub = area.addSubWindow(window,
-                                           Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->adjustSize();
-    if (placement == Placement::Centred) {
-        const QSize size = area.viewport()->size();
-        sub->move(qMax(0, (size.width() - sub->width()) / 2), qMax(0, (size.height() - sub->height()) / 2));
-    } else {
-        sub->move(0, 0);
-    }
-    sub->show();
-    area.setActiveSubWindow(sub);
+    ShowChildWindow(area, window, placement, ChildBorder::Fixed);
 }
 
 // The selection for a project without a type; for a type none of the nine too, after which the
@@ -79,7 +66,7 @@ bool ShowAxisSetup(AppState& state, QMdiArea& area, const SelectControllerType& 
         return true;
     }
     if (!BringToFront(state, area, WindowKind::Axis))
-        Show(area, new AxisSetupWindow(state, selectType), Placement::TopLeft);
+        Show(area, new AxisSetupWindow(state, selectType), ChildPlacement::TopLeft);
     return true;
 }
 
@@ -87,13 +74,13 @@ bool ShowIoSetup(AppState& state, QMdiArea& area, const SelectControllerType& se
 {
     if (IsTravixType(state.project.ControllerType)) {
         if (!BringToFront(state, area, WindowKind::IO))
-            Show(area, new DriveIoSetupWindow(state), Placement::Centred);
+            Show(area, new DriveIoSetupWindow(state), ChildPlacement::Centred);
         return true;
     }
     if (!TypeReady(state, selectType))
         return true;
     if (!BringToFront(state, area, WindowKind::IO))
-        Show(area, new IoConfigWindow(state), Placement::TopLeft);
+        Show(area, new IoConfigWindow(state), ChildPlacement::TopLeft);
     return true;
 }
 
@@ -104,7 +91,7 @@ bool ShowMiscSetup(AppState& state, QMdiArea& area, const SelectControllerType& 
     if (!TypeReady(state, selectType))
         return true;
     if (!BringToFront(state, area, WindowKind::Misc))
-        Show(area, new MiscSetupWindow(state), Placement::Centred);
+        Show(area, new MiscSetupWindow(state), ChildPlacement::Centred);
     return true;
 }
 
@@ -125,7 +112,7 @@ bool ShowProgramEditor(AppState& state, QMdiArea& area, LinePort& line, const st
         DownloadProgramDialog dialog(l, owner);
         dialog.exec();
     };
-    Show(area, editor, Placement::Centred);
+    Show(area, editor, ChildPlacement::Centred);
     return true;
 }
 
@@ -140,7 +127,7 @@ bool ShowRunProgram(AppState& state, QMdiArea& area, LinePort& line)
             return true;
         }
     }
-    Show(area, new RunProgramWindow(line), Placement::Centred);
+    Show(area, new RunProgramWindow(line), ChildPlacement::Centred);
     return true;
 }
 
@@ -151,7 +138,7 @@ bool ShowIoStatus(AppState& state, QMdiArea& area, LinePort& line,
         return false;
     if (BringToFront(state, area, WindowKind::IOStatus))
         return true;
-    Show(area, new IoStatusWindow(line, attachPane, otherWaiting), Placement::TopLeft);
+    Show(area, new IoStatusWindow(line, attachPane, otherWaiting), ChildPlacement::TopLeft);
     return true;
 }
 

@@ -62,7 +62,8 @@ DriveAxisSetupWindow::DriveAxisSetupWindow(AppState& state, PacketPort* port, Dr
     WindowRegistry* registry = &state_.windows.registry;
     setOpenFlag([registry, self](bool open) { open ? registry->add(self) : registry->remove(self); });
     build();
-    setFixedSize(kWidth, kHeight);
+    // Never smaller than its pages need: every caption shows whole (decision 36).
+    setFixedSize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
 
     // Opening the window counts as a change of the project.
     state_.project.ProjectModified = true;

@@ -57,11 +57,8 @@ UnitsConverterDialog::UnitsConverterDialog(const ConverterHandOver& handOver, Pr
 
     opened_ = converter_.open(handOver);
     refresh();
-    // Over the middle of the window that opened it.
-    if (parent)
-        move(parent->geometry().center() - rect().center());
-    else
-        CenterForm(*this);
+    // Over the main window, whichever of its windows opened it.
+    CenterForm(*this);
 }
 
 void UnitsConverterDialog::takeTypedValue()

@@ -120,7 +120,8 @@ StoredMoveSetupWindow::StoredMoveSetupWindow(AppState& state, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(bottom);
-    setFixedSize(511, 320);  // 7665 by 4800 twips
+    // 7665 by 4800 twips, or what its rows and captions need (decision 36).
+    setFixedSize(QSize(511, 320).expandedTo(minimumSizeHint()));
 
     showUnitCaptions();
     editor_.load(true);

@@ -175,7 +175,8 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(frames);
     layout->addLayout(buttons);
-    setFixedSize(kWidth, kHeight);
+    // Never smaller than its frames need: every caption shows whole (decision 36).
+    setFixedSize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
 
     stopRetry_.setInterval(100);
     connect(&stopRetry_, &QTimer::timeout, this, [this] {

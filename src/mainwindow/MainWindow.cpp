@@ -66,6 +66,9 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     setWindowTitle(kProgramTitle);
     state_.setScreen(this);
     mdi_ = new QMdiArea(this);
+    // A child window larger than the area can still be scrolled into view (decision 36).
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(DeferredRequests::kFastIntervalMs);
@@ -482,14 +485,9 @@ void MainWindow::showAbout()
     showCentredChild(new AboutWindow);
 }
 
-void MainWindow::showCentredChild(QWidget* child)
+void MainWindow::showCentredChild(QWidget* child, ChildBorder border)
 {
-    QMdiSubWindow* sub = mdi_->addSubWindow(child);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->adjustSize();
-    const QSize area = mdi_->viewport()->size();
-    sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
-    sub->show();
+    ShowChildWindow(*mdi_, child, ChildPlacement::Centred, border);
 }
 
 void MainWindow::showConfiguration()
@@ -502,7 +500,7 @@ void MainWindow::showConfiguration()
             }
         }
     }
-    showCentredChild(new ConfigurationTextViewer(state_));
+    showCentredChild(new ConfigurationTextViewer(state_), ChildBorder::Sizable);
 }
 
 void MainWindow::showPassword()

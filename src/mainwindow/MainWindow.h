@@ -5,6 +5,7 @@
 #include "DeferredRequests.h"
 #include "TransferCommands.h"
 #include "AppState.h"
+#include "WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -162,7 +163,7 @@ private:
     // Brings the child window of `widget` to the front; false when it has none.
     bool raiseChild(const QWidget* widget);
     // Defined where it is used: the drive link's child windows.
-    template <class W> W* openPortChild();
+    template <class W> W* openPortChild(ChildBorder border = ChildBorder::Fixed);
     // What the child windows get to defer and withdraw requests with.
     std::function<void(int)> deferFunction();
     std::function<void(std::vector<int>)> withdrawFunction();
@@ -207,7 +208,7 @@ private:
     ProjectTransfers projectTransfers();
     void resumeStatusPolling(std::int16_t suspended);
     DriveStatusWindow* driveStatusWindow() const;
-    void showCentredChild(QWidget* child);
+    void showCentredChild(QWidget* child, ChildBorder border = ChildBorder::Fixed);
     void showProgramEditor();
     void showRunProgram();
     void showIoStatus();

@@ -67,7 +67,7 @@ std::function<void(std::vector<int>)> MainWindow::withdrawFunction()
 
 // A child window of the drive link made and shown; none when it was open already (it comes to the
 // front) or there is no link.
-template <class W> W* MainWindow::openPortChild()
+template <class W> W* MainWindow::openPortChild(ChildBorder border)
 {
     if (raiseChild(childOf<W>()))
         return nullptr;
@@ -75,7 +75,7 @@ template <class W> W* MainWindow::openPortChild()
     if (!port)
         return nullptr;
     auto* w = new W(*port, deferFunction(), withdrawFunction());
-    showCentredChild(w);
+    showCentredChild(w, border);
     return w;
 }
 
@@ -206,12 +206,8 @@ void MainWindow::showDriveInfo()
 
 void MainWindow::showDirectParameters()
 {
-    auto* w = openPortChild<DirectParameterWindow>();
-    if (!w)
-        return;
     // Only its own Close button closes it.
-    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    openPortChild<DirectParameterWindow>(ChildBorder::FixedWithoutClose);
 }
 
 void MainWindow::jogMotor()
@@ -236,7 +232,7 @@ void MainWindow::jogMotor()
         DriveStatusWindow* status = driveStatusWindow();
         return status ? status->statusTimer() : nullptr;
     });
-    showCentredChild(w);
+    ShowChildWindow(*mdi_, w, ChildPlacement::AboveMiddle, ChildBorder::Fixed);
     w->UpdateFormInfo();
 }
 
@@ -297,16 +293,7 @@ void MainWindow::setupAxis()
     host.defer = deferFunction();
     host.withdraw = withdrawFunction();
     host.programFolder = ProgramFolder();
-    auto* window = new DriveAxisSetupWindow(state_, packetPort(), std::move(host));
-    QMdiSubWindow* sub = mdi_->addSubWindow(window,
-                                            Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->adjustSize();
-    const QSize area = mdi_->viewport()->size();
-    sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
-    sub->show();
-    mdi_->setActiveSubWindow(sub);
+    showCentredChild(new DriveAxisSetupWindow(state_, packetPort(), std::move(host)));
 }
 
 void MainWindow::runMotorProbe()

@@ -114,7 +114,7 @@ QToolButton* StartupChoicesDialog::addChoice(const char* name, const QString& ca
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
     button->setToolTip(tooltip);
-    button->setMinimumSize(140, 96);
+    button->setMinimumSize(160, 96);  // room for "Open an Existing Project" under its picture
     button->setIconSize(QSize(kChoiceIconSize, kChoiceIconSize));
     const QString path = PicturePath(picture);
     const QIcon icon = path.isEmpty() ? QIcon() : QIcon(path);

@@ -12,7 +12,8 @@
 namespace kel {
 
 TransferTargetChoiceDialog::TransferTargetChoiceDialog(AppState& state, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint),
       state_(state)
 {
     setObjectName(QStringLiteral("frmDnldTarget"));
@@ -40,8 +41,7 @@ TransferTargetChoiceDialog::TransferTargetChoiceDialog(AppState& state, QWidget*
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(unit);
     layout->addWidget(keypad);
-    setMinimumWidth(238);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setFixedSize(238, 86);  // 3570 by 1290 twips
 }
 
 void TransferTargetChoiceDialog::showEvent(QShowEvent* event)

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -20,12 +19,6 @@
 namespace kel {
 
 namespace {
-
-QHash<QString, QPoint>& Positions()
-{
-    static QHash<QString, QPoint> positions;
-    return positions;
-}
 
 // The letter after a single "&" ("&&" is a plain ampersand).
 QChar MnemonicOf(const QString& text)
@@ -158,11 +151,6 @@ QWidget* MdiChildWindow::frame()
     return this;
 }
 
-void MdiChildWindow::forgetPositions()
-{
-    Positions().clear();
-}
-
 void MdiChildWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -170,9 +158,6 @@ void MdiChildWindow::showEvent(QShowEvent* event)
         return;
     shownOnce_ = true;
     markOpen();
-    const auto kept = Positions().constFind(key_);
-    if (kept != Positions().constEnd())
-        frame()->move(*kept);
 }
 
 void MdiChildWindow::cancelWindow()
@@ -209,8 +194,6 @@ void MdiChildWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    if (shownOnce_)
-        Positions().insert(key_, frame()->pos());
     setOpen(false);
     event->accept();
 }

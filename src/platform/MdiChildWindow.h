@@ -4,8 +4,8 @@
 // - Open flag: the window counts as open from its first show (or markOpen) until it closes or is
 //   destroyed; setOpenFlag mirrors that into the program's flag (AxisWindowOpen and the like). A
 //   window that is created and never shown leaves the flag alone.
-// - Position: where the window stood when it closed is kept under its key for the rest of the
-//   run; the next window of that key opens there.
+// - Position: the window opens where ShowChildWindow (WindowPlacement.h) places it, every time;
+//   where it stood when it last closed is not kept (decision 36).
 // - Close box: acts as the window's Cancel (decisions 14, 23): it calls cancelWindow(), which the
 //   window overrides; the window closes only when that ends in closeWindow(). OK, Cancel and the
 //   window's other ways out close it with closeWindow().
@@ -41,9 +41,6 @@ public:
     // Alt+letter inside the window: true when one of its captions has the letter (and was acted
     // on). The router that every child window shares calls this.
     bool activateMnemonic(QChar letter);
-
-    // Positions kept so far, for tests.
-    static void forgetPositions();
 
 protected:
     // The close box. The default is to close; a window with a Cancel button does what that does.

@@ -1,6 +1,7 @@
 #include "TabWidgetPages.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -65,6 +66,25 @@ bool TabWidgetPages::isPageEnabled(int index) const
     return tabs_.isTabEnabled(index);
 }
 
+// Left and Right on the tabs step over hidden pages as over disabled ones (Qt 6.4 lands on a
+// hidden page and shows it blank). At either end the page stays, as Qt's own does.
+bool TabWidgetPages::arrowKey(QKeyEvent& key)
+{
+    if (key.modifiers() != Qt::NoModifier || (key.key() != Qt::Key_Left && key.key() != Qt::Key_Right))
+        return false;
+    int step = key.key() == Qt::Key_Right ? 1 : -1;
+    if (tabs_.tabBar()->layoutDirection() == Qt::RightToLeft)
+        step = -step;
+    for (int page = tabs_.currentIndex() + step; page >= 0 && page < tabs_.count(); page += step) {
+        if (tabs_.isTabVisible(page) && tabs_.isTabEnabled(page)) {
+            tabs_.setCurrentIndex(page);
+            break;
+        }
+    }
+    key.accept();
+    return true;
+}
+
 bool TabWidgetPages::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -78,6 +98,8 @@ bool TabWidgetPages::eventFilter(QObject* watched, QEvent* event)
     // The user's turn on the tabs runs inside the guard; whether the event was taken stays on
     // the event, as Qt's propagation to the parents needs.
     Changing guard(changing_);
+    if (event->type() == QEvent::KeyPress && watched == tabs_.tabBar() && arrowKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     watched->event(event);
     return true;
 }

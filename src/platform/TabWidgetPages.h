@@ -9,6 +9,7 @@
 // the guard.
 #include <QObject>
 
+class QKeyEvent;
 class QTabWidget;
 
 namespace kel {
@@ -44,6 +45,7 @@ protected:
 private:
     class Changing;
     void currentChanged(int index);
+    bool arrowKey(QKeyEvent& key);
 
     QTabWidget& tabs_;
     int current_;

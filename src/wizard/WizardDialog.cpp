@@ -154,7 +154,7 @@ void WizardDialog::buildPages()
     auto* stepper = place(new QGroupBox(QStringLiteral("Stepper"), p0), 300, 22, 140, 190);
     const auto addOption = [&](QGroupBox* box, int index, int row) {
         const WizardOption* o = WizardOptionAt(index);
-        auto* r = place(new QRadioButton(QString::fromLatin1(o->caption), box), 8, 18 + row * 22, 128, 20);
+        auto* r = place(new QRadioButton(QString::fromLatin1(o->caption), box), 8, 18 + row * 22, box->width() - 12, 20);
         r->setObjectName(QStringLiteral("radioController%1").arg(index));
         radioController_[static_cast<std::size_t>(index)] = r;
         connect(r, &QRadioButton::clicked, this, act([this, index] { model_->flow.chooseController(index); }));

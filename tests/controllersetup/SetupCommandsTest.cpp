@@ -5,7 +5,6 @@
 #include "DriveParamTable.h"
 #include "IoConfigWindow.h"
 #include "MainWindow.h"
-#include "MdiChildWindow.h"
 #include "MiscSetupWindow.h"
 #include "ProjectFileReader.h"
 #include "SetupWindowSupport.h"
@@ -28,7 +27,6 @@ struct MainFixture : ProjectFixture {
 
     explicit MainFixture(const QString& type) : ProjectFixture(type)
     {
-        MdiChildWindow::forgetPositions();
         window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
         window->startupDialog = [this] {  // a choice made in the start-up dialog
             state.windows.StartupChoiceMade = false;

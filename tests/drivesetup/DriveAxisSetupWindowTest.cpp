@@ -152,7 +152,9 @@ TEST_F(AxisWindow, OpensWithItsPagesAndControls)
     DriveAxisSetupWindow& w = open();
     EXPECT_EQ(w.objectName(), "frmAxisStepper");
     EXPECT_EQ(w.windowTitle(), "Axis Setup");
-    EXPECT_EQ(w.size(), QSize(570, 315));
+    // 8550 by 4725 twips, grown where its captions need more (decision 36), and fixed.
+    EXPECT_EQ(w.size(), w.size().expandedTo(QSize(570, 315)));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
     QTabWidget& tabs = w.tabs();
     EXPECT_EQ(tabs.objectName(), "stbAxisSetup");
     ASSERT_EQ(tabs.count(), 8);

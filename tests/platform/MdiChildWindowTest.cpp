@@ -1,9 +1,10 @@
-// The MDI child window base: open flag, position kept, close box as Cancel, and Alt+letter going
+// The MDI child window base: open flag, position at each opening, close box as Cancel, and Alt+letter going
 // to the window's own captions before the main window's menus.
 #include "FakePrompts.h"
 #include "MdiChildWindow.h"
 #include "RealInputField.h"
 #include "TabWidgetPages.h"
+#include "WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -68,7 +69,6 @@ struct MdiFixture : ::testing::Test {
 
     void SetUp() override
     {
-        MdiChildWindow::forgetPositions();
         fileMenu = main.menuBar()->addMenu(QStringLiteral("&File"));
         fileMenu->addAction(QStringLiteral("&New"));
         editMenu = main.menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -128,10 +128,10 @@ TEST_F(MdiFixture, OpenFlagPositionAndTheCloseBoxAsCancel)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.isNull());
 
-    // The next window of that kind opens where this one stood.
+    // The next window of that kind opens where it is placed, not where this one stood.
     auto* again = new Child;
-    QMdiSubWindow* sub2 = Open(again);
-    EXPECT_EQ(sub2->pos(), QPoint(37, 23));
+    QMdiSubWindow* sub2 = ShowChildWindow(*area, again, ChildPlacement::TopLeft, ChildBorder::Fixed);
+    EXPECT_EQ(sub2->pos(), QPoint(0, 0));
     // OK-style closing runs no Cancel.
     again->closeWindow();
     EXPECT_EQ(again->cancels, 0);

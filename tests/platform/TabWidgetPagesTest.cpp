@@ -3,6 +3,7 @@
 #include "RealInputField.h"
 #include "TabWidgetPages.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -120,4 +121,42 @@ TEST_F(Pages, FieldHandlersSeeTheGuardDuringAPageChangeOnly)
     field->clearFocus();  // the user leaves the field on the same page
     EXPECT_EQ(guardSeen, (std::vector<bool>{true, false}));
     EXPECT_FALSE(pages->pageChanging());
+}
+
+// Left and Right on the tabs, typed where the focus is, never land on a hidden page (Qt alone
+// shows it, blank) and step over a disabled one; at either end the page stays.
+TEST_F(Pages, ArrowKeysStepOverHiddenAndDisabledPages)
+{
+    struct Case {
+        int from;
+        Qt::Key key;
+        std::vector<int> hidden;
+        std::vector<int> disabled;
+        int to;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_Right, {1}, {}, 2},       {0, Qt::Key_Right, {1, 2}, {}, 3}, {0, Qt::Key_Right, {1}, {2}, 3},
+        {3, Qt::Key_Left, {2, 1}, {}, 0},     {3, Qt::Key_Left, {2}, {1}, 0},    {2, Qt::Key_Right, {3}, {}, 2},
+        {1, Qt::Key_Left, {0}, {}, 1},        {0, Qt::Key_Right, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " key " << c.key << " to " << c.to);
+        for (int i = 0; i < tabs.count(); ++i) {
+            pages->setPageVisible(i, true);
+            pages->setPageEnabled(i, true);
+        }
+        pages->selectPage(c.from);
+        for (int i : c.hidden)
+            pages->setPageVisible(i, false);
+        for (int i : c.disabled)
+            pages->setPageEnabled(i, false);
+        ASSERT_EQ(tabs.currentIndex(), c.from);
+        tabs.tabBar()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), tabs.tabBar());
+        changes.clear();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(tabs.currentIndex(), c.to);
+        EXPECT_TRUE(tabs.currentWidget()->isVisible());
+        EXPECT_EQ(changes.size(), c.from == c.to ? 0u : 1u);
+    }
 }

@@ -1,0 +1,401 @@
+// Every window of every controller type, opened in a main window of its starting size (640 by
+// 480), checked for what a user cannot get at: a button that can be neither seen nor scrolled to,
+// a caption or label cut short, a dialog away from the middle of the main window, a fixed child
+// window offering to be minimised or maximised (decision 36).
+#include "ConfigurationTextViewer.h"
+#include "DriveFixture.h"
+#include "LookupTables.h"
+#include "MainWindow.h"
+#include "ProgramFolderFor.h"
+#include "ProjectModel.h"
+#include "ControllerDefaults.h"
+#include "ControllerTypes.h"
+#include "TabWidgetPages.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <set>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+// The text as drawn: a single "&" marks the mnemonic and takes no room.
+QString Shown(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+int LinesWidth(const QFontMetrics& fm, const QString& text)
+{
+    int width = 0;
+    for (const QString& line : text.split(u'\n'))
+        width = qMax(width, fm.horizontalAdvance(line));
+    return width;
+}
+
+// The widgets a user could mean: shown, and not the tab bar's own scroll arrows.
+bool Counts(const QWidget* w)
+{
+    return w->isVisible() && !qobject_cast<const QTabBar*>(w->parentWidget());
+}
+
+class Sweep {
+public:
+    explicit Sweep(QMainWindow& main) : main_(main) {}
+
+    QStringList problems;
+
+    // A child window of the main window's area, on every page of its tabs.
+    void child(QMdiSubWindow& sub)
+    {
+        QWidget* w = sub.widget();
+        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                        : w->objectName();
+        if (!checked_.insert(name).second)
+            return;
+        QApplication::processEvents();
+        const Qt::WindowFlags flags = sub.windowFlags();
+        if (!qobject_cast<ConfigurationTextViewer*>(w)
+            && (!(flags & Qt::CustomizeWindowHint)
+                || (flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))))
+            problems << name + ": fixed border with a minimise or maximise box";
+        QMdiArea* area = sub.mdiArea();
+        const QRect reach = Reach(*area);
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            if (bar->maximum() > bar->minimum() && !bar->isVisible())
+                problems << name + ": the area would scroll but shows no scroll bar";
+        if (!reach.contains(sub.geometry()))
+            problems << name + QStringLiteral(": frame out of reach (%1,%2 %3x%4)")
+                                   .arg(sub.x())
+                                   .arg(sub.y())
+                                   .arg(sub.width())
+                                   .arg(sub.height());
+        eachPage(*w, [&] {
+            inside(*w, name);
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+                if (!Counts(b) || !b->isEnabled())
+                    continue;
+                const QRect r(b->mapTo(area->viewport(), QPoint()), b->size());
+                if (!reach.contains(r))
+                    problems << name + ": " + b->objectName() + " out of reach";
+            }
+        });
+    }
+
+    // A dialog or a window of its own.
+    void dialog(QWidget& d)
+    {
+        const QString name = d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className())
+                                                      : d.objectName();
+        if (!checked_.insert(name).second)
+            return;
+        QApplication::processEvents();
+        const QPoint off = d.frameGeometry().center() - main_.frameGeometry().center();
+        // A dialog that centred would leave the screen is kept on it by the system, as it should be.
+        QRect centred(QPoint(), d.frameGeometry().size());
+        centred.moveCenter(main_.frameGeometry().center());
+        const bool fits = !d.screen() || d.screen()->geometry().contains(centred);
+        if (fits && off.manhattanLength() > 2)
+            problems << name + QStringLiteral(": centred %1,%2 away from the main window").arg(off.x()).arg(off.y());
+        eachPage(d, [&] { inside(d, name); });
+    }
+
+private:
+    // Where the area's children can be seen, scrolled or not, in the viewport's coordinates.
+    static QRect Reach(QMdiArea& area)
+    {
+        const QScrollBar* h = area.horizontalScrollBar();
+        const QScrollBar* v = area.verticalScrollBar();
+        const QSize view = area.viewport()->size();
+        return {h->minimum() - h->value(), v->minimum() - v->value(), view.width() + h->maximum() - h->minimum(),
+                view.height() + v->maximum() - v->minimum()};
+    }
+
+    // Runs `check` on the window as it is, then once on every other page of its tabs.
+    static void eachPage(QWidget& window, const std::function<void()>& check)
+    {
+        check();
+        for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            const int first = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == first || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                    continue;
+                if (TabWidgetPages* pages = TabWidgetPages::of(*tabs))
+                    pages->selectPage(i);
+                else
+                    tabs->setCurrentIndex(i);
+                QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                check();
+            }
+        }
+    }
+
+    // Every enabled button wholly inside the window, and every text wholly shown.
+    void inside(QWidget& window, const QString& name)
+    {
+        for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+            if (!Counts(b))
+                continue;
+            if (b->isEnabled() && !Unclipped(window, *b, b->rect()))
+                problems << name + ": " + b->objectName() + " cut off by its frame";
+            textFits(window, name, *b);
+        }
+        for (QLabel* l : window.findChildren<QLabel*>())
+            if (Counts(l))
+                textFits(window, name, *l);
+    }
+
+    // The rect (in `w`'s coordinates) is not cut by `w` or any of its parents up to the window.
+    static bool Unclipped(QWidget& window, QWidget& w, const QRect& r)
+    {
+        const QRect own(w.mapTo(&window, r.topLeft()), r.size());
+        for (QWidget* p = &w; p && p != &window; p = p->parentWidget()) {
+            const QRect area(p->mapTo(&window, QPoint()), p->size());
+            if (!area.contains(own))
+                return false;
+        }
+        return QRect(QPoint(), window.size()).contains(own);
+    }
+
+    void textFits(QWidget& window, const QString& name, QWidget& w)
+    {
+        QString text;
+        QRect room = w.contentsRect();
+        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+        bool wrap = false;
+        if (auto* label = qobject_cast<QLabel*>(&w)) {
+            if (!label->pixmap().isNull() || label->text().isEmpty())
+                return;
+            text = label->text();
+            if (label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+                QTextDocument doc;
+                doc.setDefaultFont(label->font());
+                doc.setHtml(text);
+                text = doc.toPlainText();
+            }
+            const int m = label->margin();
+            room.adjust(m, m, -m, -m);
+            align = label->alignment();
+            wrap = label->wordWrap();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(&w)) {
+            text = button->text();
+            if (text.isEmpty())
+                return;
+            if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+                QStyleOptionButton opt;
+                opt.initFrom(button);
+                opt.text = text;
+                room = button->style()->subElementRect(qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents
+                                                                                          : QStyle::SE_RadioButtonContents,
+                                                       &opt, button);
+            } else {
+                align = Qt::AlignCenter;
+                auto* tool = qobject_cast<QToolButton*>(button);
+                const bool under = tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
+                if (!button->icon().isNull() && !under)
+                    room.adjust(button->iconSize().width() + 4, 0, 0, 0);
+            }
+        } else {
+            return;
+        }
+        // Line ends after the last line take no room that shows.
+        text = Shown(text);
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+        const QFontMetrics fm = w.fontMetrics();
+        const QString what = name + ": " + (w.objectName().isEmpty() ? text : w.objectName()) + " \"" + text + "\"";
+        QSize need;
+        if (wrap) {
+            const QRect r = fm.boundingRect(room, int(align) | Qt::TextWordWrap, text);
+            need = r.size();
+        } else {
+            need = QSize(LinesWidth(fm, text), fm.height() * int(text.count(u'\n') + 1));
+        }
+        if (need.width() > room.width() || need.height() > room.height() + 2) {
+            problems << what + QStringLiteral(" needs %1x%2, has %3x%4")
+                                   .arg(need.width())
+                                   .arg(need.height())
+                                   .arg(room.width())
+                                   .arg(room.height());
+            return;
+        }
+        const QRect drawn = QStyle::alignedRect(w.layoutDirection(), align, need, room);
+        if (!Unclipped(window, w, drawn))
+            problems << what + " cut off by its frame";
+    }
+
+    QMainWindow& main_;
+    std::set<QString> checked_;
+};
+
+class WindowReach : public DriveFixture {
+protected:
+    void SetUp() override
+    {
+        DriveFixture::SetUp();
+        InitTables(state);
+        state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->unloadOpenForms();
+        window.reset();
+        DriveFixture::TearDown();
+    }
+
+    void OpenAs(const QString& type)
+    {
+        if (IsTravixType(type)) {
+            state.project.ControllerFamily = kFamilyTravix;
+            state.project.ControllerType = type;
+        } else {
+            state.project.ControllerFamily = kFamilyCommand;
+            ResetProject(state);
+            QString name = type;
+            std::int16_t axes = 0;
+            ApplyControllerDefaults(type, state.project.SetupParameterTable, name, axes);
+            state.project.ControllerType = name;
+            state.project.AxisCount = axes;
+        }
+        state.project.ProjectModified = false;
+        state.project.ProjectFileName = dir.filePath(QStringLiteral("reach.kel"));
+    }
+
+    ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
+TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
+{
+    auto& drive = AddDrive();
+    LoadDrive(drive, state.drive.setup);
+    drive.SetValue(116, 0x20);  // the stored-move option
+    window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+    window->attachLink(*link);
+    link->SetWindows(&windows);
+    window->saveFileDialog = [](const QString&) { return QString(); };
+    window->openFileDialog = [] { return QString(); };
+    window->show();
+    ASSERT_EQ(window->size(), QSize(640, 480));
+    Sweep sweep(*window);
+
+    // Modal windows are checked as they come up, then answered: the tuning windows as a user
+    // who goes on, every other by its close box.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&sweep] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        sweep.dialog(*modal);
+        if (modal->objectName() == "frmSetupOffset")
+            modal->findChild<QPushButton*>("cmdOK")->click();
+        else
+            modal->close();
+    });
+    answer.start();
+
+    // Buttons and keys in child windows that open further windows.
+    const auto followUps = [&](QWidget& w) {
+        if (w.objectName() == "frmAxisStepper") {
+            for (const char* button : {"cmdEditMotor", "Command1"})
+                if (auto* b = w.findChild<QPushButton*>(button); b && b->isEnabled())
+                    b->click();
+            if (auto* kt = w.findChild<QLineEdit*>("txtMTKt"))
+                QTest::mouseDClick(kt, Qt::LeftButton);
+        } else if (w.objectName() == "frmStepStatus") {
+            for (const char* button : {"cmdFaultHis", "cmdDriveInfo"})
+                if (auto* b = w.findChild<QPushButton*>(button); b && b->isEnabled())
+                    b->click();
+            QTest::keyClick(&w, Qt::Key_D, Qt::ShiftModifier | Qt::AltModifier);
+        }
+    };
+
+    // Items that act on the focused field, end the program, print, or load firmware from a file.
+    const QStringList skipped = {"mnuCopy",      "mnuCut",        "mnuPaste",      "mnuSelectAll",
+                                 "mnuEditClear", "mnuFileItem10", "mnuFileItem7",  "mnuFileItem8",
+                                 "mnuHelpCommand", "help",        "mnuFLASH",      "mnuFileItem1"};
+    const QStringList types = {"K140", "K150", "Q3140", "Q3150", "V5140", "V5150", "Calyra", "Calyra23",
+                               "Calyra240V", "Travix", "Travix - Orvane"};
+    for (const QString& type : types) {
+        SCOPED_TRACE(type.toStdString());
+        std::vector<QList<QAction*>> groups;
+        for (QAction* menu : window->menuBar()->actions())
+            if (menu->menu())
+                groups.push_back(menu->menu()->actions());
+        groups.push_back(window->findChild<QToolBar*>("Toolbar1")->actions());
+        for (const QList<QAction*>& group : groups) {
+            for (QAction* a : group) {
+                OpenAs(type);
+                window->updateMenu();
+                if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || skipped.contains(a->objectName())
+                    || a->objectName().startsWith("mnuFileArray"))
+                    continue;
+                SCOPED_TRACE(a->objectName().toStdString());
+                const QList<QWidget*> before = QApplication::topLevelWidgets();
+                a->trigger();
+                QTest::qWait(20);
+                // The start-up dialog that the wizard or New Project may end in, closed, hides the
+                // main window as the program's end.
+                if (!window->isVisible())
+                    window->show();
+                for (QMdiSubWindow* sub : window->mdiArea()->subWindowList()) {
+                    sweep.child(*sub);
+                    followUps(*sub->widget());
+                }
+                QTest::qWait(20);
+                for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+                    sweep.child(*sub);
+                // Windows of their own (the terminal) are placed as dialogs are.
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && !before.contains(top) && top != window.get()) {
+                        sweep.dialog(*top);
+                        top->close();
+                    }
+                window->unloadOpenForms();
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QTest::qWait(10);
+            }
+        }
+    }
+    answer.stop();
+    EXPECT_TRUE(sweep.problems.isEmpty()) << sweep.problems.join(u'\n').toStdString();
+}
