@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace kel::test {
@@ -13,6 +14,7 @@ struct RecordedPrompt {
     QString text;
     PromptIcon icon;
     PromptButtons buttons;
+    std::optional<PromptAnswer> defaultAnswer;  // the default button, when the box names one
 };
 
 class FakePrompts : public Prompts {
@@ -22,9 +24,11 @@ public:
 
     void plan(PromptAnswer a) { planned.push_back(a); }
 
+    using Prompts::ask;
+
     PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons) override
     {
-        shown.push_back({title.isEmpty() ? kProgramTitle : title, text, icon, buttons});
+        shown.push_back({title.isEmpty() ? kProgramTitle : title, text, icon, buttons, std::nullopt});
         if (!planned.empty()) {
             const PromptAnswer a = planned.front();
             planned.pop_front();
@@ -37,6 +41,17 @@ public:
         case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
         default: return PromptAnswer::Ok;
         }
+    }
+
+protected:
+    // Unplanned, the box still answers with its first button, as before.
+    PromptAnswer askWithDefault(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons,
+                                PromptAnswer defaultAnswer) override
+    {
+        const std::size_t at = shown.size();
+        const PromptAnswer answer = ask(title, text, icon, buttons);
+        shown.at(at).defaultAnswer = defaultAnswer;
+        return answer;
     }
 };
 
