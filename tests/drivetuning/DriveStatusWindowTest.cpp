@@ -1,7 +1,6 @@
 // The diagnostic status window on screen, against the simulated drive.
 #include "DriveFixture.h"
 #include "DriveStatusWindow.h"
-#include "ProgramFolder.h"
 
 #include <QImage>
 #include <QLabel>
@@ -183,7 +182,7 @@ TEST_F(StatusWindow, LampsFollowThePollWithThePicturesTheBuildInstalls)
     };
     auto& drive = AddDrive();
     drive.SetValue(116, 0x0011);  // input 1 and the output on
-    open(ProgramFolder());
+    open(QStringLiteral(KEL_PROGRAM_DATA_DIR));
     finishStartup();
     EXPECT_TRUE(lit("imgInput0"));
     for (const char* off : {"imgInput1", "imgInput2", "imgInput3"})

@@ -4,7 +4,7 @@
 
 #include "ConfigurationTextViewer.h"
 #include "FakePrompts.h"
-#include "ProgramFolder.h"
+#include "ProgramFolderFor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +93,7 @@ private:
 TEST(MainWindowScreen, CommandHelpOpensTheShippedPageAtItsContents)
 {
     ScreenFixture f;
+    const test::ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};  // as the build lays it out
     OpenedPages opened(QStringLiteral("file"));
     const struct {
         const char* type;
@@ -113,7 +114,7 @@ TEST(MainWindowScreen, CommandHelpOpensTheShippedPageAtItsContents)
         ASSERT_EQ(opened.urls.size(), 1u);
         EXPECT_EQ(opened.urls[0].fragment(), "contents");
         QFile page(opened.urls[0].toLocalFile());
-        EXPECT_EQ(QFileInfo(page).absolutePath(), QDir(ProgramFolder()).absolutePath());
+        EXPECT_EQ(QFileInfo(page).absolutePath(), QDir(QStringLiteral(KEL_PROGRAM_DATA_DIR)).absolutePath());
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         EXPECT_TRUE(page.readAll().contains("id=\"contents\""));
     }

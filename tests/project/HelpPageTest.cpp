@@ -2,7 +2,6 @@
 // one anchor there, with what the program's tables say of it, and the page opens at its contents.
 #include "HelpPage.h"
 #include "ProgramCommands.h"
-#include "ProgramFolder.h"
 #include "SetupCommands.h"
 
 #include <QDir>
@@ -19,7 +18,8 @@ namespace {
 
 QString ShippedPage()
 {
-    QFile f(QDir(ProgramFolder()).filePath(kHelpFileName));
+    // The program folder as the build lays it out.
+    QFile f(QDir(QStringLiteral(KEL_PROGRAM_DATA_DIR)).filePath(kHelpFileName));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     return QString::fromUtf8(f.readAll());
 }
