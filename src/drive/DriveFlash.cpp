@@ -167,11 +167,21 @@ void FlashTravixFirmware(SerialLink& link, FlashScreens& screens)
     }
 
     const QString copy = folder.filePath(kCopyName);
-    RemoveCopy(copy);
-    if (QFileInfo::exists(copy) || !QFile::copy(chosen, copy)) {
-        prompts.tell(QString(), QStringLiteral("Download flash error."));
-        return;
+    // The folder's own Travix.hex chosen is loaded as it is: deleting it first would lose the
+    // very file to be copied, and it is not ours to delete afterwards either.
+    const QString chosenPath = QFileInfo(chosen).canonicalFilePath();
+    const bool ownCopy = chosenPath.isEmpty() || chosenPath != QFileInfo(copy).canonicalFilePath();
+    if (ownCopy) {
+        RemoveCopy(copy);
+        if (QFileInfo::exists(copy) || !QFile::copy(chosen, copy)) {
+            prompts.tell(QString(), QStringLiteral("Download flash error."));
+            return;
+        }
     }
+    const auto removeOwnCopy = [&] {
+        if (ownCopy)
+            RemoveCopy(copy);
+    };
 
     link.CloseCommPort();
     if (const CommResult r = EnterFlashMode(link)) {
@@ -188,7 +198,7 @@ void FlashTravixFirmware(SerialLink& link, FlashScreens& screens)
     utility.start();
     if (!utility.waitForStarted(5000)) {
         prompts.tell(QString(), QStringLiteral("Download flash error."));
-        RemoveCopy(copy);
+        removeOwnCopy();
         return;
     }
 
@@ -196,7 +206,7 @@ void FlashTravixFirmware(SerialLink& link, FlashScreens& screens)
     EndUtility(utility);
     const bool reopened = ReopenPort(link);
     Pause(link.clock(), 0.5);
-    RemoveCopy(copy);
+    removeOwnCopy();
     if (!reopened)
         return;
 

@@ -9,12 +9,17 @@
 #include "PacketPort.h"
 #include "Wait.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace kel {
+
+namespace {
+
+constexpr std::chrono::milliseconds kProbeReadPause{200};
+
+}  // namespace
 
 CommResult SendProbeCommand(PacketPort& port)
 {
@@ -31,20 +36,30 @@ ProbeEnd WaitForProbeEnd(PacketPort& port, const std::function<void(int)>& elaps
     const Clock& clock = port.clock();
     // A monotonic deadline: a probe across midnight ends on time too.
     const Deadline deadline = MakeDeadline(clock, kProbeSeconds);
+    const auto isStopped = [&stopped] { return stopped && stopped(); };
     int seconds = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastRead;
     for (;;) {
-        if (stopped && stopped())
+        if (isStopped())
             return ProbeEnd::Stopped;
         if (elapsed)
             elapsed(seconds);
         if (clock.Now() >= deadline.at)
             return ProbeEnd::TimedOut;
+        if (lastRead) {
+            // The reads begin a short while apart, events running meanwhile: a drive that answers
+            // at once would otherwise keep a core busy for the whole probe. A stop ends the wait.
+            if (WaitUntil(clock, Deadline{std::min(*lastRead + kProbeReadPause, deadline.at)}, isStopped))
+                return ProbeEnd::Stopped;
+            if (clock.Now() >= deadline.at)
+                return ProbeEnd::TimedOut;
+        }
+        lastRead = clock.Now();
         const CommResult read = ReadDriveStatus(port);
         const std::int64_t word = RoundHalfEvenToInt(drive.StepParamTable[kScratchRecord].Value);
         if (read == comm::Ok && word >= 0 && word < drive_status::FirstFaultWord)
             return ProbeEnd::Finished;
-        QCoreApplication::processEvents();
-        if (stopped && stopped())
+        if (isStopped())
             return ProbeEnd::Stopped;
         const auto left = std::chrono::duration<double>(deadline.at - clock.Now()).count();
         seconds = std::min(kProbeSeconds, static_cast<int>(RoundHalfEvenToInt(kProbeSeconds - left)));

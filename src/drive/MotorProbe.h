@@ -35,7 +35,8 @@ constexpr int kProbeSeconds = 60;
 // The pieces of a probe, for the windows that run one of their own (the project builder's):
 // the probe code written to the special-function record (the caller sets the link's flags) ...
 CommResult SendProbeCommand(PacketPort& port);
-// ... and the status read until its fault code is 0 or the 60 seconds have passed. `elapsed`
+// ... and the status read, a short pause apart, until its fault code is 0 or the 60 seconds have
+// passed. `elapsed`
 // gets the whole seconds gone (0 first) at the start of every turn; `stopped`, when given, is
 // asked at every turn and ends the wait at once.
 enum class ProbeEnd { Finished, TimedOut, Stopped };

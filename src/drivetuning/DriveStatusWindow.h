@@ -5,8 +5,10 @@
 //
 // StartupTimer (10 ms) runs the one-shot read of opening and Refresh, StatusTimer (300 ms) one poll
 // step per tick. Clicking the position zeroes it; Shift+Alt+D asks for the direct parameter
-// window. At close the window withdraws its codes 1, 24 and 43.
+// window. At close the window withdraws its codes 1, 24 and 43. The drive I/O window's OK relabels
+// its lamps (DriveIoLamps).
 #include "DriveCommands.h"
+#include "DriveIoSetup.h"
 #include "DriveStatusPoll.h"
 #include "MdiChildWindow.h"
 #include "WindowRegistry.h"
@@ -37,7 +39,7 @@ struct DriveStatusHost {
     QString programFolder;  // where the lamp pictures are
 };
 
-class DriveStatusWindow : public MdiChildWindow, public RegisteredWindow, public StatusPolling {
+class DriveStatusWindow : public MdiChildWindow, public RegisteredWindow, public StatusPolling, public DriveIoLamps {
     Q_OBJECT
 
 public:
@@ -55,7 +57,8 @@ public:
     void closeDeferred();
     // Code 43.
     void lblDisPosition_Click();
-    void SetIOStatus();
+    // Also the I/O window's OK, through DriveIoLamps.
+    void SetIOStatus() override;
     void cmdPoll_Click();
     void cmdRefresh_Click();
 

@@ -130,7 +130,8 @@ bool ConfirmFlashDownload(AppState& state, FlashScreens& screens)
                                      "Attempting a FLASH download on a daisy-chain or multi-drop",
                                      "configuration will result in FLASH memory corruption of all", "connected units.",
                                      "", "Insure that only one unit is connected and click OK."});
-    if (state.prompts().ask(QStringLiteral("FLASH Download Warning"), text, PromptIcon::None, PromptButtons::OkCancel)
+    if (state.prompts().ask(QStringLiteral("FLASH Download Warning"), text, PromptIcon::None, PromptButtons::OkCancel,
+                            PromptAnswer::Cancel)
         != PromptAnswer::Ok)
         return false;
     return screens.showFlashWarning(!IsTravixType(state.project.ControllerType));
@@ -144,7 +145,7 @@ QString FlashWarnKeyChord(AppState& state, QChar key)
     case u'B':
         if (state.prompts().ask(QStringLiteral("FLASH Boot Sector"),
                                 QStringLiteral("Perform FLASH boot sector download?"), PromptIcon::None,
-                                PromptButtons::YesNo)
+                                PromptButtons::YesNo, PromptAnswer::No)
             == PromptAnswer::Yes)
             state.link.FlashTarget = 0;
         return {};

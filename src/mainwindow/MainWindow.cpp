@@ -12,6 +12,7 @@
 #include "ConfigurationTextViewer.h"
 #include "ControllerTypeChoiceDialog.h"
 #include "FileTypeRegistration.h"
+#include "HelpPage.h"
 #include "PasswordEntryDialog.h"
 #include "StartupChoicesDialog.h"
 #include "DriveFlash.h"
@@ -465,13 +466,14 @@ void MainWindow::commandHelp()
 {
     if (state_.project.ControllerFamily >= 0)
         return;
-    const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("kinvora.html"));
+    const QUrl page = HelpPageUrl(ProgramFolder());
+    const QString path = page.toLocalFile();
     if (!QFileInfo::exists(path)) {
         state_.prompts().tell(QString(), QStringLiteral("The help file %1 was not found.").arg(path),
                               PromptIcon::Warning);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QDesktopServices::openUrl(page);
 }
 
 void MainWindow::showAbout()

@@ -10,15 +10,46 @@ enum class PromptIcon { None, Information, Warning, Critical, Question };
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
 enum class PromptAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
+// Whether a box with these buttons can give this answer.
+inline bool ShowsAnswer(PromptButtons buttons, PromptAnswer answer)
+{
+    switch (buttons) {
+    case PromptButtons::Ok: return answer == PromptAnswer::Ok;
+    case PromptButtons::OkCancel: return answer == PromptAnswer::Ok || answer == PromptAnswer::Cancel;
+    case PromptButtons::YesNo: return answer == PromptAnswer::Yes || answer == PromptAnswer::No;
+    case PromptButtons::YesNoCancel:
+        return answer == PromptAnswer::Yes || answer == PromptAnswer::No || answer == PromptAnswer::Cancel;
+    case PromptButtons::AbortRetryIgnore:
+        return answer == PromptAnswer::Abort || answer == PromptAnswer::Retry || answer == PromptAnswer::Ignore;
+    case PromptButtons::RetryCancel: return answer == PromptAnswer::Retry || answer == PromptAnswer::Cancel;
+    }
+    return false;
+}
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
     // An empty title shows the program's title.
     virtual PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons) = 0;
+    // The same box with `defaultAnswer` as its default button, the one Enter presses (a button the
+    // box does not show leaves the usual default).
+    PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons,
+                     PromptAnswer defaultAnswer)
+    {
+        return askWithDefault(title, text, icon, buttons, defaultAnswer);
+    }
 
     void tell(const QString& title, const QString& text, PromptIcon icon = PromptIcon::None)
     {
         ask(title, text, icon, PromptButtons::Ok);
+    }
+
+protected:
+    // Boxes that cannot show a default button ignore it.
+    virtual PromptAnswer askWithDefault(const QString& title, const QString& text, PromptIcon icon,
+                                        PromptButtons buttons, PromptAnswer /*defaultAnswer*/)
+    {
+        return ask(title, text, icon, buttons);
     }
 };
 
@@ -26,6 +57,7 @@ public:
 // button, as Enter would choose it, except that a Retry is never chosen, so a quiet run cannot loop.
 class QuietPrompts : public Prompts {
 public:
+    using Prompts::ask;
     PromptAnswer ask(const QString&, const QString&, PromptIcon, PromptButtons buttons) override
     {
         switch (buttons) {
@@ -37,6 +69,16 @@ public:
         case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
         }
         return PromptAnswer::Cancel;
+    }
+
+protected:
+    // Enter chooses the default button; a Retry is still never chosen.
+    PromptAnswer askWithDefault(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons,
+                                PromptAnswer defaultAnswer) override
+    {
+        if (defaultAnswer == PromptAnswer::Retry || !ShowsAnswer(buttons, defaultAnswer))
+            return ask(title, text, icon, buttons);
+        return defaultAnswer;
     }
 };
 

@@ -4,7 +4,35 @@
 
 #include <QMessageBox>
 
+#include <utility>
+
 namespace kel {
+
+namespace {
+
+QMessageBox::StandardButton StandardButtonFor(PromptAnswer answer)
+{
+    switch (answer) {
+    case PromptAnswer::Ok: return QMessageBox::Ok;
+    case PromptAnswer::Cancel: return QMessageBox::Cancel;
+    case PromptAnswer::Yes: return QMessageBox::Yes;
+    case PromptAnswer::No: return QMessageBox::No;
+    case PromptAnswer::Abort: return QMessageBox::Abort;
+    case PromptAnswer::Retry: return QMessageBox::Retry;
+    case PromptAnswer::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::NoButton;
+}
+
+}  // namespace
+
+PromptAnswer QtPrompts::askWithDefault(const QString& title, const QString& text, PromptIcon icon,
+                                       PromptButtons buttons, PromptAnswer defaultAnswer)
+{
+    // The one box ask() builds takes the default; every box is made in one place.
+    nextDefault_ = defaultAnswer;
+    return ask(title, text, icon, buttons);
+}
 
 PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons)
 {
@@ -47,6 +75,8 @@ PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIco
         break;
     }
     box.setEscapeButton(escape);
+    if (const std::optional<PromptAnswer> wanted = std::exchange(nextDefault_, std::nullopt))
+        box.setDefaultButton(StandardButtonFor(*wanted));  // a button the box lacks changes nothing
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     switch (pressed) {
     case QMessageBox::Ok: return PromptAnswer::Ok;

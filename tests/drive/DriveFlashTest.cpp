@@ -98,6 +98,38 @@ TEST_F(DriveFlash, TheUtilityLoadsACopyAndThePortComesBack)
     EXPECT_EQ(requests.back().Raw, QByteArray(2, '\0'));  // the closing empty packet
 }
 
+TEST_F(DriveFlash, TheFoldersOwnCopyChosenIsLoadedAsItIsAndKept)
+{
+    InstallUtility("rmh37kd1");
+    const QByteArray firmware = ":020000040000FA\r\n:00000001FF\r\n";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    // The same file, named as a file dialog may name it.
+    for (const QString& name : {dir.filePath("Travix.hex"), dir.path() + "/sub/../Travix.hex"}) {
+        SCOPED_TRACE(name.toStdString());
+        {
+            QFile f(dir.filePath("Travix.hex"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(firmware);
+        }
+        QFile::remove(dir.filePath("utility.log"));
+        prompts.shown.clear();
+        link->CloseCommPort();
+        auto& drive = AddDrive();  // a drive not yet in its firmware-load mode
+        screens.file = name;
+        FlashTravixFirmware(*link, screens);
+
+        // The first warning only: no "Download flash error.".
+        EXPECT_EQ(Texts().size(), 1) << Texts().join(" | ").toStdString();
+        EXPECT_EQ(UtilityLog(), QDir(dir.path()).canonicalPath() + " Travix.hex yes");
+        QFile kept(dir.filePath("Travix.hex"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), firmware);
+        WaitUntilUnitQuiet();
+        EXPECT_EQ(drive.Value(drive_object::SpecialFunction), special_function::FirmwareLoadMode);
+        EXPECT_EQ(drive.Requests().back().Raw, QByteArray(2, '\0'));  // the load ran to its end
+    }
+}
+
 TEST_F(DriveFlash, WhatStopsTheLoadBeforeTheDriveIsTouched)
 {
     auto& drive = AddDrive();

@@ -105,6 +105,28 @@ TEST_F(Probe, ADriveThatNeverFinishesFailsAfterSixtySeconds)
     EXPECT_EQ(prompts.shown.size(), 1u);  // the failed status reads stayed quiet
 }
 
+TEST_F(Probe, ADriveThatAnswersAtOnceIsReadAFewTimesASecond)
+{
+    auto& drive = AddDrive();
+    drive.WithEngine([](sim::DriveEngine& e) { e.SetProbeTime(std::nullopt); });
+    ASSERT_EQ(SendProbeCommand(*port), comm::Ok);
+    drive.ClearRequests();
+    // Five seconds of the probe on the test clock. A quiet wait costs at most 50 ms of real time,
+    // still time enough for each reply.
+    clock.SetRealSlice(std::chrono::milliseconds(50));
+    const auto end = clock.Now() + std::chrono::seconds(5);
+    std::vector<int> seconds;
+    const ProbeEnd outcome =
+        WaitForProbeEnd(*port, [&](int s) { seconds.push_back(s); }, [&] { return clock.Now() >= end; });
+    EXPECT_EQ(outcome, ProbeEnd::Stopped);
+    WaitUntilUnitQuiet();
+    const std::size_t reads = drive.Requests().size();
+    EXPECT_GE(reads, 5u);   // still followed closely
+    EXPECT_LE(reads, 30u);  // not back to back
+    ASSERT_FALSE(seconds.empty());
+    EXPECT_GE(seconds.back(), 4);
+}
+
 TEST_F(Probe, TheLimitHoldsAcrossMidnight)
 {
     auto& drive = AddDrive();
@@ -166,3 +188,4 @@ TEST(MotorProbeWindow, ShowsTheLineAndTheBarAndClosesOnlyWhenTold)
     notice.closeNotice();
     EXPECT_FALSE(window.isVisible());
 }
+

@@ -21,7 +21,7 @@ protected:
     int directOpened = 0;
     std::unique_ptr<DriveStatusWindow> window;
 
-    DriveStatusWindow& open()
+    DriveStatusWindow& open(const QString& programFolder = {})
     {
         DriveStatusHost host;
         host.defer = [this](int code) { deferred.push_back(code); };
@@ -29,7 +29,7 @@ protected:
             withdrawn.insert(withdrawn.end(), codes.begin(), codes.end());
         };
         host.showDirectParameters = [this] { ++directOpened; };
-        host.programFolder = dir.path();
+        host.programFolder = programFolder.isEmpty() ? dir.path() : programFolder;
         window = std::make_unique<DriveStatusWindow>(state, *port, std::move(host));
         window->show();
         return *window;
@@ -171,25 +171,28 @@ TEST_F(StatusWindow, OpenedWhileTheAxisWindowTunesThePollButtonIsDisabled)
     }
 }
 
-TEST_F(StatusWindow, LampsFollowThePollWithTheirPictures)
+TEST_F(StatusWindow, LampsFollowThePollWithThePicturesTheBuildInstalls)
 {
-    // Two pictures told apart by their colour.
-    for (const auto& [name, colour] : {std::pair{"misc14.ico", Qt::red}, std::pair{"misc15.ico", Qt::green}}) {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(colour);
-        ASSERT_TRUE(image.save(dir.filePath(name), "ICO") || image.save(dir.filePath(name), "PNG"));
-    }
+    // The program folder as the build lays it out: an on lamp is green, an off lamp is not.
+    const auto lit = [this](const char* lamp) {
+        const QImage image = find<QLabel>(lamp)->pixmap().toImage();
+        EXPECT_FALSE(image.isNull()) << lamp;
+        const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+        return c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+    };
     auto& drive = AddDrive();
-    drive.SetValue(116, 0x0001);  // input 1 on
-    open();
+    drive.SetValue(116, 0x0011);  // input 1 and the output on
+    open(QStringLiteral(KEL_PROGRAM_DATA_DIR));
     finishStartup();
-    const auto colour = [this](const char* lamp) { return find<QLabel>(lamp)->pixmap().toImage().pixelColor(8, 8); };
-    EXPECT_EQ(colour("imgInput0"), QColor(Qt::green));
-    EXPECT_EQ(colour("imgInput1"), QColor(Qt::red));
+    EXPECT_TRUE(lit("imgInput0"));
+    for (const char* off : {"imgInput1", "imgInput2", "imgInput3"})
+        EXPECT_FALSE(lit(off)) << off;
+    EXPECT_TRUE(lit("imgOutput0"));
 
-    drive.SetValue(116, 0x0002);  // input 2 on, input 1 off
+    drive.SetValue(116, 0x0002);  // input 2 on, input 1 and the output off
     find<QPushButton>("cmdPoll")->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return colour("imgInput1") == QColor(Qt::green); }, 3000));
-    EXPECT_EQ(colour("imgInput0"), QColor(Qt::red));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lit("imgInput1"); }, 3000));
+    EXPECT_FALSE(lit("imgInput0"));
+    EXPECT_FALSE(lit("imgOutput0"));
     find<QPushButton>("cmdPoll")->click();
 }

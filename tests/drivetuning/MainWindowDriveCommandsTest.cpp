@@ -3,6 +3,8 @@
 #include "DriveFixture.h"
 #include "DriveInformationWindow.h"
 #include "DriveObjects.h"
+#include "DriveIoSetupWindow.h"
+#include "DriveStatusText.h"
 #include "DriveStatusWindow.h"
 #include "JogWindow.h"
 #include "MainWindow.h"
@@ -13,6 +15,7 @@
 #include "WidgetTestSupport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -521,6 +524,34 @@ TEST_F(MainWindowDrive, ControlStatusOpensOneStatusWindowWhoseInfoButtonReadsThe
     QTest::qWait(20);
     EXPECT_EQ(Child<DriveInformationWindow>(), nullptr);
     EXPECT_EQ(Child<DriveStatusWindow>(), nullptr);
+}
+
+TEST_F(MainWindowDrive, TheIoWindowsOkRelabelsTheOpenStatusWindow)
+{
+    AddDrive();
+    state.drive.setup.InputDefinitions = 0x0001;  // input 1 Jog +, the others undefined
+    state.drive.setup.OutputDefinition = 0;
+    Open();
+    Trigger("mnuViewPosition");
+    auto* status = Child<DriveStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+    auto* input2 = status->findChild<QLabel*>("lblDInput1");
+    auto* output = status->findChild<QLabel*>("lblDOutput0");
+    EXPECT_TRUE(input2->text().startsWith("Undefined"));
+    EXPECT_TRUE(output->text().startsWith("Undefined"));
+
+    Trigger("mnuIO");
+    auto* io = Child<DriveIoSetupWindow>();
+    ASSERT_NE(io, nullptr);
+    io->inputList(1).setCurrentIndex(io->inputList(1).findText("Stop"));
+    io->outputList().setCurrentIndex(io->outputList().findText("Brake"));
+    QTest::mouseClick(io->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+
+    EXPECT_TRUE(input2->text().startsWith("Stop"));
+    EXPECT_EQ(input2->text(), InputLampLabel(state.drive.setup, 1));
+    EXPECT_TRUE(output->text().startsWith("Brake"));
+    EXPECT_EQ(output->text(), OutputLampLabel(state.drive.setup));
 }
 
 TEST_F(MainWindowDrive, RestoreFromTheInformationWindowStopsAndRestartsThePolling)

@@ -222,6 +222,7 @@ TEST_F(FlashLoad, TheWarningsComeFirst)
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, "FLASH Download Warning");
     EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(prompts.shown[0].defaultAnswer, PromptAnswer::Cancel);  // a reflex Enter erases nothing
     EXPECT_EQ(
         prompts.shown[0].text,
         "                                          !!! WARNING !!!\r\rFLASH downloads cannot be interrupted in any "
@@ -246,6 +247,8 @@ TEST_F(FlashLoad, TheBootSectorIsChosenForOneLoadOnly)
         EXPECT_TRUE(FlashWarnKeyChord(state, 'B').isEmpty());
         EXPECT_EQ(prompts.shown.back().title, "FLASH Boot Sector");
         EXPECT_EQ(prompts.shown.back().text, "Perform FLASH boot sector download?");
+        EXPECT_EQ(prompts.shown.back().buttons, PromptButtons::YesNo);
+        EXPECT_EQ(prompts.shown.back().defaultAnswer, PromptAnswer::No);
     };
     LoadControllerFlash(line, screens);
     EXPECT_EQ(screens.titles, QStringList{"Load Boot Sector File"});

@@ -4,13 +4,16 @@
 
 #include "ConfigurationTextViewer.h"
 #include "FakePrompts.h"
+#include "ProgramFolderFor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -66,7 +69,57 @@ void WhenModalShows(const std::function<void(QDialog&)>& act)
     poll->start();
 }
 
+// Takes the pages the program hands to the desktop, in place of a browser.
+class OpenedPages : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OpenedPages(const QString& scheme) : scheme_(scheme)
+    {
+        QDesktopServices::setUrlHandler(scheme_, this, "open");
+    }
+    ~OpenedPages() override { QDesktopServices::unsetUrlHandler(scheme_); }
+    std::vector<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+
+private:
+    QString scheme_;
+};
+
 }  // namespace
+
+TEST(MainWindowScreen, CommandHelpOpensTheShippedPageAtItsContents)
+{
+    ScreenFixture f;
+    const test::ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};  // as the build lays it out
+    OpenedPages opened(QStringLiteral("file"));
+    const struct {
+        const char* type;
+        std::int16_t family;
+        bool opens;
+    } cases[] = {{"K140", kFamilyCommand, true}, {"Travix", kFamilyTravix, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        opened.urls.clear();
+        f.state.project.ControllerType = QString::fromLatin1(c.type);
+        f.state.project.ControllerFamily = c.family;
+        f.window.updateMenu();
+        f.window.findAction("mnuHelpCommand")->trigger();
+        if (!c.opens) {
+            EXPECT_TRUE(opened.urls.empty());
+            continue;
+        }
+        ASSERT_EQ(opened.urls.size(), 1u);
+        EXPECT_EQ(opened.urls[0].fragment(), "contents");
+        QFile page(opened.urls[0].toLocalFile());
+        EXPECT_EQ(QFileInfo(page).absolutePath(), QDir(QStringLiteral(KEL_PROGRAM_DATA_DIR)).absolutePath());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(page.readAll().contains("id=\"contents\""));
+    }
+    EXPECT_TRUE(f.prompts.shown.empty());
+}
 
 TEST(MainWindowScreen, TheSimpleStatusTextStaysWhenThePointerCrossesAMenuItem)
 {
@@ -167,3 +220,5 @@ TEST(MainWindowScreen, PrintingThatCannotBeginSaysSo)
               "Printing could not begin: no printer is installed. Print to a PDF file instead.");
     EXPECT_TRUE(f.window.isEnabled());
 }
+
+#include "MainWindowScreenTest.moc"

@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace kel::test {
@@ -14,6 +15,7 @@ struct RecordedPrompt {
     QString text;
     PromptIcon icon;
     PromptButtons buttons;
+    std::optional<PromptAnswer> defaultAnswer;  // the default button, when the box names one
 };
 
 class FakePrompts : public Prompts {
@@ -23,10 +25,12 @@ public:
 
     void plan(PromptAnswer a) { planned.push_back(a); }
 
+    using Prompts::ask;
+
     PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons) override
     {
         CountModalBox();  // a box on screen would have come up here
-        shown.push_back({title.isEmpty() ? kProgramTitle : title, text, icon, buttons});
+        shown.push_back({title.isEmpty() ? kProgramTitle : title, text, icon, buttons, std::nullopt});
         if (!planned.empty()) {
             const PromptAnswer a = planned.front();
             planned.pop_front();
@@ -39,6 +43,17 @@ public:
         case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
         default: return PromptAnswer::Ok;
         }
+    }
+
+protected:
+    // Unplanned, the box still answers with its first button, as before.
+    PromptAnswer askWithDefault(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons,
+                                PromptAnswer defaultAnswer) override
+    {
+        const std::size_t at = shown.size();
+        const PromptAnswer answer = ask(title, text, icon, buttons);
+        shown.at(at).defaultAnswer = defaultAnswer;
+        return answer;
     }
 };
 
