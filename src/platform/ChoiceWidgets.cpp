@@ -55,7 +55,7 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::KeyPress:
         case QEvent::Wheel:
-        case QEvent::Show: before_ = box_.currentIndex(); break;
+        case QEvent::Show: before_ = Chosen(box_); break;
         default: break;
         }
         return false;
@@ -64,7 +64,16 @@ protected:
 private:
     static QString kName() { return QStringLiteral("kelListPicks"); }
 
-    explicit ListPicks(QComboBox& box) : QObject(&box), box_(box), before_(box.currentIndex())
+    // An editable list whose text code has set to something else shows no entry chosen.
+    static int Chosen(const QComboBox& box)
+    {
+        const int index = box.currentIndex();
+        if (index >= 0 && box.isEditable() && box.currentText() != box.itemText(index))
+            return -1;
+        return index;
+    }
+
+    explicit ListPicks(QComboBox& box) : QObject(&box), box_(box), before_(Chosen(box))
     {
         setObjectName(kName());
         box.installEventFilter(this);
