@@ -19,16 +19,25 @@ int g_running = 0;
 
 void Run(const std::function<void()>& hook)
 {
-    if (!hook || g_running > 0)
+    if (!hook || RuleRunning::now())
         return;
-    ++g_running;
+    const RuleRunning mark;
     hook();
-    --g_running;
 }
 
 }  // namespace
 
-bool ListRuleRunning()
+RuleRunning::RuleRunning()
+{
+    ++g_running;
+}
+
+RuleRunning::~RuleRunning()
+{
+    --g_running;
+}
+
+bool RuleRunning::now()
 {
     return g_running > 0;
 }

@@ -43,8 +43,7 @@ public:
     // the window (its default button) and the list does nothing with it.
     std::function<void()> onEnter;
     // The user leaves the list: not its own drop-down opening, another window taking the focus or
-    // the window closing; and not while a hook of some list runs, so that a rule's message box
-    // or the focus a rule puts back does not run the rules again.
+    // the window closing; and not while another rule runs (RuleRunning).
     std::function<void()> onLeave;
     // A key press with text; false discards the key.
     std::function<bool(const QKeyEvent& key)> acceptsKey;
@@ -68,7 +67,15 @@ void OnListChosen(QComboBox& box, std::function<void()> handler);
 // option be shown unchosen.
 void OnOptionChosen(QAbstractButton& option, std::function<void()> handler);
 
-// True while a hook of an editable list runs.
-bool ListRuleRunning();
+// Marks a leave or Enter rule of a list or field as running, for as long as it lives. While one
+// runs no other starts: its message box, or the focus it puts back, does not run the rules again.
+class RuleRunning {
+public:
+    RuleRunning();
+    ~RuleRunning();
+    RuleRunning(const RuleRunning&) = delete;
+    RuleRunning& operator=(const RuleRunning&) = delete;
+    static bool now();
+};
 
 }  // namespace kel

@@ -153,6 +153,29 @@ TEST_F(SetupDialogsTest, MotorEditorTakesATypedNameWithTheKeysWhereTheyArrive)
     }
 }
 
+TEST_F(SetupDialogsTest, ARefusedNameTakesTheFocusBackWithoutRunningTheFieldsRule)
+{
+    state.drive.setup.MotorName = "";
+    MotorEditorDialog dialog(state.drive.setup, prompts, folder);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* teeth = Edit(dialog, "txtToothCnt");
+    ASSERT_TRUE(teeth->isEnabled());
+    teeth->setText("60");  // a count the field's own rule refuses when the user leaves it
+    auto* name = Named<QComboBox>(dialog, "cboMotorName");
+    QTest::mouseClick(name->lineEdit(), Qt::LeftButton);
+    name->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "ABCDEFGHI");
+    QTest::mouseClick(teeth, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Motor Name Error");
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(teeth->text(), "60");
+    prompts.plan(PromptAnswer::No);
+    dialog.reject();
+}
+
 TEST_F(SetupDialogsTest, MotorEditorFieldsKeepTheirRules)
 {
     state.drive.setup.MotorName = "";
