@@ -167,9 +167,8 @@ void TravixWizardPages::buildMechanicsPage(QWidget* p)
     }
     place(lblWMechanical_[1], 170, 94, 40, 18)->setText(QStringLiteral("Part#"));
     cboWMechPN_ = combo(p, QStringLiteral("cboWMechPN"), 210, 92, 100);
-    OnListChosen(*cboWMechPN_, [this] {
-        act_([this, i = cboWMechPN_->currentIndex()] { model_.travixMechanics.choosePart(i); });
-    });
+    OnListChosen(*cboWMechPN_,
+                 [this] { act_([this, i = cboWMechPN_->currentIndex()] { model_.travixMechanics.choosePart(i); }); });
     place(lblWMechanical_[2], 316, 94, 60, 18);
     cboWMechExt_ = combo(p, QStringLiteral("cboWMechExt"), 316, 110, 70);
     place(lblWMechanical_[5], 390, 112, 50, 18);
@@ -219,9 +218,8 @@ void TravixWizardPages::buildMechanicsPage(QWidget* p)
     label(p, QStringLiteral("Move Unit"), 170, 198, 70);
     cboMUnit_ = combo(p, QStringLiteral("cboMUnit"), 240, 196, 90);
     cboMUnit_->addItems(TravixMechanicsPage::MoveUnitNames());
-    OnListChosen(*cboMUnit_, [this] {
-        act_([this, i = cboMUnit_->currentIndex()] { model_.travixMechanics.chooseMoveUnit(i); });
-    });
+    OnListChosen(*cboMUnit_,
+                 [this] { act_([this, i = cboMUnit_->currentIndex()] { model_.travixMechanics.chooseMoveUnit(i); }); });
 }
 
 void TravixWizardPages::buildResolutionPage(QWidget* p)

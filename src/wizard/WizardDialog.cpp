@@ -203,8 +203,7 @@ void WizardDialog::buildPages()
     }
     label(p2, QStringLiteral("Part Number:"), 170, 130, 200);
     cboServoMotor_ = combo(p2, "cboServoMotor", 170, 148, 200);
-    OnListChosen(*cboServoMotor_,
-                 act([this] { model_->controller.chooseServoMotor(cboServoMotor_->currentIndex()); }));
+    OnListChosen(*cboServoMotor_, act([this] { model_->controller.chooseServoMotor(cboServoMotor_->currentIndex()); }));
     label(p2, QStringLiteral("Resolution:"), 170, 176, 200);
     cboServoMR_ = combo(p2, "cboServoMR", 170, 194, 120);
     OnListChosen(*cboServoMR_, act([this] { model_->controller.cboServoMR.selected = cboServoMR_->currentIndex(); }));

@@ -332,9 +332,8 @@ TEST_F(AxisWindow, TypedResolutionIsJudgedAsTyped)
         std::int32_t stored;
         bool asked;
     } cases[] = {
-        {"3600", "tab", 3600, false},         {"2500", "tab", 2400, true}, {"500", "enter then tab", 400, true},
-        {"1", "tab", 200, true},              {"36000", "tab", 36000, false},
-        {"2000", "enter then tab", 2000, false},
+        {"3600", "tab", 3600, false}, {"2500", "tab", 2400, true},    {"500", "enter then tab", 400, true},
+        {"1", "tab", 200, true},      {"36000", "tab", 36000, false}, {"2000", "enter then tab", 2000, false},
     };
     state.drive.setup.ToothCount = 50;
     DriveAxisSetupWindow& w = open();
