@@ -1,6 +1,7 @@
 #include "ProgramEditorWindow.h"
 
 #include "AppState.h"
+#include "ChoiceWidgets.h"
 #include "IoStatus.h"
 #include "LinePort.h"
 #include "ProgramSendFlow.h"
@@ -86,8 +87,6 @@ ProgramEditorWindow::ProgramEditorWindow(AppState& state, LinePort& line, QWidge
 
     directory_ = new QComboBox;
     directory_->setObjectName(QStringLiteral("DirectoryCombo"));
-    directory_->setEditable(true);
-    directory_->setInsertPolicy(QComboBox::NoInsert);
     directory_->setMaxVisibleItems(20);
     auto* prev = Button("cmdPrev", "<< &Prev");
     auto* next = Button("cmdNext", "&Next >>");
@@ -105,7 +104,6 @@ ProgramEditorWindow::ProgramEditorWindow(AppState& state, LinePort& line, QWidge
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->setTabChangesFocus(false);
     text_->installEventFilter(this);
-    directory_->installEventFilter(this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(directory_, 1);
@@ -127,8 +125,10 @@ ProgramEditorWindow::ProgramEditorWindow(AppState& state, LinePort& line, QWidge
     StartsMotor(*run);
     connect(stop, &QPushButton::clicked, this, &ProgramEditorWindow::cmdStop_Click);
     connect(help, &QPushButton::clicked, this, &ProgramEditorWindow::cmdGrow_Click);
-    connect(directory_, &QComboBox::activated, this, &ProgramEditorWindow::afterDirectoryClick);
-    connect(directory_->lineEdit(), &QLineEdit::returnPressed, this, [this] { confirmTyped(true); });
+    EditableList* directory = EditableList::Make(*directory_);
+    directory->onChosen = [this] { afterDirectoryClick(directory_->currentIndex()); };
+    directory->onEnter = [this] { confirmTyped(true); };
+    directory->onLeave = [this] { confirmTyped(false); };
 
     timer_ = new QTimer(this);
     timer_->setInterval(1000);
@@ -316,9 +316,6 @@ bool ProgramEditorWindow::eventFilter(QObject* watched, QEvent* event)
         }
         default: break;
         }
-    } else if (watched == directory_ && event->type() == QEvent::FocusOut) {
-        if (!directory_->view()->isVisible())
-            confirmTyped(false);
     }
     return MdiChildWindow::eventFilter(watched, event);
 }

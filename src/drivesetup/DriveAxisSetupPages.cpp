@@ -3,6 +3,7 @@
 
 #include "MechanicsCatalogue.h"
 
+#include "ChoiceWidgets.h"
 #include "DriveParamTable.h"
 #include "DriveRecommendations.h"
 #include "MechanicsSetupDialog.h"
@@ -166,10 +167,8 @@ QWidget* DriveAxisSetupWindow::buildMotorPage()
     cboMotorType_ = new QComboBox(page);
     cboMotorType_->setObjectName(QStringLiteral("cboMotorType"));
     // The motor is chosen from the list only; the text shows a motor without a file too.
-    cboMotorType_->setEditable(true);
+    EditableList::Make(*cboMotorType_)->onChosen = [this] { cboMotorType_Click(); };
     cboMotorType_->lineEdit()->setReadOnly(true);
-    cboMotorType_->setInsertPolicy(QComboBox::NoInsert);
-    connect(cboMotorType_, &QComboBox::activated, this, [this] { cboMotorType_Click(); });
     grid->addWidget(cboMotorType_, 0, 1, 1, 2);
     auto* edit = DialogButton(QStringLiteral("cmdEditMotor"), QStringLiteral("Edit Motor"),
                               QStringLiteral("Click to Edit or Create a non-Kel Motor"), page);
@@ -282,8 +281,7 @@ QWidget* DriveAxisSetupWindow::buildCommandPage()
     sg->addWidget(Label(QStringLiteral("lblStepRes"), QStringLiteral("Drive Resolution"), signal), 0, 0);
     dbcboStepRes_ = new QComboBox(signal);
     dbcboStepRes_->setObjectName(QStringLiteral("dbcboStepRes"));
-    dbcboStepRes_->setEditable(true);
-    dbcboStepRes_->setInsertPolicy(QComboBox::NoInsert);
+    EditableList* res = EditableList::Make(*dbcboStepRes_);
     {
         // Digits only, typing stops at 7 characters; the grouping commas shown at load may stay.
         QLineEdit* line = dbcboStepRes_->lineEdit();
@@ -293,8 +291,7 @@ QWidget* DriveAxisSetupWindow::buildCommandPage()
         line->setValidator(new KeyFilterValidator(
             [before, keys](const QString& after) { return PassesNumberKeys(*before, after, keys); }, line));
     }
-    connect(dbcboStepRes_, &QComboBox::activated, this, [this] { dbcboStepRes_Click(); });
-    FieldEvents* res = FieldEvents::On(dbcboStepRes_);
+    res->onChosen = [this] { dbcboStepRes_Click(); };
     res->onEnter = [] {};
     res->onLeave = [this] {
         if (!closing_)

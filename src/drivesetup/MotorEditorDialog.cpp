@@ -1,6 +1,7 @@
 #include "MotorEditorDialog.h"
 
 #include "AdvancedMotorEditorDialog.h"
+#include "ChoiceWidgets.h"
 #include "SetupDialogWidgets.h"
 #include "UnitsConverterDialog.h"
 #include "WindowPlacement.h"
@@ -79,19 +80,17 @@ void MotorEditorDialog::build()
     cboMotorName_ = new QComboBox(this);
     cboMotorName_->setObjectName(QStringLiteral("cboMotorName"));
     cboMotorName_->setToolTip(QStringLiteral("Select a motor from the list or type in a motor name"));
-    cboMotorName_->setEditable(true);
-    cboMotorName_->setInsertPolicy(QComboBox::NoInsert);
-    cboMotorName_->setCompleter(nullptr);
-    FieldEvents* name = FieldEvents::On(cboMotorName_->lineEdit());
+    EditableList* name = EditableList::Make(*cboMotorName_);
     name->onEnter = [this] {
-        editor_.confirmName(cboMotorName_->currentText());
-        refresh();
+        // A refused name stays as typed, for the user to mend.
+        if (editor_.confirmName(cboMotorName_->currentText()))
+            refresh();
     };
     name->onLeave = whileOpen(name->onEnter);
-    connect(cboMotorName_, &QComboBox::activated, this, [this](int index) {
-        editor_.chooseEntry(index);
+    name->onChosen = [this] {
+        editor_.chooseEntry(cboMotorName_->currentIndex());
         refresh();
-    });
+    };
 
     const auto addFields = [this](QGroupBox* frame, std::span<const FieldSpec> specs) {
         auto* grid = new QGridLayout(frame);

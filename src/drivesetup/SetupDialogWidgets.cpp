@@ -1,5 +1,6 @@
 #include "SetupDialogWidgets.h"
 
+#include "ChoiceWidgets.h"
 #include "KeyFilterValidator.h"
 
 #include <QEvent>
@@ -15,23 +16,20 @@ namespace kel {
 
 namespace {
 
-int g_running = 0;
-
-// Runs a hook unless another one is running.
+// Runs a hook unless another one, of a field or an editable list, is running.
 void Run(const std::function<void()>& hook)
 {
-    if (!hook || g_running > 0)
+    if (!hook || RuleRunning::now())
         return;
-    ++g_running;
+    const RuleRunning mark;
     hook();
-    --g_running;
 }
 
 }  // namespace
 
 bool FieldRuleRunning()
 {
-    return g_running > 0;
+    return RuleRunning::now();
 }
 
 QLineEdit* RuleField(const QString& name, QWidget* parent,

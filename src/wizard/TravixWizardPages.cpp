@@ -1,5 +1,6 @@
 #include "TravixWizardPages.h"
 
+#include "ChoiceWidgets.h"
 #include "MotorEditorDialog.h"
 #include "ProgramFolder.h"
 #include "UnitsConverterDialog.h"
@@ -37,13 +38,10 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int width, int
     return place(l, x, y, width, height);
 }
 
-QComboBox* combo(QWidget* parent, const QString& name, int x, int y, int width, bool editable = false)
+QComboBox* combo(QWidget* parent, const QString& name, int x, int y, int width)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
-    c->setEditable(editable);
-    if (editable)
-        c->setInsertPolicy(QComboBox::NoInsert);
     return place(c, x, y, width, 22);
 }
 
@@ -128,9 +126,10 @@ void TravixWizardPages::buildMotorPage(QWidget* p)
                        170, 0, 270, 50);
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     label(p, QStringLiteral("Select a Motor from the List"), 170, 60, 270);
-    cboWMType_ = combo(p, QStringLiteral("cboWMType"), 170, 80, 200, true);
-    connect(cboWMType_, &QComboBox::activated, this,
-            [this](int i) { act_([this, i] { model_.travixMotor.chooseEntry(i); }); });
+    cboWMType_ = combo(p, QStringLiteral("cboWMType"), 170, 80, 200);
+    EditableList::Make(*cboWMType_)->onChosen = [this] {
+        act_([this, i = cboWMType_->currentIndex()] { model_.travixMotor.chooseEntry(i); });
+    };
     // Typed text is only shown: it selects no motor.
     connect(cboWMType_->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& t) { model_.travixMotor.typeText(t); });
@@ -168,13 +167,14 @@ void TravixWizardPages::buildMechanicsPage(QWidget* p)
     }
     place(lblWMechanical_[1], 170, 94, 40, 18)->setText(QStringLiteral("Part#"));
     cboWMechPN_ = combo(p, QStringLiteral("cboWMechPN"), 210, 92, 100);
-    connect(cboWMechPN_, &QComboBox::activated, this,
-            [this](int i) { act_([this, i] { model_.travixMechanics.choosePart(i); }); });
+    OnListChosen(*cboWMechPN_,
+                 [this] { act_([this, i = cboWMechPN_->currentIndex()] { model_.travixMechanics.choosePart(i); }); });
     place(lblWMechanical_[2], 316, 94, 60, 18);
     cboWMechExt_ = combo(p, QStringLiteral("cboWMechExt"), 316, 110, 70);
     place(lblWMechanical_[5], 390, 112, 50, 18);
-    connect(cboWMechExt_, &QComboBox::activated, this,
-            [this](int i) { act_([this, i] { model_.travixMechanics.chooseExtension(i); }); });
+    OnListChosen(*cboWMechExt_, [this] {
+        act_([this, i = cboWMechExt_->currentIndex()] { model_.travixMechanics.chooseExtension(i); });
+    });
 
     fraWMRatio_ = place(new QGroupBox(QStringLiteral("Distance Ratio"), p), 170, 90, 270, 50);
     fraWMRatio_->setObjectName(QStringLiteral("fraWMRatio"));
@@ -218,8 +218,8 @@ void TravixWizardPages::buildMechanicsPage(QWidget* p)
     label(p, QStringLiteral("Move Unit"), 170, 198, 70);
     cboMUnit_ = combo(p, QStringLiteral("cboMUnit"), 240, 196, 90);
     cboMUnit_->addItems(TravixMechanicsPage::MoveUnitNames());
-    connect(cboMUnit_, &QComboBox::activated, this,
-            [this](int i) { act_([this, i] { model_.travixMechanics.chooseMoveUnit(i); }); });
+    OnListChosen(*cboMUnit_,
+                 [this] { act_([this, i = cboMUnit_->currentIndex()] { model_.travixMechanics.chooseMoveUnit(i); }); });
 }
 
 void TravixWizardPages::buildResolutionPage(QWidget* p)
@@ -233,10 +233,22 @@ void TravixWizardPages::buildResolutionPage(QWidget* p)
     cboWCmdType_->hide();
     lblWRes_ = label(p, QString(), 170, 50, 200);
     lblWRes_->setObjectName(QStringLiteral("lblWRes"));
-    dbcboWRes_ = combo(p, QStringLiteral("dbcboWRes"), 170, 68, 120, true);
-    dbcboWRes_->lineEdit()->installEventFilter(this);
-    connect(dbcboWRes_, &QComboBox::activated, this,
-            [this](int i) { act_([this, i] { model_.travixResolution.chooseEntry(i); }); });
+    dbcboWRes_ = combo(p, QStringLiteral("dbcboWRes"), 170, 68, 120);
+    EditableList* res = EditableList::Make(*dbcboWRes_);
+    res->onChosen = [this] {
+        act_([this, i = dbcboWRes_->currentIndex()] { model_.travixResolution.chooseEntry(i); });
+    };
+    res->onEnter = [] {};  // refused like every key but digits and Backspace
+    res->acceptsKey = [this](const QKeyEvent& key) {
+        const QChar c = KeyChar(&key);
+        if (c.isNull() || (!c.isPrint() && c != QChar(8)))
+            return true;
+        return TravixResolutionPage::KeyAccepted(Unselected(dbcboWRes_->lineEdit()), c);
+    };
+    res->onLeave = [this] {
+        if (model_.travixResolution.pending())
+            act_([this] { model_.travixResolution.check(); });
+    };
     connect(dbcboWRes_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
         // Pasted text passes the same keys as typed text (digits, at most 7).
         const QString before = model_.travixResolution.text;
@@ -293,23 +305,10 @@ bool TravixWizardPages::eventFilter(QObject* watched, QEvent* event)
         });
         return true;
     }
-    if (watched == dbcboWRes_->lineEdit() && event->type() == QEvent::FocusOut) {
-        const auto* f = static_cast<QFocusEvent*>(event);
-        if (f->reason() != Qt::PopupFocusReason && model_.travixResolution.pending())
-            act_([this] { model_.travixResolution.check(); });
-        return false;
-    }
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const QChar c = KeyChar(key);
-    if (watched == dbcboWRes_->lineEdit()) {
-        if (IsEnter(key))
-            return true;
-        if (c.isNull() || (!c.isPrint() && c != QChar(8)))
-            return false;
-        return !TravixResolutionPage::KeyAccepted(Unselected(dbcboWRes_->lineEdit()), c);
-    }
     if (watched == txtWMLoadInertia_) {
         if (IsEnter(key)) {
             act_([this] { model_.travixMechanics.storeLoad(); });

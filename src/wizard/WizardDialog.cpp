@@ -1,5 +1,6 @@
 #include "WizardDialog.h"
 
+#include "ChoiceWidgets.h"
 #include "IntInputField.h"
 #include "ProgramFolder.h"
 #include "TravixWizardPages.h"
@@ -157,7 +158,7 @@ void WizardDialog::buildPages()
         auto* r = place(new QRadioButton(QString::fromLatin1(o->caption), box), 8, 18 + row * 22, box->width() - 12, 20);
         r->setObjectName(QStringLiteral("radioController%1").arg(index));
         radioController_[static_cast<std::size_t>(index)] = r;
-        connect(r, &QRadioButton::clicked, this, act([this, index] { model_->flow.chooseController(index); }));
+        OnOptionChosen(*r, act([this, index] { model_->flow.chooseController(index); }));
     };
     addOption(indexer, 2, 0);
     addOption(indexer, 3, 1);
@@ -174,12 +175,10 @@ void WizardDialog::buildPages()
     label(p1, QStringLiteral("Select a drive for the indexer."), 170, 0, 270);
     label(p1, QStringLiteral("Select a Drive Type:"), 170, 24, 200);
     cboDriveType_ = combo(p1, "cboDriveType", 170, 42, 150);
-    connect(cboDriveType_, &QComboBox::activated, this,
-            act([this] { model_->controller.chooseDriveType(cboDriveType_->currentIndex()); }));
+    OnListChosen(*cboDriveType_, act([this] { model_->controller.chooseDriveType(cboDriveType_->currentIndex()); }));
     label(p1, QStringLiteral("Select a Drive Resolution"), 170, 70, 200);
     cboMR_ = combo(p1, "cboMR", 170, 88, 150);
-    connect(cboMR_, &QComboBox::activated, this,
-            act([this] { model_->controller.cboMR.selected = cboMR_->currentIndex(); }));
+    OnListChosen(*cboMR_, act([this] { model_->controller.cboMR.selected = cboMR_->currentIndex(); }));
     auto* el = place(new QGroupBox(QStringLiteral("Enable Polarity"), p1), 170, 120, 120, 60);
     optELHigh_ = place(new QRadioButton(QStringLiteral("High"), el), 8, 18, 100, 18);
     optELLow_ = place(new QRadioButton(QStringLiteral("Low"), el), 8, 38, 100, 18);
@@ -206,16 +205,14 @@ void WizardDialog::buildPages()
         auto* r = place(new QRadioButton(QString::fromLatin1(servoCaptions[i]), motors), 8, 18 + i * 21, 236, 20);
         r->setObjectName(QLatin1String(servoNames[i]));
         servoOptions_[static_cast<std::size_t>(i)] = r;
-        connect(r, &QRadioButton::clicked, this, act([this, i] { model_->controller.chooseServoOption(i); }));
+        OnOptionChosen(*r, act([this, i] { model_->controller.chooseServoOption(i); }));
     }
     label(p2, QStringLiteral("Part Number:"), 170, 130, 200);
     cboServoMotor_ = combo(p2, "cboServoMotor", 170, 148, 200);
-    connect(cboServoMotor_, &QComboBox::activated, this,
-            act([this] { model_->controller.chooseServoMotor(cboServoMotor_->currentIndex()); }));
+    OnListChosen(*cboServoMotor_, act([this] { model_->controller.chooseServoMotor(cboServoMotor_->currentIndex()); }));
     label(p2, QStringLiteral("Resolution:"), 170, 176, 200);
     cboServoMR_ = combo(p2, "cboServoMR", 170, 194, 120);
-    connect(cboServoMR_, &QComboBox::activated, this,
-            act([this] { model_->controller.cboServoMR.selected = cboServoMR_->currentIndex(); }));
+    OnListChosen(*cboServoMR_, act([this] { model_->controller.cboServoMR.selected = cboServoMR_->currentIndex(); }));
 
     // Step 5: the Calyra motor.
     QWidget* p5 = page(5);
@@ -223,8 +220,8 @@ void WizardDialog::buildPages()
     label(p5, QStringLiteral("Kel Stepper Motors"), 170, 0, 200);
     label(p5, QStringLiteral("Select a Motor for the Calyra:"), 170, 24, 200);
     cboCalyraMotor_ = combo(p5, "cboCalyraMotor", 170, 42, 150);
-    connect(cboCalyraMotor_, &QComboBox::activated, this,
-            act([this] { model_->controller.cboCalyraMotor.selected = cboCalyraMotor_->currentIndex(); }));
+    OnListChosen(*cboCalyraMotor_,
+                 act([this] { model_->controller.cboCalyraMotor.selected = cboCalyraMotor_->currentIndex(); }));
     auto* lblCalyra = label(
         p5,
         QStringLiteral("Kel has a broad line of high quality industrial stepper motors. "
@@ -248,7 +245,7 @@ void WizardDialog::buildPages()
         r->setObjectName(QStringLiteral("optEM%1").arg(i));
         r->setAutoExclusive(false);
         optEM_[static_cast<std::size_t>(i)] = r;
-        connect(r, &QRadioButton::clicked, this, act([this, i] { model_->controller.chooseEncoderMode(i); }));
+        OnOptionChosen(*r, act([this, i] { model_->controller.chooseEncoderMode(i); }));
     }
     auto* settings = place(new QGroupBox(QStringLiteral("Encoder Settings"), p6), 170, 136, 270, 76);
     label(settings, QStringLiteral("Encoder Resolution "), 8, 20, 120);
@@ -274,16 +271,13 @@ void WizardDialog::buildPages()
     lblUnits->setObjectName(QStringLiteral("lblUnits"));
     label(p7, QStringLiteral("Distance"), 170, 60, 100);
     cboDU_ = combo(p7, "cboDU", 270, 58, 140);
-    connect(cboDU_, &QComboBox::activated, this,
-            act([this] { model_->controller.chooseDistanceUnit(cboDU_->currentIndex()); }));
+    OnListChosen(*cboDU_, act([this] { model_->controller.chooseDistanceUnit(cboDU_->currentIndex()); }));
     label(p7, QStringLiteral("Velocity"), 170, 90, 100);
     cboVU_ = combo(p7, "cboVU", 270, 88, 140);
-    connect(cboVU_, &QComboBox::activated, this,
-            act([this] { model_->controller.cboVU.selected = cboVU_->currentIndex(); }));
+    OnListChosen(*cboVU_, act([this] { model_->controller.cboVU.selected = cboVU_->currentIndex(); }));
     label(p7, QStringLiteral("Acceleration"), 170, 120, 100);
     cboAU_ = combo(p7, "cboAU", 270, 118, 140);
-    connect(cboAU_, &QComboBox::activated, this,
-            act([this] { model_->controller.cboAU.selected = cboAU_->currentIndex(); }));
+    OnListChosen(*cboAU_, act([this] { model_->controller.cboAU.selected = cboAU_->currentIndex(); }));
 
     // Step 8: the mechanics.
     QWidget* p8 = page(8);
@@ -297,10 +291,11 @@ void WizardDialog::buildPages()
             act([this] { model_->controller.chooseMechanics(lstMech_->currentRow()); }));
     label(p8, QStringLiteral("Part#"), 170, 198, 40);
     cboMechPN_ = combo(p8, "cboMechPN", 210, 196, 150);
-    cboMechPN_->setEditable(true);
-    connect(cboMechPN_, &QComboBox::activated, this,
-            act([this] { model_->controller.mech.selectPart(cboMechPN_->currentIndex()); }));
-    connect(cboMechPN_->lineEdit(), &QLineEdit::editingFinished, this, act([] {}));
+    EditableList* part = EditableList::Make(*cboMechPN_);
+    part->onChosen = act([this] { model_->controller.mech.selectPart(cboMechPN_->currentIndex()); });
+    // The box has no rule of its own: the typed part is read back as typed.
+    part->onEnter = act([] {});
+    part->onLeave = act([] {});
 
     // Step 28: the summary.
     QWidget* p28 = page(kSummaryStep);
@@ -351,7 +346,10 @@ void WizardDialog::pull()
     c.optFLHigh = optFLHigh_->isChecked();
     c.txtER = QString::number(txtER_->checkedValue());
     c.txtFE = QString::number(txtFE_->checkedValue());
+    // A typed part leaves no entry of the box chosen.
     c.mech.partText = cboMechPN_->currentText();
+    if (cboMechPN_->currentIndex() < 0)
+        c.mech.cboMechPN.selected = -1;
 }
 
 WizardExit WizardDialog::cmdNav_Click(int index)

@@ -92,6 +92,31 @@ TEST_F(ProgramWindowsTest, EnterInTheListSwitchesAndFocusesTheEditor)
     EXPECT_EQ(state.project.CurrentProgramIndex, 0);
 }
 
+TEST_F(ProgramWindowsTest, ANumberTypedIntoTheListSwitchesWhereTheKeysArrive)
+{
+    state.project.ProgramTexts[11] = QStringLiteral("[Cutter] VE5");
+    auto editor = openEditor();
+    auto* list = Find<QComboBox>(*editor, QStringLiteral("DirectoryCombo"));
+    const int entries = list->count();
+    struct Case {
+        const char* typed;
+        Qt::Key key;
+        int slot;
+    } cases[] = {{"7", Qt::Key_Tab, 6}, {"12", Qt::Key_Return, 11}, {"1", Qt::Key_Tab, 0}, {"40", Qt::Key_Return, 39}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        EXPECT_EQ(list->currentText(), QLatin1String(c.typed));  // not completed to an entry
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(state.project.CurrentProgramIndex, c.slot);
+        EXPECT_NE(QApplication::focusWidget(), list);
+        EXPECT_EQ(list->count(), entries);
+    }
+}
+
 TEST_F(ProgramWindowsTest, TabTypesFourBlanksShiftTabGoesToTheList)
 {
     auto editor = openEditor();

@@ -326,6 +326,53 @@ TEST_F(AxisWindow, ResolutionQuestion)
     EXPECT_EQ(res->currentText(), "1234567");
 }
 
+TEST_F(AxisWindow, TypedResolutionIsJudgedAsTyped)
+{
+    // Texts that begin entries of the list (200 ... 100000) are neither completed nor matched:
+    // each gets the window's own check.
+    struct Case {
+        const char* typed;
+        const char* leaveBy;  // "tab" or "enter then tab"
+        std::int32_t stored;
+        bool asked;
+    } cases[] = {
+        {"3600", "tab", 3600, false}, {"2500", "tab", 2400, true},    {"500", "enter then tab", 400, true},
+        {"1", "tab", 200, true},      {"36000", "tab", 36000, false}, {"2000", "enter then tab", 2000, false},
+    };
+    state.drive.setup.ToothCount = 50;
+    DriveAxisSetupWindow& w = open();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    auto* res = find<QComboBox>("dbcboStepRes");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        state.drive.setup.StepResolution = 1000;
+        w.reload();
+        showPageOf(res);
+        prompts.shown.clear();
+        prompts.plan(PromptAnswer::Yes);
+        QTest::mouseClick(res->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), res);
+        res->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        EXPECT_EQ(res->currentText(), QLatin1String(c.typed));
+        if (QLatin1String(c.leaveBy) == QLatin1String("enter then tab")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(state.drive.setup.StepResolution, 1000);  // Enter checks nothing
+            EXPECT_TRUE(prompts.shown.empty());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        prompts.planned.clear();
+        EXPECT_NE(QApplication::focusWidget(), res);
+        EXPECT_EQ(state.drive.setup.StepResolution, c.stored);
+        EXPECT_EQ(res->currentText(), QString::number(c.stored));
+        EXPECT_EQ(res->count(), 15);
+        ASSERT_EQ(prompts.shown.size(), c.asked ? 1u : 0u);
+        if (c.asked)
+            EXPECT_EQ(prompts.shown[0].title, "Setup Error");
+    }
+}
+
 TEST_F(AxisWindow, MotorWithAFileFillsTheMotorPage)
 {
     AddKm23();

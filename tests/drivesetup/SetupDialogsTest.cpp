@@ -7,6 +7,7 @@
 #include "MotorEditorDialog.h"
 #include "UnitsConverterDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -102,6 +103,77 @@ TEST_F(SetupDialogsTest, ANewUserMotorIsTypedSavedListedAndDeleted)
     EXPECT_EQ(name->currentText(), "Custom");
     EXPECT_EQ(name->findText("NEW1"), -1);
     again.reject();
+}
+
+TEST_F(SetupDialogsTest, MotorEditorTakesATypedNameWithTheKeysWhereTheyArrive)
+{
+    AddMotor("Maker", "M1");
+    struct Case {
+        const char* typed;
+        bool byEnter;  // else the user leaves the list with Tab
+        const char* shownAfter;
+        bool editing;  // a new motor is made: its values can be edited
+        const char* told;
+    } cases[] = {
+        {"NEW1", true, "NEW1", true, ""},
+        {"NEW2", false, "NEW2", true, ""},
+        {"ABCDEFGHI", true, "ABCDEFGHI", false, "Motor Name Error"},
+        {"ABCDEFGHI", false, "ABCDEFGHI", false, "Motor Name Error"},
+        {"m1", true, "m1", true, ""},  // no entry but for case: a new motor, not M1
+        {"Custom", false, "Custom", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.byEnter ? " Enter" : " Tab"));
+        state.drive.setup.MotorName = "M1";
+        prompts.shown.clear();
+        MotorEditorDialog dialog(state.drive.setup, prompts, folder);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* name = Named<QComboBox>(dialog, "cboMotorName");
+        ASSERT_FALSE(Edit(dialog, "txtKt")->isEnabled());
+        QTest::mouseClick(name->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), c.byEnter ? Qt::Key_Return : Qt::Key_Tab);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(name->currentText(), QLatin1String(c.shownAfter));
+        EXPECT_EQ(name->count(), 2);  // M1 and Custom: nothing inserted
+        EXPECT_EQ(Edit(dialog, "txtKt")->isEnabled(), c.editing);
+        if (*c.told) {
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].title, QLatin1String(c.told));
+            EXPECT_EQ(QApplication::focusWidget(), name);  // back in the list
+        } else {
+            EXPECT_TRUE(prompts.shown.empty());
+        }
+        prompts.plan(PromptAnswer::No);  // not saving the changes
+        dialog.reject();
+    }
+}
+
+TEST_F(SetupDialogsTest, ARefusedNameTakesTheFocusBackWithoutRunningTheFieldsRule)
+{
+    state.drive.setup.MotorName = "";
+    MotorEditorDialog dialog(state.drive.setup, prompts, folder);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* teeth = Edit(dialog, "txtToothCnt");
+    ASSERT_TRUE(teeth->isEnabled());
+    teeth->setText("60");  // a count the field's own rule refuses when the user leaves it
+    auto* name = Named<QComboBox>(dialog, "cboMotorName");
+    QTest::mouseClick(name->lineEdit(), Qt::LeftButton);
+    name->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "ABCDEFGHI");
+    QTest::mouseClick(teeth, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Motor Name Error");
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(teeth->text(), "60");
+    prompts.plan(PromptAnswer::No);
+    dialog.reject();
 }
 
 TEST_F(SetupDialogsTest, MotorEditorFieldsKeepTheirRules)

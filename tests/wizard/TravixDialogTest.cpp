@@ -179,6 +179,50 @@ TEST_F(TravixDialogTest, TypedMotorTextIsShownButSelectsNothing)
     EXPECT_EQ(dlg->model().travixMotor.listText, "Mine");
 }
 
+TEST_F(TravixDialogTest, OnlyChoosingSelectsAMotorAndTheResolutionIsCheckedOnLeaving)
+{
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    click("radioController14");
+    click("cmdNav3");
+    ASSERT_EQ(shownFrame(), "fraStep23");
+    auto* motors = find<QComboBox>("cboWMType");
+    // A name typed in another case, then left: no motor is chosen.
+    QTest::mouseClick(motors->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), motors);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("k17"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(motors->currentText(), "k17");
+    EXPECT_EQ(setup().MotorName, "");
+    EXPECT_FALSE(find<QPushButton>("cmdNav3")->isEnabled());
+    // Its own case, typed and with Enter: still only shown.
+    QTest::mouseClick(motors->lineEdit(), Qt::LeftButton);
+    motors->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("K17"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(setup().MotorName, "");
+    EXPECT_EQ(motors->count(), 5);
+
+    choose("cboWMType", entry("K17", 0, &dlg->model()));
+    click("cmdNav3");
+    click("cmdNav3");
+    ASSERT_EQ(shownFrame(), "fraStep22");
+    auto* res = find<QComboBox>("dbcboWRes");
+    QTest::mouseClick(res->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), res);
+    res->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1x5.0"));  // only digits get in
+    EXPECT_EQ(res->currentText(), "150");
+    fx.prompts.plan(PromptAnswer::Yes);
+    fx.prompts.shown.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(fx.prompts.shown.size(), 1u);  // on leaving, not at Next
+    EXPECT_EQ(fx.prompts.shown[0].title, "Setup Error");
+    EXPECT_EQ(setup().StepResolution, 200);
+    EXPECT_EQ(res->currentText(), "200");
+    EXPECT_EQ(shownFrame(), "fraStep22");
+}
+
 TEST_F(TravixDialogTest, UnitConversionOnTheLoadLabel)
 {
     toMechanicsPage();

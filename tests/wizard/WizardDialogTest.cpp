@@ -5,16 +5,18 @@
 #include "ProjectFixture.h"
 #include "WizardMapWidget.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
-#include <QRegularExpression>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -46,6 +48,22 @@ struct WizardDialogTest : ::testing::Test {
     {
         auto* b = find<QAbstractButton>(name);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+    // Opens a list's drop-down and picks an entry with the mouse.
+    void pick(const QString& name, int row)
+    {
+        auto* box = find<QComboBox>(name);
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        ASSERT_TRUE(view->isVisible());
+        const QRect r = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_EQ(box->currentIndex(), row);
+    }
+    void activate()
+    {
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
     }
     QString shownFrame() const
     {
@@ -255,6 +273,106 @@ TEST(WizardPictures, EveryShippedPictureDrawsItsLightPanel)
         const QImage drawn = QPixmap(pictures.filePath(file)).toImage();
         ASSERT_FALSE(drawn.isNull()) << file.toStdString();
         EXPECT_GT(QColor(drawn.pixel(12, 12)).lightness(), 150) << file.toStdString();
+    }
+}
+
+TEST_F(WizardDialogTest, AClickOnTheChosenControllerKeepsWhatWasSet)
+{
+    click("radioController2");  // K140
+    click("cmdNav3");
+    ASSERT_EQ(shownFrame(), "fraStep1");
+    pick("cboDriveType", 6);  // Other: the polarity options are the user's
+    click("optELLow");
+    click("optFLLow");
+    click("cmdNav2");
+    ASSERT_EQ(shownFrame(), "fraStep0");
+    click("radioController2");
+    EXPECT_TRUE(find<QRadioButton>("radioController2")->isChecked());
+    click("cmdNav3");
+    ASSERT_EQ(shownFrame(), "fraStep1");
+    EXPECT_EQ(find<QComboBox>("cboDriveType")->currentIndex(), 6);
+    EXPECT_TRUE(find<QRadioButton>("optELLow")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("optFLLow")->isChecked());
+
+    // Choosing another controller does load its defaults.
+    click("cmdNav2");
+    click("radioController3");
+    click("cmdNav3");
+    EXPECT_NE(find<QComboBox>("cboDriveType")->currentIndex(), 6);
+}
+
+TEST_F(WizardDialogTest, AClickOnTheChosenServoOptionKeepsTheMotorAndUnits)
+{
+    click("radioController4");  // Q3140
+    click("cmdNav3");
+    ASSERT_EQ(shownFrame(), "fraStep2");
+    ASSERT_TRUE(find<QRadioButton>("optMainMotor")->isChecked());
+    pick("cboServoMotor", 7);
+    const QString motor = find<QComboBox>("cboServoMotor")->currentText();
+    const QString er = find<IntInputField>("txtER")->text();
+    click("optMainMotor");
+    EXPECT_EQ(find<QComboBox>("cboServoMotor")->currentIndex(), 7);
+    EXPECT_EQ(find<QComboBox>("cboServoMotor")->currentText(), motor);
+    EXPECT_EQ(find<IntInputField>("txtER")->text(), er);
+    EXPECT_TRUE(find<QRadioButton>("optMainMotor")->isChecked());
+
+    // The list too: picking the motor already chosen presets nothing again.
+    auto* fe = find<IntInputField>("txtFE");
+    fe->selectAll();
+    QTest::keyClicks(fe, "1234");
+    pick("cboServoMotor", 7);
+    EXPECT_EQ(fe->text(), "1234");
+}
+
+TEST_F(WizardDialogTest, ATypedPartNumberIsReadBackAsTyped)
+{
+    // The belt actuators (in mm) offer LB0300-12 first (1000 revs to 300 inches) and LB0600-12
+    // third (1000 to 600); LA0500-12 is a part of another series (1000 to 500).
+    struct Case {
+        const char* typed;
+        Qt::Key leaveBy;
+        const char* gr;
+    } cases[] = {
+        {"LB0600-12", Qt::Key_Return, "10000:152400"},  // the text of an entry, typed: not chosen
+        {"LA0500-12", Qt::Key_Tab, "10000:127000"},
+        {"lb0600-12", Qt::Key_Tab, "10:254"},  // no part but for case: 1 : 1 in mm
+        {"X99", Qt::Key_Return, "10:254"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        fx.state.project.ProjectIsNew = true;
+        dlg = std::make_unique<WizardDialog>(fx.state);
+        dlg->show();
+        activate();
+        click("radioController0");  // V5140
+        click("cmdNav3");
+        click("cmdNav3");
+        ASSERT_EQ(shownFrame(), "fraStep8");
+        auto* mech = find<QListWidget>("lstMech");
+        QTest::mouseClick(mech->viewport(), Qt::LeftButton, {}, mech->visualItemRect(mech->item(1)).center());
+        ASSERT_EQ(mech->currentItem()->text(), "LB Belt Actuators");
+        auto* part = find<QComboBox>("cboMechPN");
+        const int entries = part->count();
+        QTest::mouseClick(part->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), part);
+        part->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), c.leaveBy);
+        EXPECT_EQ(part->currentText(), QLatin1String(c.typed));
+        EXPECT_EQ(part->count(), entries);  // nothing inserted
+        click("cmdNav3");
+        ASSERT_EQ(shownFrame(), "fraStep7");
+        EXPECT_EQ(find<QComboBox>("cboDU")->currentText(), "mm");
+        click("cmdNav3");
+        ASSERT_EQ(shownFrame(), "fraStep28");
+        EXPECT_TRUE(find<QPlainTextEdit>("txtFinish")
+                        ->toPlainText()
+                        .contains(QStringLiteral("Mechanics: Belt Actuator, ") + QLatin1String(c.typed)));
+        click("cmdNav4");
+        ASSERT_EQ(dlg->lastExit(), WizardExit::Finished);
+        EXPECT_EQ(fx.state.project.SetupParameterTable[rec::GR].Value, QLatin1String(c.gr));
+        EXPECT_EQ(fx.state.project.SetupParameterTable[wrec::WP].Value, "-1");  // no entry chosen
+        EXPECT_EQ(fx.state.project.SetupParameterTable[wrec::WG].Value, "1");
     }
 }
 

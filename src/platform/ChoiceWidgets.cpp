@@ -1,0 +1,193 @@
+#include "ChoiceWidgets.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <utility>
+
+namespace kel {
+
+namespace {
+
+int g_running = 0;
+
+void Run(const std::function<void()>& hook)
+{
+    if (!hook || RuleRunning::now())
+        return;
+    const RuleRunning mark;
+    hook();
+}
+
+}  // namespace
+
+RuleRunning::RuleRunning()
+{
+    ++g_running;
+}
+
+RuleRunning::~RuleRunning()
+{
+    --g_running;
+}
+
+bool RuleRunning::now()
+{
+    return g_running > 0;
+}
+
+// Tells a pick that changes the entry from one that does not. The entry shown when the user
+// starts to act on the list (a press, a key, the wheel, its drop-down opening) is the one
+// chosen: code may have moved the index meanwhile with the signals blocked.
+class ListPicks : public QObject {
+public:
+    static ListPicks* On(QComboBox& box)
+    {
+        // Found by name: the class has no meta-object of its own to be found by.
+        if (QObject* existing = box.findChild<QObject*>(kName(), Qt::FindDirectChildrenOnly))
+            return static_cast<ListPicks*>(existing);
+        return new ListPicks(box);
+    }
+
+    std::function<void()> handler;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::Show: before_ = Chosen(box_); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    static QString kName() { return QStringLiteral("kelListPicks"); }
+
+    // An editable list whose text code has set to something else shows no entry chosen.
+    static int Chosen(const QComboBox& box)
+    {
+        const int index = box.currentIndex();
+        if (index >= 0 && box.isEditable() && box.currentText() != box.itemText(index))
+            return -1;
+        return index;
+    }
+
+    explicit ListPicks(QComboBox& box) : QObject(&box), box_(box), before_(Chosen(box))
+    {
+        setObjectName(kName());
+        box.installEventFilter(this);
+        if (QWidget* popup = box.view()->parentWidget())
+            popup->installEventFilter(this);
+        connect(&box, &QComboBox::activated, this, [this](int index) {
+            if (index == before_)
+                return;
+            before_ = index;
+            if (handler)
+                handler();
+        });
+    }
+
+    QComboBox& box_;
+    int before_;
+};
+
+EditableList::EditableList(QComboBox& box) : QObject(&box), box_(box)
+{
+    box.setEditable(true);
+    box.setInsertPolicy(QComboBox::NoInsert);
+    box.setCompleter(nullptr);
+    QLineEdit* line = box.lineEdit();
+    // The list's own reading of the text on leaving or Enter would choose an entry whose text was
+    // typed; what was typed is judged by the list's rules instead.
+    disconnect(line, &QLineEdit::editingFinished, &box, nullptr);
+    disconnect(line, &QLineEdit::returnPressed, &box, nullptr);
+    connect(line, &QLineEdit::textEdited, this, [this] { typed(); });
+    picks_ = ListPicks::On(box);
+    picks_->handler = [this] { Run(onChosen); };
+    box.installEventFilter(this);
+}
+
+EditableList* EditableList::Make(QComboBox& box)
+{
+    if (auto* existing = box.findChild<EditableList*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new EditableList(box);
+}
+
+void EditableList::typed()
+{
+    if (box_.currentIndex() < 0)
+        return;
+    // Clearing the index clears the text too: put the typed text back where the caret was. The
+    // edit field's own change signal follows with the typed text.
+    QLineEdit* line = box_.lineEdit();
+    const QString text = line->text();
+    const int caret = line->cursorPosition();
+    const QSignalBlocker blockBox(&box_);
+    const QSignalBlocker blockLine(line);
+    box_.setCurrentIndex(-1);
+    line->setText(text);
+    line->setCursorPosition(caret);
+}
+
+bool EditableList::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (box_.view()->isVisible())
+                break;  // the drop-down's own pick
+            if (!onEnter)
+                return false;
+            Run(onEnter);
+            return true;
+        }
+        if (acceptsKey && !key->text().isEmpty() && !acceptsKey(*key))
+            return true;
+        break;
+    }
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Opening the drop-down may take the focus more than once, not all of it with the popup's reason.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && box_.isVisible()
+            && !box_.view()->isVisible())
+            Run(onLeave);
+        break;
+    }
+    default: break;
+    }
+    return false;
+}
+
+void OnListChosen(QComboBox& box, std::function<void()> handler)
+{
+    ListPicks::On(box)->handler = std::move(handler);
+}
+
+void OnOptionChosen(QAbstractButton& option, std::function<void()> handler)
+{
+    QObject::connect(&option, &QAbstractButton::toggled, &option, [handler = std::move(handler)](bool on) {
+        if (on && handler)
+            handler();
+    });
+    // Where the group would let a click unchoose the option, the option stays chosen.
+    QObject::connect(&option, &QAbstractButton::clicked, &option, [&option](bool on) {
+        if (on)
+            return;
+        const QSignalBlocker block(&option);
+        option.setChecked(true);
+    });
+}
+
+}  // namespace kel
