@@ -61,7 +61,6 @@ private:
     void afterDirectoryClick(int position);
     void confirmTyped(bool moveFocus);
     void setButtonsTabStop(bool on);
-    void trySendPendingStop();
 
     AppState& state_;
     LinePort& line_;
@@ -70,7 +69,6 @@ private:
     QPlainTextEdit* text_ = nullptr;
     QList<QPushButton*> buttons_;
     QTimer* timer_ = nullptr;
-    QTimer* stopRetry_ = nullptr;
     bool loading_ = false;
 };
 

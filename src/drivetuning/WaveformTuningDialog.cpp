@@ -175,12 +175,6 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
     layout->addLayout(buttons);
     setFixedSize(kWidth, kHeight);
 
-    stopRetry_.setInterval(100);
-    connect(&stopRetry_, &QTimer::timeout, this, [this] {
-        if (tuning_.sendPendingStop())
-            stopRetry_.stop();
-    });
-
     {
         const Hourglass wait;
         if (tuning_.open()) {
@@ -231,8 +225,6 @@ void WaveformTuningDialog::renderTestState()
         slider(QuellixFirst(column))->setEnabled(enabled);
         slider(QuellixSecond(column))->setEnabled(enabled);
     }
-    if (tuning_.stopPending() && !stopRetry_.isActive())
-        stopRetry_.start();
 }
 
 int WaveformTuningDialog::exec()
