@@ -6,7 +6,7 @@
 // timer sends them at its first tick that finds the link free (SendWaitingStops in LinkState.h).
 //
 //   if (comm.CommBusy) {
-//       comm.Stops.keep(MotorStop::Jog, [&port] { StopJogNowOrLater(port); });
+//       comm.Stops.keep(MotorStop::Jog, [&port] { StopJogWhenFree(port); });
 //       return;
 //   }
 #include <algorithm>
