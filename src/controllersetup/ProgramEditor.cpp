@@ -127,6 +127,8 @@ CommandOutcome RunProgramFromEditor(LinePort& line, int slot)
         return CommandOutcome::LinkBusy;
     if (state.project.ControllerFamily != kFamilyCommand)
         return CommandOutcome::NotSent;
+    // A stop still waiting goes first: it must not end the program started now.
+    SendWaitingStops(state.comm);
     HoldLink hold(state.comm);
     if (ConfirmUnitIdle(line) != -1)
         return CommandOutcome::NotSent;
@@ -148,6 +150,34 @@ CommandOutcome SendStopCommand(LinePort& line)
     return CommandOutcome::Sent;
 }
 
+namespace {
+
+// The stop line of `unit`, with the link held; kept anew while the link is busy. The line is the
+// program's link, which outlives every window.
+void SendKeptStop(LinePort& line, const QString& unit)
+{
+    LinkState& comm = line.state().comm;
+    if (comm.CommBusy) {
+        comm.Stops.keep(MotorStop::Program, [&line, unit] { SendKeptStop(line, unit); });
+        return;
+    }
+    HoldLink hold(comm);
+    if (line.OpenCommPort())
+        SendCommand(line, StopCommandLine(unit));
+}
+
+}  // namespace
+
+CommandOutcome StopProgram(LinePort& line)
+{
+    AppState& state = line.state();
+    if (!state.comm.CommBusy || state.project.ControllerFamily != kFamilyCommand)
+        return SendStopCommand(line);
+    // The unit asked now is the one stopped, whatever the project has become by then.
+    SendKeptStop(line, state.link.UnitAddress);
+    return CommandOutcome::LinkBusy;
+}
+
 CommandOutcome RunProgramNumber(LinePort& line, long long value, const QString& numberText)
 {
     AppState& state = line.state();
@@ -159,6 +189,7 @@ CommandOutcome RunProgramNumber(LinePort& line, long long value, const QString& 
         return CommandOutcome::LinkBusy;
     if (state.project.ControllerFamily != kFamilyCommand)
         return CommandOutcome::NotSent;
+    SendWaitingStops(state.comm);
     HoldLink hold(state.comm);
     if (!OpenPortAndCheckUnit(line)) {
         ShowCommFailedMessage(state);

@@ -42,9 +42,13 @@ enum class CommandOutcome { Sent, NotSent, LinkBusy };
 // Run of the shown program: the unit's idle check, then "<unit>RN<n>". Holds CommBusy; a press
 // that finds the link busy sends nothing.
 CommandOutcome RunProgramFromEditor(LinePort& line, int slot);
-// Stop: opens the port and sends "<unit>S". Holds CommBusy; LinkBusy when another exchange has
-// the link, so the caller sends it once the link is free.
+// Stop: opens the port and sends "<unit>S". Holds CommBusy; LinkBusy (nothing sent) when another
+// exchange has the link.
 CommandOutcome SendStopCommand(LinePort& line);
+// The Stop of the editor and of the run dialog: SendStopCommand, or, while the link is busy, the
+// stop of the unit addressed now, kept by the link's pending stops and sent as soon as the link is
+// free, whether or not the window is still open (decision 32). LinkBusy then.
+CommandOutcome StopProgram(LinePort& line);
 
 // The run dialog's "&Run": `value` outside 1 to 400 gives the range message; else the port and
 // unit check ("Communications failed..." when it fails), the idle check, then "<unit>RN" and

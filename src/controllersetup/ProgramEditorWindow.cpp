@@ -134,9 +134,6 @@ ProgramEditorWindow::ProgramEditorWindow(AppState& state, LinePort& line, QWidge
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &ProgramEditorWindow::Timer1_Timer);
     timer_->start();
-    stopRetry_ = new QTimer(this);
-    stopRetry_->setInterval(100);
-    connect(stopRetry_, &QTimer::timeout, this, &ProgramEditorWindow::trySendPendingStop);
 
     editor_.load();
     showModel();
@@ -254,14 +251,7 @@ void ProgramEditorWindow::Run_Click()
 
 void ProgramEditorWindow::cmdStop_Click()
 {
-    if (SendStopCommand(line_) == CommandOutcome::LinkBusy)
-        stopRetry_->start();
-}
-
-void ProgramEditorWindow::trySendPendingStop()
-{
-    if (SendStopCommand(line_) != CommandOutcome::LinkBusy)
-        stopRetry_->stop();
+    StopProgram(line_);
 }
 
 void ProgramEditorWindow::cmdGrow_Click()

@@ -63,7 +63,6 @@ private:
     void afterDirectoryClick(int position);
     void confirmTyped(bool moveFocus);
     void setButtonsTabStop(bool on);
-    void trySendPendingStop();
 
     AppState& state_;
     LinePort& line_;
@@ -72,7 +71,6 @@ private:
     QPlainTextEdit* text_ = nullptr;
     QList<QPushButton*> buttons_;
     QTimer* timer_ = nullptr;
-    QTimer* stopRetry_ = nullptr;
     bool loading_ = false;
 };
 

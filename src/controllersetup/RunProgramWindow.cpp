@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -62,10 +61,6 @@ RunProgramWindow::RunProgramWindow(LinePort& line, QWidget* parent)
     layout->addWidget(run, 1, 0);
     layout->addWidget(stop, 1, 1);
     layout->addWidget(close, 1, 2);
-
-    stopRetry_ = new QTimer(this);
-    stopRetry_->setInterval(100);
-    connect(stopRetry_, &QTimer::timeout, this, &RunProgramWindow::trySendPendingStop);
 }
 
 bool RunProgramWindow::stillCommandLanguage()
@@ -94,14 +89,7 @@ void RunProgramWindow::Command1_Click()
 {
     if (!stillCommandLanguage())
         return;
-    if (SendStopCommand(line_) == CommandOutcome::LinkBusy)
-        stopRetry_->start();
-}
-
-void RunProgramWindow::trySendPendingStop()
-{
-    if (SendStopCommand(line_) != CommandOutcome::LinkBusy)
-        stopRetry_->stop();
+    StopProgram(line_);
 }
 
 void RunProgramWindow::cmdClose_Click()

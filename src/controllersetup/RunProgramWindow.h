@@ -5,7 +5,6 @@
 #include "MdiChildWindow.h"
 
 class QPushButton;
-class QTimer;
 
 namespace kel {
 
@@ -33,11 +32,9 @@ protected:
 
 private:
     bool stillCommandLanguage();
-    void trySendPendingStop();
 
     LinePort& line_;
     IntInputField* number_ = nullptr;
-    QTimer* stopRetry_ = nullptr;
 };
 
 }  // namespace kel

@@ -683,8 +683,18 @@ void DriveAxisSetupWindow::cmdRestore_Click(int pair)
 
 void DriveAxisSetupWindow::cmdRun_Click(int pair)
 {
-    if (!port_ || state_.comm.CommBusy)
+    if (!port_)
         return;
+    if (state_.comm.CommBusy) {
+        // A start waits for nothing; the running test's Stop is shown at once and goes out as
+        // soon as the link is free (decisions 21, 32).
+        if (pair != quellix_.runningTest())
+            return;
+        quellix_.runClicked(pair, 0, 0);
+        showRunTestState();
+        TurnOffMotor();
+        return;
+    }
     const DriveSetup& s = state_.drive.setup;
     const double v = quellix_.runClicked(pair, s.StepResolution, s.TestSpeeds[static_cast<std::size_t>(pair)]);
     showRunTestState();

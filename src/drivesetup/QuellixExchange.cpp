@@ -152,6 +152,8 @@ bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod)
     AppState& state = port.state();
     if (state.comm.CommBusy)
         return false;
+    // A stop still waiting goes first: it must not end the test started now.
+    SendWaitingStops(state.comm);
     const BusyLink busy(state);
     if (WriteTestVelocity(port, stepsPerPeriod) != comm::Ok)
         state.prompts().tell(QString(), QStringLiteral("Communication Failed"));
@@ -164,6 +166,8 @@ void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer)
     if (state.comm.CommBusy) {
         if (defer)
             defer(quellix_action::TurnOffMotor);
+        // The port is the program's drive link, which outlives the window.
+        state.comm.Stops.keep(MotorStop::QuellixTest, [&port] { TurnOffQuellixMotor(port, {}); });
         return;
     }
     const BusyLink busy(state);

@@ -6,7 +6,8 @@
 //
 // Every exchange but Restore and Run Test holds CommBusy; finding it set, entering and the stop
 // defer (codes 15 and 22), a component write is dropped. Restore and Run Test find it set
-// (another exchange under way) and do nothing.
+// (another exchange under way) and do nothing. A stop that finds it set is also kept by the link's
+// pending stops, which send it once the link is free, after the window closed too (decision 32).
 #include "CommErrors.h"
 #include "DriveSetup.h"
 #include "LinkRequests.h"
@@ -58,7 +59,8 @@ bool RestoreQuellixPair(PacketPort& port, const QuellixLink& link, int pair);
 // Run Test's write of object 31 ("Communication Failed" when refused). False when the link was
 // busy and nothing happened.
 bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod);
-// TurnOffMotor: two zero words to object 31, or code 22 while the link is busy.
+// TurnOffMotor: two zero words to object 31; while the link is busy, code 22 stored through
+// `defer` (when given) and the stop kept until the link is free.
 void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer);
 
 // The exchanges themselves, shared with the waveform tuning window and the Quellix value dialog;

@@ -48,6 +48,18 @@ void SendJogStop(PacketPort& port)
     SendVelocity(port, 0, 0);
 }
 
+void StopJogWhenFree(PacketPort& port)
+{
+    LinkState& comm = port.state().comm;
+    if (comm.CommBusy) {
+        // The port is the program's drive link, which outlives the window.
+        comm.Stops.keep(MotorStop::Jog, [&port] { StopJogWhenFree(port); });
+        return;
+    }
+    const LinkHold hold(comm);
+    SendJogStop(port);
+}
+
 JogControl::JogControl(PacketPort& port, DeferRequest defer, std::function<QTimer*()> statusTimer)
     : port_(port), defer_(std::move(defer)), statusTimer_(std::move(statusTimer))
 {
@@ -147,6 +159,8 @@ bool JogControl::press(int index, bool leftButton)
         defer_(34 + index);
         return true;
     }
+    // A stop still waiting goes first: it must not end the jog started now.
+    SendWaitingStops(comm);
     comm.CommBusy = true;
     jogMotor(index);
     comm.CommBusy = false;
@@ -156,12 +170,10 @@ bool JogControl::press(int index, bool leftButton)
 void JogControl::release(int index)
 {
     LinkState& comm = port_.state().comm;
+    DropWaitingStart(comm, {34, 35});
     if (comm.CommBusy) {
         defer_(46 + index);
-        return;
-    }
-    if (comm.PendingAction == 34 + index) {
-        stopAfterStart_ = true;
+        StopJogWhenFree(port_);
         return;
     }
     comm.CommBusy = true;
@@ -194,10 +206,6 @@ void JogControl::jogMotor(int direction)
         v = -v;
     const auto [word0, word1] = JogVelocityWords(v);
     SendVelocity(port_, word0, word1);
-    if (stopAfterStart_) {
-        stopAfterStart_ = false;
-        SendJogStop(port_);
-    }
     pauseStatus(false);
 }
 

@@ -3,8 +3,10 @@
 // press and release of the direction buttons with their deferred codes, and the status window's
 // poll timer paused around each command.
 //
-// - Codes: 20 refresh, 34/35 start (button 0/1), 46/47 stop. A release while busy replaces its
-//   start; a release after the link became free but before the start ran stops right after it.
+// - Codes: 20 refresh, 34/35 start (button 0/1), 46/47 stop. A release drops a start still waiting
+//   for the link; a release while busy also hands its stop to the link's pending stops, which send
+//   it as soon as the link is free even when another request took the slot or the window closed
+//   (decision 32).
 // - A press whose speed check asked a question starts nothing: the box took the release.
 // - Word 0 of the velocity command is held to a signed 16-bit number, never wrapped round to the
 //   other direction.
@@ -29,6 +31,8 @@ std::pair<std::int32_t, std::int32_t> JogVelocityWords(double v);
 
 // The stop of a jog: object 31 with two zero words, sent without waiting for the acknowledge.
 void SendJogStop(PacketPort& port);
+// SendJogStop with the link held, or kept by the link's pending stops while it is busy.
+void StopJogWhenFree(PacketPort& port);
 
 class JogControl {
 public:
@@ -65,7 +69,6 @@ private:
     PacketPort& port_;
     DeferRequest defer_;
     std::function<QTimer*()> statusTimer_;
-    bool stopAfterStart_ = false;
     bool statusWasActive_ = false;
 };
 

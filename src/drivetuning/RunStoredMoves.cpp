@@ -21,6 +21,25 @@ double RoundTo(double x, int decimals)
 
 }  // namespace
 
+void SendMoveStop(PacketPort& port, const DeferRequest& defer)
+{
+    AppState& state = port.state();
+    if (state.comm.CommBusy) {
+        if (defer)
+            defer(19);
+        // The port is the program's drive link, which outlives the window.
+        state.comm.Stops.keep(MotorStop::Move, [&port] { SendMoveStop(port, {}); });
+        return;
+    }
+    const LinkHold hold(state.comm);
+    const bool before = state.comm.AcceptShortReply;
+    state.comm.AcceptShortReply = true;
+    const CommResult r = StopMotor(port);
+    state.comm.AcceptShortReply = before;
+    if (r != comm::Ok)
+        state.prompts().tell(QStringLiteral("Communication Error"), CommErrorText(r), PromptIcon::Critical);
+}
+
 RunMoveRow RunMoveRowText(const DriveSetup& s, double accel, double decel, double velocity, std::int32_t distance,
                           std::int32_t moveType, std::int32_t resolution)
 {
@@ -145,20 +164,22 @@ bool RunStoredMoves::fill()
     return true;
 }
 
-void RunStoredMoves::write(int deferCode, bool run, int number)
+void RunStoredMoves::write(int deferCode, int number)
 {
     AppState& state = port_.state();
     if (state.comm.CommBusy) {
         defer_(deferCode);
         return;
     }
+    // A stop still waiting goes first: it must not end the move started now.
+    SendWaitingStops(state.comm);
     state.comm.CommBusy = true;
     hourglass = true;
     CommResult r;
     {
         const bool before = state.comm.AcceptShortReply;
         state.comm.AcceptShortReply = true;
-        r = run ? RunStoredMove(port_, static_cast<std::int16_t>(number)) : StopMotor(port_);
+        r = RunStoredMove(port_, static_cast<std::int16_t>(number));
         state.comm.AcceptShortReply = before;
     }
     hourglass = false;
@@ -169,12 +190,16 @@ void RunStoredMoves::write(int deferCode, bool run, int number)
 
 void RunStoredMoves::runMove(int k)
 {
-    write(27 + k, true, k + 1);
+    write(27 + k, k + 1);
 }
 
 void RunStoredMoves::stopMove()
 {
-    write(19, false, 0);
+    // A run still waiting for the link must not start after its stop.
+    DropWaitingStart(port_.state().comm, {27, 28, 29, 30, 31, 32, 33});
+    hourglass = true;
+    SendMoveStop(port_, defer_);
+    hourglass = false;
 }
 
 }  // namespace kel

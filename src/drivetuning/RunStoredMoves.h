@@ -5,7 +5,9 @@
 // The window reads the drive once per opening (activate); `deactivated` keeps a later activation
 // from reading again. A resolution below 10 (a result code, or a drive that reports 0) and any
 // failed read end the fill with one message and close the window: no value is ever divided by 0
-// and a drive's code 4 or 8 is never shown as data. Busy link: 18 (fill), 19 (stop), 27 to 33 (run).
+// and a drive's code 4 or 8 is never shown as data. Busy link: 18 (fill), 19 (stop), 27 to 33 (run);
+// a stop that finds it busy is also kept by the link's pending stops (decision 32), so it goes out
+// after the window closed or another request took the slot, and it drops a run still waiting.
 #include "LinkRequests.h"
 
 #include <QString>
@@ -29,6 +31,10 @@ inline const QString kRunMoveCommText =
 RunMoveRow RunMoveRowText(const DriveSetup& setup, double accel, double decel, double velocity, std::int32_t distance,
                           std::int32_t moveType, std::int32_t resolution);
 
+// Stop Move: two zero words to the velocity command, with the link held; a failure is told. While
+// the link is busy: code 19 stored through `defer` (when given) and the stop kept until it is free.
+void SendMoveStop(PacketPort& port, const DeferRequest& defer);
+
 class RunStoredMoves {
 public:
     RunStoredMoves(PacketPort& port, DeferRequest defer);
@@ -49,7 +55,7 @@ public:
 private:
     bool fill();
     void fail(std::int32_t code);
-    void write(int deferCode, bool run, int number);
+    void write(int deferCode, int number);
 
     PacketPort& port_;
     DeferRequest defer_;

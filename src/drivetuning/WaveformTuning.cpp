@@ -34,6 +34,18 @@ void TellFailure(AppState& state, const QString& what, CommResult result)
 
 }  // namespace
 
+void StopWaveformTestWhenFree(PacketPort& port)
+{
+    LinkState& comm = port.state().comm;
+    if (comm.CommBusy) {
+        // The port is the program's drive link, which outlives the window.
+        comm.Stops.keep(MotorStop::WaveformTest, [&port] { StopWaveformTestWhenFree(port); });
+        return;
+    }
+    const LinkHold hold(comm);
+    WriteTestVelocity(port, 0);
+}
+
 WaveformTuning::WaveformTuning(PacketPort& port) : port_(port) {}
 
 bool WaveformTuning::open()
@@ -145,7 +157,7 @@ void WaveformTuning::writeArmed(QuellixComponent c)
         if (result != comm::Ok)
             TellFailure(state, QStringLiteral("Failed to Send Component Value due to "), result);
     }
-    sendPendingStop();
+    SendWaitingStops(state.comm);
 }
 
 void WaveformTuning::sliderMoved(QuellixComponent c, int position)
@@ -235,13 +247,14 @@ void WaveformTuning::runTest(int column)
         // A start waits for nothing; a stop goes out as soon as the link is free.
         if (column == running_) {
             applyRun(column);
-            stopPending_ = true;
+            StopWaveformTestWhenFree(port_);
             notify();
         }
         return;
     }
+    // A stop still waiting goes first: it must not end the test started now.
+    SendWaitingStops(state.comm);
     const double v = applyRun(column);
-    stopPending_ = false;
     notify();
     CommResult result = comm::Ok;
     {
@@ -258,35 +271,30 @@ void WaveformTuning::runTest(int column)
 
 void WaveformTuning::stopTest()
 {
-    if (running_ == -1 && !stopPending_)
+    const bool waiting = stopPending();
+    if (running_ == -1 && !waiting)
         return;
     running_ = -1;
     stopCaption_ = -1;
     sliders_.fill(false);
-    stopPending_ = true;
-    sendPendingStop();
+    if (!waiting)
+        StopWaveformTestWhenFree(port_);
+    SendWaitingStops(port_.state().comm);
 }
 
-bool WaveformTuning::sendPendingStop()
+bool WaveformTuning::stopPending() const
 {
-    if (!stopPending_)
-        return true;
-    const LinkHold hold(port_.state().comm);
-    if (!hold.held())
-        return false;
-    stopPending_ = false;
-    WriteTestVelocity(port_, 0);
-    return true;
+    return port_.state().comm.Stops.holds(MotorStop::WaveformTest);
 }
 
 void WaveformTuning::finishStop()
 {
-    if (!stopPending_)
+    if (!stopPending())
         return;
     const Clock& clock = port_.clock();
-    const LinkState& comm = port_.state().comm;
-    WaitUntil(clock, MakeDeadline(clock, 6), [&comm] { return !comm.CommBusy; });
-    sendPendingStop();
+    LinkState& comm = port_.state().comm;
+    WaitUntil(clock, MakeDeadline(clock, 6), [this] { return !stopPending() || !port_.state().comm.CommBusy; });
+    SendWaitingStops(comm);
 }
 
 bool WaveformTuning::slidersEnabled(int column) const

@@ -9,7 +9,9 @@
 //   one-step slider move nor a skipped write is lost. The slider's release writes only what is
 //   still armed.
 // - Run Test and Stop hold the link (decision 21): a start that finds it busy does nothing, a stop
-//   waits for the link and goes out as soon as it is free. Every close stops a running test.
+//   is kept by the link's pending stops and goes out as soon as it is free, whether or not the
+//   window is still open (decision 32); a start sends a waiting stop first. Every close stops a
+//   running test.
 // - A value beyond its slider (L2 76 to 100) puts the slider at its end; the value stays.
 // - The result is UpdateStepOk: set when all six components were read, cleared by a failed read;
 //   a failed write leaves it alone.
@@ -28,6 +30,10 @@
 namespace kel {
 
 class PacketPort;
+
+// Two zero words to the velocity command with the link held, or kept by the link's pending stops
+// while it is busy.
+void StopWaveformTestWhenFree(PacketPort& port);
 
 class WaveformTuning {
 public:
@@ -72,11 +78,10 @@ public:
     // Every close: a running test (or a stop that waits for the link) stopped; the result is not
     // looked at.
     void stopTest();
-    // A stop that found the link busy, sent once it is free; true when nothing waits any more.
-    bool sendPendingStop();
-    bool stopPending() const { return stopPending_; }
+    // A stop of the test waits for the link.
+    bool stopPending() const;
     // After the window has closed: a stop still waiting for the link waits for it (up to the
-    // link's acknowledge time and a second more) and goes out.
+    // link's acknowledge time and a second more) and goes out, before the caller goes on.
     void finishStop();
 
     int runningTest() const { return running_; }
@@ -105,7 +110,6 @@ private:
     std::array<bool, kQuellixPairs> sliders_{true, true, true};
     int running_ = -1;
     int stopCaption_ = -1;
-    bool stopPending_ = false;
     bool opened_ = false;
 };
 

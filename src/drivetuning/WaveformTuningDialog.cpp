@@ -178,12 +178,6 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
     // Never smaller than its frames need: every caption shows whole (decision 36).
     setFixedSize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
 
-    stopRetry_.setInterval(100);
-    connect(&stopRetry_, &QTimer::timeout, this, [this] {
-        if (tuning_.sendPendingStop())
-            stopRetry_.stop();
-    });
-
     {
         const Hourglass wait;
         if (tuning_.open()) {
@@ -234,8 +228,6 @@ void WaveformTuningDialog::renderTestState()
         slider(QuellixFirst(column))->setEnabled(enabled);
         slider(QuellixSecond(column))->setEnabled(enabled);
     }
-    if (tuning_.stopPending() && !stopRetry_.isActive())
-        stopRetry_.start();
 }
 
 int WaveformTuningDialog::exec()

@@ -9,7 +9,6 @@
 #include "WaveformTuning.h"
 
 #include <QDialog>
-#include <QTimer>
 
 #include <array>
 
@@ -50,8 +49,6 @@ private:
     std::array<QLineEdit*, kQuellixPairs> speeds_{};
     std::array<QPushButton*, kQuellixPairs> run_{};
     std::array<QPushButton*, kQuellixPairs> restore_{};
-    // Retries a stop that found the link busy.
-    QTimer stopRetry_;
 };
 
 // Shows the window modally, as Project Update and the project builder do; the parameter table is

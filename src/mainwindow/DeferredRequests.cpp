@@ -40,6 +40,9 @@ void DeferredRequests::tick()
         timer_.setIntervalMs(kSlowIntervalMs);
     timer_.setEnabled(false);
 
+    // Stops first: they are not lost to a request that took the slot, and a start that still
+    // waits in the slot cannot overtake the stop that follows it.
+    SendWaitingStops(state_.comm);
     const int code = state_.comm.PendingAction;
     if (action::ClearedBeforeRun(code))
         state_.comm.PendingAction = 0;

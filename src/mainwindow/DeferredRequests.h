@@ -1,6 +1,7 @@
 #pragma once
 // The one-slot deferred request: a command that finds the link busy stores its action code and
-// the main window's timer runs it once the link is free.
+// the main window's timer runs it once the link is free. The same tick sends the stops of a motor
+// kept in LinkState::Stops, before the stored request.
 #include "AppState.h"
 
 #include <functional>
@@ -74,6 +75,8 @@ public:
     void withdraw(std::initializer_list<int> codes);
     // The timer's tick.
     void tick();
+    // Kept stops wake the timer through this.
+    void wake() { timer_.setEnabled(true); }
 
 private:
     AppState& state_;

@@ -78,6 +78,8 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     buildToolbar();
     buildStatusBar();
     registerDeferredActions();
+    // A stop of a motor kept while the link is busy goes out at the timer's first free tick.
+    state_.comm.Stops.setWake([this] { requests_.wake(); });
     resize(640, 480);
     CenterForm(*this);
 }
@@ -88,6 +90,9 @@ MainWindow::~MainWindow()
     // Child windows still reach the link and the deferred requests as they go.
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         delete sub;
+    // The stops still kept would go out on this window's ports, which go with it.
+    state_.comm.Stops.setWake({});
+    state_.comm.Stops.clear();
     if (link_)
         link_->SetWindows(nullptr);
     if (&state_.screen() == this)
@@ -615,7 +620,7 @@ void MainWindow::showIoStatus()
     SerialLink* link = link_;
     ShowIoStatus(
         state_, *mdi_, *link_, [link](ReceivedTextSink* pane) { link->SetStatusTerminal(pane); },
-        [this] { return timer1_.isActive() && state_.comm.PendingAction != 0; });
+        [this] { return timer1_.isActive() && (state_.comm.PendingAction != 0 || !state_.comm.Stops.empty()); });
 }
 
 void MainWindow::showProjectWizard()
@@ -698,6 +703,8 @@ void MainWindow::closeEvent(QCloseEvent* e)
         return;
     }
     SaveProgramSettings(state_);
+    // The link is free here: a stop still waiting for the timer's tick goes out before the port shuts.
+    SendWaitingStops(state_.comm);
     if (link_ && link_->IsOpen()) {
         link_->ClearReceiveBuffer();
         link_->CloseWithoutDrain();

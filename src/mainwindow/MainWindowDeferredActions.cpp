@@ -1,5 +1,6 @@
 // The deferred codes: each runs once the link is free, on the window that asked for it. A code
-// whose window has closed does nothing, except the stops, which must reach a running motor.
+// whose window has closed does nothing. The stops' codes send what the link's pending stops keep:
+// those go out whether or not their window is still open (decision 32).
 #include "MainWindow.h"
 
 #include "DirectParameterWindow.h"
@@ -12,8 +13,6 @@
 #include "CommPortSetupDialog.h"
 #include "ProjectCommands.h"
 #include "RunMoveWindow.h"
-#include "RunStoredMoves.h"
-#include "JogControl.h"
 #include "QuellixExchange.h"
 
 namespace kel {
@@ -88,24 +87,14 @@ void MainWindow::registerDeferredActions()
                 w->cmdRunMove_Click(code - action::RunMoveFirst);
         });
     }
-    deferredActions_.on(action::StopMove, [this] {
-        if (auto* w = registered<RunMoveWindow>(WindowKind::RunMove))
-            w->cmdStopMove_Click();
-        else if (PacketPort* port = packetPort())
-            RunStoredMoves(*port, deferFunction()).stopMove();
-    });
+    deferredActions_.on(action::StopMove, [this] { SendWaitingStops(state_.comm); });
 
-    // The drive axis window's codes; its motor stop goes out after it closed too.
+    // The drive axis window's codes.
     deferredActions_.on(action::TuningTab, [this] {
         if (auto* w = registered<DriveAxisSetupWindow>(WindowKind::Axis))
             w->selectTuningPage();
     });
-    deferredActions_.on(action::TurnOffMotor, [this] {
-        if (auto* w = registered<DriveAxisSetupWindow>(WindowKind::Axis))
-            w->TurnOffMotor();
-        else if (PacketPort* port = packetPort())
-            TurnOffQuellixMotor(*port, deferFunction());
-    });
+    deferredActions_.on(action::TurnOffMotor, [this] { SendWaitingStops(state_.comm); });
     deferredActions_.on(action::EditMotor, [this] {
         if (auto* w = registered<DriveAxisSetupWindow>(WindowKind::Axis))
             w->cmdEditMotor_Click();
@@ -129,16 +118,8 @@ void MainWindow::registerDeferredActions()
             }
         });
     }
-    for (int code : {action::JogReleaseFirst, action::JogReleaseLast}) {
-        deferredActions_.on(code, [this] {
-            state_.comm.CommBusy = true;
-            if (auto* w = registered<JogWindow>(WindowKind::Jog))
-                w->StopJog();
-            else if (PacketPort* port = packetPort())
-                SendJogStop(*port);
-            state_.comm.CommBusy = false;
-        });
-    }
+    for (int code : {action::JogReleaseFirst, action::JogReleaseLast})
+        deferredActions_.on(code, [this] { SendWaitingStops(state_.comm); });
 }
 
 }  // namespace kel

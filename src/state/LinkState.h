@@ -1,9 +1,12 @@
 #pragma once
 // Link settings and the plain state of the serial link shared by the windows and engines (part of AppState).
+#include "PendingStops.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -29,6 +32,8 @@ struct LinkSettings {
 struct LinkState {
     bool CommBusy = false;
     std::int16_t PendingAction = 0;
+    // Stops of a motor waiting for the link, whatever window asked for them (decision 32).
+    PendingStops Stops;
     bool ShowCommErrors = true;
     bool AcceptShortReply = false;
     std::int16_t TransferStatus = 0;
@@ -59,6 +64,28 @@ struct LinkState {
     bool StatusRefreshHolds = false;
     std::vector<std::function<void()>> WaitingForStatusRefresh;
 };
+
+// A stop of a motor was asked for: a start of the same motor still waiting in PendingAction (one of
+// `starts`) is dropped, so it cannot run after its stop (decision 32).
+inline void DropWaitingStart(LinkState& comm, std::initializer_list<int> starts)
+{
+    for (int code : starts) {
+        if (comm.PendingAction == code) {
+            comm.PendingAction = 0;
+            return;
+        }
+    }
+}
+
+// Sends the stops that wait, oldest first, once the link is free. False while it is busy.
+inline bool SendWaitingStops(LinkState& comm)
+{
+    if (comm.CommBusy)
+        return false;
+    for (PendingStops::Send& send : comm.Stops.take())
+        send();
+    return true;
+}
 
 // Quiet link errors for the length of a scope: background reads and checks whose failures the
 // caller reports itself. The flags come back as they were on every way out.

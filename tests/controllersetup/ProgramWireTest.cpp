@@ -78,6 +78,21 @@ TEST_F(ProgramWire, RunThenStop)
     EXPECT_EQ(sim.Lines(), (QStringList{"1SS", "1RN12", "1SS", "1S", "1SS"}));
 }
 
+TEST_F(ProgramWire, AStopKeptWhileTheLinkWasBusyGoesOutAheadOfTheNextRun)
+{
+    auto& sim = AddController();
+    sim.SetStatus("SS", 0x0001);
+    ASSERT_TRUE(link->OpenCommPort());
+    state.comm.CommBusy = true;
+    EXPECT_EQ(StopProgram(*link), CommandOutcome::LinkBusy);
+    EXPECT_EQ(StopProgram(*link), CommandOutcome::LinkBusy);  // the same stop waits once
+    state.comm.CommBusy = false;
+    // Run pressed before the timer's tick: the stop goes first, so it cannot end the new run.
+    EXPECT_EQ(RunProgramFromEditor(*link, 11), CommandOutcome::Sent);
+    EXPECT_TRUE(ReadExactly(sim, "1S\r1SS\r1RN12\r"));
+    EXPECT_TRUE(state.comm.Stops.empty());
+}
+
 TEST_F(ProgramWire, TwoAxisRefreshInOrderWithEveryValue)
 {
     auto& sim = AddController();

@@ -1033,6 +1033,46 @@ TEST_F(QuellixWindow, ClosingOnThePageStopsTheMotorAndCancelsTheTestSpeeds)
     EXPECT_EQ(state.drive.setup.TestSpeeds, (std::array<double, 3>{1, 2, 3}));
 }
 
+TEST_F(QuellixWindow, StopOfARunningTestWhileTheLinkIsBusyIsShownAndGoesOutOnceItIsFree)
+{
+    auto& drive = TunedDrive();
+    state.drive.setup.StepResolution = 10000;
+    state.drive.setup.TestSpeeds = {1.5, 2, 0.25};
+    open();
+    clickTab(axis_page::Quellix);
+    QTest::mouseClick(find<QPushButton>("cmdRun0"), Qt::LeftButton);
+    ASSERT_EQ(find<QPushButton>("cmdRun0")->text(), "Stop");
+    const auto velocityWrites = [&drive] {
+        std::vector<QByteArray> writes;
+        for (const sim::SimRequest& r : drive.Requests())
+            if (!r.Read && r.Object == 31)
+                writes.push_back(r.Value);
+        return writes;
+    };
+
+    drive.ClearRequests();
+    deferred.clear();
+    state.comm.CommBusy = true;  // another exchange holds the link
+    // A start on another pair waits for nothing; the running pair's Stop is shown at once.
+    QTest::mouseClick(find<QPushButton>("cmdRun1"), Qt::LeftButton);
+    EXPECT_EQ(find<QPushButton>("cmdRun1")->text(), "Run Test");
+    EXPECT_EQ(find<QPushButton>("cmdRun0")->text(), "Stop");
+    QTest::mouseClick(find<QPushButton>("cmdRun0"), Qt::LeftButton);
+    EXPECT_EQ(find<QPushButton>("cmdRun0")->text(), "Run Test");
+    EXPECT_FALSE(find<QSlider>("sldOffsetA")->isEnabled());
+    EXPECT_EQ(deferred, std::vector<int>{quellix_action::TurnOffMotor});
+    EXPECT_TRUE(state.comm.Stops.holds(MotorStop::QuellixTest));
+    // The window closed by its close box before the link frees: the stop still goes out, once.
+    sub->close();
+    settle();
+    EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::Axis));
+    EXPECT_TRUE(velocityWrites().empty());
+    state.comm.PendingAction = 9;  // another request took the slot meanwhile
+    state.comm.CommBusy = false;
+    EXPECT_TRUE(SendWaitingStops(state.comm));
+    EXPECT_EQ(velocityWrites(), std::vector<QByteArray>{QByteArray(4, '\0')});
+}
+
 namespace {
 
 // The status window as the tuning page sees it.

@@ -104,18 +104,40 @@ TEST_F(Jog, BusyLinkDefersAndAReleaseReplacesTheStart)
     jog->press(0, true);
     jog->release(0);
     EXPECT_EQ(deferred, (std::vector<int>{34, 46}));
+    // The stop is also the link's: another request taking the one slot does not lose it.
+    EXPECT_TRUE(state.comm.Stops.holds(MotorStop::Jog));
+    state.comm.PendingAction = 9;
     state.comm.CommBusy = false;
+    EXPECT_TRUE(SendWaitingStops(state.comm));
+    EXPECT_EQ(sent(8), Velocity(0, 0));
+    state.comm.PendingAction = 0;
 
-    // Pressed while busy, released once the link is free: the start stops at once when it runs.
+    // Pressed while busy, released once the link is free: the waiting start is dropped and the
+    // stop goes out at once; nothing starts later.
     deferred.clear();
+    drive->ClearReceived();
     state.comm.CommBusy = true;
     jog->press(1, true);
     state.comm.CommBusy = false;
     jog->release(1);
     EXPECT_EQ(deferred, std::vector<int>{35});
+    EXPECT_EQ(state.comm.PendingAction, 0);
+    EXPECT_EQ(sent(8), Velocity(0, 0));
+    EXPECT_TRUE(state.comm.Stops.empty());
+}
+
+TEST_F(Jog, AStopStillWaitingGoesOutBeforeTheNextStart)
+{
+    jog->press(1, true);
+    EXPECT_EQ(sent(8), Velocity(0, 655));
     drive->ClearReceived();
-    jog->jogMotor(1);
-    EXPECT_EQ(sent(16), Velocity(0, 655) + Velocity(0, 0));
+    state.comm.CommBusy = true;
+    jog->release(1);
+    state.comm.CommBusy = false;
+    // Pressed again before the timer's tick: the old stop must not end the new jog.
+    jog->press(0, true);
+    EXPECT_EQ(sent(16), Velocity(0, 0) + Velocity(0xFFFF, 64880));
+    EXPECT_TRUE(state.comm.Stops.empty());
 }
 
 TEST_F(Jog, AnOutOfRangeSpeedIsOfferedAndThePressStartsNothing)

@@ -102,13 +102,17 @@ TEST_F(JogScreen, ClosingStopsTheMotorAndWithdrawsItsCodes)
     EXPECT_EQ(sent(8), Velocity(0, 0));
     EXPECT_EQ(withdrawn, (std::vector<int>{20, 34, 35}));
 
-    // Closed while the link is busy: the stop waits as code 46.
+    // Closed while the link is busy: the stop waits as code 46 and is kept by the link, so it goes
+    // out once the link is free although the window is gone.
     state.comm.CommBusy = true;
     {
         JogWindow busy(state, *port, [this](int c) { deferred.push_back(c); }, {}, {});
     }
     state.comm.CommBusy = false;
     EXPECT_EQ(deferred, std::vector<int>{46});
+    drive->ClearReceived();
+    EXPECT_TRUE(SendWaitingStops(state.comm));
+    EXPECT_EQ(sent(8), Velocity(0, 0));
 }
 
 TEST_F(JogScreen, AQuestionOfTheSpeedFieldInsideAPressStartsNothing)

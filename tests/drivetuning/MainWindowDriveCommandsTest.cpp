@@ -624,6 +624,44 @@ TEST_F(MainWindowDrive, RunStoredMoveAndJogOpenTheirWindowsOnce)
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
 }
 
+// A stop pressed while the link is busy, its window closed and the one request slot taken by
+// another request: the main window's timer still puts the stop on the wire once the link is free.
+TEST_F(MainWindowDrive, AStopThatFoundTheLinkBusyOutlivesItsWindowAndTheSlot)
+{
+    auto& drive = AddDrive();
+    LoadDrive(drive, state.drive.setup);
+    Open();
+    for (const char* item : {"mnuJog", "mnuProgram"}) {
+        SCOPED_TRACE(item);
+        Trigger(item);
+        JogWindow* jog = Child<JogWindow>();
+        QWidget* w = jog ? static_cast<QWidget*>(jog) : Child<RunMoveWindow>();
+        ASSERT_NE(w, nullptr);
+        if (jog) {  // a jog started with the link free
+            QTest::mousePress(jog->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Writes(drive, 31) == 1; }, 3000));
+        }
+        drive.ClearRequests();
+        state.comm.CommBusy = true;  // another exchange holds the link
+        if (jog)
+            QTest::mouseRelease(jog->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+        else
+            QTest::mouseClick(w->findChild<QPushButton*>("cmdStopMove"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+        window->deferRequest(7);  // a request of a window that is not open takes the slot
+        EXPECT_EQ(Writes(drive, 31), 0);
+        state.comm.CommBusy = false;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Writes(drive, 31) > 0; }, 3000));
+        EXPECT_FALSE(QTest::qWaitFor([&] { return Writes(drive, 31) > 1; }, 100));  // one stop only
+        for (const sim::SimRequest& r : drive.Requests())
+            EXPECT_TRUE(r.Read || (r.Object == 31 && r.Value == QByteArray(4, '\0')));
+        EXPECT_TRUE(state.comm.Stops.empty());
+        EXPECT_EQ(state.comm.PendingAction, 0);
+    }
+}
+
 TEST_F(MainWindowDrive, AnUnsentSetupAbortsTheJogWhenTheNoticeSendsNothing)
 {
     AddDrive();

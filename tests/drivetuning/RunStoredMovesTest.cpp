@@ -117,7 +117,20 @@ TEST_F(RunMoves, RunAndStopOnTheWireAndWhileBusy)
     run->stopMove();
     EXPECT_EQ(run->activate(), RunStoredMoves::Activation::Deferred);
     EXPECT_EQ(deferred, (std::vector<int>{31, 19, 18}));
+    // The stop is kept by the link as well: it goes out when the link frees, window or not.
+    run.reset();
     state.comm.CommBusy = false;
+    drive.ClearReceived();
+    EXPECT_TRUE(SendWaitingStops(state.comm));
+    EXPECT_EQ(WireBytes(8), Packet({1, 31, 0, 0, 0, 0}));
+    run = std::make_unique<RunStoredMoves>(*port, [this](int code) { deferred.push_back(code); });
+
+    // A run still waiting for the link is dropped by the stop: it cannot start after it.
+    state.comm.PendingAction = 29;
+    drive.ClearReceived();
+    run->stopMove();
+    EXPECT_EQ(state.comm.PendingAction, 0);
+    EXPECT_EQ(WireBytes(8), Packet({1, 31, 0, 0, 0, 0}));
 
     drive.SetFault(DriveFault::Silent);
     run->runMove(0);

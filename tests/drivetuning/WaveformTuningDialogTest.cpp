@@ -232,10 +232,14 @@ TEST_F(WaveformScreen, AStopThatFindsTheLinkBusyGoesOutOnceItIsFree)
     QTest::mouseClick(button("cmdWWfmRunTest0"), Qt::LeftButton);
     EXPECT_EQ(button("cmdWWfmRunTest0")->text(), "Run Test");
     ExpectNothingSent();
+    EXPECT_TRUE(dialog->tuning().stopPending());
+    // The stop is the link's, not the window's: it goes out when the link frees, as the main
+    // window's timer sends it, even once the window has closed.
+    dialog->close();
     state.comm.CommBusy = false;
-    // The window's retry, on the event loop.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog->tuning().stopPending(); }, 2000));
+    EXPECT_TRUE(SendWaitingStops(state.comm));
     EXPECT_EQ(Sent(8), Velocity(0, 0));
+    EXPECT_FALSE(dialog->tuning().stopPending());
 }
 
 TEST_F(WaveformScreen, EveryCloseStopsARunningTest)

@@ -350,12 +350,34 @@ TEST_F(WaveformTuningTest, StopAtCloseAndWhileBusy)
     ExpectNothingSent();
     EXPECT_EQ(tuning->runningTest(), -1);
     EXPECT_TRUE(tuning->stopPending());
-    EXPECT_FALSE(tuning->sendPendingStop());
+    EXPECT_FALSE(SendWaitingStops(state.comm));
     state.comm.CommBusy = false;
     // Finishing waits for the link and sends the stop.
     tuning->finishStop();
     ExpectSent({Velocity(0, 0)});
     EXPECT_FALSE(tuning->stopPending());
+
+    // The stop kept while busy belongs to the link: it goes out after the window is gone, and a
+    // start made once the link is free sends it first rather than being ended by it.
+    tuning->runTest(0);
+    state.comm.CommBusy = true;
+    tuning->runTest(0);
+    tuning.reset();
+    state.comm.CommBusy = false;
+    drive->ClearReceived();
+    EXPECT_TRUE(SendWaitingStops(state.comm));
+    ExpectSent({Velocity(0, 0)});
+    tuning = std::make_unique<WaveformTuning>(*port);
+    Open();
+    tuning->runTest(0);
+    state.comm.CommBusy = true;
+    tuning->runTest(0);
+    state.comm.CommBusy = false;
+    drive->ClearReceived();
+    tuning->runTest(1);
+    ExpectSent({Velocity(0, 0), Velocity(0, 3277)});
+    EXPECT_FALSE(tuning->stopPending());
+    EXPECT_EQ(tuning->runCaption(1), "Stop");
 }
 
 TEST_F(WaveformTuningTest, TestSpeedEntries)

@@ -1,6 +1,8 @@
 #include "DeferredRequests.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace kel;
@@ -109,4 +111,74 @@ TEST(DeferredRequests, AnActionThatDefersItselfAgainIsNotLost)
     f.requests.tick();
     EXPECT_EQ(f.actions.ran, (std::vector<int>{action::SendAll, action::SendAll}));
     EXPECT_EQ(f.state.comm.PendingAction, 0);
+}
+
+// The stops of a motor kept while the link is busy (decision 32): one slot cannot lose them.
+TEST(DeferredRequests, KeptStopsGoOutAtTheFirstFreeTickAheadOfTheSlot)
+{
+    Fixture f;
+    f.state.comm.Stops.setWake([&] { f.requests.wake(); });
+    std::vector<std::string> wire;
+    f.actions.during = [&](int code) { wire.push_back("action " + std::to_string(code)); };
+    const auto stop = [&](MotorStop kind, const char* name) {
+        f.state.comm.Stops.keep(kind, [&wire, name] { wire.push_back(name); });
+    };
+
+    f.state.comm.CommBusy = true;
+    stop(MotorStop::Jog, "jog stop");
+    EXPECT_TRUE(f.timer.enabled);  // a stop alone wakes the timer
+    stop(MotorStop::Move, "move stop");
+    stop(MotorStop::Jog, "second jog stop");  // the same motor's stop waits once
+    f.requests.defer(action::SendAll);        // another request takes the slot
+    f.requests.tick();
+    EXPECT_TRUE(wire.empty());
+    f.state.comm.CommBusy = false;
+    f.requests.tick();
+    EXPECT_EQ(wire, (std::vector<std::string>{"jog stop", "move stop", "action 3"}));
+    EXPECT_TRUE(f.state.comm.Stops.empty());
+
+    // A stop that finds the link busy again when its turn comes keeps itself for the next tick.
+    wire.clear();
+    std::function<void()> program = [&] {
+        if (f.state.comm.CommBusy) {
+            f.state.comm.Stops.keep(MotorStop::Program, program);
+            return;
+        }
+        wire.push_back("program stop");
+    };
+    f.state.comm.CommBusy = true;
+    f.state.comm.Stops.keep(MotorStop::QuellixTest, [&] {
+        wire.push_back("test stop");
+        f.state.comm.CommBusy = true;  // a command that took the link while this exchange waited holds it still
+    });
+    program();
+    f.state.comm.CommBusy = false;
+    f.requests.tick();
+    EXPECT_EQ(wire, (std::vector<std::string>{"test stop", "action 0"}));
+    EXPECT_TRUE(f.state.comm.Stops.holds(MotorStop::Program));
+    EXPECT_TRUE(f.timer.enabled);
+    f.state.comm.CommBusy = false;
+    f.requests.tick();
+    EXPECT_EQ(wire, (std::vector<std::string>{"test stop", "action 0", "program stop", "action 0"}));
+}
+
+TEST(DeferredRequests, AStopDropsItsOwnWaitingStartOnly)
+{
+    const struct {
+        int waiting;
+        std::initializer_list<int> starts;
+        int left;
+    } cases[] = {
+        {34, {34, 35}, 0},
+        {35, {34, 35}, 0},
+        {29, {27, 28, 29, 30, 31, 32, 33}, 0},
+        {action::SendAll, {34, 35}, action::SendAll},
+        {0, {34, 35}, 0},
+    };
+    for (const auto& c : cases) {
+        AppState state;
+        state.comm.PendingAction = static_cast<std::int16_t>(c.waiting);
+        DropWaitingStart(state.comm, c.starts);
+        EXPECT_EQ(state.comm.PendingAction, c.left) << c.waiting;
+    }
 }
