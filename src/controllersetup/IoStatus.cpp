@@ -121,11 +121,11 @@ PollOutcome PollIoStatus(LinePort& line, IoStatusRecords& records, const std::fu
     return PollOutcome::Done;
 }
 
-bool WaitForStatusRefresh(AppState& state, std::function<void()> command)
+bool WaitForStatusRefresh(AppState& state, std::function<void()> command, bool startsProgram)
 {
     if (!state.comm.CommBusy || !state.comm.StatusRefreshHolds || !command)
         return false;
-    state.comm.WaitingForStatusRefresh.push_back(std::move(command));
+    state.comm.WaitingForStatusRefresh.push_back({std::move(command), startsProgram});
     return true;
 }
 
@@ -134,7 +134,7 @@ void RunCommandsWaitingForRefresh(AppState& state)
     // One at a time from the front: a command pressed while an earlier one runs joins the end.
     auto& waiting = state.comm.WaitingForStatusRefresh;
     while (!waiting.empty() && !state.comm.CommBusy) {
-        std::function<void()> command = std::move(waiting.front());
+        std::function<void()> command = std::move(waiting.front().command);
         waiting.erase(waiting.begin());
         command();
     }

@@ -171,6 +171,7 @@ void SendKeptStop(LinePort& line, const QString& unit)
 CommandOutcome StopProgram(LinePort& line)
 {
     AppState& state = line.state();
+    DropWaitingProgramRuns(state.comm);
     if (!state.comm.CommBusy || state.project.ControllerFamily != kFamilyCommand)
         return SendStopCommand(line);
     // The unit asked now is the one stopped, whatever the project has become by then.

@@ -246,7 +246,7 @@ void ProgramEditorWindow::Run_Click()
     WaitForStatusRefresh(state_, [self = QPointer<ProgramEditorWindow>(this), slot] {
         if (self && self->isOpen())
             RunProgramFromEditor(self->line_, slot);
-    });
+    }, true);
 }
 
 void ProgramEditorWindow::cmdStop_Click()

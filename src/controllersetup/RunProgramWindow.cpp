@@ -82,7 +82,7 @@ void RunProgramWindow::cmdRun_Click()
     WaitForStatusRefresh(line_.state(), [self = QPointer<RunProgramWindow>(this), value] {
         if (self && self->isOpen() && self->stillCommandLanguage())
             RunProgramNumber(self->line_, value, QString::number(value));
-    });
+    }, true);
 }
 
 void RunProgramWindow::Command1_Click()

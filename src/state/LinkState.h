@@ -62,7 +62,11 @@ struct LinkState {
     // link StatusRefreshHolds is set, and what the user pressed meanwhile waits here until the
     // refresh's current query ends; the refresh then stops and runs it, in order.
     bool StatusRefreshHolds = false;
-    std::vector<std::function<void()>> WaitingForStatusRefresh;
+    struct RefreshWaiter {
+        std::function<void()> command;
+        bool startsProgram = false;  // dropped when a stop is asked for before it ran
+    };
+    std::vector<RefreshWaiter> WaitingForStatusRefresh;
 };
 
 // A stop of a motor was asked for: a start of the same motor still waiting in PendingAction (one of
@@ -75,6 +79,13 @@ inline void DropWaitingStart(LinkState& comm, std::initializer_list<int> starts)
             return;
         }
     }
+}
+
+// A program stop was asked for: a program run still waiting for the I/O status refresh is dropped
+// with it (decision 32).
+inline void DropWaitingProgramRuns(LinkState& comm)
+{
+    std::erase_if(comm.WaitingForStatusRefresh, [](const LinkState::RefreshWaiter& w) { return w.startsProgram; });
 }
 
 // Sends the stops that wait, oldest first, once the link is free. False while it is busy.

@@ -31,7 +31,6 @@ protected:
     void SetUp() override
     {
         ControllerLink::SetUp();
-        MdiChildWindow::forgetPositions();
         sim = &AddController();
         sim->SetStatus(QStringLiteral("SS"), 0x0001);
     }
@@ -122,6 +121,31 @@ TEST_F(ProgramStops, AStopPressedDuringARefreshReachesTheUnitAfterItsWindowClose
         sim->SetReplyDelay(0ms);
         window.reset();
     }
+}
+
+TEST_F(ProgramStops, ARunWaitingForTheRefreshIsDroppedByAStopPressedAfterIt)
+{
+    openMainWindow();
+    window->findAction(QStringLiteral("mnuProgram"))->trigger();
+    RunProgramWindow* run = child<RunProgramWindow>();
+    ASSERT_NE(run, nullptr);
+    window->findAction(QStringLiteral("mnuStatus"))->trigger();
+    IoStatusWindow* status = child<IoStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    sim->SetReplyDelay(30ms);
+    sim->ClearLines();
+
+    QTimer::singleShot(0, run, [&] {
+        QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("cmdRun")), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    QTest::mouseClick(Find<QPushButton>(*status, QStringLiteral("cmdRefresh")), Qt::LeftButton);
+    EXPECT_TRUE(PumpUntil([&] { return stopLines() > 0; }));
+    QTest::qWait(100);  // room for a late run to show itself
+    EXPECT_EQ(stopLines(), 1);
+    EXPECT_FALSE(sim->Lines().contains(QStringLiteral("1RN1")));
+    EXPECT_TRUE(state.comm.WaitingForStatusRefresh.empty());
+    sim->SetReplyDelay(0ms);
 }
 
 }  // namespace
