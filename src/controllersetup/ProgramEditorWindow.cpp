@@ -243,10 +243,13 @@ void ProgramEditorWindow::Run_Click()
     if (RunProgramFromEditor(line_, slot) != CommandOutcome::LinkBusy)
         return;
     // The program shown at the press is the one that runs.
-    WaitForStatusRefresh(state_, [self = QPointer<ProgramEditorWindow>(this), slot] {
-        if (self && self->isOpen())
-            RunProgramFromEditor(self->line_, slot);
-    }, true);
+    WaitForStatusRefresh(
+        state_,
+        [self = QPointer<ProgramEditorWindow>(this), slot] {
+            if (self && self->isOpen())
+                RunProgramFromEditor(self->line_, slot);
+        },
+        true);
 }
 
 void ProgramEditorWindow::cmdStop_Click()

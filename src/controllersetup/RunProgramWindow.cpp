@@ -79,10 +79,13 @@ void RunProgramWindow::cmdRun_Click()
     if (RunProgramNumber(line_, value, QString::number(value)) != CommandOutcome::LinkBusy)
         return;
     // The number in the field at the press is the one that runs.
-    WaitForStatusRefresh(line_.state(), [self = QPointer<RunProgramWindow>(this), value] {
-        if (self && self->isOpen() && self->stillCommandLanguage())
-            RunProgramNumber(self->line_, value, QString::number(value));
-    }, true);
+    WaitForStatusRefresh(
+        line_.state(),
+        [self = QPointer<RunProgramWindow>(this), value] {
+            if (self && self->isOpen() && self->stillCommandLanguage())
+                RunProgramNumber(self->line_, value, QString::number(value));
+        },
+        true);
 }
 
 void RunProgramWindow::Command1_Click()

@@ -158,6 +158,9 @@ private:
         if (key.modifiers() != Qt::NoModifier
             && !((key.modifiers() & Qt::KeypadModifier) && key.key() == Qt::Key_Enter))
             return false;
+        // A focused button is no field being edited; the dialog decides what Enter presses then.
+        if (qobject_cast<QAbstractButton*>(dialog->focusWidget()))
+            return false;
         QPushButton* button = DefaultButtonOf(*dialog);
         if (!button || !button->isEnabled())
             return false;

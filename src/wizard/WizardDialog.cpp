@@ -155,7 +155,8 @@ void WizardDialog::buildPages()
     auto* stepper = place(new QGroupBox(QStringLiteral("Stepper"), p0), 300, 22, 140, 190);
     const auto addOption = [&](QGroupBox* box, int index, int row) {
         const WizardOption* o = WizardOptionAt(index);
-        auto* r = place(new QRadioButton(QString::fromLatin1(o->caption), box), 8, 18 + row * 22, box->width() - 12, 20);
+        auto* r =
+            place(new QRadioButton(QString::fromLatin1(o->caption), box), 8, 18 + row * 22, box->width() - 12, 20);
         r->setObjectName(QStringLiteral("radioController%1").arg(index));
         radioController_[static_cast<std::size_t>(index)] = r;
         OnOptionChosen(*r, act([this, index] { model_->flow.chooseController(index); }));
@@ -464,11 +465,12 @@ void WizardDialog::render()
     nav_[4]->setEnabled(b.finish);
     nav_[4]->setText(f.finishCaption());
     setWindowTitle(QStringLiteral("Kel Project Wizard"));
-    // A focus that went with the page it was on (or with a button now disabled) does not drift
-    // to whatever follows in the tab order: it goes to the new page's first field.
-    if (pageChanged && (!focusBefore || !focusBefore->isVisible() || !focusBefore->isEnabled()))
-        focusFirstField(shownPage_ >= 0 && shownPage_ < kStepFrameCount ? frames_[static_cast<std::size_t>(shownPage_)]
-                                                                          : nullptr);
+    // A new page takes the focus on its first field, whichever way it was reached; a focus left
+    // to drift would land on whatever follows in the tab order (Cancel).
+    QWidget* page =
+        shownPage_ >= 0 && shownPage_ < kStepFrameCount ? frames_[static_cast<std::size_t>(shownPage_)] : nullptr;
+    if (pageChanged && !(focusBefore && page && focusBefore->isVisible() && page->isAncestorOf(focusBefore)))
+        focusFirstField(page);
     rendering_ = false;
 }
 

@@ -453,11 +453,11 @@ TEST_F(AxisWindow, AnUnreadableMotorFileIsToldOnceWhenTheWindowOpens)
         EXPECT_EQ(w.motorListIndex(), 0);
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_TRUE(prompts.shown[0].text.contains(path)) << prompts.shown[0].text.toStdString();
-        // Choosing the motor again is a new reading and is told again.
+        // Choosing the motor already chosen runs nothing (decision 35), so nothing is told again.
         auto* motors = find<QComboBox>("cboMotorType");
         motors->setCurrentIndex(0);
         emit motors->activated(0);
-        EXPECT_EQ(prompts.shown.size(), 2u);
+        EXPECT_EQ(prompts.shown.size(), 1u);
         delete sub;
         QFile::remove(path);
     }

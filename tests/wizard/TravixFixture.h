@@ -52,7 +52,7 @@ struct TravixFixture {
     {
         QDir().mkpath(folder);
         programFolder = std::make_unique<ProgramFolderFor>(folder);
-        for (const char* db : {"Other.mdb", "UnitConv.mdb"})
+        for (const char* db : {"Other.mdb", "UnitConv.mdb", "wizard-mechanics.txt"})
             QFile::copy(QDir(QStringLiteral(KEL_PROGRAM_DATA_DIR)).filePath(QLatin1String(db)), path(db));
         QFile::setPermissions(path("Other.mdb"), QFile::permissions(path("Other.mdb")) | QFileDevice::WriteOwner);
         MakeDatabase(path("Mech.mdb"), kTravixMechSql);

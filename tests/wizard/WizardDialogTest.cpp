@@ -184,8 +184,11 @@ TEST_F(WizardDialogTest, APageReachedFromTheKeyboardHasTheFocusOnItsFirstField)
         const char* focus;  // empty: the chosen option of the page
     };
     const Case cases[] = {
-        {14, "fraStep23", "cboWMType"},      {2, "fraStep1", "cboDriveType"}, {6, "fraStep5", "cboCalyraMotor"},
-        {0, "fraStep6", ""},                 {4, "fraStep2", ""},
+        {14, "fraStep23", "cboWMType"},
+        {2, "fraStep1", "cboDriveType"},
+        {6, "fraStep5", "cboCalyraMotor"},
+        {0, "fraStep6", ""},
+        {4, "fraStep2", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -205,11 +208,12 @@ TEST_F(WizardDialogTest, APageReachedFromTheKeyboardHasTheFocusOnItsFirstField)
         PressLetter(Qt::Key_B, [&] { return shownFrame() == "fraStep0"; });
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("radioController%1").arg(c.option));
     }
-    // Next by the mouse keeps the focus on Next while it stays enabled; the Travix motor page
-    // disables it until a motor is chosen.
+    // Next by the mouse as well.
     click("cmdNav3");
     EXPECT_EQ(shownFrame(), "fraStep2");
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdNav3");
+    auto* chosen = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->isChecked());
     click("cmdNav2");
     click("radioController14");
     click("cmdNav3");
@@ -245,7 +249,7 @@ TEST_F(WizardDialogTest, PagePicturesAreCaptionedForTheirPage)
         const char* caption;
     };
     const Case cases[] = {
-        {"fraStep6", "Encoder"},      {"fraStep7", "Units"}, {"fraStep23", "Motor"},
+        {"fraStep6", "Encoder"},     {"fraStep7", "Units"}, {"fraStep23", "Motor"},
         {"fraStep22", "Resolution"}, {"fraStep27", "I/O"},
     };
     // The shipped pictures, whatever folder an earlier test left behind.
