@@ -1,7 +1,8 @@
 // Every window of every controller type, opened in a main window of its starting size (640 by
 // 480), checked for what a user cannot get at: a button that can be neither seen nor scrolled to,
 // a caption or label cut short, a dialog away from the middle of the main window, a fixed child
-// window offering to be minimised or maximised (decision 36).
+// window offering to be minimised or maximised (decision 36). The wizard is walked page by page for
+// each type, on to the project builder page; dialogs that are given a size are checked for it.
 #include "ConfigurationTextViewer.h"
 #include "DriveFixture.h"
 #include "LookupTables.h"
@@ -15,12 +16,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -120,18 +121,19 @@ public:
     // A dialog or a window of its own, once for each caption it comes up with.
     void dialog(QWidget& d)
     {
-        const QString name = (d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className())
-                                                       : d.objectName())
-                             + " \"" + d.windowTitle() + "\"";
+        const QString name =
+            (d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName()) + " \""
+            + d.windowTitle() + "\"";
         if (!checked_.insert(name).second)
             return;
         QApplication::processEvents();
         if (const auto size = kGivenSizes.find(d.objectName()); size != kGivenSizes.end() && d.size() != size->second)
-            problems << name + QStringLiteral(": %1x%2, not the %3x%4 it is given")
-                                   .arg(d.width())
-                                   .arg(d.height())
-                                   .arg(size->second.width())
-                                   .arg(size->second.height());
+            problems << name
+                    + QStringLiteral(": %1x%2, not the %3x%4 it is given")
+                          .arg(d.width())
+                          .arg(d.height())
+                          .arg(size->second.width())
+                          .arg(size->second.height());
         titleFits(d, name);
         const QPoint off = d.frameGeometry().center() - main_.frameGeometry().center();
         // A dialog that centred would leave the screen is kept on it by the system, as it should be.
@@ -169,7 +171,8 @@ private:
         const Qt::WindowFlags flags = w.windowFlags();
         const int box = w.style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, &w);
         int buttons = 1;  // the close box, or the system menu's room
-        for (Qt::WindowType hint : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        for (Qt::WindowType hint :
+             {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
             if (flags & hint)
                 ++buttons;
         const int need = fm.horizontalAdvance(w.windowTitle()) + buttons * box + 2 * fm.averageCharWidth();
@@ -310,8 +313,8 @@ private:
 // The wizard as a user takes it for one controller type: the type chosen on its first page, then
 // each page that Next leads to, checked as it shows; a motor picked where Next waits for one, and
 // every mechanical system (and for a ratio of the user's own, every move unit) tried on the page
-// that lists them. The walk ends on the summary with
-// Cancel, or for a Travix type with Accept, which hands over to the builder page.
+// that lists them. The walk ends on the summary with Cancel, or for a Travix type with Accept,
+// which hands over to the builder page.
 void WalkWizard(Sweep& sweep, QWidget& wizard, const QString& type, int option)
 {
     const auto shown = [&wizard]() -> QWidget* {
@@ -465,8 +468,8 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
         QString name;
         int option;  // of the wizard's first page
     };
-    const std::vector<Type> types = {{"K140", 2},   {"K150", 3},       {"Q3140", 4},  {"Q3150", 5},
-                                     {"V5140", 0},  {"V5150", 1},      {"Calyra", 6}, {"Calyra23", 8},
+    const std::vector<Type> types = {{"K140", 2},       {"K150", 3},    {"Q3140", 4},          {"Q3150", 5},
+                                     {"V5140", 0},      {"V5150", 1},   {"Calyra", 6},         {"Calyra23", 8},
                                      {"Calyra240V", 7}, {"Travix", 14}, {"Travix - Orvane", 9}};
     const Type* current = nullptr;
     QStringList walked;
