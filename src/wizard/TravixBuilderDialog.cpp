@@ -7,6 +7,7 @@
 #include "NamedWidgets.h"
 #include "PacketPort.h"
 #include "ProgramFolder.h"
+#include "WindowPlacement.h"
 #include "WizardMapWidget.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace kel {
@@ -39,15 +39,6 @@ QPixmap DrivePicture()
     if (!QFileInfo(path).isFile())
         return {};
     return QPixmap(path).scaled(tw(2400), tw(2400), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-// CenterForm: the middle of the screen.
-void CentreOnScreen(QWidget& w)
-{
-    if (const QScreen* screen = w.screen()) {
-        const QRect area = screen->geometry();
-        w.move(area.left() + (area.width() - w.width()) / 2, area.top() + (area.height() - w.height()) / 2);
-    }
 }
 
 }  // namespace
@@ -101,7 +92,7 @@ TravixBuilderDialog::TravixBuilderDialog(AppState& state, PacketPort& port, Buil
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(tw(9090), tw(4800));
     build();
-    CentreOnScreen(*this);
+    CenterForm(*this);  // over the main window (decision 36)
     render();
 }
 

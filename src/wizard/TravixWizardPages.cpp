@@ -169,7 +169,8 @@ void TravixWizardPages::buildMechanicsPage(QWidget* p)
     cboWMechPN_ = combo(p, QStringLiteral("cboWMechPN"), 210, 92, 100);
     OnListChosen(*cboWMechPN_,
                  [this] { act_([this, i = cboWMechPN_->currentIndex()] { model_.travixMechanics.choosePart(i); }); });
-    place(lblWMechanical_[2], 316, 94, 60, 18);
+    // Captions as long as "Table Diameter" over the extension list: the room up to the page's edge.
+    place(lblWMechanical_[2], 316, 94, 124, 16);
     cboWMechExt_ = combo(p, QStringLiteral("cboWMechExt"), 316, 110, 70);
     place(lblWMechanical_[5], 390, 112, 50, 18);
     OnListChosen(*cboWMechExt_, [this] {

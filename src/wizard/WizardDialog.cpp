@@ -236,27 +236,28 @@ void WizardDialog::buildPages()
     QWidget* p6 = page(6);
     // The motor page's picture 400 is no encoder: this page has its own.
     place(new QLabel(p6), 0, tw(240), tw(2400), tw(2400))->setPixmap(picture(QStringLiteral("wizard-encoder")));
-    auto* modes = place(new QGroupBox(QStringLiteral("Encoder Operation Mode"), p6), 170, 0, 270, 130);
+    auto* modes = place(new QGroupBox(QStringLiteral("Encoder Operation Mode"), p6), 170, 0, 284, 130);
     emGroup_ = new QButtonGroup(this);
     emGroup_->setExclusive(false);  // "none selected" must be showable
     const char* modeCaptions[] = {"Open Loop ( no encoder )", "Open with Stall Detection", "Closed Loop",
                                   "Servo-Closed Loop", "Closed With Position Maintenance"};
     for (int i = 0; i < 5; ++i) {
-        auto* r = place(new QRadioButton(QString::fromLatin1(modeCaptions[i]), modes), 8, 18 + i * 21, 256, 20);
+        auto* r = place(new QRadioButton(QString::fromLatin1(modeCaptions[i]), modes), 8, 18 + i * 21, 270, 20);
         r->setObjectName(QStringLiteral("optEM%1").arg(i));
         r->setAutoExclusive(false);
         optEM_[static_cast<std::size_t>(i)] = r;
         OnOptionChosen(*r, act([this, i] { model_->controller.chooseEncoderMode(i); }));
     }
-    auto* settings = place(new QGroupBox(QStringLiteral("Encoder Settings"), p6), 170, 136, 270, 76);
-    label(settings, QStringLiteral("Encoder Resolution "), 8, 20, 120);
-    txtER_ = place(new IntInputField(settings), 130, 18, 70, 20);
+    // The unit notes take the room of their whole text beside the fields.
+    auto* settings = place(new QGroupBox(QStringLiteral("Encoder Settings"), p6), 170, 136, 284, 76);
+    label(settings, QStringLiteral("Encoder Resolution "), 8, 20, 122);
+    txtER_ = place(new IntInputField(settings), 132, 18, 66, 20);
     txtER_->setObjectName(QStringLiteral("txtER"));
-    label(settings, QStringLiteral("(Post Quad)"), 204, 20, 64);
-    label(settings, QStringLiteral("Following Error"), 8, 46, 120);
-    txtFE_ = place(new IntInputField(settings), 130, 44, 70, 20);
+    label(settings, QStringLiteral("(Post Quad)"), 202, 20, 78);
+    label(settings, QStringLiteral("Following Error"), 8, 46, 122);
+    txtFE_ = place(new IntInputField(settings), 132, 44, 66, 20);
     txtFE_->setObjectName(QStringLiteral("txtFE"));
-    label(settings, QStringLiteral("(Motor Cts)"), 204, 46, 64);
+    label(settings, QStringLiteral("(Motor Cts)"), 202, 46, 78);
     for (IntInputField* f : {txtER_, txtFE_}) {
         f->setRange(0, kEncoderFieldMax);
         connect(f, &QLineEdit::editingFinished, this, act([] {}));
@@ -268,16 +269,18 @@ void WizardDialog::buildPages()
     auto* lblUnits = label(p7,
                            QStringLiteral("Kel's Velisk Command Language allows you to program your application in "
                                           "the acceleration, velocity and distance you prefer."),
-                           170, 0, 270, 50);
+                           170, 0, 284, 72);
     lblUnits->setObjectName(QStringLiteral("lblUnits"));
-    label(p7, QStringLiteral("Distance"), 170, 60, 100);
-    cboDU_ = combo(p7, "cboDU", 270, 58, 140);
+    // Room for four lines: the introduction wraps to three or four with the desktop's font.
+    lblUnits->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    label(p7, QStringLiteral("Distance"), 170, 80, 100);
+    cboDU_ = combo(p7, "cboDU", 270, 78, 140);
     OnListChosen(*cboDU_, act([this] { model_->controller.chooseDistanceUnit(cboDU_->currentIndex()); }));
-    label(p7, QStringLiteral("Velocity"), 170, 90, 100);
-    cboVU_ = combo(p7, "cboVU", 270, 88, 140);
+    label(p7, QStringLiteral("Velocity"), 170, 110, 100);
+    cboVU_ = combo(p7, "cboVU", 270, 108, 140);
     OnListChosen(*cboVU_, act([this] { model_->controller.cboVU.selected = cboVU_->currentIndex(); }));
-    label(p7, QStringLiteral("Acceleration"), 170, 120, 100);
-    cboAU_ = combo(p7, "cboAU", 270, 118, 140);
+    label(p7, QStringLiteral("Acceleration"), 170, 140, 100);
+    cboAU_ = combo(p7, "cboAU", 270, 138, 140);
     OnListChosen(*cboAU_, act([this] { model_->controller.cboAU.selected = cboAU_->currentIndex(); }));
 
     // Step 8: the mechanics.

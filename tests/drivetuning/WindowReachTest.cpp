@@ -1,7 +1,8 @@
 // Every window of every controller type, opened in a main window of its starting size (640 by
 // 480), checked for what a user cannot get at: a button that can be neither seen nor scrolled to,
 // a caption or label cut short, a dialog away from the middle of the main window, a fixed child
-// window offering to be minimised or maximised (decision 36).
+// window offering to be minimised or maximised (decision 36). The wizard is walked page by page for
+// each type, on to the project builder page; dialogs that are given a size are checked for it.
 #include "ConfigurationTextViewer.h"
 #include "DriveFixture.h"
 #include "LookupTables.h"
@@ -15,10 +16,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -37,6 +40,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <map>
 #include <set>
 
 using namespace kel;
@@ -95,6 +99,7 @@ public:
         for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
             if (bar->maximum() > bar->minimum() && !bar->isVisible())
                 problems << name + ": the area would scroll but shows no scroll bar";
+        titleFits(sub, name);
         if (!reach.contains(sub.geometry()))
             problems << name + QStringLiteral(": frame out of reach (%1,%2 %3x%4)")
                                    .arg(sub.x())
@@ -113,14 +118,23 @@ public:
         });
     }
 
-    // A dialog or a window of its own.
+    // A dialog or a window of its own, once for each caption it comes up with.
     void dialog(QWidget& d)
     {
-        const QString name = d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className())
-                                                      : d.objectName();
+        const QString name =
+            (d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName()) + " \""
+            + d.windowTitle() + "\"";
         if (!checked_.insert(name).second)
             return;
         QApplication::processEvents();
+        if (const auto size = kGivenSizes.find(d.objectName()); size != kGivenSizes.end() && d.size() != size->second)
+            problems << name
+                    + QStringLiteral(": %1x%2, not the %3x%4 it is given")
+                          .arg(d.width())
+                          .arg(d.height())
+                          .arg(size->second.width())
+                          .arg(size->second.height());
+        titleFits(d, name);
         const QPoint off = d.frameGeometry().center() - main_.frameGeometry().center();
         // A dialog that centred would leave the screen is kept on it by the system, as it should be.
         QRect centred(QPoint(), d.frameGeometry().size());
@@ -131,7 +145,41 @@ public:
         eachPage(d, [&] { inside(d, name); });
     }
 
+    // One page of a window that shows its pages in turn (the wizard's steps), under its own name.
+    void page(QWidget& window, const QString& name)
+    {
+        if (!checked_.insert(name).second)
+            return;
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        inside(window, name);
+    }
+
+    bool saw(const QString& name) const { return checked_.count(name) > 0; }
+
 private:
+    // Sizes that windows are given outright (3570 by 1290 twips and the like, 15 twips a pixel).
+    inline static const std::map<QString, QSize> kGivenSizes = {
+        {QStringLiteral("frmDnldTarget"), {238, 86}},
+        {QStringLiteral("frmWizard"), {606, 320}},
+        {QStringLiteral("frmTravixFinish"), {606, 320}},
+    };
+
+    // The caption beside the title bar's own buttons.
+    void titleFits(QWidget& w, const QString& name)
+    {
+        const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+        const Qt::WindowFlags flags = w.windowFlags();
+        const int box = w.style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, &w);
+        int buttons = 1;  // the close box, or the system menu's room
+        for (Qt::WindowType hint :
+             {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+            if (flags & hint)
+                ++buttons;
+        const int need = fm.horizontalAdvance(w.windowTitle()) + buttons * box + 2 * fm.averageCharWidth();
+        if (need > w.width())
+            problems << name + QStringLiteral(": caption needs %1, has %2").arg(need).arg(w.width());
+    }
+
     // Where the area's children can be seen, scrolled or not, in the viewport's coordinates.
     static QRect Reach(QMdiArea& area)
     {
@@ -262,6 +310,102 @@ private:
     std::set<QString> checked_;
 };
 
+// The wizard as a user takes it for one controller type: the type chosen on its first page, then
+// each page that Next leads to, checked as it shows; a motor picked where Next waits for one, and
+// every mechanical system (and for a ratio of the user's own, every move unit) tried on the page
+// that lists them. The walk ends on the summary with Cancel, or for a Travix type with Accept,
+// which hands over to the builder page.
+void WalkWizard(Sweep& sweep, QWidget& wizard, const QString& type, int option)
+{
+    const auto shown = [&wizard]() -> QWidget* {
+        for (QWidget* f : wizard.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (f->objectName().startsWith(QLatin1String("fraStep")) && f->isVisible())
+                return f;
+        return nullptr;
+    };
+    const auto press = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); };
+    // An option takes a click on its circle or its text only.
+    const auto choose = [](QRadioButton* r) {
+        QStyleOptionButton opt;
+        opt.initFrom(r);
+        opt.text = r->text();
+        QTest::mouseClick(r, Qt::LeftButton, {},
+                          r->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &opt, r).center());
+    };
+    const QString walk = "frmWizard " + type;
+    auto* radio = wizard.findChild<QRadioButton*>(QStringLiteral("radioController%1").arg(option));
+    auto* next = wizard.findChild<QPushButton*>(QStringLiteral("cmdNav3"));
+    if (!radio || !next) {
+        sweep.problems << walk + ": no option or no Next";
+        wizard.close();
+        return;
+    }
+    // Keys go to the field that has the focus, as a user's do.
+    if (QApplication::activeWindow() != &wizard)
+        QApplication::setActiveWindow(&wizard);
+    const auto key = [&sweep, &walk](QWidget* field, Qt::Key k) {
+        field->setFocus(Qt::OtherFocusReason);
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || (focused != field && !field->isAncestorOf(focused))) {
+            sweep.problems << walk + ": " + field->objectName() + " takes no focus";
+            return;
+        }
+        QTest::keyClick(focused, k);
+    };
+    choose(radio);
+    if (!radio->isChecked()) {
+        sweep.problems << walk + ": the type cannot be chosen";
+        wizard.close();
+        return;
+    }
+    for (int guard = 0; guard < 20; ++guard) {
+        QWidget* page = shown();
+        if (!page)
+            break;
+        const QString name = walk + " " + page->objectName();
+        if (auto* motors = page->findChild<QComboBox*>(QStringLiteral("cboWMType"))) {
+            for (int i = 0; i < motors->count() && !next->isEnabled(); ++i)
+                key(motors, Qt::Key_Down);
+        }
+        sweep.page(wizard, name);
+        if (auto* systems = page->findChild<QListWidget*>(QStringLiteral("DBList1"))) {
+            for (int row = 0; row < systems->count(); ++row) {
+                key(systems, row == 0 ? Qt::Key_Home : Qt::Key_Down);
+                if (!systems->currentItem())
+                    continue;
+                const QString system = name + " " + systems->currentItem()->text();
+                sweep.page(wizard, system);
+                // A ratio of the user's own is captioned in the move unit.
+                auto* ratio = page->findChild<QWidget*>(QStringLiteral("fraWMRatio"));
+                auto* units = page->findChild<QComboBox*>(QStringLiteral("cboMUnit"));
+                if (ratio && units && ratio->isVisible())
+                    for (int unit = 0; unit < units->count(); ++unit) {
+                        key(units, unit == 0 ? Qt::Key_Home : Qt::Key_Down);
+                        sweep.page(wizard, system + " " + units->currentText());
+                    }
+            }
+        }
+        if (page->objectName() == QLatin1String("fraStep28")) {
+            auto* finish = wizard.findChild<QPushButton*>(QStringLiteral("cmdNav4"));
+            if (finish && finish->isEnabled() && finish->text() == QLatin1String("&Accept"))
+                press(finish);
+            else
+                wizard.close();
+            return;
+        }
+        if (!next->isEnabled()) {
+            sweep.problems << name + ": Next cannot be pressed";
+            break;
+        }
+        press(next);
+        if (shown() == page) {
+            sweep.problems << name + ": Next leaves the page shown";
+            break;
+        }
+    }
+    wizard.close();
+}
+
 class WindowReach : public DriveFixture {
 protected:
     void SetUp() override
@@ -319,14 +463,27 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
 
     // Modal windows are checked as they come up, then answered: the tuning windows as a user
     // who goes on, every other by its close box.
+    // The wizard is walked through once for each type.
+    struct Type {
+        QString name;
+        int option;  // of the wizard's first page
+    };
+    const std::vector<Type> types = {{"K140", 2},       {"K150", 3},    {"Q3140", 4},          {"Q3150", 5},
+                                     {"V5140", 0},      {"V5150", 1},   {"Calyra", 6},         {"Calyra23", 8},
+                                     {"Calyra240V", 7}, {"Travix", 14}, {"Travix - Orvane", 9}};
+    const Type* current = nullptr;
+    QStringList walked;
     QTimer answer;
     answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&sweep] {
+    QObject::connect(&answer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return;
         sweep.dialog(*modal);
-        if (modal->objectName() == "frmSetupOffset")
+        if (modal->objectName() == "frmWizard" && current && !walked.contains(current->name)) {
+            walked << current->name;
+            WalkWizard(sweep, *modal, current->name, current->option);
+        } else if (modal->objectName() == "frmSetupOffset")
             modal->findChild<QPushButton*>("cmdOK")->click();
         else
             modal->close();
@@ -353,9 +510,9 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
     const QStringList skipped = {"mnuCopy",      "mnuCut",        "mnuPaste",      "mnuSelectAll",
                                  "mnuEditClear", "mnuFileItem10", "mnuFileItem7",  "mnuFileItem8",
                                  "mnuHelpCommand", "help",        "mnuFLASH",      "mnuFileItem1"};
-    const QStringList types = {"K140", "K150", "Q3140", "Q3150", "V5140", "V5150", "Calyra", "Calyra23",
-                               "Calyra240V", "Travix", "Travix - Orvane"};
-    for (const QString& type : types) {
+    for (const Type& t : types) {
+        const QString& type = t.name;
+        current = &t;
         SCOPED_TRACE(type.toStdString());
         std::vector<QList<QAction*>> groups;
         for (QAction* menu : window->menuBar()->actions())
@@ -397,5 +554,14 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
         }
     }
     answer.stop();
+    // The windows that only some paths bring up were brought up.
+    QStringList unseen;
+    for (const Type& t : types)
+        unseen << "frmWizard " + t.name + " fraStep28";
+    unseen << QStringLiteral("frmTravixFinish \"Kel Project Builder\"")
+           << QStringLiteral("frmDnldTarget \"Select Download Target\"")
+           << QStringLiteral("frmDnldTarget \"Select Upload Source\"");
+    unseen.removeIf([&sweep](const QString& name) { return sweep.saw(name); });
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(u'\n').toStdString();
     EXPECT_TRUE(sweep.problems.isEmpty()) << sweep.problems.join(u'\n').toStdString();
 }
