@@ -19,10 +19,7 @@ namespace {
 // Runs a hook unless another one, of a field or an editable list, is running.
 void Run(const std::function<void()>& hook)
 {
-    if (!hook || RuleRunning::now())
-        return;
-    const RuleRunning mark;
-    hook();
+    RuleRunning::run(hook);
 }
 
 }  // namespace

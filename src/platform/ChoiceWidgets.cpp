@@ -19,13 +19,18 @@ int g_running = 0;
 
 void Run(const std::function<void()>& hook)
 {
-    if (!hook || RuleRunning::now())
-        return;
-    const RuleRunning mark;
-    hook();
+    RuleRunning::run(hook);
 }
 
 }  // namespace
+
+void RuleRunning::run(const std::function<void()>& rule)
+{
+    if (!rule || now())
+        return;
+    const RuleRunning mark;
+    rule();
+}
 
 RuleRunning::RuleRunning()
 {

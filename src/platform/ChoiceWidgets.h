@@ -76,6 +76,8 @@ public:
     RuleRunning(const RuleRunning&) = delete;
     RuleRunning& operator=(const RuleRunning&) = delete;
     static bool now();
+    // Runs `rule` marked as running, unless another rule runs.
+    static void run(const std::function<void()>& rule);
 };
 
 }  // namespace kel

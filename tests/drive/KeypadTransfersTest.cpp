@@ -2,6 +2,7 @@
 // sent to the simulated Keypad and read back.
 #include "DriveFixture.h"
 #include "DriveObjects.h"
+#include "KeypadProjectLines.h"
 #include "KeypadTransfers.h"
 #include "LookupTables.h"
 #include "ProgramFolderFor.h"
@@ -64,22 +65,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // The saved project without the lines of the objects a Keypad is not sent (the jog values and
-    // the I/O setup): those come back as the Keypad holds them.
-    QByteArray SavedKeypadPart()
-    {
-        QByteArray kept;
-        for (const QByteArray& line : Saved().split('\n')) {
-            bool keypadless = false;
-            for (int object : kNotSentToKeypad)
-                keypadless = keypadless || line.startsWith("(" + QByteArray::number(object) + ",");
-            if (!keypadless)
-                kept += line + '\n';
-        }
-        return kept;
-    }
-
-    static constexpr int kNotSentToKeypad[] = {30, 32, 33, 34, 121, 122, 123, 124};
+    QByteArray SavedKeypadPart() { return KeypadPartOf(Saved()); }
 
     std::unique_ptr<ProgramFolderFor> folder;
     RecordingTransferWindows screens;

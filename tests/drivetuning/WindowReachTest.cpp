@@ -8,6 +8,7 @@
 #include "LookupTables.h"
 #include "MainWindow.h"
 #include "ProgramFolderFor.h"
+#include "ProjectFixture.h"
 #include "ProjectModel.h"
 #include "ControllerDefaults.h"
 #include "ControllerTypes.h"
@@ -84,8 +85,8 @@ public:
     void child(QMdiSubWindow& sub)
     {
         QWidget* w = sub.widget();
-        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                        : w->objectName();
+        const QString name =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         if (!checked_.insert(name).second)
             return;
         QApplication::processEvents();
@@ -101,11 +102,12 @@ public:
                 problems << name + ": the area would scroll but shows no scroll bar";
         titleFits(sub, name);
         if (!reach.contains(sub.geometry()))
-            problems << name + QStringLiteral(": frame out of reach (%1,%2 %3x%4)")
-                                   .arg(sub.x())
-                                   .arg(sub.y())
-                                   .arg(sub.width())
-                                   .arg(sub.height());
+            problems << name
+                    + QStringLiteral(": frame out of reach (%1,%2 %3x%4)")
+                          .arg(sub.x())
+                          .arg(sub.y())
+                          .arg(sub.width())
+                          .arg(sub.height());
         eachPage(*w, [&] {
             inside(*w, name);
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
@@ -267,9 +269,9 @@ private:
                 QStyleOptionButton opt;
                 opt.initFrom(button);
                 opt.text = text;
-                room = button->style()->subElementRect(qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents
-                                                                                          : QStyle::SE_RadioButtonContents,
-                                                       &opt, button);
+                room = button->style()->subElementRect(
+                    qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+                    &opt, button);
             } else {
                 align = Qt::AlignCenter;
                 auto* tool = qobject_cast<QToolButton*>(button);
@@ -294,11 +296,12 @@ private:
             need = QSize(LinesWidth(fm, text), fm.height() * int(text.count(u'\n') + 1));
         }
         if (need.width() > room.width() || need.height() > room.height() + 2) {
-            problems << what + QStringLiteral(" needs %1x%2, has %3x%4")
-                                   .arg(need.width())
-                                   .arg(need.height())
-                                   .arg(room.width())
-                                   .arg(room.height());
+            problems << what
+                    + QStringLiteral(" needs %1x%2, has %3x%4")
+                          .arg(need.width())
+                          .arg(need.height())
+                          .arg(room.width())
+                          .arg(room.height());
             return;
         }
         const QRect drawn = QStyle::alignedRect(w.layoutDirection(), align, need, room);
@@ -429,13 +432,7 @@ protected:
             state.project.ControllerFamily = kFamilyTravix;
             state.project.ControllerType = type;
         } else {
-            state.project.ControllerFamily = kFamilyCommand;
-            ResetProject(state);
-            QString name = type;
-            std::int16_t axes = 0;
-            ApplyControllerDefaults(type, state.project.SetupParameterTable, name, axes);
-            state.project.ControllerType = name;
-            state.project.AxisCount = axes;
+            SetCommandProjectType(state, type);
         }
         state.project.ProjectModified = false;
         state.project.ProjectFileName = dir.filePath(QStringLiteral("reach.kel"));
@@ -507,9 +504,9 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
     };
 
     // Items that act on the focused field, end the program, print, or load firmware from a file.
-    const QStringList skipped = {"mnuCopy",      "mnuCut",        "mnuPaste",      "mnuSelectAll",
-                                 "mnuEditClear", "mnuFileItem10", "mnuFileItem7",  "mnuFileItem8",
-                                 "mnuHelpCommand", "help",        "mnuFLASH",      "mnuFileItem1"};
+    const QStringList skipped = {"mnuCopy",        "mnuCut",        "mnuPaste",     "mnuSelectAll",
+                                 "mnuEditClear",   "mnuFileItem10", "mnuFileItem7", "mnuFileItem8",
+                                 "mnuHelpCommand", "help",          "mnuFLASH",     "mnuFileItem1"};
     for (const Type& t : types) {
         const QString& type = t.name;
         current = &t;

@@ -1,11 +1,12 @@
 // The main window on a simulated controller: what its commands put on the wire.
-#include "ControllerLinkFixture.h"
 #include "ControllerDefaults.h"
+#include "ControllerLinkFixture.h"
 #include "DriveObjects.h"
 #include "DriveParamTable.h"
 #include "DriveReads.h"
 #include "DriveTestSupport.h"
 #include "DriveTransfers.h"
+#include "KeypadProjectLines.h"
 #include "LookupTables.h"
 #include "MainWindow.h"
 #include "ProgramFolderFor.h"
@@ -237,21 +238,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // The saved project without the lines of the objects a Keypad is not sent (the jog values and
-    // the I/O setup, decision 30): those come back as the Keypad holds them.
-    QByteArray SavedKeypadPart()
-    {
-        static constexpr int kNotSentToKeypad[] = {30, 32, 33, 34, 121, 122, 123, 124};
-        QByteArray kept;
-        for (const QByteArray& line : Saved().split('\n')) {
-            bool keypadless = false;
-            for (int object : kNotSentToKeypad)
-                keypadless = keypadless || line.startsWith("(" + QByteArray::number(object) + ",");
-            if (!keypadless)
-                kept += line + '\n';
-        }
-        return kept;
-    }
+    QByteArray SavedKeypadPart() { return KeypadPartOf(Saved()); }
 
     // Picks a location in the Keypad's "Select Project Name" dialog when it comes up.
     void PickLocation(int index)

@@ -6,6 +6,7 @@
 #include "LookupTables.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileWriter.h"
+#include "ProjectFixture.h"
 #include "ProjectModel.h"
 #include "RecordingTransferWindows.h"
 #include "WorkFiles.h"
@@ -29,13 +30,7 @@ protected:
 
     void SetType(const QString& type)
     {
-        state.project.ControllerFamily = kFamilyCommand;
-        ResetProject(state);
-        QString name = type;
-        std::int16_t axes = 0;
-        ApplyControllerDefaults(type, state.project.SetupParameterTable, name, axes);
-        state.project.ControllerType = name;
-        state.project.AxisCount = axes;
+        SetCommandProjectType(state, type);
         controller().SetModel(type);
     }
 

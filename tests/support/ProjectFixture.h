@@ -13,6 +13,18 @@
 
 namespace kel::test {
 
+// A fresh project of a command-language controller type, with that type's defaults.
+inline void SetCommandProjectType(AppState& state, const QString& type)
+{
+    state.project.ControllerFamily = kFamilyCommand;
+    ResetProject(state);
+    QString name = type;
+    std::int16_t axes = 0;
+    ApplyControllerDefaults(type, state.project.SetupParameterTable, name, axes);
+    state.project.ControllerType = name;
+    state.project.AxisCount = axes;
+}
+
 struct ProjectFixture {
     AppState state;
     FakePrompts prompts;
@@ -28,16 +40,7 @@ struct ProjectFixture {
         setType(type);
     }
 
-    void setType(const QString& type)
-    {
-        state.project.ControllerFamily = kFamilyCommand;
-        ResetProject(state);
-        QString name = type;
-        std::int16_t axes = 0;
-        ApplyControllerDefaults(type, state.project.SetupParameterTable, name, axes);
-        state.project.ControllerType = name;
-        state.project.AxisCount = axes;
-    }
+    void setType(const QString& type) { SetCommandProjectType(state, type); }
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
