@@ -1,5 +1,6 @@
 #include "AxisSetupWindow.h"
 
+#include "ChoiceWidgets.h"
 #include "FieldBinder.h"
 #include "IntInputField.h"
 #include "NumberText.h"
@@ -553,8 +554,8 @@ void AxisSetupWindow::refusals()
 void AxisSetupWindow::connectHandlers()
 {
     const auto onList = [this](const char* name, void (AxisSetup::*handler)()) {
-        connect(findChild<QComboBox*>(QLatin1String(name)), &QComboBox::activated, this,
-                [this, handler] { act([this, handler] { (axis_.*handler)(); }); });
+        OnListChosen(*findChild<QComboBox*>(QLatin1String(name)),
+                     [this, handler] { act([this, handler] { (axis_.*handler)(); }); });
     };
     onList("MotorCombo", &AxisSetup::MotorCombo_Click);
     onList("MotorResCombo", &AxisSetup::MotorResCombo_Click);
@@ -565,12 +566,14 @@ void AxisSetupWindow::connectHandlers()
             [this] { act([this] { axis_.AntiHuntCB_Click(); }); });
     connect(findChild<QAbstractButton*>(QStringLiteral("AntiInertialCB")), &QAbstractButton::clicked, this,
             [this] { act([this] { axis_.AntiInertialCB_Click(); }); });
-    connect(axisButtons_, &QButtonGroup::idClicked, this, [this](int id) {
-        act([this, id] {
-            axis_.selectedAxis = id;
-            axis_.AxisNum_Click(id);
+    for (int id = 0; id < 4; ++id) {
+        OnOptionChosen(*axisButtons_->button(id), [this, id] {
+            act([this, id] {
+                axis_.selectedAxis = id;
+                axis_.AxisNum_Click(id);
+            });
         });
-    });
+    }
 
     auto* offset = findChild<TextInputField*>(QStringLiteral("HomeOffsetText"));
     connect(offset, &QLineEdit::textEdited, this, &AxisSetupWindow::homeOffsetEdited);

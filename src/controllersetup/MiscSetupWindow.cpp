@@ -1,5 +1,6 @@
 #include "MiscSetupWindow.h"
 
+#include "ChoiceWidgets.h"
 #include "FieldBinder.h"
 #include "IntInputField.h"
 
@@ -91,7 +92,7 @@ MiscSetupWindow::MiscSetupWindow(AppState& state, QWidget* parent)
 
     for (int n = 0; n < 4; ++n) {
         auto* box = findChild<QComboBox*>(QStringLiteral("DisplayCombo%1").arg(n));
-        connect(box, &QComboBox::activated, this, [this, n] {
+        OnListChosen(*box, [this, n] {
             pull();
             DisplayCombo_Click(view_, n, state_.project.ControllerType);
             render();

@@ -1,5 +1,6 @@
 #include "MechanicsSetupDialog.h"
 
+#include "ChoiceWidgets.h"
 #include "SetupDialogWidgets.h"
 #include "UnitsConverterDialog.h"
 #include "WindowPlacement.h"
@@ -76,15 +77,15 @@ void MechanicsSetupDialog::build()
 
     lblPartNumber_ = DialogLabel(QStringLiteral("lblPartNumber"), QStringLiteral("Part#"), this);
     cboMechPN_ = NamedList(QStringLiteral("cboMechPN"), QStringLiteral("Pull Down to Select a Part Number"), this);
-    connect(cboMechPN_, &QComboBox::activated, this, [this](int index) {
-        mechanics_.selectPartNumber(index);
+    OnListChosen(*cboMechPN_, [this] {
+        mechanics_.selectPartNumber(cboMechPN_->currentIndex());
         settle();
     });
     label1_ = DialogLabel(QStringLiteral("Label1"), QString(), this);
     cboMechExt_ = NamedList(QStringLiteral("cboMechExt"),
                             QStringLiteral("Select or Enter the Length or Diameter of the Mechanical System"), this);
-    connect(cboMechExt_, &QComboBox::activated, this, [this](int index) {
-        mechanics_.selectLength(index);
+    OnListChosen(*cboMechExt_, [this] {
+        mechanics_.selectLength(cboMechExt_->currentIndex());
         settle();
     });
     label5_ = DialogLabel(QStringLiteral("Label5"), QString(), this);
@@ -120,8 +121,8 @@ void MechanicsSetupDialog::build()
 
     cboMoveUnit_ = NamedList(QStringLiteral("cboMoveUnit"), QStringLiteral("Select a Move Unit"), this);
     cboMoveUnit_->addItems(MechMoveUnitNames());
-    connect(cboMoveUnit_, &QComboBox::activated, this, [this](int index) {
-        mechanics_.selectMoveUnit(index);
+    OnListChosen(*cboMoveUnit_, [this] {
+        mechanics_.selectMoveUnit(cboMoveUnit_->currentIndex());
         settle();
     });
 

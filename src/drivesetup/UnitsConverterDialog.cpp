@@ -1,5 +1,6 @@
 #include "UnitsConverterDialog.h"
 
+#include "ChoiceWidgets.h"
 #include "SetupDialogWidgets.h"
 #include "WindowPlacement.h"
 
@@ -44,9 +45,9 @@ UnitsConverterDialog::UnitsConverterDialog(const ConverterHandOver& handOver, Pr
 
     connect(txtValue_, &QLineEdit::textEdited, this, [this] { typed_ = true; });
     FieldEvents::On(txtValue_)->onLeave = [this] { takeTypedValue(); };
-    connect(cboUnit_, &QComboBox::activated, this, [this](int index) {
+    OnListChosen(*cboUnit_, [this] {
         takeTypedValue();
-        converter_.chooseUnit(index);
+        converter_.chooseUnit(cboUnit_->currentIndex());
         refresh();
     });
     connect(ok, &QPushButton::clicked, this, [this] {

@@ -1,5 +1,6 @@
 #include "KeypadProjectDialog.h"
 
+#include "ChoiceWidgets.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -62,7 +63,8 @@ KeypadProjectDialog::KeypadProjectDialog(PacketPort& port, const std::function<v
         loaded();
     QApplication::restoreOverrideCursor();
 
-    connect(cboPrjNumber_, &QComboBox::activated, this, [this](int index) {
+    OnListChosen(*cboPrjNumber_, [this] {
+        const int index = cboPrjNumber_->currentIndex();
         selection_.Select(index);
         showName(index);
     });

@@ -1,6 +1,8 @@
 #include "StoredMoveSetupWindow.h"
 
+#include "ChoiceWidgets.h"
 #include "DriveParamTable.h"
+#include "SelectionWidgets.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -92,9 +94,9 @@ StoredMoveSetupWindow::StoredMoveSetupWindow(AppState& state, QWidget* parent)
             editor_.chooseOption(k, option);
             render();
         };
-        connect(inc_[k], &QRadioButton::clicked, this, [choose] { choose(MoveOption::Inc); });
-        connect(abs_[k], &QRadioButton::clicked, this, [choose] { choose(MoveOption::Abs); });
-        connect(home_[k], &QRadioButton::clicked, this, [choose] { choose(MoveOption::Home); });
+        OnOptionChosen(*inc_[k], [choose] { choose(MoveOption::Inc); });
+        OnOptionChosen(*abs_[k], [choose] { choose(MoveOption::Abs); });
+        OnOptionChosen(*home_[k], [choose] { choose(MoveOption::Home); });
     }
 
     scan_ = makeField(QStringLiteral("txtScanTime"), MoveField::ScanTime, 0);
@@ -160,7 +162,7 @@ void StoredMoveSetupWindow::render()
         QRadioButton* b = rows[k].option == MoveOption::Home ? home_[k]
             : rows[k].option == MoveOption::Inc              ? inc_[k]
                                                              : abs_[k];
-        b->setChecked(true);
+        SetChecked(*b, true, {});
     }
     scan_->setText(editor_.scanText());
 }

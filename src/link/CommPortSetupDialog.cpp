@@ -1,5 +1,6 @@
 #include "CommPortSetupDialog.h"
 
+#include "ChoiceWidgets.h"
 #include "NamedWidgets.h"
 
 #include "WindowPlacement.h"
@@ -168,7 +169,7 @@ void CommPortSetupDialog::build()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (int i = 0; i < 5; ++i) {
-        connect(rbComm_[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+        OnOptionChosen(*rbComm_[static_cast<size_t>(i)], [this, i] {
             setup_.choosePort(i);
             refresh();
             if (i == kOtherPortChoice)
@@ -176,17 +177,17 @@ void CommPortSetupDialog::build()
         });
     }
     for (int i = 0; i < 2; ++i) {
-        connect(optCommMode_[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+        OnOptionChosen(*optCommMode_[static_cast<size_t>(i)], [this, i] {
             setup_.chooseMode(i == 1);
             refresh();
         });
     }
-    connect(lblEchoOn_, &QRadioButton::clicked, this, [this] {
+    OnOptionChosen(*lblEchoOn_, [this] {
         collect();
         setup_.echoOn();
         refresh();
     });
-    connect(lblEchoOff_, &QRadioButton::clicked, this, [this] {
+    OnOptionChosen(*lblEchoOff_, [this] {
         collect();
         setup_.echoOff();
         refresh();

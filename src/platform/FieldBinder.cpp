@@ -1,5 +1,6 @@
 #include "FieldBinder.h"
 
+#include "ChoiceWidgets.h"
 #include "IntInputField.h"
 #include "ListChoice.h"
 #include "NumberText.h"
@@ -79,7 +80,7 @@ QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
         auto* box = new QComboBox;
         box->addItems(d.items);
         if (d.changed)
-            QObject::connect(box, &QComboBox::currentIndexChanged, box, [fn = d.changed] { fn(); });
+            OnListChosen(*box, d.changed);
         w = box;
         break;
     }
@@ -101,8 +102,10 @@ QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
             column->addWidget(option);
             row.options.push_back(option);
         }
-        if (d.changed)
-            QObject::connect(row.group, &QButtonGroup::idClicked, frame, [fn = d.changed] { fn(); });
+        if (d.changed) {
+            for (QAbstractButton* option : row.group->buttons())
+                OnOptionChosen(*option, d.changed);
+        }
         w = frame;
         break;
     }

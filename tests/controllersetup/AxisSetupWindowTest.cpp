@@ -271,6 +271,38 @@ TEST(AxisSetupWindow, HandlersRunOnceForEachChoice)
     EXPECT_EQ(f.get("AH"), "1");
 }
 
+// A choice made again changes nothing (decision 35): the gains typed after loading stay when the
+// user picks the motor, resolution or unit already shown, or clicks the axis already chosen.
+TEST(AxisSetupWindow, AChoiceMadeAgainKeepsTheTypedValues)
+{
+    AxisWindow f("Q3150");
+    f.open();
+    for (const char* list : {"MotorCombo", "MotorResCombo", "DistanceCombo", "VelocityCombo", "AccelerationCombo"}) {
+        SCOPED_TRACE(list);
+        TypeInto(f.field("KPGainText"), "77");
+        Enter(f.field("KPGainText"));
+        f.runs.clear();
+        const QString shown = f.list(list)->currentText();
+        PickFromPopup(f.list(list), f.list(list)->currentIndex());
+        EXPECT_EQ(f.list(list)->currentText(), shown);
+        EXPECT_EQ(f.field("KPGainText")->text(), "77");
+        EXPECT_TRUE(f.runs.empty()) << f.runs.begin()->first;
+    }
+    f.runs.clear();
+    QTest::mouseClick(f.button("AxisNum0"), Qt::LeftButton);
+    EXPECT_TRUE(f.button("AxisNum0")->isChecked());
+    EXPECT_EQ(f.runs["AxisNum_Click"], 0);
+
+    // Another entry, or another axis, is a choice and runs its handler once.
+    PickFromPopup(f.list("MotorCombo"), f.list("MotorCombo")->findText("KM-2310 110V"));
+    EXPECT_EQ(f.runs["MotorCombo_Click"], 1);
+    EXPECT_NE(f.field("KPGainText")->text(), "77");
+    QTest::mouseClick(f.button("AxisNum1"), Qt::LeftButton);
+    EXPECT_TRUE(f.button("AxisNum1")->isChecked());
+    EXPECT_EQ(f.runs["AxisNum_Click"], 1);
+    EXPECT_EQ(f.window->logic().CurrentAxis, 1);
+}
+
 TEST(AxisSetupWindow, RefusedEntriesAreToldAndTakeZero)
 {
     AxisWindow f("K140");

@@ -4,6 +4,7 @@
 #include "ProjectFixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -30,6 +31,17 @@ inline void Choose(QComboBox* box, const QString& entry)
     box->setFocus();
     box->setCurrentIndex(i);
     emit box->activated(i);
+}
+
+// A click on an entry of the list's open drop-down, as the user picks it.
+inline void PickFromPopup(QComboBox* box, int row)
+{
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    const QModelIndex index = view->model()->index(row, box->modelColumn());
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
 // Typing into a field: its text selected and replaced key by key, each key through the filter.

@@ -347,6 +347,42 @@ TEST_F(CommSetup, TheEchoButtonsTalkToTheUnitAtOnce)
     EXPECT_TRUE(echo.DriveEchoOff);
 }
 
+// A click on the echo option already chosen sends nothing (decision 35); the other one still
+// sends its command at once.
+TEST_F(CommSetup, TheChosenEchoOptionClickedAgainSendsNothing)
+{
+    auto& sim = AddController(1, 5);
+    state.link.UnitAddress = "5";
+    const struct {
+        bool on;
+        const char* chosen;
+        const char* opening;
+        const char* other;
+        const char* otherSends;
+    } cases[] = {{true, "lblEchoOn", "5EC1\r", "lblEchoOff", "5EC0\r"},
+                 {false, "lblEchoOff", "5EC0\r", "lblEchoOn", "5EC1\r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        echo.DriveEchoOn = c.on;
+        echo.DriveEchoOff = !c.on;
+        sim.ClearReceived();
+        CommPortSetupDialog dialog(*link, echo, {});
+        dialog.show();
+        EXPECT_TRUE(ReadExactly(sim, c.opening));
+        sim.ClearReceived();
+        auto* chosen = Child<QRadioButton>(dialog, c.chosen);
+        ClickOption(chosen);
+        EXPECT_TRUE(chosen->isChecked());
+        auto* other = Child<QRadioButton>(dialog, c.other);
+        ClickOption(other);
+        EXPECT_TRUE(ReadExactly(sim, c.otherSends));  // and nothing before it
+        EXPECT_TRUE(other->isChecked());
+        EXPECT_FALSE(chosen->isChecked());
+        EXPECT_EQ(echo.DriveEchoOn, !c.on);
+        dialog.reject();
+    }
+}
+
 TEST_F(CommSetup, ATestWhileTheLinkIsBusyIsPutOffAndRunsWhenItIsFree)
 {
     auto& sim = AddController(2);

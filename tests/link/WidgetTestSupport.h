@@ -44,6 +44,18 @@ inline void DoubleClick(QWidget* widget)
     QApplication::sendEvent(widget, &event);
 }
 
+// A left press and release on an option's round mark, as the mouse sends them (an option button
+// stretched wider than its caption takes no click in its empty part).
+inline void ClickOption(QWidget* widget)
+{
+    const QPointF at(6, widget->height() / 2.0);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
 // Runs `act` on the modal window that the code under test puts up next (it must end the window).
 // A window nobody ends is closed after a while, and the test fails.
 inline void WhenModalShows(const std::function<void(QWidget&)>& act)
