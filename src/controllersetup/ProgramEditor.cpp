@@ -152,18 +152,13 @@ CommandOutcome SendStopCommand(LinePort& line)
 
 namespace {
 
-// The stop line of `unit`, with the link held; kept anew while the link is busy. The line is the
-// program's link, which outlives every window.
+// The stop line of `unit`, now or once the link is free.
 void SendKeptStop(LinePort& line, const QString& unit)
 {
-    LinkState& comm = line.state().comm;
-    if (comm.CommBusy) {
-        comm.Stops.keep(MotorStop::Program, [&line, unit] { SendKeptStop(line, unit); });
-        return;
-    }
-    HoldLink hold(comm);
-    if (line.OpenCommPort())
-        SendCommand(line, StopCommandLine(unit));
+    SendStopWhenFree(line.state().comm, MotorStop::Program, [&line, unit] {
+        if (line.OpenCommPort())
+            SendCommand(line, StopCommandLine(unit));
+    });
 }
 
 }  // namespace

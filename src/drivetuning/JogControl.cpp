@@ -50,14 +50,7 @@ void SendJogStop(PacketPort& port)
 
 void StopJogWhenFree(PacketPort& port)
 {
-    LinkState& comm = port.state().comm;
-    if (comm.CommBusy) {
-        // The port is the program's drive link, which outlives the window.
-        comm.Stops.keep(MotorStop::Jog, [&port] { StopJogWhenFree(port); });
-        return;
-    }
-    const LinkHold hold(comm);
-    SendJogStop(port);
+    SendStopWhenFree(port.state().comm, MotorStop::Jog, [&port] { SendJogStop(port); });
 }
 
 JogControl::JogControl(PacketPort& port, DeferRequest defer, std::function<QTimer*()> statusTimer)

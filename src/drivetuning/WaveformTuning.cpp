@@ -36,14 +36,7 @@ void TellFailure(AppState& state, const QString& what, CommResult result)
 
 void StopWaveformTestWhenFree(PacketPort& port)
 {
-    LinkState& comm = port.state().comm;
-    if (comm.CommBusy) {
-        // The port is the program's drive link, which outlives the window.
-        comm.Stops.keep(MotorStop::WaveformTest, [&port] { StopWaveformTestWhenFree(port); });
-        return;
-    }
-    const LinkHold hold(comm);
-    WriteTestVelocity(port, 0);
+    SendStopWhenFree(port.state().comm, MotorStop::WaveformTest, [&port] { WriteTestVelocity(port, 0); });
 }
 
 WaveformTuning::WaveformTuning(PacketPort& port) : port_(port) {}

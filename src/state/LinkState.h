@@ -145,4 +145,17 @@ private:
     bool held_;
 };
 
+// A stop of a motor: sent at once with the link held when it is free, else kept as the waiting stop
+// of `kind` and tried again when the link frees (decision 32). `send` must outlive every window:
+// it captures the program's link, not a window.
+inline void SendStopWhenFree(LinkState& comm, MotorStop kind, const std::function<void()>& send)
+{
+    if (comm.CommBusy) {
+        comm.Stops.keep(kind, [&comm, kind, send] { SendStopWhenFree(comm, kind, send); });
+        return;
+    }
+    const LinkHold hold(comm);
+    send();
+}
+
 }  // namespace kel
