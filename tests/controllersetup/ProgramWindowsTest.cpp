@@ -10,6 +10,7 @@
 #include "IntInputField.h"
 #include "SetupWindowSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,17 +79,19 @@ TEST_F(ProgramWindowsTest, EnterInTheListSwitchesAndFocusesTheEditor)
     auto* list = Find<QComboBox>(*editor, QStringLiteral("DirectoryCombo"));
     auto* box = Find<QPlainTextEdit>(*editor, QStringLiteral("EditorText"));
     list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
     list->lineEdit()->selectAll();
-    QTest::keyClicks(list->lineEdit(), QStringLiteral("12"));
-    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(state.project.CurrentProgramIndex, 11);
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(list->currentText(), QStringLiteral("12"));
 
     list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
     list->lineEdit()->selectAll();
-    QTest::keyClicks(list->lineEdit(), QStringLiteral("abc"));
-    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(state.project.CurrentProgramIndex, 0);
 }
 

@@ -284,6 +284,8 @@ TEST_F(AxisWindow, ResolutionQuestion)
         {"2000", PromptAnswer::Yes, 2000, false}, {"", PromptAnswer::Yes, 200, false},
     };
     DriveAxisSetupWindow& w = open();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
     auto* res = find<QComboBox>("dbcboStepRes");
     for (const Case& c : cases) {
         state.drive.setup.StepResolution = 1000;
@@ -291,8 +293,10 @@ TEST_F(AxisWindow, ResolutionQuestion)
         showPageOf(res);
         prompts.shown.clear();
         prompts.plan(c.answer);
+        QTest::mouseClick(res->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), res) << c.typed;
         res->lineEdit()->selectAll();
-        QTest::keyClicks(res->lineEdit(), QLatin1String(c.typed));
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
         if (*c.typed == 0)
             res->lineEdit()->clear();
         Leave(res);
@@ -321,8 +325,10 @@ TEST_F(AxisWindow, ResolutionQuestion)
     Leave(res);
     EXPECT_EQ(state.drive.setup.StepResolution, 1600);
     // Letters and an eighth digit do not get in.
+    QTest::mouseClick(res->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), res);
     res->lineEdit()->clear();
-    QTest::keyClicks(res->lineEdit(), QStringLiteral("12a345678"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12a345678"));
     EXPECT_EQ(res->currentText(), "1234567");
 }
 
