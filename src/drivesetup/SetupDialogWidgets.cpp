@@ -14,16 +14,6 @@
 
 namespace kel {
 
-namespace {
-
-// Runs a hook unless another one, of a field or an editable list, is running.
-void Run(const std::function<void()>& hook)
-{
-    RuleRunning::run(hook);
-}
-
-}  // namespace
-
 bool FieldRuleRunning()
 {
     return RuleRunning::now();
@@ -79,7 +69,7 @@ bool FieldEvents::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Run(onEnter);
+            RuleRunning::run(onEnter);
             return true;
         }
         if (onKeyText && !key->text().isEmpty())
@@ -90,7 +80,7 @@ bool FieldEvents::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const auto* widget = static_cast<QWidget*>(watched);
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && widget->isVisible())
-            Run(onLeave);
+            RuleRunning::run(onLeave);
         break;
     }
     case QEvent::MouseButtonDblClick:

@@ -17,11 +17,6 @@ namespace {
 
 int g_running = 0;
 
-void Run(const std::function<void()>& hook)
-{
-    RuleRunning::run(hook);
-}
-
 }  // namespace
 
 void RuleRunning::run(const std::function<void()>& rule)
@@ -118,7 +113,7 @@ EditableList::EditableList(QComboBox& box) : QObject(&box), box_(box)
     disconnect(line, &QLineEdit::returnPressed, &box, nullptr);
     connect(line, &QLineEdit::textEdited, this, [this] { typed(); });
     picks_ = ListPicks::On(box);
-    picks_->handler = [this] { Run(onChosen); };
+    picks_->handler = [this] { RuleRunning::run(onChosen); };
     box.installEventFilter(this);
 }
 
@@ -155,7 +150,7 @@ bool EditableList::eventFilter(QObject*, QEvent* event)
                 break;  // the drop-down's own pick
             if (!onEnter)
                 return false;
-            Run(onEnter);
+            RuleRunning::run(onEnter);
             return true;
         }
         if (acceptsKey && !key->text().isEmpty() && !acceptsKey(*key))
@@ -167,7 +162,7 @@ bool EditableList::eventFilter(QObject*, QEvent* event)
         // Opening the drop-down may take the focus more than once, not all of it with the popup's reason.
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && box_.isVisible()
             && !box_.view()->isVisible())
-            Run(onLeave);
+            RuleRunning::run(onLeave);
         break;
     }
     default: break;

@@ -70,6 +70,17 @@ protected:
         return image;
     }
 
+    // A drive with the stored-move option, its revisions in the project "conveyor.kel".
+    sim::DriveSim& ConveyorOnADrive()
+    {
+        auto& drive = AddDrive();
+        drive.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
+        state.project.FirmwareRevision = ReadFirmwareRevision(*port);
+        SplitBoardRevisions(ReadBoardRevisions(*port), state.project.IOBoardRevision, state.project.AmpBoardRevision);
+        SetProjectFileName(state, "conveyor.kel");
+        return drive;
+    }
+
     QByteArray Saved()
     {
         const QString path = dir.filePath("project.kel");
@@ -103,11 +114,7 @@ protected:
 
 TEST_F(DriveTransfers, AProjectSentToTheDriveComesBackTheSame)
 {
-    auto& drive = AddDrive();
-    drive.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
-    state.project.FirmwareRevision = ReadFirmwareRevision(*port);
-    SplitBoardRevisions(ReadBoardRevisions(*port), state.project.IOBoardRevision, state.project.AmpBoardRevision);
-    SetProjectFileName(state, "conveyor.kel");
+    auto& drive = ConveyorOnADrive();
     SetNotDownloadedMark(state, true);
     const QByteArray sent = Saved();
 
@@ -142,11 +149,7 @@ TEST_F(DriveTransfers, AProjectSentToTheDriveComesBackTheSame)
 
 TEST_F(DriveTransfers, ASaveOrAnAbortDuringTheRetrieveSpoilsNothing)
 {
-    auto& drive = AddDrive();
-    drive.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
-    state.project.FirmwareRevision = ReadFirmwareRevision(*port);
-    SplitBoardRevisions(ReadBoardRevisions(*port), state.project.IOBoardRevision, state.project.AmpBoardRevision);
-    SetProjectFileName(state, "conveyor.kel");
+    auto& drive = ConveyorOnADrive();
     const QByteArray sent = Saved();
     DownloadToDrive(*port, Image(), screens);
     ASSERT_EQ(state.comm.TransferStatus, 0);
