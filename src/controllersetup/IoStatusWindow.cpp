@@ -4,6 +4,7 @@
 #include "ControllerTypes.h"
 #include "LinePort.h"
 #include "LookupTables.h"
+#include "TextFile.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,14 +26,6 @@ namespace kel {
 namespace {
 
 const QString kUnitsDesignText = QStringLiteral("( Units )");
-
-bool FitsLatin1(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
-}
 
 QGroupBox* Frame(const char* name, const char* caption)
 {

@@ -6,6 +6,7 @@
 #include "LinePort.h"
 #include "ProgramSendFlow.h"
 #include "QtButtonPresses.h"
+#include "TextFile.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -25,14 +26,6 @@
 namespace kel {
 
 namespace {
-
-bool FitsLatin1(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
-}
 
 // The editor box: refuses pasted text that Latin-1 cannot hold, as typed keys are refused.
 class ProgramTextBox : public QPlainTextEdit {

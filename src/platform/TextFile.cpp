@@ -17,6 +17,14 @@ QByteArray ToLatin1(const QString& text)
     return text.toLatin1();
 }
 
+bool FitsLatin1(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
 bool TextInFile::open(const QString& path)
 {
     device_ = &file_;

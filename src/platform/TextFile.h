@@ -54,5 +54,7 @@ private:
 };
 
 QByteArray ToLatin1(const QString& text);
+// Whether every character of `text` has its own Latin-1 byte.
+bool FitsLatin1(const QString& text);
 
 }  // namespace kel

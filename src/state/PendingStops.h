@@ -4,11 +4,7 @@
 // running. Each kept stop is the function that sends it; it takes the link itself when it runs and,
 // should the link be busy again by then, keeps itself anew. The main window's deferred-request
 // timer sends them at its first tick that finds the link free (SendWaitingStops in LinkState.h).
-//
-//   if (comm.CommBusy) {
-//       comm.Stops.keep(MotorStop::Jog, [&port] { StopJogWhenFree(port); });
-//       return;
-//   }
+// A stop with nothing else to do when busy goes through SendStopWhenFree (LinkState.h).
 #include <algorithm>
 #include <functional>
 #include <utility>
