@@ -47,6 +47,10 @@ bool BlockOnEvents(Clock::Duration d, const std::function<bool()>& condition, co
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(static_cast<int>(std::clamp<decltype(ms)>(ms, 0, INT_MAX)));
     loop.exec();
+    // Under load the time-out can fire in the same batch as the event that made the condition
+    // true; that wait was not quiet, or a fake clock would jump to the deadline.
+    if (quiet && condition())
+        quiet = false;
     return quiet;
 }
 
