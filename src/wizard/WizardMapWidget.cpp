@@ -9,7 +9,7 @@ namespace kel {
 
 namespace {
 
-constexpr int kTop = 30;     // below the title
+constexpr int kTop = 30;  // below the title
 constexpr int kBottom = 4;
 constexpr int kMaxRow = 22;  // the pitch of a short map; a long one closes up to fit the panel
 constexpr int kDotX = 20;

@@ -146,9 +146,8 @@ int PtyUnit::LineSpeed() const
     if (tcgetattr(ownSlave_, &t) != 0)
         return -1;
     static constexpr std::pair<speed_t, int> kSpeeds[] = {
-        {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},
-        {B38400, 38400},   {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
-        {B921600, 921600},
+        {B1200, 1200},   {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+        {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
     };
     const speed_t speed = cfgetospeed(&t);
     for (const auto& [code, baud] : kSpeeds)

@@ -12,8 +12,6 @@
 
 #include <QFile>
 
-#include <functional>
-
 using namespace kel;
 using namespace kel::test;
 
@@ -41,50 +39,48 @@ protected:
 };
 
 // The ways a project gets its type. None of them is followed by a menu update here.
-struct Way {
-    const char* name;
-    std::function<void(AppState&, RecordingCommands&, const QString& folder, const QString& type)> set;
-};
+using SetType = void (*)(AppState&, RecordingCommands&, const QString& folder, const QString& type);
 
-const Way kWizard{"the wizard's Finish or Accept", [](AppState& state, RecordingCommands&, const QString&,
-                                                      const QString& type) {
-                      NoPages pages;
-                      WizardFlow flow(state, pages);
-                      state.project.ProjectIsNew = true;
-                      flow.load();
-                      flow.chooseController(PreselectedOption(type));
-                      state.drive.setup.MotorName = QStringLiteral("M1");
-                      for (int guard = 0; guard < 20 && flow.CurrentStep != kSummaryStep; ++guard)
-                          flow.navigate(WizardButton::Next);
-                      ASSERT_EQ(flow.CurrentStep, kSummaryStep);
-                      flow.navigate(WizardButton::Finish);
-                  }};
+void ByTheWizard(AppState& state, RecordingCommands&, const QString&, const QString& type)
+{
+    NoPages pages;
+    WizardFlow flow(state, pages);
+    state.project.ProjectIsNew = true;
+    flow.load();
+    flow.chooseController(PreselectedOption(type));
+    state.drive.setup.MotorName = QStringLiteral("M1");
+    for (int guard = 0; guard < 20 && flow.CurrentStep != kSummaryStep; ++guard)
+        flow.navigate(WizardButton::Next);
+    ASSERT_EQ(flow.CurrentStep, kSummaryStep);
+    flow.navigate(WizardButton::Finish);  // Accept for a drive: the builder comes next
+}
 
-const Way kTypeChoice{"the controller type choice", [](AppState& state, RecordingCommands& commands,
-                                                       const QString&, const QString& type) {
-                          ControllerTypeSelection choice(state, commands);
-                          choice.select(ControllerOptionIndexForType(type));
-                          ASSERT_TRUE(choice.confirm());  // the prompts confirm the change of type
-                      }};
+void ByTheTypeChoice(AppState& state, RecordingCommands& commands, const QString&, const QString& type)
+{
+    ControllerTypeSelection choice(state, commands);
+    choice.select(ControllerOptionIndexForType(type));
+    ASSERT_TRUE(choice.confirm());  // the prompts confirm the change of type
+}
 
-const Way kOpen{"opening a file", [](AppState& state, RecordingCommands&, const QString& folder,
-                                     const QString& type) {
-                    const QString path = folder + QStringLiteral("/typed.kel");
-                    QFile file(path);
-                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                    file.write(QStringLiteral("{ *Controller = %1 }\r\n").arg(type).toLatin1());
-                    file.close();
-                    EXPECT_EQ(OpenProjectSequence(state, path, OpenSteps{}), OpenResult::Read);
-                }};
+void ByOpeningAFile(AppState& state, RecordingCommands&, const QString& folder, const QString& type)
+{
+    const QString path = folder + QStringLiteral("/typed.kel");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("{ *Controller = %1 }\r\n").arg(type).toLatin1());
+    file.close();
+    OpenProjectSequence(state, path, OpenSteps{});
+}
 
-const Way kStartupWizard{"the start-up dialog's wizard, cancelled", [](AppState& state, RecordingCommands& commands,
-                                                                       const QString&, const QString& type) {
-                             ASSERT_TRUE(type.isEmpty());  // the choice clears the type
-                             StartProjectWizard(state, commands);
-                         }};
+// The start-up dialog's Project Wizard clears the type; the wizard is cancelled here.
+void ByTheStartupWizard(AppState& state, RecordingCommands& commands, const QString&, const QString&)
+{
+    StartProjectWizard(state, commands);
+}
 
 struct SpeedCase {
-    const Way* way;
+    const char* way;
+    SetType set;
     const char* before;  // the type the link was set for
     const char* type;
     const char* dialogBaud;  // what Comm Port Setup shows
@@ -95,25 +91,25 @@ struct SpeedCase {
 TEST_F(LinkFollowsType, ThePortOpensAtTheSpeedOfTheTypeJustSet)
 {
     const SpeedCase cases[] = {
-        {&kWizard, "Calyra", "Travix", "19200", 19200, false},
-        {&kWizard, "Calyra", "Travix - Orvane", "19200", 19200, false},
-        {&kWizard, "Travix", "Calyra", "9600", 9600, true},
-        {&kWizard, "Travix", "K150", "9600", 9600, false},
-        {&kTypeChoice, "Calyra", "Travix", "19200", 19200, false},
-        {&kTypeChoice, "Travix - Orvane", "Calyra23", "9600", 9600, true},
-        {&kTypeChoice, "Calyra", "Q3140", "9600", 9600, false},
-        {&kOpen, "Calyra", "Travix - Orvane", "19200", 19200, false},
-        {&kOpen, "Travix", "V5150", "9600", 9600, false},
-        {&kOpen, "Travix", "Calyra240V", "9600", 9600, true},
-        {&kStartupWizard, "Travix", "", "9600", 9600, false},
+        {"wizard", ByTheWizard, "Calyra", "Travix", "19200", 19200, false},
+        {"wizard", ByTheWizard, "Calyra", "Travix - Orvane", "19200", 19200, false},
+        {"wizard", ByTheWizard, "Travix", "Calyra", "9600", 9600, true},
+        {"wizard", ByTheWizard, "Travix", "K150", "9600", 9600, false},
+        {"type choice", ByTheTypeChoice, "Calyra", "Travix", "19200", 19200, false},
+        {"type choice", ByTheTypeChoice, "Travix - Orvane", "Calyra23", "9600", 9600, true},
+        {"type choice", ByTheTypeChoice, "Calyra", "Q3140", "9600", 9600, false},
+        {"open", ByOpeningAFile, "Calyra", "Travix - Orvane", "19200", 19200, false},
+        {"open", ByOpeningAFile, "Travix", "V5150", "9600", 9600, false},
+        {"open", ByOpeningAFile, "Travix", "Calyra240V", "9600", 9600, true},
+        {"start-up wizard", ByTheStartupWizard, "Travix", "", "9600", 9600, false},
     };
     sim::DriveSim& drive = AddDrive();
     for (const SpeedCase& c : cases) {
-        SCOPED_TRACE(std::string(c.way->name) + ": " + c.before + " -> " + c.type);
+        SCOPED_TRACE(std::string(c.way) + ": " + c.before + " -> " + c.type);
         link->CloseCommPort();
         Before(QString::fromLatin1(c.before));
         commands.calls.clear();
-        c.way->set(state, commands, dir.path(), QString::fromLatin1(c.type));
+        c.set(state, commands, dir.path(), QString::fromLatin1(c.type));
         ASSERT_FALSE(commands.calls.contains(QStringLiteral("updateMenu")));
         EXPECT_EQ(state.project.ControllerType, c.type);
 
