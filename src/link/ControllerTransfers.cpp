@@ -76,9 +76,9 @@ void TakeOverModel(AppState& state, const QString& model)
     Project& p = state.project;
     QString type;
     std::int16_t axes = p.AxisCount;
-    p.ControllerType = model;
+    SetControllerType(state, model);
     if (ApplyControllerDefaults(model, p.SetupParameterTable, type, axes)) {
-        p.ControllerType = type;
+        SetControllerType(state, type);
         p.AxisCount = axes;
     }
     state.screen().updateMenu();

@@ -3,6 +3,7 @@
 #include "DriveParamTable.h"
 #include "ControllerDefaults.h"
 #include "MainCommands.h"
+#include "ProjectModel.h"
 #include "Prompts.h"
 
 #include <array>
@@ -93,7 +94,7 @@ bool ControllerTypeSelection::confirm()
 
     // The start-up upload sets up the link for the type before the comm setup that follows.
     if (state_.windows.StartupUploadMode) {
-        p.ControllerType = chosenName_;
+        SetControllerType(state_, chosenName_);
         commands_.updateMenu();
     }
 
@@ -104,7 +105,7 @@ bool ControllerTypeSelection::confirm()
             return false;
     }
 
-    p.ControllerType = chosenName_;
+    SetControllerType(state_, chosenName_);
     p.AxisCount = chosenAxes_;
     p.ControllerFamily = option.family;
     p.FirmwareRevision.clear();

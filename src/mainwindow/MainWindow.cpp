@@ -12,7 +12,7 @@
 #include "ConfigurationTextViewer.h"
 #include "ControllerTypeChoiceDialog.h"
 #include "FileTypeRegistration.h"
-#include "HelpPage.h"
+#include "CommandHelp.h"
 #include "PasswordEntryDialog.h"
 #include "StartupChoicesDialog.h"
 #include "DriveFlash.h"
@@ -469,16 +469,8 @@ void MainWindow::editCommand(const char* method, bool selectAllFirst)
 
 void MainWindow::commandHelp()
 {
-    if (state_.project.ControllerFamily >= 0)
-        return;
-    const QUrl page = HelpPageUrl(ProgramFolder());
-    const QString path = page.toLocalFile();
-    if (!QFileInfo::exists(path)) {
-        state_.prompts().tell(QString(), QStringLiteral("The help file %1 was not found.").arg(path),
-                              PromptIcon::Warning);
-        return;
-    }
-    QDesktopServices::openUrl(page);
+    ShowCommandHelp(state_, ProgramFolder(),
+                    openHelpPage ? openHelpPage : [](const QUrl& page) { return QDesktopServices::openUrl(page); });
 }
 
 void MainWindow::showAbout()

@@ -19,6 +19,7 @@ class QMdiArea;
 class QMenu;
 class QPrinter;
 class QToolBar;
+class QUrl;
 
 namespace kel {
 
@@ -132,6 +133,8 @@ public:
     std::function<QString(const QString&)> saveFileDialog;
     std::function<void()> startupDialog;
     std::function<void()> transferTargetDialog;
+    // Command Help's browser; empty: the desktop's.
+    std::function<bool(const QUrl&)> openHelpPage;
     // The project builder page of a Travix project (Accept on the wizard); none: Accept ends the
     // wizard as the builder's Close would.
     ProjectBuilder* projectBuilder = nullptr;

@@ -57,10 +57,8 @@ MenuState ComputeMenuState(const QString& type)
     m.statusPanels = drive;
     m.statusSimpleText = QStringLiteral("Kel");
     m.statusDriveType = storedMoves ? QStringLiteral("Travix - VN") : QStringLiteral("Travix");
-    m.baudRate = drive ? QStringLiteral("19200") : QStringLiteral("9600");
-    // The servo and indexer types talk without flow control, like the drives; only the Calyra
-    // types use XON/XOFF.
-    m.handshaking = branch == MenuBranch::Calyra ? 1 : 0;
+    m.baudRate = LinkBaudRateForType(type);
+    m.handshaking = LinkHandshakingForType(type);
     return m;
 }
 

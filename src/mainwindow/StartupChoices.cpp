@@ -19,7 +19,7 @@ void LaunchNow(AppState& state, MainCommands& commands)
 {
     Project& p = state.project;
     state.windows.StartupUploadMode = false;
-    p.ControllerType.clear();
+    SetControllerType(state, QString());
     p.DriveProjectName = QStringLiteral("untitled");
     state.windows.StartupChoiceMade = false;
 
@@ -33,7 +33,7 @@ void StartProjectWizard(AppState& state, MainCommands& commands)
 {
     state.windows.DialogCancelled = true;
     state.project.ProjectIsNew = true;
-    state.project.ControllerType.clear();
+    SetControllerType(state, QString());
     state.windows.ClearProgramOnFinish = true;
     state.windows.StartupChoiceMade = false;
     commands.showProjectWizard();  // its Finish clears DialogCancelled
@@ -45,7 +45,7 @@ void UploadProject(AppState& state, MainCommands& commands)
     WindowFlags& w = state.windows;
     w.StartupUploadMode = true;
     w.StartupChoiceMade = false;
-    p.ControllerType.clear();
+    SetControllerType(state, QString());
     p.ControllerFamily = kFamilyCommand;
     ResetProject(state);
 

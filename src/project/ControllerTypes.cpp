@@ -31,4 +31,14 @@ bool IsCommandLanguageType(const QString& t)
     return AxisCountForType(t) != 4;
 }
 
+QString LinkBaudRateForType(const QString& t)
+{
+    return IsTravixType(t) ? QStringLiteral("19200") : QStringLiteral("9600");
+}
+
+std::int16_t LinkHandshakingForType(const QString& t)
+{
+    return IsCalyraType(t) ? 1 : 0;
+}
+
 }  // namespace kel

@@ -13,4 +13,10 @@ std::int16_t AxisCountForType(const QString& controllerType);
 // One of the nine command-language controller types.
 bool IsCommandLanguageType(const QString& controllerType);
 
+// The line a type talks on: the drives at 19200 baud, every other type (and none) at 9600; XON/XOFF
+// for the Calyra types only, since the drives' binary packets and the servo and indexer types run
+// without flow control.
+QString LinkBaudRateForType(const QString& controllerType);
+std::int16_t LinkHandshakingForType(const QString& controllerType);
+
 }  // namespace kel

@@ -113,7 +113,7 @@ private:
         Project& p = state_.project;
         if (IsControllerLine(line)) {
             const QString type = FirstWordOfControllerType(line);
-            p.ControllerType = type;
+            SetControllerType(state_, type);
             p.AxisCount = AxisCountForType(type);
         } else if (line.startsWith(QLatin1String("{ *Firm"))) {
             const qsizetype close = line.indexOf(u'}');

@@ -1,5 +1,6 @@
 #include "ProjectModel.h"
 
+#include "ControllerTypes.h"
 #include "DriveParamTable.h"
 #include "ProjectFileName.h"
 #include "SetupCommands.h"
@@ -57,6 +58,13 @@ void ResetProject(AppState& state)
     }
     for (auto& text : p.ProgramTexts)
         text.clear();
+}
+
+void SetControllerType(AppState& state, const QString& type)
+{
+    state.project.ControllerType = type;
+    state.link.BaudRate = LinkBaudRateForType(type);
+    state.link.Handshaking = LinkHandshakingForType(type);
 }
 
 QString GetAxisValue(int recordIndex, const SetupParameterTable& table, int itemNumber)

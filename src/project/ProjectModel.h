@@ -7,6 +7,11 @@ namespace kel {
 // Makes the current project a new, unnamed one of the current ControllerFamily.
 void ResetProject(AppState& state);
 
+// Gives the project its controller type. The link's speed and handshaking follow at once, not only
+// when the menus are next updated: a port opened before that (the wizard's project builder opens
+// one) must already talk as the type does. A port open now keeps its settings until it is reopened.
+void SetControllerType(AppState& state, const QString& type);
+
 // Item n (0 = first axis) of a comma-separated setup value; the last item when there are fewer.
 QString GetAxisValue(int recordIndex, const SetupParameterTable& table, int itemNumber);
 // Replaces item n of the value; an item beyond the current count is not added.

@@ -6,6 +6,7 @@
 #include "DriveParamTable.h"
 #include "ProjectFileName.h"
 #include "ProjectFileReader.h"
+#include "ProjectModel.h"
 #include "TextFileOpen.h"
 
 #include <QFileInfo>
@@ -24,7 +25,7 @@ ControlTypeScan FindControlTypeFromFile(AppState& state, const QString& path)
         if (line.indexOf(u'}', 16) < 17)
             return ControlTypeScan::Damaged;  // no closing brace where the type must end
         const QString type = ControllerTypeOfLine(line);
-        state.project.ControllerType = type;
+        SetControllerType(state, type);
         state.project.AxisCount = IsTwoAxisTypeName(type) ? 2 : 1;
     }
     return ControlTypeScan::Read;
@@ -59,7 +60,7 @@ OpenResult OpenProjectSequence(AppState& state, const QString& path, const OpenS
             return refuse();
         p.DriveProjectName = title.left(title.size() - 4);
     }
-    p.ControllerType.clear();
+    SetControllerType(state, QString());
     switch (FindControlTypeFromFile(state, path)) {
     case ControlTypeScan::Damaged: return refuse();
     // Already told why; reading on would only say it again.

@@ -4,6 +4,7 @@
 #include "IntInputField.h"
 #include "ProgramFolder.h"
 #include "TravixWizardPages.h"
+#include "WindowPlacement.h"
 #include "WizardMapWidget.h"
 
 #include <QButtonGroup>
@@ -86,6 +87,7 @@ WizardDialog::WizardDialog(AppState& state, QWidget* parent, std::function<void(
                    | Qt::WindowCloseButtonHint);
     setFixedSize(tw(9090), tw(4800));
     buildPages();
+    CenterForm(*this);
     model_->flow.load();
     render();
 }

@@ -560,13 +560,13 @@ void WizardFlow::commit()
     if (!isTravix()) {
         pages_.readControls();
         p.AxisCount = WizardAxisCount;
-        p.ControllerType = WizardControllerType;
+        SetControllerType(state_, WizardControllerType);
         for (int i = 0; i <= 60; ++i)
             p.SetupParameterTable[i].Value = WizardSetupTable[i].Value;
         return;
     }
     DriveSetup& s = state_.drive.setup;
-    p.ControllerType = WizardControllerType;
+    SetControllerType(state_, WizardControllerType);
     if (!MotorFileRead) {
         MotorFileTestSpeeds = s.TestSpeeds;
         MotorFileRead = true;

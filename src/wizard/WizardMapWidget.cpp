@@ -3,12 +3,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kel {
 
 namespace {
 
-constexpr int kTop = 40;
-constexpr int kRow = 22;
+constexpr int kTop = 30;  // below the title
+constexpr int kBottom = 4;
+constexpr int kMaxRow = 22;  // the pitch of a short map; a long one closes up to fit the panel
 constexpr int kDotX = 20;
 constexpr int kDot = 10;  // 150 twips
 
@@ -36,6 +39,22 @@ void WizardMapWidget::showPanel(WizardKind kind, const std::vector<DotColour>& c
     update();
 }
 
+int WizardMapWidget::rowCount() const
+{
+    const MapPanelEntry& panel = MapPanelOf(kind_);
+    return static_cast<int>(panel.dots.size() + panel.markers.size());
+}
+
+int WizardMapWidget::rowPitch() const
+{
+    return std::min(kMaxRow, (height() - kTop - kBottom) / std::max(1, rowCount()));
+}
+
+int WizardMapWidget::rowCentre(int row) const
+{
+    return kTop + row * rowPitch() + rowPitch() / 2;
+}
+
 int WizardMapWidget::rowOf(int dot) const
 {
     const MapPanelEntry& panel = MapPanelOf(kind_);
@@ -51,10 +70,16 @@ int WizardMapWidget::rowOf(int dot) const
     return -1;
 }
 
-QPoint WizardMapWidget::dotCentre(int dot) const
+QRect WizardMapWidget::dotRect(int dot) const
 {
     const int row = rowOf(dot);
-    return row < 0 ? QPoint(-1, -1) : QPoint(kDotX + kDot / 2, kTop + row * kRow + kDot / 2);
+    return row < 0 ? QRect() : QRect(kDotX, rowCentre(row) - kDot / 2, kDot, kDot);
+}
+
+QPoint WizardMapWidget::dotCentre(int dot) const
+{
+    const QRect r = dotRect(dot);
+    return r.isNull() ? QPoint(-1, -1) : r.center();
 }
 
 void WizardMapWidget::paintEvent(QPaintEvent*)
@@ -68,19 +93,19 @@ void WizardMapWidget::paintEvent(QPaintEvent*)
     p.setFont(bold);
     p.drawText(QRect(0, 6, width(), 20), Qt::AlignHCenter, QString::fromLatin1(panel.title));
     p.setFont(font());
-    p.drawLine(kDotX + kDot / 2, kTop, kDotX + kDot / 2, kTop + (static_cast<int>(panel.dots.size()) + 1) * kRow);
-    for (const auto& m : panel.markers) {
-        const int row = rowOf(m.first) - 1;
-        p.drawText(QRect(kDotX + kDot + 8, kTop + row * kRow - 4, 60, kRow), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromLatin1(m.second));
-    }
+    const int lineX = kDotX + kDot / 2;
+    p.drawLine(lineX, rowCentre(0), lineX, rowCentre(rowCount() - 1));
+    const int pitch = rowPitch();
+    const auto labelRect = [&](int row) {
+        return QRect(kDotX + kDot + 8, rowCentre(row) - pitch / 2, width() - kDotX - kDot - 8, pitch);
+    };
+    for (const auto& m : panel.markers)
+        p.drawText(labelRect(rowOf(m.first) - 1), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(m.second));
     for (const auto& d : panel.dots) {
-        const QPoint c = dotCentre(d.dot);
         const DotColour colour =
             d.dot < static_cast<int>(colours_.size()) ? colours_[static_cast<std::size_t>(d.dot)] : DotColour::Init;
-        p.fillRect(QRect(c.x() - kDot / 2, c.y() - kDot / 2, kDot, kDot), colourOf(colour));
-        p.drawText(QRect(kDotX + kDot + 8, c.y() - kRow / 2, width() - kDotX - kDot - 8, kRow),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(d.label));
+        p.fillRect(dotRect(d.dot), colourOf(colour));
+        p.drawText(labelRect(rowOf(d.dot)), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(d.label));
     }
 }
 
@@ -88,8 +113,7 @@ void WizardMapWidget::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     for (const auto& d : MapPanelOf(kind_).dots) {
-        const QPoint c = dotCentre(d.dot);
-        if (std::abs(at.x() - c.x()) <= kDot / 2 && std::abs(at.y() - c.y()) <= kDot / 2) {
+        if (dotRect(d.dot).contains(at)) {
             if (onDotClicked)
                 onDotClicked(d.dot);
             return;

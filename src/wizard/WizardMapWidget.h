@@ -15,7 +15,8 @@ public:
     explicit WizardMapWidget(QWidget* parent = nullptr);
 
     void showPanel(WizardKind kind, const std::vector<DotColour>& colours);
-    // The centre of a dot, for clicks from tests.
+    // Where a dot is drawn and takes clicks; its centre. Every row fits the panel's height.
+    QRect dotRect(int dot) const;
     QPoint dotCentre(int dot) const;
     std::function<void(int)> onDotClicked;
 
@@ -24,6 +25,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    int rowCount() const;  // dots and axis markers
+    int rowPitch() const;
+    int rowCentre(int row) const;
     int rowOf(int dot) const;
 
     WizardKind kind_ = WizardKind::Calyra;

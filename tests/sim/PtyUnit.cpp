@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kel::sim {
 
@@ -31,8 +32,9 @@ PtyUnit::PtyUnit()
     char name[128] = {};
     termios raw{};
     cfmakeraw(&raw);
-    cfsetispeed(&raw, B9600);
-    cfsetospeed(&raw, B9600);
+    // A speed no unit talks at, so that a test sees the speed the program sets.
+    cfsetispeed(&raw, B1200);
+    cfsetospeed(&raw, B1200);
     if (openpty(&master_, &ownSlave_, name, &raw, nullptr) != 0)
         throw SystemError("openpty");
     // Raw on both sides before any byte moves: no echo, no CR/LF translation, no signals.
@@ -136,6 +138,28 @@ void PtyUnit::DropLine()
         ownSlave_ = -1;
     }
     Wake();
+}
+
+int PtyUnit::LineSpeed() const
+{
+    termios t{};
+    if (tcgetattr(ownSlave_, &t) != 0)
+        return -1;
+    static constexpr std::pair<speed_t, int> kSpeeds[] = {
+        {B1200, 1200},   {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+        {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+    };
+    const speed_t speed = cfgetospeed(&t);
+    for (const auto& [code, baud] : kSpeeds)
+        if (code == speed)
+            return baud;
+    return -1;
+}
+
+bool PtyUnit::SoftwareFlowControl() const
+{
+    termios t{};
+    return tcgetattr(ownSlave_, &t) == 0 && (t.c_iflag & (IXON | IXOFF)) != 0;
 }
 
 bool PtyUnit::LineDropped() const

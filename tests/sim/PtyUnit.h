@@ -57,6 +57,11 @@ public:
     void DropLine();
     bool LineDropped() const;
 
+    // The line settings as the program last set them on its side: the speed in baud and whether
+    // XON/XOFF flow control is on. Until the program sets them: 1200 baud, no flow control.
+    int LineSpeed() const;
+    bool SoftwareFlowControl() const;
+
     std::recursive_mutex& Lock() const { return mutex_; }
 
 protected:

@@ -139,6 +139,76 @@ TEST_F(WizardDialogTest, MapDotsJumpBetweenTheAxesOfAK150)
     EXPECT_TRUE(find<QPlainTextEdit>("txtFinish")->toPlainText().startsWith(" Wizard Settings:  Axis #2"));
 }
 
+// Every map shows all its dots inside its panel, each with room for its label, and a click on a
+// dot shows the page of its step and axis; the Finish dot shows the summary of the first axis on
+// the K150 and Q3150 and of the second on the V5150. The Travix dots take no clicks.
+TEST_F(WizardDialogTest, EveryDotOfEveryMapIsDrawnInsideItsPanelAndTakesItsClick)
+{
+    const struct {
+        int option;
+        WizardKind kind;
+        int finishDot;
+        int finishAxis;  // -1: the click does nothing
+    } cases[] = {
+        {0, WizardKind::V5140, 4, 0},  {1, WizardKind::V5150, 7, 1},  {2, WizardKind::K140, 5, 0},
+        {3, WizardKind::K150, 9, 0},   {4, WizardKind::Q3140, 4, 0},  {5, WizardKind::Q3150, 7, 0},
+        {6, WizardKind::Calyra, 5, 0}, {14, WizardKind::Travix, 8, -1},
+    };
+    const QList<QColor> dotColours = {QColor(192, 192, 192), QColor(255, 255, 0), QColor(64, 64, 64)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        dlg = std::make_unique<WizardDialog>(fx.state);
+        dlg->show();
+        click(QStringLiteral("radioController%1").arg(c.option));
+        auto* map = find<WizardMapWidget>("picMap");
+        const QImage drawn = map->grab().toImage();
+        const MapPanelEntry& panel = MapPanelOf(c.kind);
+        QRect above;
+        for (const MapDotEntry& d : panel.dots) {
+            SCOPED_TRACE(d.label);
+            const QRect r = map->dotRect(d.dot);
+            EXPECT_TRUE(map->rect().contains(r)) << r.y() << " of " << map->height();
+            EXPECT_TRUE(dotColours.contains(drawn.pixelColor(map->dotCentre(d.dot))));
+            if (!above.isNull())
+                EXPECT_GE(r.top() - above.top(), map->fontMetrics().height());  // room for the label
+            above = r;
+        }
+
+        const QPoint finish = map->dotCentre(c.finishDot);
+        ASSERT_TRUE(map->rect().contains(finish));
+        if (c.finishAxis < 0) {
+            QTest::mouseClick(map, Qt::LeftButton, {}, finish);
+            EXPECT_EQ(shownFrame(), "fraStep0");
+            continue;
+        }
+        QTest::mouseClick(map, Qt::LeftButton, {}, finish);
+        EXPECT_EQ(shownFrame(), "fraStep28");
+        EXPECT_TRUE(find<QPlainTextEdit>("txtFinish")->toPlainText().startsWith(
+            QStringLiteral(" Wizard Settings:  Axis #%1").arg(c.finishAxis + 1)));
+        for (const MapDotEntry& d : panel.dots) {
+            SCOPED_TRACE(d.label);
+            QTest::mouseClick(map, Qt::LeftButton, {}, map->dotCentre(d.dot));
+            EXPECT_EQ(shownFrame(), QStringLiteral("fraStep%1").arg(d.step));
+            EXPECT_EQ(dlg->model().flow.CurrentAxis, d.axis);
+        }
+    }
+}
+
+// Opened from the main window, the wizard stands in the middle of it, also on a desktop whose
+// windows have no frames (no window manager), where the toolkit's own placement guesses a frame.
+TEST_F(WizardDialogTest, OpensCentredOverTheMainWindow)
+{
+    dlg.reset();
+    QWidget main(nullptr, Qt::FramelessWindowHint);
+    main.setGeometry(50, 40, 700, 500);  // on the screen, with room for the wizard
+    main.show();
+    WizardDialog wizard(fx.state, &main);
+    wizard.show();
+    const QPoint offset = wizard.frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(std::abs(offset.x()), 3) << offset.x();
+    EXPECT_LE(std::abs(offset.y()), 3) << offset.y();
+}
+
 TEST_F(WizardDialogTest, DriveTypeOtherEnablesThePolarityOptions)
 {
     click("radioController2");

@@ -282,6 +282,7 @@ TEST_P(WizardToDrive, SentProbedTunedAndFinished)
     int builderClicks = 0;
     int lastClickedStep = -100;
     bool downloadFailed = false;
+    QString commBaud;
     WhileModal([&](QWidget& modal) {
         if (windows.isEmpty() || windows.back() != modal.objectName())
             windows << modal.objectName();
@@ -302,6 +303,7 @@ TEST_P(WizardToDrive, SentProbedTunedAndFinished)
             ClickLater(
                 Button(modal, step == builder_step::AllDone ? QStringLiteral("cmdNav4") : QStringLiteral("cmdNav3")));
         } else if (modal.objectName() == QLatin1String("fmComConfig")) {
+            commBaud = modal.findChild<QLabel*>(QStringLiteral("Label2"))->text();
             ClickLater(Button(modal, QStringLiteral("ComOK")));
         } else if (auto* p = qobject_cast<BuilderProbeWindow*>(&modal)) {
             QPushButton* close = Button(modal, QStringLiteral("cmdClose"));
@@ -323,13 +325,21 @@ TEST_P(WizardToDrive, SentProbedTunedAndFinished)
             modal.close();
         }
     });
-    Trigger("mnuFileItem0");  // File > New
+    // As the program starts: no type yet, and the link set for that.
+    state.project.ControllerType.clear();
+    state.project.ControllerFamily = kFamilyCommand;
+    window->updateMenu();
+    ASSERT_EQ(state.link.BaudRate, "9600");
+    Trigger(c.menuItem);
     StopAnswering();
     ASSERT_TRUE(wizardFinished);
     EXPECT_EQ(windows,
               (QStringList{"frmWizard", "frmTravixFinish", "fmComConfig", "frmTravixFinish", "frmDownload",
                            "frmTravixFinish", "frmProbeMotor", "frmTravixFinish", c.tuningWindow, "frmTravixFinish"}));
     EXPECT_EQ(builderClicks, 5);
+    // The builder's Comm Port Setup opened the drive's line at the drive's speed.
+    EXPECT_EQ(commBaud, "19200");
+    EXPECT_EQ(drive.LineSpeed(), 19200);
     // The boxes: the download's question and the probe's notice, nothing else.
     QStringList boxes;
     for (const RecordedPrompt& p : prompts.shown)
