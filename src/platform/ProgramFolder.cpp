@@ -65,7 +65,8 @@ bool UpdateCopy(const QString& from, const QString& to, bool usersOwn)
             continue;
         QString why;
         ok = CopyFileOver(entry.filePath(), target.filePath(), why) == 0
-            && QFile::setPermissions(target.filePath(), QFile::permissions(target.filePath()) | QFile::WriteOwner) && ok;
+            && QFile::setPermissions(target.filePath(), QFile::permissions(target.filePath()) | QFile::WriteOwner)
+            && ok;
     }
     return ok;
 }

@@ -190,8 +190,8 @@ TEST(ProjectFileWriter, ASaveThatRunsOutOfSpaceKeepsTheFileAndItsBackup)
     const QByteArray backup = "{ older version }\r\n" + QByteArray(8 * 1024, 'b');
     const struct {
         const char* what;
-        bool fileExists;   // else only a backup of an earlier file is there
-        bool bigProject;   // the new text is past the room too
+        bool fileExists;  // else only a backup of an earlier file is there
+        bool bigProject;  // the new text is past the room too
     } cases[] = {
         {"the copy to the new backup fails", true, false},
         {"the new file fails where no file was yet", false, true},
