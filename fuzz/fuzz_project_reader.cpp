@@ -8,12 +8,11 @@
 #include "ProjectFileWriter.h"
 #include "ProjectModel.h"
 #include "Prompts.h"
+#include "TextFile.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <cstdint>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace {
 
@@ -33,9 +32,6 @@ constexpr std::size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QString dir = QDir::tempPath() + QStringLiteral("/kel-fuzz-%1").arg(getpid());
-    static const bool made = QDir().mkpath(dir);
-    (void)made;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
@@ -61,6 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     kel::ReadProjectFrom(state, in);
-    kel::SaveProjectFile(state, dir + QStringLiteral("/out.kel"));
+    // Written into memory: the file round of a save has its own tests, and a disk would set the pace.
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    kel::TextOutFile out;
+    out.open(written);
+    kel::WriteProjectText(state, out);
+    if (!out.commit())
+        std::abort();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include "TextFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -27,9 +29,22 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Copies what `to` does not have yet. The copies are the user's to change, so they are made
+// The user's own motors live in folders of this name, even where the installed data has one.
+bool IsUserMotorFolder(const QString& name)
+{
+    return name == QLatin1String("Special Motors");
+}
+
+bool SameContent(const QFileInfo& a, const QFileInfo& b)
+{
+    return a.size() == b.size() && ReadAll(a.filePath()) == ReadAll(b.filePath());
+}
+
+// Brings the user's copy up to the installed data: adds what it lacks and replaces what the program
+// only reads. What the installation does not ship (work files, the firmware copy, the user's
+// motors) is never touched, nor is a link followed. The copies are the user's, so they are made
 // writable even when the installed files are read-only. The marker is left to the caller.
-bool CopyMissing(const QString& from, const QString& to)
+bool UpdateCopy(const QString& from, const QString& to, bool usersOwn)
 {
     if (!QDir().mkpath(to))
         return false;
@@ -37,13 +52,21 @@ bool CopyMissing(const QString& from, const QString& to)
     const QDir source(from);
     const auto entries = source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        const QString target = QDir(to).filePath(entry.fileName());
+        const QFileInfo target(QDir(to).filePath(entry.fileName()));
         if (entry.isDir()) {
-            ok = CopyMissing(entry.filePath(), target) && ok;
-        } else if (entry.fileName() != QLatin1String(kProgramDataMarker) && !QFileInfo::exists(target)) {
-            ok = QFile::copy(entry.filePath(), target)
-                && QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner) && ok;
+            ok = UpdateCopy(entry.filePath(), target.filePath(), usersOwn || IsUserMotorFolder(entry.fileName())) && ok;
+            continue;
         }
+        if (entry.fileName() == QLatin1String(kProgramDataMarker))
+            continue;
+        const bool missing = !target.exists() && !target.isSymLink();
+        const bool stale = !usersOwn && target.isFile() && !target.isSymLink() && !SameContent(entry, target);
+        if (!missing && !stale)
+            continue;
+        QString why;
+        ok = CopyFileOver(entry.filePath(), target.filePath(), why) == 0
+            && QFile::setPermissions(target.filePath(), QFile::permissions(target.filePath()) | QFile::WriteOwner)
+            && ok;
     }
     return ok;
 }
@@ -61,11 +84,9 @@ QString ResolveProgramFolder(const QString& exeDir, const QString& installedData
         if (current)
             return userDataDir;
         // The marker goes last, so an interrupted copy is taken up again at the next start.
-        if (CopyMissing(installedDataDir, userDataDir)) {
-            QFile::remove(userMarker);
-            if (QFile::copy(installedMarker, userMarker))
-                return userDataDir;
-        }
+        QString why;
+        if (UpdateCopy(installedDataDir, userDataDir, false) && CopyFileOver(installedMarker, userMarker, why) == 0)
+            return userDataDir;
         // The user's copy cannot be made: reading the installed data still works.
         return QFileInfo::exists(userMarker) ? userDataDir : installedDataDir;
     }

@@ -6,7 +6,7 @@
 namespace kel {
 
 // The file the build places beside the executable and the installation in its data folder; a
-// folder that holds it holds the program's data.
+// folder that holds it holds the program's data. Its text names the version of that data.
 inline constexpr char kProgramDataMarker[] = "kinvora.data";
 
 // The program folder of this run, found once: the executable's folder when it holds the data (a
@@ -18,9 +18,11 @@ QString ProgramFolder();
 void SetProgramFolderForTesting(const QString& folder);
 
 // The choice behind ProgramFolder(). When `exeDir` lacks the data and `installedDataDir` has it,
-// the installed data is copied into `userDataDir` and that folder is returned. The copy runs when
-// the user's copy is missing or came from another installation (its marker differs), and never
-// replaces a file the user already has. When nothing holds the data, `exeDir` is returned.
+// the installed data is copied into `userDataDir` and that folder is returned. The copy is brought
+// up to date when it is missing or was made from other data (its marker differs): files it lacks
+// are added and the files the program only reads are replaced; what the installation does not
+// ship and the user's motors ("Special Motors") are kept. When nothing holds the data, `exeDir`
+// is returned.
 QString ResolveProgramFolder(const QString& exeDir, const QString& installedDataDir, const QString& userDataDir);
 
 }  // namespace kel

@@ -110,11 +110,22 @@ bool TextInFile::readLine(QString& line)
 
 bool TextOutFile::open(const QString& path)
 {
+    errorNumber_ = 0;
+    device_ = &file_;
     file_.setFileName(path);
     failed_ = false;
     error_.clear();
     pending_.clear();
     return file_.open(QIODevice::WriteOnly);
+}
+
+void TextOutFile::open(QIODevice& device)
+{
+    errorNumber_ = 0;
+    device_ = &device;
+    failed_ = false;
+    error_.clear();
+    pending_.clear();
 }
 
 void TextOutFile::write(const QString& text)
@@ -143,11 +154,12 @@ void TextOutFile::flush()
 {
     if (!failed_) {
         errno = 0;
-        const qint64 written = file_.write(pending_);
+        const qint64 written = device_->write(pending_);
         const int systemError = errno;
         if (written != pending_.size()) {
             failed_ = true;
-            error_ = WriteFailure(file_, systemError);
+            errorNumber_ = systemError;
+            error_ = device_ == &file_ ? WriteFailure(file_, systemError) : device_->errorString();
         }
     }
     pending_.clear();
@@ -163,6 +175,8 @@ bool TextOutFile::commit()
 {
     if (!pending_.isEmpty())
         flush();
+    if (device_ != &file_)
+        return !failed_;
     if (failed_) {
         file_.cancelWriting();
         file_.commit();
@@ -170,10 +184,51 @@ bool TextOutFile::commit()
     }
     errno = 0;
     if (!file_.commit()) {
-        error_ = WriteFailure(file_, errno);
+        errorNumber_ = errno;
+        error_ = WriteFailure(file_, errorNumber_);
         return false;
     }
     return true;
+}
+
+int CopyFileOver(const QString& source, const QString& target, QString& error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = in.errorString();
+        return EIO;
+    }
+    // Unbuffered, so that a write cut short fails at once with the system's reason.
+    QSaveFile out(target);
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int systemError = errno;
+        error = out.errorString();
+        return systemError ? systemError : EIO;
+    }
+    for (;;) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty())
+            break;
+        errno = 0;
+        const qint64 written = out.write(chunk);
+        const int systemError = errno;
+        if (written != chunk.size()) {
+            error = WriteFailure(out, systemError);
+            return systemError ? systemError : EIO;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        error = in.errorString();
+        return EIO;
+    }
+    errno = 0;
+    if (!out.commit()) {
+        const int systemError = errno;
+        error = WriteFailure(out, systemError);
+        return systemError ? systemError : EIO;
+    }
+    return 0;
 }
 
 }  // namespace kel

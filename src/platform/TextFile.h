@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <cerrno>
 #include <memory>
 
 namespace kel {
@@ -38,7 +39,11 @@ private:
 class TextOutFile {
 public:
     bool open(const QString& path);
-    QString errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
+    // Writes into an open device the caller keeps; commit only flushes.
+    void open(QIODevice& device);
+    QString errorString() const { return error_.isEmpty() ? device_->errorString() : error_; }
+    // The system's number of the failure of commit (EIO when it gave none).
+    int errorNumber() const { return errorNumber_ ? errorNumber_ : EIO; }
     void writeLine(const QString& line);
     void write(const QString& text);
     // Commits the file; false (with errorString) when any write or the rename failed.
@@ -48,10 +53,17 @@ public:
 private:
     void flush();
     QSaveFile file_;
+    QIODevice* device_ = &file_;
     QByteArray pending_;
     QString error_;
+    int errorNumber_ = 0;
     bool failed_ = false;
 };
+
+// Copies `source` over `target` through a temporary file beside it, so the target is replaced only
+// by a whole copy. 0, or the system's error number (EIO when it gave none) with its reason in
+// `error`; the target is then as it was.
+int CopyFileOver(const QString& source, const QString& target, QString& error);
 
 QByteArray ToLatin1(const QString& text);
 // Whether every character of `text` has its own Latin-1 byte.

@@ -43,18 +43,6 @@ bool RemoveStaleBackup(AppState& state, const QString& backup)
     return false;
 }
 
-bool CopyToBackup(AppState& state, const QString& path, const QString& backup)
-{
-    QFile current(path);
-    if (!QFileInfo(path).isFile())
-        return true;
-    errno = 0;
-    if (current.copy(backup))
-        return true;
-    ShowRunTimeError(state, errno ? errno : EIO, current.errorString());
-    return false;
-}
-
 }  // namespace
 
 QString BackupPathFor(const QString& path)
@@ -191,27 +179,39 @@ void WriteDownloadEnd(const AppState& state, TextOutFile& out)
     out.writeLine(QString());
 }
 
+void WriteProjectText(AppState& state, TextOutFile& out)
+{
+    WriteFileHeader(state, out);
+    WriteControllerInfo(state, out);
+    WriteDownloadStart(state, out);
+    WriteSetupSection(state, out);
+    WriteProgramsSection(state, out);
+    WriteDownloadEnd(state, out);
+}
+
 bool SaveProjectFile(AppState& state, const QString& path)
 {
     const QString backup = BackupPathFor(path);
-    if (!backup.isEmpty()) {
-        if (!RemoveStaleBackup(state, backup) || !CopyToBackup(state, path, backup))
+    const bool hadFile = QFileInfo(path).isFile();
+    // The new backup replaces the old one only once it is whole: a failed save costs no backup.
+    if (!backup.isEmpty() && hadFile) {
+        QString why;
+        if (const int number = CopyFileOver(path, backup, why)) {
+            ShowRunTimeError(state, number, why);
             return false;
+        }
     }
     auto out = OpenTextFileForWriting(state, path);
     if (!out)
         return false;
-    WriteFileHeader(state, *out);
-    WriteControllerInfo(state, *out);
-    WriteDownloadStart(state, *out);
-    WriteSetupSection(state, *out);
-    WriteProgramsSection(state, *out);
-    WriteDownloadEnd(state, *out);
-    errno = 0;
+    WriteProjectText(state, *out);
     if (!out->commit()) {
-        ShowRunTimeError(state, errno ? errno : EIO, out->errorString());
+        ShowRunTimeError(state, out->errorNumber(), out->errorString());
         return false;
     }
+    // A backup without its file belongs to no version of this one.
+    if (!backup.isEmpty() && !hadFile && !RemoveStaleBackup(state, backup))
+        return false;
     AddToRecentFileList(state, path);
     state.project.ProjectIsNew = false;
     return true;

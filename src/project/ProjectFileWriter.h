@@ -24,6 +24,9 @@ void WriteWrappedLine(QString text, TextOutFile& out);
 // The unit number as the two digits of the download lines.
 QString TwoDigitUnit(const QString& unitAddress);
 
+// The whole file: the section writers below, in file order.
+void WriteProjectText(AppState& state, TextOutFile& out);
+
 // The section writers, in file order.
 void WriteFileHeader(const AppState& state, TextOutFile& out);
 void WriteControllerInfo(const AppState& state, TextOutFile& out);

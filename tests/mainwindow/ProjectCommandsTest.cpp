@@ -1,6 +1,7 @@
 #include "ProjectCommands.h"
 
 #include "FakeCommandHost.h"
+#include "FileSizeLimit.h"
 #include "RecordingWindow.h"
 #include "FakePrompts.h"
 #include "LookupTables.h"
@@ -11,8 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
-#include <sys/resource.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -210,15 +209,8 @@ TEST(ProjectCommands, AWriteThatRunsOutOfSpaceSaysWhyAndKeepsTheOldName)
     f.prompts.shown.clear();
     f.host.saveNames.push_back(f.path("big.kel"));
     {
-        // A file size limit stands in for a full disk: the write stops short with a reason.
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small{8192, old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &small);
+        const test::FileSizeLimit fullDisk(8192);
         SaveCommand(f.state, f.host, true);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
     }
     ASSERT_EQ(f.prompts.shown.size(), 1u);
     EXPECT_TRUE(f.prompts.shown[0].text.contains("File too large")) << f.prompts.shown[0].text.toStdString();

@@ -49,33 +49,64 @@ TEST_F(ProgramFolderTest, NoDataAnywhereGivesTheExecutableFolder)
     EXPECT_EQ(Resolve(), exe);
 }
 
-TEST_F(ProgramFolderTest, InstalledDataIsCopiedOnceWithoutReplacingUserFiles)
+TEST_F(ProgramFolderTest, InstalledDataIsCopiedOnce)
 {
     Put(installed, marker, "v1");
     Put(installed, QStringLiteral("Mech.mdb"), "mech");
-    Put(installed, QStringLiteral("Step Motors/M1.mdb"), "m1");
     QFile::setPermissions(QDir(installed).filePath(QStringLiteral("Mech.mdb")), QFile::ReadOwner | QFile::ReadOther);
-    Put(user, QStringLiteral("Step Motors/M1.mdb"), "edited by the user");
+    Put(user, QStringLiteral("Step Motors/Special Motors/Mine.mdb"), "made by the user");
 
     EXPECT_EQ(Resolve(), user);
     EXPECT_EQ(Get(user, QStringLiteral("Mech.mdb")), "mech");
     EXPECT_TRUE(QFile::permissions(QDir(user).filePath(QStringLiteral("Mech.mdb"))) & QFile::WriteOwner);
-    EXPECT_EQ(Get(user, QStringLiteral("Step Motors/M1.mdb")), "edited by the user");
+    EXPECT_EQ(Get(user, QStringLiteral("Step Motors/Special Motors/Mine.mdb")), "made by the user");
     EXPECT_EQ(Get(user, marker), "v1");
 
-    // Done once: a file the user removed stays removed.
+    // Done once: a file the user removed stays removed while the data is the same.
     QFile::remove(QDir(user).filePath(QStringLiteral("Mech.mdb")));
     EXPECT_EQ(Resolve(), user);
     EXPECT_EQ(Get(user, QStringLiteral("Mech.mdb")), "<missing>");
+}
 
-    // Another installation brings its new files, still without replacing the user's.
-    Put(installed, marker, "v2");
-    Put(installed, QStringLiteral("Step Motors/M2.mdb"), "m2");
-    Put(installed, QStringLiteral("Step Motors/M1.mdb"), "m1 new");
+TEST_F(ProgramFolderTest, NewerDataReplacesWhatTheProgramOnlyReadsAndKeepsWhatIsWrittenThere)
+{
+    const struct {
+        const char* file;
+        const char* shipped;  // by the new installation; null: not shipped
+        const char* copy;     // in the user's copy made from the old data; null: not there
+        const char* after;
+    } cases[] = {
+        {"kinvora.html", "new help", "old help", "new help"},
+        {"pictures/wizard-101.svg", "new picture", "old picture", "new picture"},
+        {"pictures/lamp-on.svg", "lamp", nullptr, "lamp"},
+        {"icons/save.svg", "same icon", "same icon", "same icon"},
+        {"Mech.mdb", "new catalogue", "old catalogue", "new catalogue"},
+        {"Step Motors/Kel 23 Frame/K23-1.mdb", "maker's motor, new", "maker's motor, old", "maker's motor, new"},
+        {"Step Motors/Special Motors/Mine.mdb", nullptr, "user's motor", "user's motor"},
+        {"Step Motors/Special Motors/Shipped.mdb", "shipped", "user's own", "user's own"},
+        {"download.kel", nullptr, "packet log", "packet log"},
+        {"upload.kel", nullptr, "captured upload", "captured upload"},
+        {"Travix.hex", nullptr, "firmware copy", "firmware copy"},
+    };
+    Put(user, marker, "Kel Kinvora 8.1 program data\n");
+    Put(installed, marker, "Kel Kinvora 8.1 program data\nversion 2\n");
+    for (const auto& c : cases) {
+        if (c.shipped)
+            Put(installed, QString::fromUtf8(c.file), c.shipped);
+        if (c.copy)
+            Put(user, QString::fromUtf8(c.file), c.copy);
+    }
+    QFile::setPermissions(QDir(installed).filePath(QStringLiteral("kinvora.html")), QFile::ReadOwner);
+    QFile::setPermissions(QDir(user).filePath(QStringLiteral("kinvora.html")), QFile::ReadOwner);
+
     EXPECT_EQ(Resolve(), user);
-    EXPECT_EQ(Get(user, QStringLiteral("Step Motors/M2.mdb")), "m2");
-    EXPECT_EQ(Get(user, QStringLiteral("Step Motors/M1.mdb")), "edited by the user");
-    EXPECT_EQ(Get(user, marker), "v2");
+    for (const auto& c : cases)
+        EXPECT_EQ(Get(user, QString::fromUtf8(c.file)), c.after) << c.file;
+    EXPECT_EQ(Get(user, marker), "Kel Kinvora 8.1 program data\nversion 2\n");
+    EXPECT_TRUE(QFile::permissions(QDir(user).filePath(QStringLiteral("kinvora.html"))) & QFile::WriteOwner);
+    // Nothing half-copied is left in the copy.
+    EXPECT_EQ(QDir(user).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"download.kel", "kinvora.data", "kinvora.html", "Mech.mdb", "Travix.hex", "upload.kel"}));
 }
 
 TEST_F(ProgramFolderTest, TestingOverrideWins)

@@ -1,11 +1,13 @@
 #include "ProjectFileWriter.h"
 
+#include "FileSizeLimit.h"
 #include "ProjectFileName.h"
 #include "ProjectFileReader.h"
 #include "ProjectFixture.h"
 #include "RecordingWindow.h"
 #include "TextFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -178,6 +180,52 @@ TEST(ProjectFileWriter, KeepsOneBackupGeneration)
     ASSERT_TRUE(SaveProjectFile(f.state, bare));
     EXPECT_EQ(ProjectFixture::readAll(f.path("pre.bak")), "unrelated");
     EXPECT_EQ(ProjectFixture::readAll(f.path("press.bak")), "v1");
+}
+
+TEST(ProjectFileWriter, ASaveThatRunsOutOfSpaceKeepsTheFileAndItsBackup)
+{
+    // A file size limit stands in for the full disk.
+    constexpr rlim_t kRoom = 16 * 1024;
+    const QByteArray project = "{ previous version }\r\n" + QByteArray(39 * 1024, 'p');
+    const QByteArray backup = "{ older version }\r\n" + QByteArray(8 * 1024, 'b');
+    const struct {
+        const char* what;
+        bool fileExists;  // else only a backup of an earlier file is there
+        bool bigProject;  // the new text is past the room too
+    } cases[] = {
+        {"the copy to the new backup fails", true, false},
+        {"the new file fails where no file was yet", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectFixture f;
+        const QString path = f.path("press.kel");
+        if (c.fileExists)
+            ProjectFixture::writeAll(path, project);
+        ProjectFixture::writeAll(f.path("press.bak"), backup);
+        if (c.bigProject)
+            for (QString& text : f.state.project.ProgramTexts)
+                text = QString(150, u'A');
+        f.state.project.ProjectIsNew = true;
+        bool saved = true;
+        {
+            const test::FileSizeLimit fullDisk(kRoom);
+            saved = SaveProjectFile(f.state, path);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(ProjectFixture::readAll(f.path("press.bak")), backup);
+        EXPECT_EQ(QFileInfo::exists(path), c.fileExists);
+        if (c.fileExists)
+            EXPECT_EQ(ProjectFixture::readAll(path), project);
+        // No half-written copy is left beside them.
+        const QStringList left = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, c.fileExists ? QStringList({"press.bak", "press.kel"}) : QStringList({"press.bak"}));
+        ASSERT_EQ(f.prompts.shown.size(), 1u);
+        EXPECT_EQ(f.prompts.shown[0].title, "Kel Kinvora");
+        EXPECT_EQ(f.prompts.shown[0].text, "Error 27: File too large");
+        EXPECT_TRUE(f.state.project.ProjectIsNew);
+        EXPECT_TRUE(f.state.recent.Entries.isEmpty());
+    }
 }
 
 TEST(ProjectFileWriter, AFailedOpenForWritingTellsTheUserAndChangesNothing)
