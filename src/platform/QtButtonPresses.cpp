@@ -144,31 +144,34 @@ private:
         // An ambiguous letter only moves the focus, which Qt does as a click would.
         if (!button || shortcut.isAmbiguous())
             return false;
-        const QPointer<QAbstractButton> b(button);
-        if (TakeFocusForPress(*button) && b)
-            b->click();
+        PressFromKeyboard(*button);
         return true;
     }
 
     bool enterArrives(QObject* watched, const QKeyEvent& key)
     {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (!dialog || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter))
+        if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
             return false;
         if (key.modifiers() != Qt::NoModifier
             && !((key.modifiers() & Qt::KeypadModifier) && key.key() == Qt::Key_Enter))
             return false;
-        // A focused button is no field being edited; the dialog decides what Enter presses then.
-        if (qobject_cast<QAbstractButton*>(dialog->focusWidget()))
+        // The focused button itself, whether or not it is a default one and whatever its window.
+        if (auto* focused = qobject_cast<QPushButton*>(watched); focused && focused->hasFocus()) {
+            if (!focused->isEnabled())
+                return false;
+            // Held down, Enter would start and stop a toggle over and over.
+            if (!key.isAutoRepeat())
+                focused->click();
+            return true;
+        }
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || qobject_cast<QAbstractButton*>(dialog->focusWidget()))
             return false;
         QPushButton* button = DefaultButtonOf(*dialog);
         if (!button || !button->isEnabled())
             return false;
-        const QPointer<QDialog> d(dialog);
-        if (!TakeFocusForPress(*button))
-            return true;
-        // The dialog's own Enter clicks the button, unless the leave rule closed the dialog.
-        return !d;
+        PressFromKeyboard(*button);
+        return true;
     }
 
     std::vector<Mark> marks_;
@@ -199,6 +202,28 @@ bool TakeFocusForPress(QAbstractButton& button)
     // The window's own focus, not the application's: a box shown by the leave rule may still
     // hold the activation when it has just closed.
     return b && b->isVisible() && b->isEnabled() && b->window()->focusWidget() == b;
+}
+
+bool PressFromKeyboard(QAbstractButton& button)
+{
+    // The field the user was in; a button is none.
+    QPointer<QWidget> field = button.window()->focusWidget();
+    if (field == &button || qobject_cast<QAbstractButton*>(field.data()))
+        field = nullptr;
+    const QPointer<QAbstractButton> b(&button);
+    if (!TakeFocusForPress(button) || !b)
+        return false;
+    b->click();
+    if (b && field && b->isVisible() && b->window()->focusWidget() == b && field->window() == b->window()
+        && field->isVisible() && field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void StopsMotor(QAbstractButton& button, bool stops)
+{
+    // No focus: a click leaves the field being edited where it is, so no rule of it runs first.
+    button.setFocusPolicy(stops ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 void StartsMotor(QAbstractButton& button, std::function<bool()> starting)

@@ -243,8 +243,10 @@ TEST_F(ProgramWindowsTest, RunWindowEnterStopsEscapeCloses)
     run->programNumber()->setFocus();
     QTest::keyClick(run->programNumber(), Qt::Key_Return);
     EXPECT_EQ(controller().Lines().back(), QStringLiteral("1S"));
-    // Left where a click on the default button leaves it.
-    EXPECT_EQ(run->focusWidget(), Find<QPushButton>(*run, QStringLiteral("Command1")));
+    // The stop took no focus: the next key goes on into the field.
+    EXPECT_TRUE(run->programNumber()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    EXPECT_EQ(run->programNumber()->text(), QStringLiteral("17"));
 
     TypeInto(run->programNumber(), QStringLiteral("0"));
     QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("cmdRun")), Qt::LeftButton);
@@ -258,6 +260,30 @@ TEST_F(ProgramWindowsTest, RunWindowEnterStopsEscapeCloses)
 
     QTest::keyClick(run->programNumber(), Qt::Key_Escape);
     EXPECT_FALSE(run->isVisible());
+}
+
+TEST_F(ProgramWindowsTest, RunWindowEnterOnAFocusedButtonPressesThatButton)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    const struct {
+        int tabs;  // from the field, as the user gets there
+        const char* focused;
+        bool runs;
+    } cases[] = {{1, "cmdRun", true}, {2, "cmdClose", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focused);
+        controller().ClearLines();
+        auto run = std::make_unique<RunProgramWindow>(line);
+        show(run);
+        TypeInto(run->programNumber(), QStringLiteral("12"));
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), Find<QPushButton>(*run, QString::fromLatin1(c.focused)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(controller().Lines().contains(QStringLiteral("1S")));
+        EXPECT_EQ(controller().Lines().contains(QStringLiteral("1RN12")), c.runs);
+        EXPECT_EQ(run->isVisible(), c.runs);  // Close closes
+    }
 }
 
 TEST_F(ProgramWindowsTest, RunWindowClosesForADriveProject)

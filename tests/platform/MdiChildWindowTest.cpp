@@ -166,7 +166,7 @@ TEST_F(MdiFixture, AltLetterGoesToTheWindowsOwnCaptionsFirst)
 
     Alt(Qt::Key_O);  // a letter of its own alone: pressed, and not typed into the field
     EXPECT_EQ(okClicked.count(), 1);
-    EXPECT_TRUE(child->ok->hasFocus());
+    EXPECT_TRUE(child->first->hasFocus());  // back in the field: the window stays open
     EXPECT_EQ(child->first->text(), "");
 
     child->first->setFocus();
