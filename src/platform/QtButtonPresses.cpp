@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +42,60 @@ QPushButton* DefaultButtonOf(const QDialog& dialog)
             return b;
     return nullptr;
 }
+
+// The window part a click's focus search stops in: a child window of the work area, or a window.
+const QWidget* FocusScope(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w))
+            return w;
+    return nullptr;
+}
+
+// A click on a button that takes no focus still moves the focus to the nearest ancestor that
+// takes one (a child window's frame does), and the field being edited is left. A stop button
+// therefore names the widget that has the focus in its own window part as its focus proxy:
+// Qt's search then finds the focus already there and moves nothing.
+class StopButtons : public QObject {
+public:
+    static StopButtons& instance()
+    {
+        static QPointer<StopButtons> buttons;
+        if (!buttons) {
+            buttons = new StopButtons(qApp);
+            connect(qApp, &QApplication::focusChanged, buttons.data(),
+                    [](QWidget*, QWidget* now) { buttons->follow(now); });
+        }
+        return *buttons;
+    }
+
+    void add(QAbstractButton& button)
+    {
+        if (!buttons_.contains(&button))
+            buttons_.push_back(&button);
+        follow(button, QApplication::focusWidget());
+    }
+    void remove(QAbstractButton& button) { buttons_.removeAll(&button); }
+
+private:
+    using QObject::QObject;
+
+    void follow(QWidget* now)
+    {
+        buttons_.removeAll(nullptr);
+        for (const QPointer<QAbstractButton>& b : std::as_const(buttons_))
+            follow(*b, now);
+    }
+
+    static void follow(QAbstractButton& button, QWidget* now)
+    {
+        QWidget* proxy = now && now != &button && FocusScope(now) == FocusScope(&button) ? now : nullptr;
+        if (button.focusProxy() != proxy)
+            button.setFocusProxy(proxy);
+    }
+
+    QList<QPointer<QAbstractButton>> buttons_;
+};
 
 class PressRules : public QObject {
 public:
@@ -222,8 +277,16 @@ bool PressFromKeyboard(QAbstractButton& button)
 
 void StopsMotor(QAbstractButton& button, bool stops)
 {
-    // No focus: a click leaves the field being edited where it is, so no rule of it runs first.
-    button.setFocusPolicy(stops ? Qt::NoFocus : Qt::StrongFocus);
+    StopButtons& all = StopButtons::instance();
+    if (!stops) {
+        all.remove(button);
+        if (button.focusProxy())
+            button.setFocusProxy(nullptr);
+        button.setFocusPolicy(Qt::StrongFocus);
+        return;
+    }
+    button.setFocusPolicy(Qt::NoFocus);
+    all.add(button);
 }
 
 void StartsMotor(QAbstractButton& button, std::function<bool()> starting)
