@@ -83,8 +83,10 @@ private:
     void follow(QWidget* now)
     {
         buttons_.removeAll(nullptr);
-        for (const QPointer<QAbstractButton>& b : std::as_const(buttons_))
-            follow(*b, now);
+        const QList<QPointer<QAbstractButton>> buttons = buttons_;  // a proxy change may move the focus
+        for (const QPointer<QAbstractButton>& b : buttons)
+            if (b)
+                follow(*b, now);
     }
 
     static void follow(QAbstractButton& button, QWidget* now)

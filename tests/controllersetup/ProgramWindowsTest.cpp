@@ -440,11 +440,9 @@ TEST_F(IoStatusWindowTest, NoRefreshStartsInsideALineTypedIntoThePane)
         std::function<void(IoStatusWindow&)> during;  // between the keys
         std::function<void(IoStatusWindow&)> after;   // once Enter has gone out
     } cases[] = {
-        {"polling ticks", true,
-         [](IoStatusWindow& w) { w.StatusTimer_Timer(); },
+        {"polling ticks", true, [](IoStatusWindow& w) { w.StatusTimer_Timer(); },
          [](IoStatusWindow& w) { w.StatusTimer_Timer(); }},
-        {"the start-up tick", false,
-         [](IoStatusWindow& w) { w.StartupTimer_Timer(); },
+        {"the start-up tick", false, [](IoStatusWindow& w) { w.StartupTimer_Timer(); },
          [](IoStatusWindow& w) { w.StartupTimer_Timer(); }},
         {"Refresh, then a click back into the pane", false,
          [](IoStatusWindow& w) {
@@ -475,8 +473,9 @@ TEST_F(IoStatusWindowTest, NoRefreshStartsInsideALineTypedIntoThePane)
         ASSERT_EQ(lines.size(), 10) << lines.join(u'|').toStdString();
         EXPECT_EQ(lines[0], QStringLiteral("1MA1000"));
         EXPECT_EQ(lines[1], QStringLiteral("1SS"));
-        EXPECT_TRUE(Find<QPlainTextEdit>(*w, QStringLiteral("txtStatus"))->toPlainText().startsWith(
-            QStringLiteral("System Status : \n")));
+        EXPECT_TRUE(Find<QPlainTextEdit>(*w, QStringLiteral("txtStatus"))
+                        ->toPlainText()
+                        .startsWith(QStringLiteral("System Status : \n")));
         EXPECT_EQ(w->polling(), c.polling);
     }
 }
@@ -509,9 +508,10 @@ TEST_F(IoStatusWindowTest, ARefreshThatGaveWayShowsOnlyWhatItReceivedAndRunsAgai
     w->cmdRefresh_Click();
     EXPECT_EQ(controller().Lines(), (QStringList{QStringLiteral("1SS"), QStringLiteral("1SA1")}));
     // What it asked, and nothing of what it did not ask.
-    EXPECT_EQ(status(), QStringLiteral("System Status : \n    Ready to buffer RS-232 commands\n"
-                                       "    Not Running a Program\nAxis 1 Status : \n    Moving\n"
-                                       "    Velocity Changing\n"));
+    EXPECT_EQ(status(),
+              QStringLiteral("System Status : \n    Ready to buffer RS-232 commands\n"
+                             "    Not Running a Program\nAxis 1 Status : \n    Moving\n"
+                             "    Velocity Changing\n"));
     EXPECT_EQ(lamp(), QColor(Qt::red));  // not asked: as it was
     EXPECT_EQ(position(), QStringLiteral("12500"));
     EXPECT_TRUE(w->refreshWaiting());

@@ -71,7 +71,7 @@ TEST_F(PressDialog, KeyboardPressesLeaveTheFieldFirstAndDoNothingWhenItKeepsTheU
     struct Way {
         const char* name;
         std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
-        bool okButton;   // else Send
+        bool okButton;     // else Send
         bool backInField;  // the dialog stays open: the next keys go where the user was typing
     };
     const Way ways[] = {
