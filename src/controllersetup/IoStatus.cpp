@@ -88,11 +88,19 @@ PollOutcome PollIoStatus(LinePort& line, IoStatusRecords& records, const std::fu
         return PollOutcome::PortFailed;
     }
     const int axes = StatusAxisCount(state.project);
+    for (StatusRecord* r : {&records.system, &records.input, &records.output})
+        r->fresh = false;
+    for (auto* group : {&records.axis, &records.drive, &records.position})
+        for (StatusRecord& r : *group)
+            r.fresh = false;
     records.system.result = QuerySystemStatus(line, records.system.reply);
+    records.system.fresh = true;
     if ((records.system.result & 0x000B) != 0) {
         for (int n = 0; n < axes; ++n) {
-            records.axis[static_cast<size_t>(n)].result = records.system.result;
-            records.drive[static_cast<size_t>(n)].result = records.system.result;
+            for (StatusRecord* r : {&records.axis[static_cast<size_t>(n)], &records.drive[static_cast<size_t>(n)]}) {
+                r->result = records.system.result;
+                r->fresh = true;
+            }
         }
         return PollOutcome::Done;
     }
@@ -105,19 +113,24 @@ PollOutcome PollIoStatus(LinePort& line, IoStatusRecords& records, const std::fu
         if (stop())
             return PollOutcome::Interrupted;
         a.result = QueryAxisStatus(line, a.reply, axis);
+        a.fresh = true;
         if (stop())
             return PollOutcome::Interrupted;
         d.result = QueryDriveStatus(line, d.reply, axis);
+        d.fresh = true;
         if (stop())
             return PollOutcome::Interrupted;
         p.result = QueryPositionReply(line, p.reply, axis);
+        p.fresh = true;
     }
     if (stop())
         return PollOutcome::Interrupted;
     records.input.result = QueryInputStatus(line, records.input.reply);
+    records.input.fresh = true;
     if (stop())
         return PollOutcome::Interrupted;
     records.output.result = QueryOutputStatus(line, records.output.reply);
+    records.output.fresh = true;
     return PollOutcome::Done;
 }
 
@@ -144,16 +157,19 @@ StatusText BuildStatusText(const IoStatusRecords& records, int axisCount, const 
 {
     StatusText status;
     const int axes = std::clamp(axisCount, 0, kStatusRecordAxes);
-    status.text = QStringLiteral("System Status : ") + kLineBreak;
-    AppendRecord(status.text, status.commError, records.system, RecordKind::System, tables);
-    for (int n = 0; n < axes; ++n) {
-        status.text += QStringLiteral("Axis ") + QString::number(n + 1) + QStringLiteral(" Status : ") + kLineBreak;
-        AppendRecord(status.text, status.commError, records.axis[static_cast<size_t>(n)], RecordKind::Axis, tables);
-    }
-    for (int n = 0; n < axes; ++n) {
-        status.text += QStringLiteral("Drive ") + QString::number(n + 1) + QStringLiteral(" Status : ") + kLineBreak;
-        AppendRecord(status.text, status.commError, records.drive[static_cast<size_t>(n)], RecordKind::Drive, tables);
-    }
+    const auto add = [&](const QString& header, const StatusRecord& record, RecordKind kind) {
+        if (!record.fresh)
+            return;
+        status.text += header + kLineBreak;
+        AppendRecord(status.text, status.commError, record, kind, tables);
+    };
+    add(QStringLiteral("System Status : "), records.system, RecordKind::System);
+    for (int n = 0; n < axes; ++n)
+        add(QStringLiteral("Axis ") + QString::number(n + 1) + QStringLiteral(" Status : "),
+            records.axis[static_cast<size_t>(n)], RecordKind::Axis);
+    for (int n = 0; n < axes; ++n)
+        add(QStringLiteral("Drive ") + QString::number(n + 1) + QStringLiteral(" Status : "),
+            records.drive[static_cast<size_t>(n)], RecordKind::Drive);
     return status;
 }
 
@@ -165,8 +181,12 @@ IoLamps ComputeLamps(const IoStatusRecords& records, const std::array<QString, 8
     for (size_t i = 0; i < 8; ++i) {
         lamps.input[i] = in[i] != 0;
         lamps.output[i] = out[i] != 0;
-        lamps.opto[i] = optoTexts[i].startsWith(u'I') ? in[i + 8] != 0 : out[i + 8] != 0;
+        const bool input = optoTexts[i].startsWith(u'I');
+        lamps.opto[i] = input ? in[i + 8] != 0 : out[i + 8] != 0;
+        lamps.optoFresh[i] = input ? records.input.fresh : records.output.fresh;
     }
+    lamps.inputFresh = records.input.fresh;
+    lamps.outputFresh = records.output.fresh;
     return lamps;
 }
 
@@ -174,6 +194,8 @@ void ApplyPositions(const IoStatusRecords& records, int axisCount, std::array<QS
 {
     const int axes = std::clamp(axisCount, 0, kPositionBoxes);
     for (int n = 0; n < axes; ++n) {
+        if (!records.position[static_cast<size_t>(n)].fresh)
+            return;
         const QString& reply = records.position[static_cast<size_t>(n)].reply.Text;
         QString& box = boxes[static_cast<size_t>(n)];
         const qsizetype star = reply.indexOf(u'*');

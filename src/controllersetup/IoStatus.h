@@ -30,6 +30,9 @@ inline constexpr int kPositionBoxes = 2;
 struct StatusRecord {
     StatusReply reply;
     std::int16_t result = 0;  // 0 decoded; for positions the query's own code
+    // False when the latest refresh gave way before asking for it: it holds an older reply,
+    // which is not shown again.
+    bool fresh = true;
 };
 
 struct IoStatusRecords {
@@ -59,6 +62,7 @@ inline const QString kStatusCommErrorText = QStringLiteral("Error:  Unable to co
 // copied into every axis and drive record and nothing more is asked), for each axis "SAn", "SDn",
 // "PAn", then "IS" and "OS". Holds CommBusy while it runs, and StatusRefreshHolds. `otherWaiting`
 // and the commands waiting for the refresh are looked at before each query after the first.
+// The records it asks for are marked fresh, the others not.
 PollOutcome PollIoStatus(LinePort& line, IoStatusRecords& records, const std::function<bool()>& otherWaiting = {});
 
 // A command the user pressed while the link is busy: when the status refresh holds it, the
@@ -72,19 +76,24 @@ struct StatusText {
     QString text;
     bool commError = false;  // polling stops
 };
+// Records that are not fresh are left out with their headers.
 StatusText BuildStatusText(const IoStatusRecords& records, int axisCount, const Tables& tables);
 
 // Red (true) or black for each lamp. An opto lamp whose text begins with "I" follows input flag
-// i + 8, any other output flag i + 8.
+// i + 8, any other output flag i + 8. A lamp whose record is not fresh keeps its colour.
 struct IoLamps {
     std::array<bool, 8> input{};
     std::array<bool, 8> output{};
     std::array<bool, 8> opto{};
+    bool inputFresh = true;
+    bool outputFresh = true;
+    std::array<bool, 8> optoFresh{};
 };
 IoLamps ComputeLamps(const IoStatusRecords& records, const std::array<QString, 8>& optoTexts);
 
 // The position boxes after a refresh: for each axis the text after the first "*", without its
-// first CR and first LF; a reply without a value empties that box and leaves the later ones.
+// first CR and first LF; a reply without a value empties that box and leaves the later ones, as
+// does a reply that is not fresh (without emptying its box).
 void ApplyPositions(const IoStatusRecords& records, int axisCount, std::array<QString, kPositionBoxes>& boxes);
 
 // The unit label of axis `axis` (0 or 1): the distance unit DU names; empty (the design text stays)

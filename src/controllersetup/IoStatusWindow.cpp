@@ -97,6 +97,8 @@ IoStatusWindow::IoStatusWindow(LinePort& line, std::function<void(ReceivedTextSi
             // Keys still waiting for another exchange are withdrawn with the window.
             keyRetry_->stop();
             keysWaiting_.clear();
+            refreshRetry_->stop();
+            refreshWaits_ = false;
             registry->remove(self);
             if (attachPane_)
                 attachPane_(nullptr);
@@ -174,6 +176,10 @@ IoStatusWindow::IoStatusWindow(LinePort& line, std::function<void(ReceivedTextSi
     keyRetry_->setInterval(20);
     keyRetry_->setTimerType(Qt::PreciseTimer);
     connect(keyRetry_, &QTimer::timeout, this, &IoStatusWindow::sendWaitingKeys);
+    refreshRetry_ = new QTimer(this);
+    refreshRetry_->setInterval(20);
+    refreshRetry_->setTimerType(Qt::PreciseTimer);
+    connect(refreshRetry_, &QTimer::timeout, this, &IoStatusWindow::runWaitingRefresh);
 
     UpdateStatusForm();
     startupTimer_->start();
@@ -246,29 +252,67 @@ bool IoStatusWindow::linkFreeForRefresh()
 
 void IoStatusWindow::StartupTimer_Timer()
 {
-    // A start-up refresh that finds the link taken tries again at the next tick.
-    if (!linkFreeForRefresh())
+    // A start-up refresh that finds the link taken, or a line being typed, tries again at the
+    // next tick.
+    if (typingLine() || !linkFreeForRefresh())
         return;
     startupTimer_->stop();
-    cmdRefresh_Click();
+    refresh();
 }
 
 void IoStatusWindow::StatusTimer_Timer()
 {
-    cmdRefresh_Click();
+    if (typingLine())
+        return;
+    refresh();
 }
 
 void IoStatusWindow::cmdRefresh_Click()
 {
+    if (typingLine()) {
+        waitToRefresh();
+        return;
+    }
+    refresh();
+}
+
+void IoStatusWindow::waitToRefresh()
+{
+    refreshWaits_ = true;
+    if (!lineUnfinished_)
+        refreshRetry_->start();
+}
+
+void IoStatusWindow::runWaitingRefresh()
+{
+    if (!refreshWaits_ || lineUnfinished_) {
+        // The Enter that finishes the line starts the timer again.
+        refreshRetry_->stop();
+        return;
+    }
+    const AppState& state = line_.state();
+    if (refreshing_ || state.comm.CommBusy || !keysWaiting_.isEmpty() || !state.comm.WaitingForStatusRefresh.empty()
+        || (otherWaiting_ && otherWaiting_()))
+        return;
+    refreshRetry_->stop();
+    refresh();
+}
+
+void IoStatusWindow::refresh()
+{
     AppState& state = line_.state();
     if (!linkFreeForRefresh())
         return;
+    refreshWaits_ = false;
+    refreshRetry_->stop();
     refreshing_ = true;
     setWindowTitle(kStatusCaptionPolling);
     repaint();
     const PollOutcome outcome =
         PollIoStatus(line_, records_, [this] { return !keysWaiting_.isEmpty() || (otherWaiting_ && otherWaiting_()); });
     refreshing_ = false;
+    if (outcome == PollOutcome::Interrupted && !closeRequested_)
+        waitToRefresh();
     sendWaitingKeys();
     if (outcome == PollOutcome::PortFailed) {
         closeWindow();
@@ -292,9 +336,12 @@ void IoStatusWindow::showRefresh()
         stopPolling();
     const IoLamps lamps = ComputeLamps(records_, lampTexts_.opto);
     for (size_t i = 0; i < 8; ++i) {
-        SetLamp(inputs_[i], lamps.input[i]);
-        SetLamp(outputs_[i], lamps.output[i]);
-        SetLamp(optos_[i], lamps.opto[i]);
+        if (lamps.inputFresh)
+            SetLamp(inputs_[i], lamps.input[i]);
+        if (lamps.outputFresh)
+            SetLamp(outputs_[i], lamps.output[i]);
+        if (lamps.optoFresh[i])
+            SetLamp(optos_[i], lamps.opto[i]);
     }
     std::array<QString, kPositionBoxes> boxes;
     for (size_t n = 0; n < boxes.size(); ++n)
@@ -371,6 +418,9 @@ void IoStatusWindow::sendWaitingKeys()
     if (!line_.IsOpen())
         return;
     line_.WriteBytes(keys);
+    lineUnfinished_ = !keys.endsWith('\r');
+    if (refreshWaits_ && !lineUnfinished_)
+        refreshRetry_->start();
     if (state.link.LocalEcho)
         ShowDataOnTerminal(QString::fromLatin1(keys));
 }

@@ -6,7 +6,9 @@
 // received text (`attachPane`, SerialLink::SetStatusTerminal).
 // Keys typed while an exchange has the link wait and go out in order as soon as it ends; a
 // refresh gives way to them, and to commands other windows press meanwhile, once its current
-// query ends (decision 38).
+// query ends, and runs again as soon as the link is free. While a line typed into the pane is
+// unfinished (keys sent since the last Enter), no refresh starts: a query would land inside the
+// unit's line. Polling ticks are skipped then, and a Refresh waits for the Enter.
 #include "IoStatus.h"
 #include "LinkWindows.h"
 #include "MdiChildWindow.h"
@@ -45,6 +47,7 @@ public:
     void ShowDataOnTerminal(const QString& text);
     void ShowData(const QString& text) override { ShowDataOnTerminal(text); }
 
+    // The user's Refresh: waits for the Enter of a line being typed.
     void cmdRefresh_Click();
     void cmdPoll_Click();
     // The timers' ticks (tests call them).
@@ -55,6 +58,10 @@ public:
     // The typed keys that wait, in order, when the link is free; else they wait for it. Also the
     // tick of the timer that watches another exchange's link (tests call it).
     void sendWaitingKeys();
+    // A refresh that waits (it gave way, or a Refresh came during a typed line) runs once the
+    // line is finished and nothing else waits for the link. The tick of its timer (tests call it).
+    void runWaitingRefresh();
+    bool refreshWaiting() const { return refreshWaits_; }
     const TerminalText& pane() const { return pane_; }
 
 protected:
@@ -62,6 +69,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void refresh();
+    void waitToRefresh();
+    bool typingLine() const { return lineUnfinished_ || !keysWaiting_.isEmpty(); }
     void stopPolling();
     void showRefresh();
     void paneChanged();
@@ -89,9 +99,12 @@ private:
     QTimer* startupTimer_ = nullptr;
     QTimer* statusTimer_ = nullptr;
     QTimer* keyRetry_ = nullptr;
+    QTimer* refreshRetry_ = nullptr;
     QByteArray keysWaiting_;
     TerminalText pane_;
     bool refreshing_ = false;
+    bool refreshWaits_ = false;
+    bool lineUnfinished_ = false;  // keys went out since the last CR
     bool closeRequested_ = false;
     bool updatingPane_ = false;
 };

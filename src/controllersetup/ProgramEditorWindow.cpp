@@ -88,7 +88,9 @@ ProgramEditorWindow::ProgramEditorWindow(AppState& state, LinePort& line, QWidge
     auto* stop = Button("cmdStop", "Stop");
     auto* help = Button("cmdGrow", "Command &Help");
     help->setStyleSheet(QStringLiteral("background-color: #c0ffff;"));
-    buttons_ = {prev, next, send, run, stop, help};
+    // The stop takes no focus at any time: a click stops at once, wherever the user types.
+    buttons_ = {prev, next, send, run, help};
+    StopsMotor(*stop);
 
     text_ = new ProgramTextBox;
     text_->setObjectName(QStringLiteral("EditorText"));

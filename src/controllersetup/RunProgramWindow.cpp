@@ -53,6 +53,7 @@ RunProgramWindow::RunProgramWindow(LinePort& line, QWidget* parent)
     connect(run, &QPushButton::clicked, this, &RunProgramWindow::cmdRun_Click);
     StartsMotor(*run);
     connect(stop, &QPushButton::clicked, this, &RunProgramWindow::Command1_Click);
+    StopsMotor(*stop);
     connect(close, &QPushButton::clicked, this, &RunProgramWindow::cmdClose_Click);
 
     auto* layout = new QGridLayout(this);
@@ -119,10 +120,9 @@ void RunProgramWindow::setProgramNumberText(const QString& text)
 void RunProgramWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // The default button, pressed as a click presses it: the field is left first.
-        auto* stop = findChild<QPushButton*>(QStringLiteral("Command1"));
-        if (stop && TakeFocusForPress(*stop))
-            stop->click();
+        // Enter in the field presses the default button; a focused button took its own Enter.
+        if (auto* stop = findChild<QPushButton*>(QStringLiteral("Command1")))
+            PressFromKeyboard(*stop);
         return;
     }
     if (event->key() == Qt::Key_Escape) {

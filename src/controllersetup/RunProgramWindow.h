@@ -1,7 +1,8 @@
 #pragma once
 // fmRun, "Run Program": starts a program the unit holds, or sends the stop command. A child
-// window of the main window; Enter presses "&Send Stop Cmd" and Esc "&Close". It closes when the
-// project stops being a command-language one (the main window calls projectTypeChanged).
+// window of the main window; Enter in the field presses "&Send Stop Cmd" (on a focused button,
+// that button) and Esc "&Close". It closes when the project stops being a command-language one
+// (the main window calls projectTypeChanged).
 #include "MdiChildWindow.h"
 
 class QPushButton;

@@ -8,6 +8,7 @@
 #include "MotorEditorDialog.h"
 #include "NumberText.h"
 #include "ProjectFileName.h"
+#include "QtButtonPresses.h"
 #include "SelectionWidgets.h"
 #include "SetupDialogWidgets.h"
 #include "TabWidgetPages.h"
@@ -708,6 +709,7 @@ void DriveAxisSetupWindow::showRunTestState()
         sliders_[Index(QuellixFirst(pair))]->setEnabled(on);
         sliders_[Index(QuellixSecond(pair))]->setEnabled(on);
         cmdRun_[static_cast<std::size_t>(pair)]->setText(quellix_.runCaption(pair));
+        StopsMotor(*cmdRun_[static_cast<std::size_t>(pair)], quellix_.showsStop(pair));
     }
 }
 

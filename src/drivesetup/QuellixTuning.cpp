@@ -198,9 +198,14 @@ bool QuellixPage::slidersEnabled(int pair) const
     return ValidPair(pair) && sliders_[static_cast<std::size_t>(pair)];
 }
 
+bool QuellixPage::showsStop(int pair) const
+{
+    return pair == running_ && slidersEnabled(pair);
+}
+
 QString QuellixPage::runCaption(int pair) const
 {
-    return pair == running_ && slidersEnabled(pair) ? QStringLiteral("Stop") : QStringLiteral("Run Test");
+    return showsStop(pair) ? QStringLiteral("Stop") : QStringLiteral("Run Test");
 }
 
 }  // namespace kel

@@ -77,7 +77,8 @@ public:
     bool armed() const { return armed_; }
     int runningTest() const { return running_; }
     bool slidersEnabled(int pair) const;
-    // "Stop" on the running pair's button, else "Run Test".
+    // "Stop" on the running pair's button (its press stops the test), else "Run Test".
+    bool showsStop(int pair) const;
     QString runCaption(int pair) const;
 
 private:

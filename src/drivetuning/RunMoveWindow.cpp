@@ -34,6 +34,7 @@ RunMoveWindow::RunMoveWindow(AppState& state, PacketPort& port, DeferRequest def
     stop_->setObjectName(QStringLiteral("cmdStopMove"));
     stop_->setToolTip(QStringLiteral("Click to Stop Current Move"));
     connect(stop_, &QPushButton::clicked, this, &RunMoveWindow::cmdStopMove_Click);
+    StopsMotor(*stop_);
     grid->addWidget(stop_, 1, 6);
     const char* names[] = {"txtAccel", "txtDecel", "txtVelocity", "txtPosition"};
     for (int k = 0; k < 7; ++k) {

@@ -297,7 +297,7 @@ bool WaveformTuning::slidersEnabled(int column) const
 
 QString WaveformTuning::runCaption(int column) const
 {
-    return column == stopCaption_ ? QStringLiteral("Stop") : QStringLiteral("Run Test");
+    return showsStop(column) ? QStringLiteral("Stop") : QStringLiteral("Run Test");
 }
 
 }  // namespace kel

@@ -86,6 +86,8 @@ public:
 
     int runningTest() const { return running_; }
     bool slidersEnabled(int column) const;
+    // "Stop" on the running column's button (its press stops the test), else "Run Test".
+    bool showsStop(int column) const { return column == stopCaption_; }
     QString runCaption(int column) const;
 
     // Called when a value or the test state changed, before anything goes on the wire, so the

@@ -224,6 +224,7 @@ void WaveformTuningDialog::renderTestState()
 {
     for (int column = 0; column < kQuellixPairs; ++column) {
         run_[static_cast<std::size_t>(column)]->setText(tuning_.runCaption(column));
+        StopsMotor(*run_[static_cast<std::size_t>(column)], tuning_.showsStop(column));
         const bool enabled = tuning_.slidersEnabled(column);
         slider(QuellixFirst(column))->setEnabled(enabled);
         slider(QuellixSecond(column))->setEnabled(enabled);

@@ -255,10 +255,8 @@ bool MdiChildWindow::activateMnemonic(QChar letter)
         if (c.tabs) {
             selectTab(c);
         } else if (c.button) {
-            QPointer<QAbstractButton> button(c.button);
             // Leaving the field may keep the user there, close the window or disable the button.
-            if (TakeFocusForPress(*button) && button)
-                button->click();
+            PressFromKeyboard(*c.button);
         } else {
             c.target->setFocus(Qt::ShortcutFocusReason);
         }

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +42,62 @@ QPushButton* DefaultButtonOf(const QDialog& dialog)
             return b;
     return nullptr;
 }
+
+// The window part a click's focus search stops in: a child window of the work area, or a window.
+const QWidget* FocusScope(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w))
+            return w;
+    return nullptr;
+}
+
+// A click on a button that takes no focus still moves the focus to the nearest ancestor that
+// takes one (a child window's frame does), and the field being edited is left. A stop button
+// therefore names the widget that has the focus in its own window part as its focus proxy:
+// Qt's search then finds the focus already there and moves nothing.
+class StopButtons : public QObject {
+public:
+    static StopButtons& instance()
+    {
+        static QPointer<StopButtons> buttons;
+        if (!buttons) {
+            buttons = new StopButtons(qApp);
+            connect(qApp, &QApplication::focusChanged, buttons.data(),
+                    [](QWidget*, QWidget* now) { buttons->follow(now); });
+        }
+        return *buttons;
+    }
+
+    void add(QAbstractButton& button)
+    {
+        if (!buttons_.contains(&button))
+            buttons_.push_back(&button);
+        follow(button, QApplication::focusWidget());
+    }
+    void remove(QAbstractButton& button) { buttons_.removeAll(&button); }
+
+private:
+    using QObject::QObject;
+
+    void follow(QWidget* now)
+    {
+        buttons_.removeAll(nullptr);
+        const QList<QPointer<QAbstractButton>> buttons = buttons_;  // a proxy change may move the focus
+        for (const QPointer<QAbstractButton>& b : buttons)
+            if (b)
+                follow(*b, now);
+    }
+
+    static void follow(QAbstractButton& button, QWidget* now)
+    {
+        QWidget* proxy = now && now != &button && FocusScope(now) == FocusScope(&button) ? now : nullptr;
+        if (button.focusProxy() != proxy)
+            button.setFocusProxy(proxy);
+    }
+
+    QList<QPointer<QAbstractButton>> buttons_;
+};
 
 class PressRules : public QObject {
 public:
@@ -144,31 +201,34 @@ private:
         // An ambiguous letter only moves the focus, which Qt does as a click would.
         if (!button || shortcut.isAmbiguous())
             return false;
-        const QPointer<QAbstractButton> b(button);
-        if (TakeFocusForPress(*button) && b)
-            b->click();
+        PressFromKeyboard(*button);
         return true;
     }
 
     bool enterArrives(QObject* watched, const QKeyEvent& key)
     {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (!dialog || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter))
+        if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
             return false;
         if (key.modifiers() != Qt::NoModifier
             && !((key.modifiers() & Qt::KeypadModifier) && key.key() == Qt::Key_Enter))
             return false;
-        // A focused button is no field being edited; the dialog decides what Enter presses then.
-        if (qobject_cast<QAbstractButton*>(dialog->focusWidget()))
+        // The focused button itself, whether or not it is a default one and whatever its window.
+        if (auto* focused = qobject_cast<QPushButton*>(watched); focused && focused->hasFocus()) {
+            if (!focused->isEnabled())
+                return false;
+            // Held down, Enter would start and stop a toggle over and over.
+            if (!key.isAutoRepeat())
+                focused->click();
+            return true;
+        }
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || qobject_cast<QAbstractButton*>(dialog->focusWidget()))
             return false;
         QPushButton* button = DefaultButtonOf(*dialog);
         if (!button || !button->isEnabled())
             return false;
-        const QPointer<QDialog> d(dialog);
-        if (!TakeFocusForPress(*button))
-            return true;
-        // The dialog's own Enter clicks the button, unless the leave rule closed the dialog.
-        return !d;
+        PressFromKeyboard(*button);
+        return true;
     }
 
     std::vector<Mark> marks_;
@@ -199,6 +259,36 @@ bool TakeFocusForPress(QAbstractButton& button)
     // The window's own focus, not the application's: a box shown by the leave rule may still
     // hold the activation when it has just closed.
     return b && b->isVisible() && b->isEnabled() && b->window()->focusWidget() == b;
+}
+
+bool PressFromKeyboard(QAbstractButton& button)
+{
+    // The field the user was in; a button is none.
+    QPointer<QWidget> field = button.window()->focusWidget();
+    if (field == &button || qobject_cast<QAbstractButton*>(field.data()))
+        field = nullptr;
+    const QPointer<QAbstractButton> b(&button);
+    if (!TakeFocusForPress(button) || !b)
+        return false;
+    b->click();
+    if (b && field && b->isVisible() && b->window()->focusWidget() == b && field->window() == b->window()
+        && field->isVisible() && field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void StopsMotor(QAbstractButton& button, bool stops)
+{
+    StopButtons& all = StopButtons::instance();
+    if (!stops) {
+        all.remove(button);
+        if (button.focusProxy())
+            button.setFocusProxy(nullptr);
+        button.setFocusPolicy(Qt::StrongFocus);
+        return;
+    }
+    button.setFocusPolicy(Qt::NoFocus);
+    all.add(button);
 }
 
 void StartsMotor(QAbstractButton& button, std::function<bool()> starting)

@@ -6,7 +6,12 @@
 //   the focus, as a mouse click gives it, so the field being left runs its leave rule. When that
 //   rule keeps the user in the field (the focus went back there), or the button was closed,
 //   disabled or hidden meanwhile, the press does nothing. A letter press clicks at once. Space
-//   needs nothing: the button already holds the focus.
+//   needs nothing: the button already holds the focus. When the window stays open and the
+//   button's action left the focus on the button, the focus goes back to the field, so the next
+//   keys are not lost on the button.
+// - Enter on a focused push button presses that button, in child windows as in dialogs.
+// - Motor stops: a button marked with StopsMotor takes no focus, so a click, its letter or Enter
+//   stops at once; the field being edited keeps the focus and runs its rule when it is left.
 // - Motor starts: Qt moves the focus, and so runs the leave rule, before a mouse press reaches
 //   the button; a box shown then takes the release on screen. A left press on a button marked
 //   with StartsMotor that saw a modal box before it arrived is dropped: nothing starts and the
@@ -30,6 +35,15 @@ void InstallButtonPressRules();
 // Moves the focus to `button` as a click would (not to a button that takes no focus). True when
 // the press may go on: the button is still there, enabled and visible, and holds the focus.
 bool TakeFocusForPress(QAbstractButton& button);
+
+// A press from the keyboard (a letter, Enter on the default button): the field is left as a
+// click leaves it, the button is clicked, and the focus goes back to the field when the window
+// stays open and the button's action left the focus on the button. False when nothing was pressed.
+bool PressFromKeyboard(QAbstractButton& button);
+
+// Marks a button whose press stops a motor (false: it starts one again, for a toggle back at its
+// start caption).
+void StopsMotor(QAbstractButton& button, bool stops = true);
 
 // Marks a button whose press starts a motor. `starting` says whether a press now would start one
 // (false for a toggle that reads "Stop"); none: every press starts.

@@ -123,6 +123,37 @@ TEST_F(ProgramStops, AStopPressedDuringARefreshReachesTheUnitAfterItsWindowClose
     }
 }
 
+TEST_F(ProgramStops, AStopClickedWhileAFieldIsTypedInStopsAndTheFieldKeepsTheUser)
+{
+    const struct {
+        const char* menu;
+        const char* field;
+        const char* stop;
+    } cases[] = {{"mnuPrograms", "DirectoryCombo", "cmdStop"}, {"mnuProgram", "ProgramNum", "Command1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        openMainWindow();
+        window->findAction(QLatin1String(c.menu))->trigger();
+        QWidget* stopWindow = c.menu == std::string("mnuPrograms") ? static_cast<QWidget*>(child<ProgramEditorWindow>())
+                                                                   : child<RunProgramWindow>();
+        ASSERT_NE(stopWindow, nullptr);
+        auto* field = Find<QWidget>(*stopWindow, QLatin1String(c.field));
+        field->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        const int program = state.project.CurrentProgramIndex;
+        sim->ClearLines();
+
+        QTest::mouseClick(Find<QPushButton>(*stopWindow, QLatin1String(c.stop)), Qt::LeftButton);
+        EXPECT_TRUE(PumpUntil([&] { return stopLines() > 0; }));
+        EXPECT_EQ(stopLines(), 1);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == field || field->isAncestorOf(focus));
+        EXPECT_EQ(state.project.CurrentProgramIndex, program);  // the list's rule waits for its leaving
+        window.reset();
+    }
+}
+
 TEST_F(ProgramStops, ARunWaitingForTheRefreshIsDroppedByAStopPressedAfterIt)
 {
     openMainWindow();

@@ -243,8 +243,10 @@ TEST_F(ProgramWindowsTest, RunWindowEnterStopsEscapeCloses)
     run->programNumber()->setFocus();
     QTest::keyClick(run->programNumber(), Qt::Key_Return);
     EXPECT_EQ(controller().Lines().back(), QStringLiteral("1S"));
-    // Left where a click on the default button leaves it.
-    EXPECT_EQ(run->focusWidget(), Find<QPushButton>(*run, QStringLiteral("Command1")));
+    // The stop took no focus: the next key goes on into the field.
+    EXPECT_TRUE(run->programNumber()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    EXPECT_EQ(run->programNumber()->text(), QStringLiteral("17"));
 
     TypeInto(run->programNumber(), QStringLiteral("0"));
     QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("cmdRun")), Qt::LeftButton);
@@ -258,6 +260,30 @@ TEST_F(ProgramWindowsTest, RunWindowEnterStopsEscapeCloses)
 
     QTest::keyClick(run->programNumber(), Qt::Key_Escape);
     EXPECT_FALSE(run->isVisible());
+}
+
+TEST_F(ProgramWindowsTest, RunWindowEnterOnAFocusedButtonPressesThatButton)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    const struct {
+        int tabs;  // from the field, as the user gets there
+        const char* focused;
+        bool runs;
+    } cases[] = {{1, "cmdRun", true}, {2, "cmdClose", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focused);
+        controller().ClearLines();
+        auto run = std::make_unique<RunProgramWindow>(line);
+        show(run);
+        TypeInto(run->programNumber(), QStringLiteral("12"));
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), Find<QPushButton>(*run, QString::fromLatin1(c.focused)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(controller().Lines().contains(QStringLiteral("1S")));
+        EXPECT_EQ(controller().Lines().contains(QStringLiteral("1RN12")), c.runs);
+        EXPECT_EQ(run->isVisible(), c.runs);  // Close closes
+    }
 }
 
 TEST_F(ProgramWindowsTest, RunWindowClosesForADriveProject)
@@ -403,6 +429,105 @@ TEST_F(IoStatusWindowTest, KeysTypedDuringARefreshReachTheUnitWholeWhenItsQueryE
     controller().ClearLines();
     w->cmdRefresh_Click();
     EXPECT_EQ(controller().Lines().size(), 9);
+}
+
+TEST_F(IoStatusWindowTest, NoRefreshStartsInsideALineTypedIntoThePane)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    const struct {
+        const char* name;
+        bool polling;
+        std::function<void(IoStatusWindow&)> during;  // between the keys
+        std::function<void(IoStatusWindow&)> after;   // once Enter has gone out
+    } cases[] = {
+        {"polling ticks", true, [](IoStatusWindow& w) { w.StatusTimer_Timer(); },
+         [](IoStatusWindow& w) { w.StatusTimer_Timer(); }},
+        {"the start-up tick", false, [](IoStatusWindow& w) { w.StartupTimer_Timer(); },
+         [](IoStatusWindow& w) { w.StartupTimer_Timer(); }},
+        {"Refresh, then a click back into the pane", false,
+         [](IoStatusWindow& w) {
+             QTest::mouseClick(Find<QPushButton>(w, QStringLiteral("cmdRefresh")), Qt::LeftButton);
+             QTest::mouseClick(Find<QPlainTextEdit>(w, QStringLiteral("txtTerminal"))->viewport(), Qt::LeftButton);
+         },
+         [](IoStatusWindow& w) {
+             EXPECT_TRUE(w.refreshWaiting());
+             w.runWaitingRefresh();  // its timer's tick
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller().ClearLines();
+        auto w = openStatus();
+        if (c.polling)
+            QTest::mouseClick(Find<QPushButton>(*w, QStringLiteral("cmdPoll")), Qt::LeftButton);
+        Find<QPlainTextEdit>(*w, QStringLiteral("txtTerminal"))->setFocus();
+        // At an ordinary pace: the ticks come between the keys.
+        for (const char* keys : {"1", "M", "A1000"}) {
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
+            c.during(*w);
+        }
+        EXPECT_TRUE(controller().Lines().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        c.after(*w);
+        const QStringList lines = controller().Lines();
+        ASSERT_EQ(lines.size(), 10) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("1MA1000"));
+        EXPECT_EQ(lines[1], QStringLiteral("1SS"));
+        EXPECT_TRUE(Find<QPlainTextEdit>(*w, QStringLiteral("txtStatus"))
+                        ->toPlainText()
+                        .startsWith(QStringLiteral("System Status : \n")));
+        EXPECT_EQ(w->polling(), c.polling);
+    }
+}
+
+TEST_F(IoStatusWindowTest, ARefreshThatGaveWayShowsOnlyWhatItReceivedAndRunsAgainOnceTheLinkIsFree)
+{
+    controller().SetStatus(QStringLiteral("SD1"), 0x0010);  // Drive Enabled
+    controller().SetStatus(QStringLiteral("IS"), 0x0001);
+    controller().SetPosition(1, 12500);
+    bool clickDuringSA1 = false;
+    bool stopKept = false;  // a stop clicked while "SA1" waits for its reply, until the link frees
+    auto w = openStatus([&] {
+        stopKept = stopKept || (clickDuringSA1 && controller().Lines().contains(QStringLiteral("1SA1")));
+        return stopKept;
+    });
+    const auto status = [&w] { return Find<QPlainTextEdit>(*w, QStringLiteral("txtStatus"))->toPlainText(); };
+    const auto lamp = [&w] {
+        return Find<QLabel>(*w, QStringLiteral("lblInput0"))->palette().color(QPalette::WindowText);
+    };
+    const auto position = [&w] { return Find<QLineEdit>(*w, QStringLiteral("txtPos0"))->text(); };
+    w->cmdRefresh_Click();
+    ASSERT_TRUE(status().contains(QStringLiteral("Drive Enabled")));
+
+    controller().SetStatus(QStringLiteral("SA1"), 0x0001);  // Moving
+    controller().SetStatus(QStringLiteral("SD1"), 0x0000);  // Drive Disabled
+    controller().SetStatus(QStringLiteral("IS"), 0x0000);
+    controller().SetPosition(1, 7);
+    controller().ClearLines();
+    clickDuringSA1 = true;
+    w->cmdRefresh_Click();
+    EXPECT_EQ(controller().Lines(), (QStringList{QStringLiteral("1SS"), QStringLiteral("1SA1")}));
+    // What it asked, and nothing of what it did not ask.
+    EXPECT_EQ(status(),
+              QStringLiteral("System Status : \n    Ready to buffer RS-232 commands\n"
+                             "    Not Running a Program\nAxis 1 Status : \n    Moving\n"
+                             "    Velocity Changing\n"));
+    EXPECT_EQ(lamp(), QColor(Qt::red));  // not asked: as it was
+    EXPECT_EQ(position(), QStringLiteral("12500"));
+    EXPECT_TRUE(w->refreshWaiting());
+
+    // Not while the stop still waits for the link; at once when it has gone out.
+    controller().ClearLines();
+    controller().SetStatus(QStringLiteral("SA1"), 0x0000);
+    w->runWaitingRefresh();  // its timer's tick
+    EXPECT_TRUE(controller().Lines().isEmpty());
+    clickDuringSA1 = stopKept = false;
+    w->runWaitingRefresh();
+    EXPECT_EQ(controller().Lines().size(), 9);
+    EXPECT_TRUE(status().contains(QStringLiteral("Drive 1 Status : \n    Drive Disabled\n")));
+    EXPECT_EQ(lamp(), QColor(Qt::black));
+    EXPECT_EQ(position(), QStringLiteral("7"));
+    EXPECT_FALSE(w->refreshWaiting());
 }
 
 TEST_F(IoStatusWindowTest, PaneRefusesWhatLatin1CannotHold)

@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -1007,6 +1008,43 @@ TEST_F(QuellixWindow, AQuestionInsideTheRunTestPressStartsNothing)
     QTest::mouseClick(run, Qt::LeftButton);
     EXPECT_EQ(drive.Words(31), (std::vector<std::uint32_t>{0, 0}));
     EXPECT_EQ(run->text(), "Run Test");
+}
+
+TEST_F(QuellixWindow, AStopClickedWhileAFieldIsTypedInStopsAtOnceAndTheFieldKeepsTheUser)
+{
+    auto& drive = TunedDrive();
+    state.drive.setup.StepResolution = 10000;
+    state.drive.setup.TestSpeeds = {1.5, 2, 0.25};
+    open();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    clickTab(axis_page::Quellix);
+    QPushButton* run = find<QPushButton>("cmdRun0");
+    QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_EQ(run->text(), "Stop");
+    QLineEdit* l1 = field("txtA2");
+    l1->setFocus();
+    l1->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9999"));
+    prompts.shown.clear();
+    drive.ClearRequests();
+    // A quick click: its release comes as soon as events run.
+    QTimer::singleShot(0, run, [run] { QTest::mouseRelease(run, Qt::LeftButton); });
+    QTest::mousePress(run, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(drive.Words(31), (std::vector<std::uint32_t>{0, 0}));
+    EXPECT_FALSE(Wrote(drive, 35));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_FALSE(run->isDown());
+    EXPECT_EQ(run->text(), "Run Test");
+    EXPECT_TRUE(l1->hasFocus());
+    EXPECT_EQ(l1->text(), "9999");
+
+    // The field's rule runs when the user leaves it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Quellix L2 Error");
+    EXPECT_TRUE(Wrote(drive, 35));
 }
 
 TEST_F(QuellixWindow, KeypadAndSilentUnitGoBack)

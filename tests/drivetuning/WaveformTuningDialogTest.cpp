@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 using namespace kel;
 using namespace kel::test;
@@ -186,6 +187,35 @@ TEST_F(WaveformScreen, AQuestionInsideTheRunTestPressStartsNothing)
     QTest::mouseClick(run, Qt::LeftButton);
     EXPECT_EQ(Sent(8), Velocity(0, 13107));
     EXPECT_EQ(run->text(), "Stop");
+}
+
+TEST_F(WaveformScreen, AStopClickedWhileAValueIsTypedStopsAtOnceAndTheBoxKeepsTheUser)
+{
+    Open();
+    QPushButton* run = button("cmdWWfmRunTest0");
+    QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_EQ(run->text(), "Stop");
+    QLineEdit* h2 = box("txtWWfmCompB0");
+    h2->setFocus();
+    h2->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    WaitUntilUnitQuiet();
+    drive->ClearReceived();
+    // A quick click: its release comes as soon as events run.
+    QTimer::singleShot(0, run, [run] { QTest::mouseRelease(run, Qt::LeftButton); });
+    QTest::mousePress(run, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Sent(8), Velocity(0, 0));  // the stop, and nothing before it
+    EXPECT_FALSE(run->isDown());
+    EXPECT_EQ(run->text(), "Run Test");
+    EXPECT_TRUE(h2->hasFocus());
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // H2 goes out when the user leaves its box.
+    WaitUntilUnitQuiet();
+    drive->ClearReceived();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(Sent(6), Packet({1, 29, 7, 0}).toHex(' '));
 }
 
 TEST_F(WaveformScreen, AnL2BeyondItsSliderIsWrittenOnce)

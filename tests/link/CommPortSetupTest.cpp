@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
+#include <QTest>
 
 using namespace kel;
 using namespace kel::test;
@@ -222,6 +223,30 @@ TEST_F(CommSetup, AUnitNumberOutOfRangeKeepsTheDialogOpen)
         EXPECT_EQ(state.link.TxDelay, 10) << unit.toStdString();
         EXPECT_FALSE(state.link.LocalEcho) << unit.toStdString();
     }
+}
+
+TEST_F(CommSetup, AfterTheRangeMessageOfEnterTheNextKeysGoOnIntoTheUnitNumber)
+{
+    AddController(1);
+    state.link.CommPortNumber = 1;
+    CommPortSetupDialog dialog(*link, echo, {});
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* unit = Child<QLineEdit>(dialog, "UnitNumText");
+    unit->setFocus();
+    unit->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("150"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "The unit number must be between 1 and 99");
+    EXPECT_TRUE(dialog.isVisible());
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_7})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(unit->text(), "17");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(state.link.UnitAddress, "17");
 }
 
 TEST_F(CommSetup, TheTransmitDelayIsAtLeastOne)

@@ -1,17 +1,20 @@
-// Buttons pressed from the keyboard leave the field being edited first, and a box that comes up
-// inside a mouse press cancels a motor start: a plain dialog and a plain window with the kit's
-// fields, driven by keys to the focused widget and by mouse presses on the buttons.
+// Buttons pressed from the keyboard leave the field being edited first and give the focus back
+// to it, Enter presses a focused button, a stop takes no focus, and a box that comes up inside a
+// mouse press cancels a motor start: a plain dialog and a plain window with the kit's fields,
+// driven by keys to the focused widget and by mouse presses on the buttons.
 #include "FakePrompts.h"
 #include "ModalBoxes.h"
 #include "QtButtonPresses.h"
 #include "RealInputField.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace kel;
@@ -68,13 +71,14 @@ TEST_F(PressDialog, KeyboardPressesLeaveTheFieldFirstAndDoNothingWhenItKeepsTheU
     struct Way {
         const char* name;
         std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
-        bool okButton;  // else Send
+        bool okButton;     // else Send
+        bool backInField;  // the dialog stays open: the next keys go where the user was typing
     };
     const Way ways[] = {
-        {"the letter", {{Qt::Key_S, Qt::AltModifier}}, false},
-        {"Enter on the default button", {{Qt::Key_Return, Qt::NoModifier}}, true},
-        {"Enter of the keypad", {{Qt::Key_Enter, Qt::KeypadModifier}}, true},
-        {"Tab then Space", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}}, false},
+        {"the letter", {{Qt::Key_S, Qt::AltModifier}}, false, true},
+        {"Enter on the default button", {{Qt::Key_Return, Qt::NoModifier}}, true, true},
+        {"Enter of the keypad", {{Qt::Key_Enter, Qt::KeypadModifier}}, true, true},
+        {"Tab then Space", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}}, false, false},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -87,7 +91,7 @@ TEST_F(PressDialog, KeyboardPressesLeaveTheFieldFirstAndDoNothingWhenItKeepsTheU
         for (const auto& [key, modifiers] : way.keys)
             Key(key, modifiers);
         EXPECT_EQ(clicks, std::vector<double>{42});
-        EXPECT_TRUE(button->hasFocus());  // left where a click leaves it
+        EXPECT_TRUE(way.backInField ? speed->hasFocus() : button->hasFocus());
         EXPECT_TRUE(prompts.shown.empty());
 
         // A refused value keeps the user in the field: the button does nothing.
@@ -117,6 +121,73 @@ TEST_F(PressDialog, ALetterPressesAtOnceAndNotAButtonThatTheRuleDisabled)
     Type("150");
     Key(Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(PressDialog, EnterOnAFocusedButtonPressesThatButtonInADialogAsInAChildWindow)
+{
+    // Not the dialog's default button, and no default of its own.
+    send->setFocus();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(sent, std::vector<double>{7});
+    EXPECT_TRUE(accepted.empty());
+    EXPECT_TRUE(send->hasFocus());
+
+    // A window that is no dialog: its buttons are never default ones.
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* run = new QPushButton(QStringLiteral("&Run"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    layout->addWidget(run);
+    int runs = 0;
+    QObject::connect(run, &QPushButton::clicked, [&runs] { ++runs; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    run->setFocus();
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(PressDialog, AStopTakesNoFocusSoTheFieldKeepsTheUserUntilLeft)
+{
+    auto* stop = new QPushButton(QStringLiteral("S&top"), &dialog);
+    stop->setAutoDefault(false);
+    dialog.layout()->addWidget(stop);
+    stop->show();
+    StopsMotor(*stop);
+    int stops = 0;
+    QObject::connect(stop, &QPushButton::clicked, [&stops] { ++stops; });
+
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } ways[] = {
+        {"a click", [stop] { QTest::mouseClick(stop, Qt::LeftButton); }},
+        {"the letter", [] { Key(Qt::Key_T, Qt::AltModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        stops = 0;
+        Type("150");  // refused when the field is left
+        way.press();
+        EXPECT_EQ(stops, 1);
+        EXPECT_TRUE(speed->hasFocus());
+        EXPECT_EQ(speed->text(), "150");
+        EXPECT_TRUE(prompts.shown.empty());
+        // Its rule runs when the user leaves it.
+        Key(Qt::Key_Tab);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, "Speed out of range.");
+        prompts.shown.clear();
+    }
+    // A toggle back at its start caption takes the focus again.
+    StopsMotor(*stop, false);
+    Type("42");
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_TRUE(stop->hasFocus());
+    EXPECT_EQ(speed->value(), 42);
 }
 
 // A window with a speed field whose leave rule asks a question (the jog window's shape), a

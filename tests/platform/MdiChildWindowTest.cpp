@@ -2,6 +2,7 @@
 // to the window's own captions before the main window's menus.
 #include "FakePrompts.h"
 #include "MdiChildWindow.h"
+#include "QtButtonPresses.h"
 #include "RealInputField.h"
 #include "TabWidgetPages.h"
 #include "WindowPlacement.h"
@@ -166,7 +167,7 @@ TEST_F(MdiFixture, AltLetterGoesToTheWindowsOwnCaptionsFirst)
 
     Alt(Qt::Key_O);  // a letter of its own alone: pressed, and not typed into the field
     EXPECT_EQ(okClicked.count(), 1);
-    EXPECT_TRUE(child->ok->hasFocus());
+    EXPECT_TRUE(child->first->hasFocus());  // back in the field: the window stays open
     EXPECT_EQ(child->first->text(), "");
 
     child->first->setFocus();
@@ -234,4 +235,34 @@ TEST_F(MdiFixture, AnOwnLetterLeavesTheFieldFirstAndDoesNothingWhenTheFieldKeeps
     EXPECT_TRUE(child->velocity->hasFocus());
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, "Too fast.");
+}
+
+TEST_F(MdiFixture, AClickOnAStopLeavesTheFocusInTheFieldBeingTyped)
+{
+    auto* child = new Child;
+    Open(child);
+    test::FakePrompts prompts;
+    child->velocity->setRange(0, 100);
+    child->velocity->setValue(5);
+    child->velocity->setRefusalHandler(RefusalMessage(prompts, QStringLiteral("Too fast."), 5));
+    StopsMotor(*child->stop);
+    QSignalSpy stopped(child->stop, &QPushButton::clicked);
+    child->velocity->setFocus();
+    child->velocity->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("150"));
+
+    // The child window's frame takes clicks that no widget inside takes; not this one.
+    QTest::mouseClick(child->stop, Qt::LeftButton);
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), child->velocity);
+    EXPECT_EQ(child->velocity->text(), "150");
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // Another child window's field has the focus: a click there brings this window forward.
+    auto* other = new Child;
+    Open(other);
+    other->first->setFocus();
+    QTest::mouseClick(child->stop, Qt::LeftButton);
+    EXPECT_EQ(stopped.count(), 2);
+    EXPECT_EQ(area->activeSubWindow(), child->frame());
 }
