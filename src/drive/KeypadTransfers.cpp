@@ -157,11 +157,15 @@ std::int16_t RetrieveKeypadSetup(PacketPort& port, DriveState& drive)
 {
     static constexpr std::int16_t kOrder[] = {15, 1,  2,  3,  5,  6,  7,  8,  9,   10,  12,  18, 19,
                                               26, 21, 20, 27, 30, 32, 33, 34, 120, 121, 122, 123};
+    // The anti-resonance gains, the jog values and the I/O setup are read too, but the Keypad chain
+    // never sends them: what a Keypad answers for them is not the project's, which keeps its own.
+    static constexpr std::int16_t kNotSent[] = {30, 32, 33, 34, 120, 121, 122, 123};
     for (const std::int16_t record : kOrder) {
         const ReadOutcome outcome = ReadWithChoice(port, drive, record, [&] { PrepareWords(drive, record); });
         if (outcome == ReadOutcome::Aborted)
             return -1;
-        if (outcome == ReadOutcome::Read) {
+        const bool sent = std::find(std::begin(kNotSent), std::end(kNotSent), record) == std::end(kNotSent);
+        if (outcome == ReadOutcome::Read && sent) {
             if (auto decode = DecoderFor(record))
                 decode(drive);
         }
