@@ -199,7 +199,8 @@ void DownloadKeypadStoredMoves(PacketPort& port, TransferProgress& progress)
     DriveState& drive = state.drive;
     progress.showProgress(QStringLiteral("Kinvora is downloading Stored Moves"), 15);
     const auto failed = [&] {
-        state.prompts().tell(QString(), QStringLiteral("Failed to download the Stored Moves"));
+        if (!port.TransferLost())
+            state.prompts().tell(QString(), QStringLiteral("Failed to download the Stored Moves"));
         progress.closeProgress();
         state.comm.TransferStatus = -1;
     };
@@ -337,10 +338,12 @@ void DownloadToKeypadDrive(PacketPort& port, const DriveImage& image, TransferWi
     AppState& state = port.state();
     if (state.project.ControllerFamily != kFamilyTravix)
         return;
+    const PortTransfer transfer(port);
     if (!ConfirmDownloadOverwrite(state, QStringLiteral("Keypad")))
         return;
     if (!port.OpenCommPort()) {
-        ShowCommFailedMessage(state);
+        if (!port.TransferLost())
+            ShowCommFailedMessage(state);
         return;
     }
     // The location is renamed only once the data are sure to follow.
@@ -352,6 +355,10 @@ void DownloadToKeypadDrive(PacketPort& port, const DriveImage& image, TransferWi
     }
     if (state.comm.TransferStatus == 0)
         DownloadKeypadStoredMoves(port, windows.progress());
+    if (port.TransferLost()) {
+        state.comm.TransferStatus = -1;
+        return;
+    }
     if (state.comm.TransferStatus != 0)
         state.prompts().tell(QStringLiteral("Download Status"), QStringLiteral("Download has not finished completely."),
                              PromptIcon::Critical);
@@ -365,6 +372,7 @@ bool UploadFromKeypadDrive(PacketPort& port, TransferWindows& windows)
     Project& p = state.project;
     if (p.ControllerFamily != kFamilyTravix)
         return false;
+    const PortTransfer transfer(port);
     if (!QuerySaveChanges(state))
         return false;
     WaitNotice& wait = windows.wait();
