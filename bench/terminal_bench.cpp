@@ -1,7 +1,10 @@
 // The terminal under a steady stream: the time to add one piece of received text to a full box,
-// and the share of a core the program spends while 960 bytes a second come into the open terminal.
+// the share of a core the program spends while 960 bytes a second come into the open terminal, and
+// the resident memory before and after megabytes of text stream into each pane that shows what a
+// unit sends (the terminal window's and the I/O status window's).
 #include "BenchSupport.h"
 #include "ControllerSim.h"
+#include "IoStatusWindow.h"
 #include "SerialLink.h"
 #include "TerminalText.h"
 #include "TerminalWindow.h"
@@ -14,7 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -162,6 +168,72 @@ BENCHMARK(BM_TerminalTrickleCpu)
     ->Args({1, 1})
     ->Args({1, 0})
     ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The process's resident memory, in megabytes.
+double ResidentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// Lets the windows lay out and draw what they were given.
+void RunEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// 4 MB of received text in pieces of 1 KB, unthrottled, into one pane (0 the terminal window's,
+// 1 the I/O status window's); the resident memory after the box is full, after the stream, and
+// after the windows have run their events once the stream stopped.
+void BM_PaneStreamMemory(benchmark::State& s)
+{
+    const bool statusPane = s.range(0) != 0;
+    QString kilobyte;
+    for (int i = 0; i < 16; ++i)
+        kilobyte += Piece(i);
+    for (auto _ : s) {
+        TerminalBench bench;
+        IoStatusWindow status(*bench.link, {});
+        status.show();
+        const std::function<void(const QString&)> show = [&](const QString& text) {
+            if (statusPane) {
+                status.ShowDataOnTerminal(text);
+                return;
+            }
+            bench.window->session().ShowData(text);
+            bench.window->showPendingText();
+        };
+        for (int i = 0; i < 64; ++i)
+            show(kilobyte);
+        RunEvents(100);
+        const double before = ResidentMegabytes();
+        for (int i = 0; i < 4096; ++i) {
+            show(kilobyte);
+            if (i % 64 == 63)
+                QCoreApplication::processEvents();
+        }
+        const double after = ResidentMegabytes();
+        RunEvents(500);
+        s.counters["rss_before_mb"] = before;
+        s.counters["rss_after_mb"] = after;
+        s.counters["rss_stopped_mb"] = ResidentMegabytes();
+    }
+}
+BENCHMARK(BM_PaneStreamMemory)
+    ->ArgName("status_pane")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

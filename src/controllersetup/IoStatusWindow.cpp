@@ -138,6 +138,8 @@ IoStatusWindow::IoStatusWindow(LinePort& line, std::function<void(ReceivedTextSi
     status_->setStyleSheet(QStringLiteral("background-color: #c0c0c0;"));
     terminal_ = new QPlainTextEdit;
     terminal_->setObjectName(QStringLiteral("txtTerminal"));
+    // An undo history would keep every piece received, and every piece dropped, for good.
+    terminal_->setUndoRedoEnabled(false);
     terminal_->setStyleSheet(QStringLiteral("color: #00ff00; background-color: black; font-weight: bold;"));
     terminal_->installEventFilter(this);
     connect(terminal_, &QPlainTextEdit::textChanged, this, &IoStatusWindow::paneChanged);

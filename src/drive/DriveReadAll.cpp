@@ -50,6 +50,8 @@ ReadOutcome ReadWithChoice(PacketPort& port, DriveState& into, std::int16_t reco
         const CommResult result = ReadDriveParamInto(port, into.StepParamTable, into.StepParamWords, index);
         if (result == comm::Ok)
             return ReadOutcome::Read;
+        if (port.TransferLost())
+            return ReadOutcome::Aborted;
         std::int16_t action = result;
         AskCommErrorAction(state, action);
         if (action == comm_action::Abort)

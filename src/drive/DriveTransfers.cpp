@@ -29,9 +29,11 @@ const QString kCommError = QStringLiteral("Communication Error");
 constexpr std::int16_t kChainOpeningObject = 21;
 const QString kStoredMovesFailed = QStringLiteral("Failed to download the Stored Moves");
 
-void CommFailed(AppState& state, const QString& lead, CommResult code)
+// Nothing is told once the port's device has gone: the link has said so.
+void CommFailed(PacketPort& port, const QString& lead, CommResult code)
 {
-    state.prompts().tell(kCommError, lead + CommErrorText(code), PromptIcon::Critical);
+    if (!port.TransferLost())
+        port.state().prompts().tell(kCommError, lead + CommErrorText(code), PromptIcon::Critical);
 }
 
 // Writes one value through the scratch record.
@@ -72,7 +74,7 @@ std::int16_t BeginDriveDownloadSession(PacketPort& port)
         if (result == comm::Ok)
             return 0;
     }
-    CommFailed(state, QStringLiteral("Communication Failed due to "), result);
+    CommFailed(port, QStringLiteral("Communication Failed due to "), result);
     return result;
 }
 
@@ -85,6 +87,8 @@ std::int16_t WriteDriveChain(PacketPort& port, const DriveImage& image, std::int
         const std::int16_t kept = index;
         const CommResult r = WriteDriveParamFrom(port, image.Table, image.Words, index);
         if (r != comm::Ok) {
+            if (port.TransferLost())
+                return -1;
             std::int16_t action = r;
             AskCommErrorAction(state, action);
             if (action == comm_action::Abort)
@@ -107,7 +111,7 @@ void DownloadDriveSetupParams(PacketPort& port, const DriveImage& image, Transfe
     SetScratchRecord(state.drive.StepParamTable, kChainOpeningObject, 4, 1, 1.0);
     std::int16_t opening = kScratchRecord;
     if (const CommResult r = WriteDriveParam(port, opening)) {
-        CommFailed(state, kStoredMovesFailed + QStringLiteral(" due to "), r);
+        CommFailed(port, kStoredMovesFailed + QStringLiteral(" due to "), r);
         progress.closeProgress();
         state.comm.TransferStatus = -1;
         return;
@@ -131,7 +135,7 @@ void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
         return;
     }
     if (const CommResult r = ReadDriveObject(port, drive_object::StatusWord, 2, 1)) {
-        CommFailed(state, kStoredMovesFailed + QStringLiteral(" due to "), r);
+        CommFailed(port, kStoredMovesFailed + QStringLiteral(" due to "), r);
         state.comm.TransferStatus = -1;
         return;
     }
@@ -146,7 +150,7 @@ void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
     }
     progress.showProgress(QStringLiteral("Kinvora is downloading Stored Moves"), 15);
     const auto fail = [&](CommResult r) {
-        CommFailed(state, kStoredMovesFailed + QStringLiteral(" due to "), r);
+        CommFailed(port, kStoredMovesFailed + QStringLiteral(" due to "), r);
         progress.closeProgress();
         state.comm.TransferStatus = -1;
     };
@@ -192,7 +196,7 @@ void EndDriveDownloadSession(PacketPort& port)
     if (state.drive.DriveWasDisabled != 0)
         return;
     if (const CommResult r = WriteScratch(port, drive_object::DriveDisable, 2, 0.0)) {
-        CommFailed(state, QStringLiteral("Communication Failed due to "), r);
+        CommFailed(port, QStringLiteral("Communication Failed due to "), r);
         state.comm.TransferStatus = -1;
     }
 }
@@ -207,12 +211,12 @@ void SendProjectNameAndPrecision(PacketPort& port)
     EncodeProjectName(state.project.DriveProjectName, drive.StepParamWords);
     if (const CommResult r = WriteScratchWords(port, drive_object::ProjectName, 10, kProjectNameWords)) {
         // The Keypad selection flag stays as it was: setting it would stall every later write.
-        CommFailed(state, QStringLiteral("Failed to download due to"), r);
+        CommFailed(port, QStringLiteral("Failed to download due to"), r);
         state.comm.TransferStatus = -1;
     }
     if (const CommResult r =
             WriteScratch(port, drive_object::NumericPrecision, 2, drive.setup.NumericPrecision ? 1 : 0)) {
-        CommFailed(state, QStringLiteral("Communication Failed due to "), r);
+        CommFailed(port, QStringLiteral("Communication Failed due to "), r);
         state.comm.TransferStatus = -1;
     }
 }
@@ -224,10 +228,12 @@ void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows&
     state.comm.TransferStatus = -1;
     if (state.project.ControllerFamily != kFamilyTravix)
         return;
+    const PortTransfer transfer(port);
     if (!ConfirmDownloadOverwrite(state, QStringLiteral("unit")))
         return;
     if (!port.OpenCommPort()) {
-        ShowCommFailedMessage(state);
+        if (!port.TransferLost())
+            ShowCommFailedMessage(state);
         return;
     }
     windows.hourglass(true);
@@ -245,6 +251,10 @@ void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows&
     if (state.comm.TransferStatus == 0)
         SendProjectNameAndPrecision(port);
     windows.hourglass(false);
+    if (port.TransferLost()) {
+        state.comm.TransferStatus = -1;
+        return;
+    }
 
     if (state.comm.TransferStatus == 0) {
         state.prompts().tell(QStringLiteral("Download Status"), QStringLiteral("Download finished successfully"));
@@ -284,7 +294,8 @@ bool OpenPortForUpload(PacketPort& port, WaitNotice& wait)
     wait.setMessage(QStringLiteral("Opening comm port..."));
     wait.showWait();
     if (!port.OpenCommPort()) {
-        ShowCommFailedMessage(port.state());
+        if (!port.TransferLost())
+            ShowCommFailedMessage(port.state());
         wait.closeWait();
         return false;
     }
@@ -305,6 +316,7 @@ bool UploadFromDrive(PacketPort& port, TransferWindows& windows)
     Project& p = state.project;
     if (p.ControllerFamily != kFamilyTravix)
         return false;
+    const PortTransfer transfer(port);
     if (!QuerySaveChanges(state))
         return false;
     WaitNotice& wait = windows.wait();

@@ -2,7 +2,8 @@
 // Whole-project transfers of the Travix drives: Send All (the disable object read and written, the
 // opening write, the parameter chain logged to download.kel, the stored moves of an Orvane drive,
 // the drive enabled again, the project name and the numeric precision), Retrieve All (revisions,
-// every parameter, the stored moves and the project name), and the same two with the Keypad.
+// every parameter, the stored moves and the project name), and the same two with the Keypad. A
+// port whose device goes away during a transfer ends it: the link's message is the only one.
 //
 // The Send and Retrieve commands hold CommBusy around them. Before a send the caller has filled
 // the table and built the image, which the chain walk reads from its private copy:

@@ -157,11 +157,15 @@ std::int16_t RetrieveKeypadSetup(PacketPort& port, DriveState& drive)
 {
     static constexpr std::int16_t kOrder[] = {15, 1,  2,  3,  5,  6,  7,  8,  9,   10,  12,  18, 19,
                                               26, 21, 20, 27, 30, 32, 33, 34, 120, 121, 122, 123};
+    // The anti-resonance gains, the jog values and the I/O setup are read too, but the Keypad chain
+    // never sends them: what a Keypad answers for them is not the project's, which keeps its own.
+    static constexpr std::int16_t kNotSent[] = {30, 32, 33, 34, 120, 121, 122, 123};
     for (const std::int16_t record : kOrder) {
         const ReadOutcome outcome = ReadWithChoice(port, drive, record, [&] { PrepareWords(drive, record); });
         if (outcome == ReadOutcome::Aborted)
             return -1;
-        if (outcome == ReadOutcome::Read) {
+        const bool sent = std::find(std::begin(kNotSent), std::end(kNotSent), record) == std::end(kNotSent);
+        if (outcome == ReadOutcome::Read && sent) {
             if (auto decode = DecoderFor(record))
                 decode(drive);
         }
@@ -195,7 +199,8 @@ void DownloadKeypadStoredMoves(PacketPort& port, TransferProgress& progress)
     DriveState& drive = state.drive;
     progress.showProgress(QStringLiteral("Kinvora is downloading Stored Moves"), 15);
     const auto failed = [&] {
-        state.prompts().tell(QString(), QStringLiteral("Failed to download the Stored Moves"));
+        if (!port.TransferLost())
+            state.prompts().tell(QString(), QStringLiteral("Failed to download the Stored Moves"));
         progress.closeProgress();
         state.comm.TransferStatus = -1;
     };
@@ -333,10 +338,12 @@ void DownloadToKeypadDrive(PacketPort& port, const DriveImage& image, TransferWi
     AppState& state = port.state();
     if (state.project.ControllerFamily != kFamilyTravix)
         return;
+    const PortTransfer transfer(port);
     if (!ConfirmDownloadOverwrite(state, QStringLiteral("Keypad")))
         return;
     if (!port.OpenCommPort()) {
-        ShowCommFailedMessage(state);
+        if (!port.TransferLost())
+            ShowCommFailedMessage(state);
         return;
     }
     // The location is renamed only once the data are sure to follow.
@@ -348,6 +355,10 @@ void DownloadToKeypadDrive(PacketPort& port, const DriveImage& image, TransferWi
     }
     if (state.comm.TransferStatus == 0)
         DownloadKeypadStoredMoves(port, windows.progress());
+    if (port.TransferLost()) {
+        state.comm.TransferStatus = -1;
+        return;
+    }
     if (state.comm.TransferStatus != 0)
         state.prompts().tell(QStringLiteral("Download Status"), QStringLiteral("Download has not finished completely."),
                              PromptIcon::Critical);
@@ -361,6 +372,7 @@ bool UploadFromKeypadDrive(PacketPort& port, TransferWindows& windows)
     Project& p = state.project;
     if (p.ControllerFamily != kFamilyTravix)
         return false;
+    const PortTransfer transfer(port);
     if (!QuerySaveChanges(state))
         return false;
     WaitNotice& wait = windows.wait();

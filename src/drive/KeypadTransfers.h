@@ -33,7 +33,8 @@ constexpr int kKeypadNameLength = 10;
 std::int16_t CompileKeypadParameters(DriveState& drive, Prompts& prompts, DriveImage* image = nullptr);
 
 // The Keypad's 25 setup reads, each decoded as the drive's read-all decodes it, into `into` (the
-// project's own drive state without it). 0, or -1 after Abort.
+// project's own drive state without it), except the objects the Keypad chain does not send, which
+// keep their values. 0, or -1 after Abort.
 std::int16_t RetrieveKeypadSetup(PacketPort& port, DriveState& into);
 std::int16_t RetrieveKeypadSetup(PacketPort& port);
 // The scan time, the seven profiles, then the seven distances. 0, or -1 after Abort.

@@ -20,7 +20,8 @@ void DrainOutput(LinePort& link, bool askAtDeadline)
     Deadline deadline = MakeDeadline(clock, 2 + link.BytesToWrite() / 1000.0);
     while (link.BytesToWrite() > 0) {
         if (WaitUntil(
-                clock, deadline, [&] { return link.BytesToWrite() == 0; }, link.WrittenSignals()))
+                clock, deadline, [&] { return link.BytesToWrite() == 0 || link.TransferLost(); },
+                link.WrittenSignals()))
             return;
         if (!askAtDeadline)
             return;
@@ -40,7 +41,7 @@ void DrainOutput(LinePort& link, bool askAtDeadline)
 
 void SendCommand(LinePort& link, const QString& text)
 {
-    if (!link.IsOpen())
+    if (!link.IsOpen() || link.TransferLost())
         return;
     AppState& state = link.state();
     DrainOutput(link, true);
@@ -58,7 +59,7 @@ void SendCommand(LinePort& link, const QString& text)
         pacing.After(state.link.TxDelay);
     }
     // A port that closed under the line (device gone, line-error box) has told the user already.
-    if (failed && link.IsOpen())
+    if (failed && link.IsOpen() && !link.TransferLost())
         state.prompts().ask(QString(), link.PortErrorText(), PromptIcon::Warning, PromptButtons::Ok);
 
     DrainOutput(link, false);

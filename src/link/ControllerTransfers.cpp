@@ -41,10 +41,15 @@ bool HoldsStarAndEndsWithCr(const QString& collected)
 
 // The steps of a transfer stop when the port goes away under them: the link has told the user,
 // and nothing that follows could reach the unit.
+bool LineGone(const LinePort& line)
+{
+    return !line.IsOpen() || line.TransferLost();
+}
+
 bool Send(LinePort& line, const QString& text)
 {
     SendCommand(line, text);
-    return line.IsOpen();
+    return !LineGone(line);
 }
 
 // "EC0", the queries, "EC1": the answers come without the echo of the query.
@@ -120,7 +125,9 @@ bool CaptureUpload(LinePort& line, WaitNotice& wait, TextOutFile& file)
     Deadline deadline = MakeDeadline(clock, 2);
     for (;;) {
         if (!WaitUntil(
-                clock, deadline, [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals()))
+                clock, deadline, [&] { return line.GetInBufferCount() > 0 || line.TransferLost(); },
+                line.ReceivedSignals())
+            || line.TransferLost())
             return true;
         line.PollReceiveBuffer();
         capture.Add(line.TakeReceivedText(), write, counted);
@@ -207,8 +214,10 @@ QString CollectReply(LinePort& line, double seconds, bool (*done)(const QString&
     const Clock& clock = line.clock();
     const Deadline deadline = MakeDeadline(clock, seconds);
     QString collected;
-    while (WaitUntil(
-        clock, deadline, [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals())) {
+    while (
+        WaitUntil(
+            clock, deadline, [&] { return line.GetInBufferCount() > 0 || line.TransferLost(); }, line.ReceivedSignals())
+        && !line.TransferLost()) {
         line.PollReceiveBuffer();
         collected += line.TakeReceivedText();
         if (done(collected))
@@ -273,7 +282,7 @@ void DownloadSetupParams(LinePort& line)
 {
     AppState& state = line.state();
     Project& p = state.project;
-    for (int i = 0; i <= 60 && line.IsOpen(); ++i) {
+    for (int i = 0; i <= 60 && !LineGone(line); ++i) {
         SetupParameter& parameter = p.SetupParameterTable[static_cast<size_t>(i)];
         if ((i == rec::ID || i == rec::OD) && IsCalyraType(p.ControllerType))
             parameter.Value.truncate(8);
@@ -285,13 +294,17 @@ void DownloadSetupParams(LinePort& line)
 bool DownloadPrograms(LinePort& line, bool toKeypad)
 {
     AppState& state = line.state();
+    if (LineGone(line))
+        return false;
     const QString question = ProgramSizeQuestion(line, toKeypad);
+    if (LineGone(line))
+        return false;
     if (!question.isEmpty()
         && state.prompts().ask(QString(), question, PromptIcon::None, PromptButtons::YesNo) != PromptAnswer::Yes) {
         state.prompts().tell(QString(), QStringLiteral("Program download has been terminated with error."));
         return false;
     }
-    for (int i = 0; i < kProgramSlotCount && line.IsOpen(); ++i) {
+    for (int i = 0; i < kProgramSlotCount && !LineGone(line); ++i) {
         if (!state.project.ProgramTexts[static_cast<size_t>(i)].isEmpty())
             SendProgram(line, i, true);
     }
@@ -311,11 +324,12 @@ static bool OpenForTransfer(LinePort& line, WaitNotice& wait)
     wait.setMessage(QStringLiteral("Opening comm port..."));
     wait.showWait();
     if (!OpenPortAndCheckUnit(line)) {
-        ShowCommFailedMessage(line.state());
+        if (!line.TransferLost())
+            ShowCommFailedMessage(line.state());
         wait.closeWait();
         return false;
     }
-    if (ConfirmUnitIdle(line) == 0) {
+    if (line.TransferLost() || ConfirmUnitIdle(line) == 0) {
         wait.closeWait();
         return false;
     }
@@ -361,6 +375,7 @@ void DownloadToUnit(LinePort& line, TransferWindows& windows)
     state.comm.TransferStatus = -1;
     if (p.ControllerFamily >= 0)
         return;
+    const PortTransfer transfer(line);
     if (!ConfirmDownloadOverwrite(state, QStringLiteral("unit")))
         return;
 
@@ -372,7 +387,7 @@ void DownloadToUnit(LinePort& line, TransferWindows& windows)
         return;
     }
     const QString model = QueryModel(line);
-    if (!line.IsOpen() || !EchoOn(line)) {
+    if (LineGone(line) || !EchoOn(line)) {
         wait.closeWait();
         return;
     }
@@ -394,7 +409,7 @@ void DownloadToUnit(LinePort& line, TransferWindows& windows)
     // A declined size question still closes the download with "EX", but the transfer has failed.
     const bool programsSent = DownloadPrograms(line, false);
     EndDownloadSession(line);
-    const bool complete = programsSent && line.IsOpen();
+    const bool complete = programsSent && !LineGone(line);
     state.comm.TransferStatus = complete ? 0 : -1;
     if (complete)
         SetNotDownloadedMark(state, false);
@@ -408,6 +423,7 @@ bool UploadFromUnit(LinePort& line, TransferWindows& windows)
     Project& p = state.project;
     if (p.ControllerFamily >= 0)
         return false;
+    const PortTransfer transfer(line);
     if (!QuerySaveChanges(state))
         return false;
     if (!BeginUpload(line, windows))
@@ -420,7 +436,7 @@ bool UploadFromUnit(LinePort& line, TransferWindows& windows)
     }
     const QString firmware = QueryFirmwareText(line, state.link.UnitAddress + QStringLiteral("SW1"));
     const QString model = ModelTypeForRetrieve(QueryModel(line), p.ControllerType);
-    if (!line.IsOpen() || !EchoOn(line)) {
+    if (LineGone(line) || !EchoOn(line)) {
         wait.closeWait();
         return false;
     }
@@ -443,7 +459,7 @@ bool UploadFromUnit(LinePort& line, TransferWindows& windows)
     }
 
     bool timedOut = false;
-    if (!CaptureToWorkFile(line, wait, timedOut)) {
+    if (!CaptureToWorkFile(line, wait, timedOut) || line.TransferLost()) {
         wait.closeWait();
         return false;
     }
@@ -472,6 +488,7 @@ void DownloadToKeypad(LinePort& line, TransferWindows& windows)
     AppState& state = line.state();
     if (state.project.ControllerFamily >= 0)
         return;
+    const PortTransfer transfer(line);
     if (!ConfirmDownloadOverwrite(state, QStringLiteral("Keypad")))
         return;
     WaitNotice& wait = windows.wait();
@@ -484,7 +501,7 @@ void DownloadToKeypad(LinePort& line, TransferWindows& windows)
     if (state.comm.TransferStatus == 0)
         DownloadPrograms(line, true);
     EndDownloadSession(line);
-    if (!line.IsOpen())
+    if (LineGone(line))
         state.comm.TransferStatus = -1;
     wait.closeWait();
 }
@@ -495,6 +512,7 @@ bool UploadFromKeypad(LinePort& line, TransferWindows& windows)
     Project& p = state.project;
     if (p.ControllerFamily >= 0)
         return false;
+    const PortTransfer transfer(line);
     if (!QuerySaveChanges(state))
         return false;
     if (!BeginUpload(line, windows))
@@ -503,7 +521,7 @@ bool UploadFromKeypad(LinePort& line, TransferWindows& windows)
     // Reset only for a whole capture: one that stops early leaves the project, and its mark, as
     // they were (decision 37).
     bool timedOut = false;
-    if (!CaptureToWorkFile(line, wait, timedOut)) {
+    if (!CaptureToWorkFile(line, wait, timedOut) || line.TransferLost()) {
         wait.closeWait();
         return false;
     }

@@ -2,7 +2,8 @@
 // Whole-project transfers of the command-language controllers: Send All ("LA", the setup lines,
 // the programs, "EX"), Retrieve All (the "UA" upload captured into upload.kel and read back with
 // the project reader), and the same two with the Keypad on the line. The drive family's transfers
-// live above the link (src/drive); these return at once for a drive project.
+// live above the link (src/drive); these return at once for a drive project. A port whose device
+// goes away during a transfer ends it: the link's message is the only one (PortTransfer).
 //
 // A caller holds CommBusy around a transfer (the Send and Retrieve commands) and has made the open
 // setup windows write back before a send:

@@ -58,6 +58,8 @@ bool IsScratchOnlyObject(int objectId)
 
 void SendPacket(PacketPort& port, const QByteArray& packet)
 {
+    if (port.TransferLost())
+        return;
     if (!port.OpenCommPort()) {
         port.state().prompts().tell(QString(), QStringLiteral("Unable to open the comm port."));
         return;
@@ -69,14 +71,15 @@ void SendPacket(PacketPort& port, const QByteArray& packet)
 
 void WritePacketToPort(PacketPort& port, const QByteArray& bytes)
 {
-    if (!port.IsOpen())
+    if (!port.IsOpen() || port.TransferLost())
         return;
     AppState& state = port.state();
     const Clock& clock = port.clock();
     for (;;) {
         const Deadline deadline = MakeDeadline(clock, 2.0 + static_cast<double>(port.BytesToWrite()) / 1000.0);
         if (WaitUntil(
-                clock, deadline, [&] { return port.BytesToWrite() <= 0; }, port.WrittenSignals()))
+                clock, deadline, [&] { return port.BytesToWrite() <= 0 || port.TransferLost(); },
+                port.WrittenSignals()))
             break;
         const PromptAnswer answer = state.prompts().ask(
             QString(),
@@ -86,6 +89,8 @@ void WritePacketToPort(PacketPort& port, const QByteArray& bytes)
         if (answer == PromptAnswer::Yes)
             break;
     }
+    if (port.TransferLost())
+        return;
     // A reply is never mixed with older bytes.
     port.ClearReceiveBuffer();
     if (!port.WriteBytes(bytes)) {
@@ -106,7 +111,8 @@ CommResult ReceiveAck(PacketPort& port, QByteArrayView sent)
         if (!first && clock.Now() >= deadline.at)
             break;
         if (!WaitUntil(
-                clock, deadline, [&] { return port.GetInBufferCount() >= kAckLength; }, wake))
+                clock, deadline, [&] { return port.GetInBufferCount() >= kAckLength || port.TransferLost(); }, wake)
+            || port.TransferLost())
             break;
         const int n = port.GetInBufferCount();
         if (!state.comm.AcceptShortReply || n >= sentLength)
@@ -119,6 +125,8 @@ CommResult ReceiveAck(PacketPort& port, QByteArrayView sent)
         if (port.GetInBufferCount() == n)
             break;
     }
+    if (port.TransferLost())
+        return comm::NoResponse;
     const QByteArray received = TakeCounted(port, port.GetInBufferCount());
     return CheckAck(received, sent, UnitNumber(state.link.UnitAddress));
 }
@@ -153,10 +161,10 @@ CommResult ReceiveDriveParamReplyInto(PacketPort& port, StepParamArray& table, S
             clock, deadline,
             [&] {
                 const int n = port.GetInBufferCount();
-                return n == expected || shortReplyPossible(n);
+                return n == expected || shortReplyPossible(n) || port.TransferLost();
             },
             wake);
-        if (!arrived)
+        if (!arrived || port.TransferLost())
             break;
         const int n = port.GetInBufferCount();
         if (n == expected)
@@ -166,6 +174,8 @@ CommResult ReceiveDriveParamReplyInto(PacketPort& port, StepParamArray& table, S
         if (port.GetInBufferCount() == n)
             break;
     }
+    if (port.TransferLost())
+        return comm::NoResponse;
     const QByteArray received = TakeCounted(port, port.GetInBufferCount());
 
     const ReadReplyVerdict verdict = CheckReadReply(received, sent, expected, objectId);
@@ -266,6 +276,8 @@ CommResult ReadDriveParamWithRetry(PacketPort& port, std::int16_t& index, const 
     CommResult result = ReadDriveParam(port, index);
     if (quiet.errorsWereShown()) {
         while (result != comm::Ok) {
+            if (port.TransferLost())
+                return comm::Aborted;
             std::int16_t action = result;
             AskCommErrorAction(state, action);
             if (action == comm_action::Ignore)

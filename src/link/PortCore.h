@@ -38,6 +38,27 @@ public:
     // Wake signals for the waits: data received, output handed to the device.
     virtual std::vector<WakeSignal> ReceivedSignals() const = 0;
     virtual std::vector<WakeSignal> WrittenSignals() const = 0;
+
+    // --- a transfer, and a device that goes away under it ---
+    // A transfer marks its run (PortTransfer; marks may nest). Once the port's device has gone
+    // away during a marked run, TransferLost() holds until the outer mark ends: the link has told
+    // the user, the port is not opened again, and the transfer stops without a further question,
+    // wait or message. A port that cannot lose its device keeps these defaults.
+    virtual void BeginTransfer() {}
+    virtual void EndTransfer() {}
+    virtual bool TransferLost() const { return false; }
+};
+
+// The mark of one transfer's run, for its whole scope.
+class PortTransfer {
+public:
+    explicit PortTransfer(PortCore& port) : port_(port) { port_.BeginTransfer(); }
+    ~PortTransfer() { port_.EndTransfer(); }
+    PortTransfer(const PortTransfer&) = delete;
+    PortTransfer& operator=(const PortTransfer&) = delete;
+
+private:
+    PortCore& port_;
 };
 
 }  // namespace kel

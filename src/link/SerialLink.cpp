@@ -41,6 +41,9 @@ void SerialLink::Tell(const QString& text)
 
 bool SerialLink::OpenCommPort()
 {
+    // The transfer ends: a device plugged in again must not take the rest of it.
+    if (lostInTransfer_)
+        return false;
     if (port_.isOpen()) {
         // A write error belongs to the exchange that met it; the next exchange starts clean.
         writeFailed_ = false;
@@ -171,11 +174,26 @@ void SerialLink::OnPortError(QSerialPort::SerialPortError error)
     }
 }
 
+void SerialLink::BeginTransfer()
+{
+    // A device already going (its message on the way) ends the transfer before it starts.
+    if (transfers_++ == 0)
+        lostInTransfer_ = losing_;
+}
+
+void SerialLink::EndTransfer()
+{
+    if (transfers_ > 0 && --transfers_ == 0)
+        lostInTransfer_ = false;
+}
+
 void SerialLink::DeviceLost()
 {
     if (losing_)
         return;
     losing_ = true;
+    if (transfers_ > 0)
+        lostInTransfer_ = true;
     errorText_ = PortLostText(openPortNumber_, openDevice_);
     // Closed from the event loop, not from inside the port's own notification.
     QTimer::singleShot(0, &port_, [this, text = errorText_] {

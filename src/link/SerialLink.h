@@ -25,7 +25,8 @@
 // BytesToWrite there, and GetBuffer / PollReceiveBuffer (which take from them) outside it.
 //
 // When the device vanishes (an adapter unplugged, a pty closed) the port is closed at the first
-// error and the user is told; the next OpenCommPort opens it again.
+// error and the user is told; the next OpenCommPort opens it again, except inside the transfer
+// that lost it (PortCore::TransferLost).
 #include "CommEvents.h"
 #include "LinePort.h"
 #include "LinkWindows.h"
@@ -91,6 +92,11 @@ public:
     std::vector<WakeSignal> ReceivedSignals() const override { return {ReceivedSignal()}; }
     std::vector<WakeSignal> WrittenSignals() const override { return {WrittenSignal()}; }
 
+    void BeginTransfer() override;
+    void EndTransfer() override;
+    // From the first error of the vanished device on, before the port is closed and the user told.
+    bool TransferLost() const override { return lostInTransfer_; }
+
     // --- the receive buffers ---
     // Every read first takes what the port holds already (no events run).
     // Hands over and empties RxText.
@@ -147,6 +153,8 @@ private:
     bool writeFailed_ = false;
     bool losing_ = false;
     bool inErrorBox_ = false;
+    int transfers_ = 0;
+    bool lostInTransfer_ = false;
 
     QString rxText_;
     std::array<std::uint8_t, kRxBytesSize> rxBytes_{};

@@ -21,6 +21,9 @@ public:
     QByteArray TakeReceivedBytes() override { return link_.TakeReceivedBytes(); }
     std::vector<WakeSignal> ReceivedSignals() const override { return {link_.ReceivedSignal()}; }
     std::vector<WakeSignal> WrittenSignals() const override { return {link_.WrittenSignal()}; }
+    void BeginTransfer() override { link_.BeginTransfer(); }
+    void EndTransfer() override { link_.EndTransfer(); }
+    bool TransferLost() const override { return link_.TransferLost(); }
 
 private:
     SerialLink& link_;

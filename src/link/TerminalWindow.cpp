@@ -54,6 +54,8 @@ TerminalWindow::TerminalWindow(SerialLink& link, QWidget* parent)
     term_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     term_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     term_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // An undo history would keep every piece received, and every piece dropped, for good.
+    term_->setUndoRedoEnabled(false);
     QPalette palette = term_->palette();
     palette.setColor(QPalette::Base, Qt::black);
     palette.setColor(QPalette::Text, Qt::green);

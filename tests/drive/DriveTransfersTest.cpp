@@ -307,3 +307,63 @@ TEST(DriveProjectFile, BoardRevisionsSplitAtTheirAmpersand)
     EXPECT_EQ(io, "B1");
     EXPECT_EQ(amp, "");
 }
+
+TEST_F(DriveTransfers, APortThatGoesAwayEndsTheTransferWithItsOneMessage)
+{
+    const QString keypadOverwrite = "Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the Keypad.  Do "
+                                    "you wish to continue?";
+    const struct {
+        const char* name;
+        bool keypad;
+        int answers;  // what the unit answers before its side goes dead
+        std::function<void()> run;
+        QStringList before;
+    } cases[] = {
+        {"Send All, in the chain", false, 8, [&] { DownloadToDrive(*port, Image(), screens); }, {kOverwrite}},
+        {"Retrieve All, in the reads", false, 12, [&] { UploadFromDrive(*port, screens); }, {}},
+        {"Keypad send, in the chain",
+         true,
+         8,
+         [&] {
+             FillDriveParamTable(state.drive);
+             DriveImage image;
+             ASSERT_EQ(CompileKeypadParameters(state.drive, prompts, &image), 0);
+             DownloadToKeypadDrive(*port, image, screens);
+         },
+         {keypadOverwrite}},
+        {"Keypad retrieve, in the reads", true, 12, [&] { UploadFromKeypadDrive(*port, screens); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::DriveSim& unitSide = c.keypad ? AddKeypad() : AddDrive();
+        unitSide.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
+        unitSide.WithEngine([&](sim::DriveEngine& e) {
+            e.SetFault(DriveFault::DropLine);
+            e.SetFaultAfter(c.answers);
+        });
+        state.project.ProjectModified = false;
+        SetProjectFileName(state, "conveyor.kel");
+        SetNotDownloadedMark(state, true);
+        state.comm.TransferStatus = 0;
+        const QByteArray saved = Saved();
+        prompts.shown.clear();
+
+        c.run();
+        WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::seconds(2)),
+                  [&] { return !link->IsOpen(); });
+        WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::milliseconds(100)),
+                  [] { return false; });
+        EXPECT_EQ(Texts(),
+                  c.before
+                      + QStringList{"The device of serial port 1 (" + unitSide.SlavePath()
+                                    + ") has gone away: the serial adapter was unplugged or the line "
+                                      "was closed. The port has been closed; plug the adapter in again "
+                                      "and repeat the command."});
+        EXPECT_EQ(unitSide.Requests().size(), static_cast<std::size_t>(c.answers + 1));
+        EXPECT_EQ(Saved(), saved);
+        EXPECT_TRUE(HasNotDownloadedMark(state));
+        EXPECT_FALSE(SendLogIsOpen(state));
+        if (!c.before.isEmpty())
+            EXPECT_EQ(state.comm.TransferStatus, -1);
+    }
+}

@@ -40,6 +40,11 @@ protected:
         s.GearRatioMotorRevs = 1;
         s.GearRatioDistance = 5;
         s.MotorName = "KM-17";
+        // Values a Keypad is never sent; it answers 0 for them.
+        s.AntiResGainA = 120;
+        s.AntiResGainB = 1.5;
+        s.OutputPolarity = 5;
+        s.InputDefinitions = 0x1234;
         for (int k = 0; k < kStoredMoveCount; ++k) {
             state.drive.moves.ProjectMoveAccels[static_cast<std::size_t>(k)] = 50;
             state.drive.moves.ProjectMoveDecels[static_cast<std::size_t>(k)] = 60;
@@ -64,8 +69,6 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-
-    QByteArray SavedKeypadPart() { return KeypadPartOf(Saved()); }
 
     std::unique_ptr<ProgramFolderFor> folder;
     RecordingTransferWindows screens;
@@ -189,7 +192,7 @@ TEST_F(Keypad, AProjectSentToTheKeypadComesBackTheSame)
         state.project.ControllerType = type;
         SetProjectFileName(state, "mixer.kel");
         SetNotDownloadedMark(state, true);
-        const QByteArray sent = SavedKeypadPart();
+        const QByteArray sent = Saved();
         FillDriveParamTable(state.drive);
         DriveImage image;
         ASSERT_EQ(CompileKeypadParameters(state.drive, prompts, &image), 0);
@@ -217,7 +220,7 @@ TEST_F(Keypad, AProjectSentToTheKeypadComesBackTheSame)
         EXPECT_EQ(state.project.ProjectFileName, "mixer.kel");
         EXPECT_TRUE(HasNotDownloadedMark(state));
         EXPECT_EQ(state.drive.moves.ProjectMoveDistances[6], 87.5);
-        EXPECT_EQ(SavedKeypadPart(), sent);
+        EXPECT_EQ(Saved(), sent);
     }
 }
 
@@ -225,7 +228,7 @@ TEST_F(Keypad, ASaveOrAnAbortDuringTheRetrieveSpoilsNothing)
 {
     auto& keypad = AddKeypad();
     SetProjectFileName(state, "mixer.kel");
-    const QByteArray sent = SavedKeypadPart();
+    const QByteArray sent = Saved();
     FillDriveParamTable(state.drive);
     DriveImage image;
     ASSERT_EQ(CompileKeypadParameters(state.drive, prompts, &image), 0);
@@ -254,7 +257,7 @@ TEST_F(Keypad, ASaveOrAnAbortDuringTheRetrieveSpoilsNothing)
     EXPECT_GT(saves, 20);
     EXPECT_EQ(state.drive.setup.StepResolution, 25000);
     EXPECT_EQ(state.drive.setup.MotorName, "KM-17");
-    EXPECT_EQ(SavedKeypadPart(), sent);
+    EXPECT_EQ(Saved(), sent);
 
     // Abort on a read in the middle: name, values and mark stay as they were.
     changeProject();
@@ -302,7 +305,7 @@ TEST_F(Keypad, EachLocationKeepsItsOwnProject)
         ASSERT_EQ(state.comm.TransferStatus, 0);
     };
     SetProjectFileName(state, "mixer.kel");
-    const QByteArray mixer = SavedKeypadPart();
+    const QByteArray mixer = Saved();
     select(2, false);
     send();
 
@@ -317,5 +320,5 @@ TEST_F(Keypad, EachLocationKeepsItsOwnProject)
     state.project.ProjectModified = false;
     UploadFromKeypadDrive(*port, screens);
     EXPECT_EQ(state.project.ProjectFileName, "mixer.kel");
-    EXPECT_EQ(SavedKeypadPart(), mixer);
+    EXPECT_EQ(Saved(), mixer);
 }

@@ -6,7 +6,6 @@
 #include "DriveReads.h"
 #include "DriveTestSupport.h"
 #include "DriveTransfers.h"
-#include "KeypadProjectLines.h"
 #include "LookupTables.h"
 #include "MainWindow.h"
 #include "ProgramFolderFor.h"
@@ -238,8 +237,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QByteArray SavedKeypadPart() { return KeypadPartOf(Saved()); }
-
     // Picks a location in the Keypad's "Select Project Name" dialog when it comes up.
     void PickLocation(int index)
     {
@@ -292,7 +289,7 @@ TEST_F(MainWindowDriveTransfers, WithTheKeypadOnTheLineTheProjectGoesToTheChosen
     link->SetWindows(&windows);
     w.updateMenu();
     SetProjectFileName(state, "press.kel");
-    const QByteArray sent = SavedKeypadPart();
+    const QByteArray sent = Saved();
 
     PickLocation(2);
     w.findAction("mnuSendAll")->trigger();
@@ -307,7 +304,7 @@ TEST_F(MainWindowDriveTransfers, WithTheKeypadOnTheLineTheProjectGoesToTheChosen
     EXPECT_EQ(keypad.SelectedLocation(), 130);
     EXPECT_FALSE(state.windows.DialogCancelled);
     EXPECT_TRUE(state.project.NotDownloaded);
-    EXPECT_EQ(SavedKeypadPart(), sent);
+    EXPECT_EQ(Saved(), sent);
     EXPECT_FALSE(state.comm.CommBusy);
 }
 

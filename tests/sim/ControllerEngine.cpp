@@ -64,6 +64,8 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, SimOutput& out)
 {
     const QString line = QString::fromLatin1(raw);
     lines_ << line;
+    if (linesBeforeFault_ >= 0 && linesBeforeFault_-- == 0)
+        fault_ = comingFault_;
     if (fault_ == ControllerFault::DropLine) {
         out.DropLine = true;
         return false;

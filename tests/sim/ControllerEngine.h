@@ -72,6 +72,12 @@ public:
     void SetEcho(bool on) { echo_ = on; }
     bool Echo() const { return echo_; }
     void SetFault(ControllerFault fault) { fault_ = fault; }
+    // The fault begins after `lines` more lines have been handled as usual.
+    void SetFaultAfter(ControllerFault fault, int lines)
+    {
+        comingFault_ = fault;
+        linesBeforeFault_ = lines;
+    }
     void SetReplyDelay(std::chrono::milliseconds delay) { replyDelay_ = delay; }
     void SetSplitGap(std::chrono::milliseconds gap) { splitGap_ = gap; }
     void SetLowerCaseHex(bool on) { lowerHex_ = on; }
@@ -138,6 +144,8 @@ private:
     int unit_;
     bool echo_ = true;
     ControllerFault fault_ = ControllerFault::None;
+    ControllerFault comingFault_ = ControllerFault::None;
+    int linesBeforeFault_ = -1;
     std::chrono::milliseconds replyDelay_{300};
     std::chrono::milliseconds splitGap_{5};
     bool lowerHex_ = false;

@@ -1,0 +1,132 @@
+// A port whose device goes away in the middle of a command-language transfer: the link's one
+// message, and nothing of the transfer after it; the project and its mark stay as they were.
+#include "ControllerLinkFixture.h"
+#include "ControllerTransfers.h"
+#include "LookupTables.h"
+#include "ProjectFileName.h"
+#include "ProgramFolderFor.h"
+#include "ProjectFileWriter.h"
+#include "ProjectFixture.h"
+#include "ProjectModel.h"
+#include "RecordingTransferWindows.h"
+
+#include <QFile>
+
+#include <functional>
+
+using namespace kel;
+using namespace kel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString Overwrite(const QString& target)
+{
+    return "Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the " + target
+        + ".  Do you wish to continue?";
+}
+
+QString Gone(const QString& device)
+{
+    return "The device of serial port 1 (" + device
+        + ") has gone away: the serial adapter was unplugged or the line was closed. The port has been closed; "
+          "plug the adapter in again and repeat the command.";
+}
+
+class PortGoneDuringTransfer : public ControllerLink {
+protected:
+    void SetUp() override
+    {
+        ControllerLink::SetUp();
+        state.currentDateTime = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
+        InitTables(state);
+        SetCommandProjectType(state, QStringLiteral("V5150"));
+        // Past what a unit that does not tell its memory is taken to hold, so a send would ask.
+        state.project.ProgramTexts[0] = QString(31000, u'A');
+        state.project.ProgramTexts[4] = QStringLiteral("JA 2");
+        state.project.ProjectModified = false;
+        state.link.TxDelay = 0;
+    }
+
+    QByteArray Saved()
+    {
+        const QString path = dir.filePath("project.kel");
+        SaveProjectFile(state, path);
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    ProgramFolderFor programFolder{dir.path()};
+    RecordingTransferWindows screens;
+};
+
+}  // namespace
+
+TEST_F(PortGoneDuringTransfer, TheTransferEndsWithTheLinksOneMessage)
+{
+    using Run = std::function<void(LinePort&, TransferWindows&)>;
+    const struct {
+        const char* name;
+        QString mark;  // the line at which, or `after` lines after which, the unit's side goes dead
+        int after;
+        Run run;
+        QStringList before;  // what is asked before
+    } cases[] = {
+        {"Send All, in the setup lines",
+         "01LA",
+         4,
+         [](LinePort& l, TransferWindows& w) { DownloadToUnit(l, w); },
+         {Overwrite("unit")}},
+        {"Retrieve All, at the upload", "1UA", 0, [](LinePort& l, TransferWindows& w) { UploadFromUnit(l, w); }, {}},
+        {"Keypad send, in the setup lines",
+         "01LA",
+         4,
+         [](LinePort& l, TransferWindows& w) { DownloadToKeypad(l, w); },
+         {Overwrite("Keypad")}},
+        {"Keypad retrieve, at the upload",
+         "1UA",
+         0,
+         [](LinePort& l, TransferWindows& w) { UploadFromKeypad(l, w); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& sim = AddController();
+        // How many lines come before that one, from a run on a unit that stays.
+        c.run(*link, screens);
+        int before = -1;
+        sim.WithEngine([&](sim::ControllerEngine& e) {
+            const QStringList lines = e.Lines();
+            for (int i = 0; i < lines.size() && before < 0; ++i) {
+                if (lines[i] == c.mark)
+                    before = i + c.after;
+            }
+            e.ClearLines();
+            e.SetFaultAfter(sim::ControllerFault::DropLine, before);
+        });
+        ASSERT_GT(before, 0);
+        state.project.ProjectModified = false;
+        SetNotDownloadedMark(state, true);
+        state.comm.TransferStatus = 0;
+        const QByteArray saved = Saved();
+        prompts.shown.clear();
+        screens = RecordingTransferWindows{};
+
+        c.run(*link, screens);
+        PumpUntil([&] { return !link->IsOpen(); }, 2s);
+        PumpUntil([] { return false; }, 100ms);
+        QStringList texts;
+        for (const RecordedPrompt& p : prompts.shown)
+            texts << p.text;
+        EXPECT_EQ(texts, c.before + QStringList{Gone(sim.SlavePath())});
+        qsizetype heard = 0;
+        sim.WithEngine([&](sim::ControllerEngine& e) { heard = e.Lines().size(); });
+        EXPECT_EQ(heard, before + 1);
+        EXPECT_EQ(Saved(), saved);
+        EXPECT_TRUE(HasNotDownloadedMark(state));
+        EXPECT_EQ(screens.waitWindow.closes, 1);
+        EXPECT_EQ(screens.hourglassDepth, 0);
+        if (!c.before.isEmpty())
+            EXPECT_EQ(state.comm.TransferStatus, -1);
+    }
+}
