@@ -1,7 +1,8 @@
-// Windows closed by the user while an exchange waits for the drive, through the main window and
-// against the simulated drive: the window stays until the exchange has ended, then closes, and
-// the stop it sends on closing reaches the drive (through the link's pending stops while the
-// link is held). Under ASan a window destroyed under its own wait fails here.
+// The user acting while an exchange waits for the drive, through the main window and against the
+// simulated drive. A window closed then stays until the exchange has ended, then closes, and the
+// stop it sends on closing reaches the drive (through the link's pending stops while the link is
+// held); under ASan a window destroyed under its own wait fails here. A stop clicked then goes out
+// after the exchange, not inside it.
 #include "DriveAxisSetupWindow.h"
 #include "DriveFixture.h"
 #include "DriveStatusWindow.h"
@@ -289,4 +290,32 @@ TEST_F(ClosingMidExchange, EveryWindowClosedDuringAnExchangeClosesAfterItWithIts
         window->unloadOpenForms();
         QTest::qWait(20);
     }
+}
+
+// The status window's Refresh reads the drive's units first; a Quellix test's Stop clicked during
+// that read waits for it instead of taking its reply.
+TEST_F(ClosingMidExchange, AStopClickedDuringTheStatusRefreshGoesOutAfterIt)
+{
+    Trigger("mnuViewPosition");
+    auto* status = Sub<DriveStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+    Trigger("mnuAxis");
+    auto* axis = Sub<DriveAxisSetupWindow>();
+    ASSERT_NE(axis, nullptr);
+    ClickTab(*axis, axis_page::Quellix);
+    QPushButton* run = axis->findChild<QPushButton*>("cmdRun0");
+    QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_EQ(drive->Words(31), (std::vector<std::uint32_t>{0, 49151}));
+    ExpectNoFailureShown();
+    drive->ClearRequests();
+
+    QTimer::singleShot(0, axis, [run] { QTest::mouseClick(run, Qt::LeftButton); });
+    QTest::mouseClick(status->findChild<QPushButton*>("cmdRefresh"), Qt::LeftButton);
+    EXPECT_EQ(run->text(), "Run Test");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() == 1; }, 2000));
+    ASSERT_FALSE(drive->Requests().empty());
+    EXPECT_TRUE(drive->Requests().front().Read);  // the refresh's first read went out first
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    EXPECT_FALSE(state.comm.CommBusy);
 }
