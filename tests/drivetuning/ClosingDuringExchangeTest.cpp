@@ -181,6 +181,7 @@ TEST_F(ClosingMidExchange, TheAxisWindowClosesWhenItsQuellixExchangeEndsAndStops
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.exchange == Exchange::Entering ? "entering, " : "write, ") + Name(c.how));
+        state.drive.setup.Component1A = 7;
         Trigger("mnuAxis");
         QPointer<DriveAxisSetupWindow> axis = Sub<DriveAxisSetupWindow>();
         ASSERT_NE(axis, nullptr);
@@ -191,6 +192,8 @@ TEST_F(ClosingMidExchange, TheAxisWindowClosesWhenItsQuellixExchangeEndsAndStops
         };
         drive->ClearRequests();
         if (c.exchange == Exchange::Entering) {
+            // The drive's H1 is not the project's: a Cancel keeps the project's.
+            drive->SetValue(28, 0xFFFF);
             DuringTheExchange(close);
             ClickTab(*axis, axis_page::Quellix);
         } else {
@@ -212,6 +215,8 @@ TEST_F(ClosingMidExchange, TheAxisWindowClosesWhenItsQuellixExchangeEndsAndStops
         QTest::qWait(20);
         EXPECT_EQ(Stops(), 1);
         EXPECT_FALSE(WroteAfterLastStop(40));
+        if (c.exchange == Exchange::Entering)
+            EXPECT_EQ(state.drive.setup.Component1A, 7);
         EXPECT_FALSE(state.comm.CommBusy);
         EXPECT_TRUE(state.comm.Stops.empty());
         ExpectNoFailureShown();
