@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -746,7 +747,16 @@ void DriveAxisSetupWindow::AxisMnuCancel_Click()
     cancel_->setEnabled(false);
     queryUnload();
     UpdateAxisSetupVariables();
+    cancelled_ = true;
     closeWindow();
+}
+
+void DriveAxisSetupWindow::closeEvent(QCloseEvent* event)
+{
+    MdiChildWindow::closeEvent(event);
+    // A Cancel during an exchange closes when it ends: what the exchange read is not kept either.
+    if (event->isAccepted() && cancelled_)
+        UpdateAxisSetupVariables();
 }
 
 }  // namespace kel

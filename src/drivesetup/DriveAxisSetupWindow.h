@@ -115,6 +115,7 @@ signals:
 
 protected:
     void cancelWindow() override { AxisMnuCancel_Click(); }
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
@@ -201,6 +202,7 @@ private:
     bool swallowPageChange_ = false;
     bool loading_ = false;
     bool closing_ = false;
+    bool cancelled_ = false;
 
     QTabWidget* tabs_ = nullptr;
     TabWidgetPages* pages_ = nullptr;

@@ -24,15 +24,19 @@ bool DriveStatusPoll::open()
     }
     hourglass = true;
     pollState = -1;
-    loadDisplayUnits();
+    {
+        const LinkHold hold(port_.state().comm);
+        loadDisplayUnits();
+    }
     startupTimerOn = true;
     return true;
 }
 
 void DriveStatusPoll::refresh()
 {
-    // The unit read talks to the drive too: never in the middle of another exchange.
-    if (!port_.state().comm.CommBusy)
+    // The unit read talks to the drive too: never in the middle of another exchange, and no other
+    // exchange (a stop clicked meanwhile) in the middle of it.
+    if (const LinkHold hold(port_.state().comm); hold.held())
         loadDisplayUnits();
     pollState = -1;
     refreshEnabled = false;

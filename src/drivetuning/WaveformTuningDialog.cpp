@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "PacketPort.h"
 #include "QtButtonPresses.h"
+#include "Wait.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -247,6 +248,17 @@ void WaveformTuningDialog::done(int result)
 {
     tuning_.stopTest();
     renderTestState();
+    // Asked during an exchange: the window goes when the exchange has ended.
+    if (Waiting()) {
+        if (!closePending_) {
+            closePending_ = true;
+            WhenWaitsEnd(this, [this, result] {
+                closePending_ = false;
+                QDialog::done(result);
+            });
+        }
+        return;
+    }
     QDialog::done(result);
 }
 

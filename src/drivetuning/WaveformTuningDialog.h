@@ -4,7 +4,8 @@
 // 2, 1 and 0 ("Quellix #1" L, "Quellix #2" M, "Quellix #3" H). Its controls are named as the
 // window's controls, arrays by name and index (txtWWfmCompA0, sldWWfmCompB2, cmdWWfmRunTest1).
 //
-// Every close (Finish, the close box, Escape) stops a running test. Sliders take only the user's
+// Every close (Finish, the close box, Escape) stops a running test; a close asked during an
+// exchange takes effect when the exchange has ended. Sliders take only the user's
 // moves; setting them from code writes nothing (decision 22).
 #include "WaveformTuning.h"
 
@@ -49,6 +50,7 @@ private:
     std::array<QLineEdit*, kQuellixPairs> speeds_{};
     std::array<QPushButton*, kQuellixPairs> run_{};
     std::array<QPushButton*, kQuellixPairs> restore_{};
+    bool closePending_ = false;
 };
 
 // Shows the window modally, as Project Update and the project builder do; the parameter table is

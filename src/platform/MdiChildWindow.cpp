@@ -2,6 +2,7 @@
 
 #include "QtButtonPresses.h"
 #include "TabWidgetPages.h"
+#include "Wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -193,6 +194,17 @@ void MdiChildWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    }
+    if (Waiting()) {
+        event->ignore();
+        if (!closePending_) {
+            closePending_ = true;
+            WhenWaitsEnd(this, [this] {
+                closePending_ = false;
+                closeWindow();
+            });
+        }
+        return;
     }
     setOpen(false);
     event->accept();

@@ -9,6 +9,10 @@
 // - Close box: acts as the window's Cancel (decisions 14, 23): it calls cancelWindow(), which the
 //   window overrides; the window closes only when that ends in closeWindow(). OK, Cancel and the
 //   window's other ways out close it with closeWindow().
+// - A close asked while a wait runs (the window's own exchange, most often) runs the window's
+//   Cancel or OK at once, so a stop is asked for at once (and kept by the link's pending stops
+//   while the link is busy), but the window closes only when the waits have ended and their
+//   caller is back in its event loop: code that waits never returns into a destroyed window.
 // - Mnemonics (decision 29): while the focus is inside the window, Alt+letter goes to the
 //   window's own "&" captions first (buttons, check boxes, option buttons, tabs, labels and
 //   frames), and to the main window's menu bar only when the window has no such letter. A button
@@ -31,6 +35,8 @@ public:
 
     const QString& windowKey() const { return key_; }
     bool isOpen() const { return open_; }
+    // A close was asked during a wait and waits for the waits to end.
+    bool closePending() const { return closePending_; }
     void setOpenFlag(std::function<void(bool open)> flag) { flag_ = std::move(flag); }
 
     // Closes the window (its MDI frame when it has one) without running Cancel.
@@ -59,6 +65,7 @@ private:
     bool closing_ = false;     // closeWindow is closing the window
     bool inCloseBox_ = false;  // cancelWindow runs for the close box
     bool closeAccepted_ = false;
+    bool closePending_ = false;
     std::function<void(bool)> flag_;
 };
 

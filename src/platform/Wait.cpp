@@ -3,12 +3,16 @@
 #include "NumberText.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
 #include <thread>
+#include <utility>
 
 namespace kel {
 
@@ -54,6 +58,80 @@ bool BlockOnEvents(Clock::Duration d, const std::function<bool()>& condition, co
     return quiet;
 }
 
+// Actions held until the waits end (WhenWaitsEnd).
+struct AfterWaits {
+    QPointer<QObject> context;
+    std::function<void()> action;
+    int loopLevel;  // the event loop the outermost wait was started from
+};
+
+struct WaitsRunning {
+    int depth = 0;
+    int outerLoopLevel = 0;
+    std::vector<AfterWaits> held;
+};
+
+WaitsRunning& Running()
+{
+    static WaitsRunning running;
+    return running;
+}
+
+int LoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// How long a held action waits to look again while the code that started the waits still shows
+// a modal box of its own.
+constexpr std::chrono::milliseconds kLookAgain{20};
+
+void RunHeldActions();
+
+void LookSoon(std::chrono::milliseconds after)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(after, app, &RunHeldActions);
+}
+
+void RunHeldActions()
+{
+    WaitsRunning& running = Running();
+    // Inside another wait: its end looks again.
+    if (running.depth > 0)
+        return;
+    const int level = LoopLevel();
+    std::vector<AfterWaits> due;
+    std::vector<AfterWaits> later;
+    for (AfterWaits& a : running.held)
+        (a.loopLevel >= level ? due : later).push_back(std::move(a));
+    running.held = std::move(later);
+    if (!running.held.empty())
+        LookSoon(kLookAgain);
+    for (AfterWaits& a : due)
+        if (a.context)
+            a.action();
+}
+
+// Counts a wait for as long as it runs.
+class WaitScope {
+public:
+    WaitScope()
+    {
+        WaitsRunning& running = Running();
+        if (running.depth++ == 0)
+            running.outerLoopLevel = LoopLevel();
+    }
+    ~WaitScope()
+    {
+        WaitsRunning& running = Running();
+        if (--running.depth == 0 && !running.held.empty())
+            LookSoon(std::chrono::milliseconds(0));
+    }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+};
+
 }  // namespace
 
 Deadline MakeDeadline(const Clock& clock, double timeoutSeconds)
@@ -71,6 +149,7 @@ Deadline DeadlineAfter(const Clock& clock, Clock::Duration d)
 bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()>& condition,
                const std::vector<WakeSignal>& wakeOn)
 {
+    const WaitScope scope;
     const Clock::Block block = [&](Clock::Duration d) { return BlockOnEvents(d, condition, wakeOn); };
     for (;;) {
         if (condition())
@@ -85,6 +164,21 @@ bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()
 void Pause(const Clock& clock, double seconds)
 {
     WaitUntil(clock, MakeDeadline(clock, seconds), [] { return false; });
+}
+
+bool Waiting()
+{
+    return Running().depth > 0;
+}
+
+void WhenWaitsEnd(QObject* context, std::function<void()> action)
+{
+    WaitsRunning& running = Running();
+    if (running.depth == 0) {
+        action();
+        return;
+    }
+    running.held.push_back({context, std::move(action), running.outerLoopLevel});
 }
 
 void CharacterPacing::After(std::int32_t turns)

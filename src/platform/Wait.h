@@ -53,6 +53,14 @@ bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()
 // Lets events run until the deadline rule's deadline for `seconds` has passed.
 void Pause(const Clock& clock, double seconds);
 
+// True while a wait runs, at any depth.
+bool Waiting();
+// Runs `action` at once when no wait runs; else once every wait has ended and the code that
+// started the outermost of them has gone back to its event loop (a message box it shows first
+// does not count as going back). A window closed during its own exchange closes so: the code
+// that waits returns into a window that still stands. Dropped when `context` goes first.
+void WhenWaitsEnd(QObject* context, std::function<void()> action);
+
 // The pause after each character of a command line: one turn is a microsecond (decision 7),
 // taken on the clock with the CPU idle. The pauses run as a schedule from the line's start: a
 // timer cannot wait less than a millisecond, so the line goes on until it is a whole millisecond

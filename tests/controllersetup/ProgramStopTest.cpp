@@ -112,8 +112,9 @@ TEST_F(ProgramStops, AStopPressedDuringARefreshReachesTheUnitAfterItsWindowClose
         });
         QTest::mouseClick(Find<QPushButton>(*status, QStringLiteral("cmdRefresh")), Qt::LeftButton);
         EXPECT_TRUE(busyAtPress);
-        EXPECT_TRUE(!stopWindow || !stopWindow->isVisible());
         EXPECT_EQ(stopLines(), 0);  // the refresh still held the link
+        // The window closes once the refresh has ended and its caller is back in its loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !stopWindow || !stopWindow->isVisible(); }, 2000));
 
         EXPECT_TRUE(PumpUntil([&] { return stopLines() > 0; }));
         EXPECT_EQ(stopLines(), 1);

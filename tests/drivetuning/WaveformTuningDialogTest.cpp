@@ -4,6 +4,7 @@
 #include "WaveformTuningDialog.h"
 #include "WidgetTestSupport.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,6 +298,53 @@ TEST_F(WaveformScreen, EveryCloseStopsARunningTest)
     Open();
     dialog->close();
     ExpectNothingSent();
+}
+
+// A close during a component's write: the window stays until the write has ended, then closes,
+// and the stop of the running test follows the write on the wire.
+TEST_F(WaveformScreen, ACloseDuringAWriteTakesEffectWhenTheWriteEnds)
+{
+    struct Case {
+        const char* how;
+        std::function<void(QWidget&)> close;
+    };
+    const Case cases[] = {
+        {"Finish", [](QWidget& d) { QTest::mouseClick(Child<QPushButton>(d, "cmdWWfmClose"), Qt::LeftButton); }},
+        {"close box", [](QWidget& d) { d.close(); }},
+        {"Escape", [](QWidget&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"letter", [](QWidget&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        drive->ClearRequests();
+        bool closedInWrite = false;
+        bool shownAfterClose = false;
+        WhenModalShows([&](QWidget& dialog) {
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdWWfmRunTest0"), Qt::LeftButton);
+            auto* h2 = Child<QLineEdit>(dialog, "txtWWfmCompB0");
+            h2->setFocus();
+            h2->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+            QTimer::singleShot(0, &dialog, [&] {
+                closedInWrite = state.comm.CommBusy;
+                k.close(dialog);
+                shownAfterClose = dialog.isVisible();
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        });
+        EXPECT_TRUE(RunWaveformTuning(*port, nullptr));
+        EXPECT_TRUE(closedInWrite);
+        EXPECT_TRUE(shownAfterClose);
+        EXPECT_EQ(drive->Value(29), 7);
+        const std::vector<sim::SimRequest> sent = drive->Requests();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().Object, 31);
+        EXPECT_EQ(sent.back().Value, QByteArray(4, '\0'));
+        EXPECT_TRUE(state.comm.Stops.empty());
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    }
 }
 
 TEST_F(WaveformScreen, RunFromTheCallers)

@@ -1,10 +1,11 @@
-// The MDI child window base: open flag, position at each opening, close box as Cancel, and Alt+letter going
-// to the window's own captions before the main window's menus.
+// The MDI child window base: open flag, position at each opening, close box as Cancel, a close during a
+// wait, and Alt+letter going to the window's own captions before the main window's menus.
 #include "FakePrompts.h"
 #include "MdiChildWindow.h"
 #include "QtButtonPresses.h"
 #include "RealInputField.h"
 #include "TabWidgetPages.h"
+#include "Wait.h"
 #include "WindowPlacement.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -151,6 +153,48 @@ TEST_F(MdiFixture, OpenFlagPositionAndTheCloseBoxAsCancel)
         hidden.setOpenFlag([&](bool open) { flag4.push_back(open); });
     }
     EXPECT_TRUE(flag4.empty());
+}
+
+// A close asked while a wait runs (the window's own exchange): Cancel runs at once, the window
+// stays until the wait has ended and its caller is back in its loop, and is destroyed only then.
+TEST_F(MdiFixture, ACloseDuringAWaitTakesEffectWhenTheWaitEnds)
+{
+    const struct Case {
+        const char* how;
+        void (*close)(Child&);
+        int cancels;
+    } cases[] = {
+        {"close box", [](Child& c) { c.frame()->close(); }, 1},
+        {"closeWindow", [](Child& c) { c.closeWindow(); }, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        auto* child = new Child;
+        std::vector<bool> flag;
+        child->setOpenFlag([&](bool open) { flag.push_back(open); });
+        QPointer<QWidget> frame(Open(child));
+        FakeClock clock;
+        bool asked = false;
+        bool openAfterWait = false;
+        const auto exchange = [&] {
+            QTimer::singleShot(0, child, [&] {
+                k.close(*child);
+                asked = true;
+            });
+            WaitUntil(clock, DeadlineAfter(clock, std::chrono::seconds(2)), [&] { return asked; });
+            // Back in the window after the wait: it still stands.
+            openAfterWait = frame && child->isOpen() && child->closePending();
+            Pause(clock, 0.5);
+        };
+        exchange();
+        EXPECT_TRUE(openAfterWait);
+        EXPECT_EQ(child->cancels, k.cancels);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(flag, std::vector<bool>{true});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 1000));
+        EXPECT_EQ(flag, (std::vector<bool>{true, false}));
+    }
 }
 
 TEST_F(MdiFixture, AltLetterGoesToTheWindowsOwnCaptionsFirst)

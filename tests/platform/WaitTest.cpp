@@ -1,9 +1,16 @@
 #include "Wait.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace kel;
 using namespace std::chrono_literals;
@@ -192,4 +199,60 @@ TEST(Wait, CharacterPacingKeepsTheSumOfALinesPausesOnTheClock)
         pacing.Finish();
         EXPECT_NEAR(Seconds(clock.Now() - start), c.seconds, 1e-9) << c.characters << " x " << c.turns;
     }
+}
+
+// A window closed during its exchange closes so: not in a later wait of the same exchange, not in
+// a box its caller shows before returning, but once the caller is back in its event loop.
+TEST(Wait, AnActionHeldForTheWaitsRunsOnceTheirCallerIsBackInItsLoop)
+{
+    FakeClock clock;
+    std::string phase;
+    std::vector<std::string> ranIn;
+    auto context = std::make_unique<QObject>();
+    const auto note = [&] { ranIn.push_back(phase); };
+
+    // No wait runs: at once.
+    phase = "no wait";
+    WhenWaitsEnd(context.get(), note);
+    EXPECT_EQ(ranIn, std::vector<std::string>{"no wait"});
+    ranIn.clear();
+
+    const auto exchange = [&](bool dropContext) {
+        bool asked = false;
+        phase = "first wait";
+        QTimer::singleShot(0, context.get(), [&] {
+            WhenWaitsEnd(context.get(), note);
+            asked = true;
+        });
+        EXPECT_TRUE(WaitUntil(clock, DeadlineAfter(clock, 2s), [&] { return asked; }));
+        phase = "second wait";
+        Pause(clock, 0.5);
+        phase = "caller's box";
+        {
+            QEventLoop box;
+            QTimer::singleShot(60ms, &box, &QEventLoop::quit);
+            box.exec();
+        }
+        if (dropContext)
+            context.reset();
+        phase = "back in the loop";
+    };
+    // As the caller's own loop would, at its level.
+    const auto runEvents = [] {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(5ms);
+        }
+    };
+
+    exchange(false);
+    EXPECT_TRUE(ranIn.empty());
+    runEvents();
+    EXPECT_EQ(ranIn, std::vector<std::string>{"back in the loop"});
+
+    // Its window gone meanwhile: nothing runs.
+    ranIn.clear();
+    exchange(true);
+    runEvents();
+    EXPECT_TRUE(ranIn.empty());
 }

@@ -1,0 +1,326 @@
+// The user acting while an exchange waits for the drive, through the main window and against the
+// simulated drive. A window closed then stays until the exchange has ended, then closes, and the
+// stop it sends on closing reaches the drive (through the link's pending stops while the link is
+// held); under ASan a window destroyed under its own wait fails here. A stop clicked then goes out
+// after the exchange, not inside it.
+#include "DriveAxisSetupWindow.h"
+#include "DriveFixture.h"
+#include "DriveStatusWindow.h"
+#include "JogWindow.h"
+#include "LookupTables.h"
+#include "MainWindow.h"
+#include "ProgramFolderFor.h"
+#include "RunMoveWindow.h"
+#include "StoredMoveSetupWindow.h"
+#include "TabWidgetPages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+enum class CloseBy { Button, Ok, CloseBox, Letter };
+
+const char* Name(CloseBy how)
+{
+    switch (how) {
+    case CloseBy::Button: return "button";
+    case CloseBy::Ok: return "OK";
+    case CloseBy::CloseBox: return "close box";
+    case CloseBy::Letter: return "letter";
+    }
+    return "";
+}
+
+class ClosingMidExchange : public DriveFixture {
+protected:
+    void SetUp() override
+    {
+        DriveFixture::SetUp();
+        InitTables(state);
+        state.project.ControllerType = "Travix";
+        state.project.ControllerFamily = kFamilyTravix;
+        state.drive.setup.StepResolution = 10000;
+        state.drive.setup.TestSpeeds = {1.5, 2, 0.25};
+        drive = &AddDrive();
+        LoadDrive(*drive, state.drive.setup);
+        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+        window->attachLink(*link);
+        link->SetWindows(&windows);
+        window->resize(1000, 700);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->updateMenu();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        DriveFixture::TearDown();
+    }
+
+    void Trigger(const char* item)
+    {
+        QAction* a = window->findAction(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        EXPECT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+    }
+
+    template <typename W> W* Sub() const
+    {
+        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<W*>(sub->widget()))
+                return w;
+        return nullptr;
+    }
+
+    // `close` runs as the user's act inside whatever the test does next, as soon as that holds
+    // the link (and `ready` says the window is there), while the exchange waits for the drive.
+    void DuringTheExchange(std::function<void()> close, std::function<bool()> ready = [] { return true; })
+    {
+        closedInExchange = false;
+        auto* poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, window.get(), [this, poll, close, ready] {
+            if (!state.comm.CommBusy || !ready())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            closedInExchange = true;
+            close();
+        });
+        poll->start(0);
+    }
+
+    // Only the boxes the user meets on the way: no failure.
+    void ExpectNoFailureShown()
+    {
+        for (const RecordedPrompt& p : prompts.shown)
+            EXPECT_TRUE(p.text.startsWith(QStringLiteral("Ensure that the motor is disconnected"))) << p.text.toStdString();
+        prompts.shown.clear();
+    }
+
+    // `button` is the window's Cancel or Close, `ok` its OK.
+    static void Close(MdiChildWindow& w, CloseBy how, const char* button, QWidget* focusInWindow,
+                      const char* ok = "AxisMnuOK")
+    {
+        switch (how) {
+        case CloseBy::Button:
+            QTest::mouseClick(w.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+            break;
+        case CloseBy::Ok: QTest::mouseClick(w.findChild<QPushButton*>(QLatin1String(ok)), Qt::LeftButton); break;
+        case CloseBy::CloseBox: w.frame()->close(); break;
+        case CloseBy::Letter:
+            focusInWindow->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+            break;
+        }
+    }
+
+    // The stops the drive received: writes of two zero words to the velocity command.
+    int Stops() const
+    {
+        int n = 0;
+        for (const sim::SimRequest& r : drive->Requests())
+            n += !r.Read && r.Object == 31 && r.Value == QByteArray(4, '\0');
+        return n;
+    }
+    bool WroteAfterLastStop(int object) const
+    {
+        bool after = false;
+        for (const sim::SimRequest& r : drive->Requests()) {
+            if (!r.Read && r.Object == 31 && r.Value == QByteArray(4, '\0'))
+                after = false;
+            else if (!r.Read && r.Object == object)
+                after = true;
+        }
+        return after;
+    }
+
+    sim::DriveSim* drive = nullptr;
+    std::unique_ptr<MainWindow> window;
+    ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
+    bool closedInExchange = false;
+};
+
+void ClickTab(DriveAxisSetupWindow& w, int page)
+{
+    QTabBar* bar = w.tabs().tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+}
+
+}  // namespace
+
+// The Quellix page's two exchanges: the reads of entering it, and a component written as the
+// user leaves its field while a test turns the motor.
+TEST_F(ClosingMidExchange, TheAxisWindowClosesWhenItsQuellixExchangeEndsAndStopsTheMotor)
+{
+    enum class Exchange { Entering, ComponentWrite };
+    const struct Case {
+        Exchange exchange;
+        CloseBy how;
+    } cases[] = {
+        {Exchange::Entering, CloseBy::Button},       {Exchange::Entering, CloseBy::CloseBox},
+        {Exchange::ComponentWrite, CloseBy::Button}, {Exchange::ComponentWrite, CloseBy::Ok},
+        {Exchange::ComponentWrite, CloseBy::CloseBox}, {Exchange::ComponentWrite, CloseBy::Letter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.exchange == Exchange::Entering ? "entering, " : "write, ") + Name(c.how));
+        state.drive.setup.Component1A = 7;
+        Trigger("mnuAxis");
+        QPointer<DriveAxisSetupWindow> axis = Sub<DriveAxisSetupWindow>();
+        ASSERT_NE(axis, nullptr);
+        const auto close = [&] {
+            Close(*axis, c.how, "AxisMnuCancel", axis->findChild<QLineEdit*>("txtA0"));
+            // The exchange still runs: the window with it.
+            EXPECT_TRUE(axis && axis->isVisible());
+        };
+        drive->ClearRequests();
+        if (c.exchange == Exchange::Entering) {
+            // The drive's H1 is not the project's: a Cancel keeps the project's.
+            drive->SetValue(28, 0xFFFF);
+            DuringTheExchange(close);
+            ClickTab(*axis, axis_page::Quellix);
+        } else {
+            ClickTab(*axis, axis_page::Quellix);
+            QTest::mouseClick(axis->findChild<QPushButton*>("cmdRun1"), Qt::LeftButton);
+            ASSERT_EQ(drive->Words(31), (std::vector<std::uint32_t>{1, 0}));  // 10000 x 2 x 0.00005 = 1
+            QLineEdit* m1 = axis->findChild<QLineEdit*>("txtA1");
+            m1->setFocus();
+            m1->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("120"));
+            DuringTheExchange(close);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(drive->Value(40) & 0xFFFF, 120);
+        }
+        EXPECT_TRUE(closedInExchange);
+        ASSERT_TRUE(axis);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !axis; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() == 1; }, 2000));
+        QTest::qWait(20);
+        EXPECT_EQ(Stops(), 1);
+        EXPECT_FALSE(WroteAfterLastStop(40));
+        if (c.exchange == Exchange::Entering)
+            EXPECT_EQ(state.drive.setup.Component1A, 7);
+        EXPECT_FALSE(state.comm.CommBusy);
+        EXPECT_TRUE(state.comm.Stops.empty());
+        ExpectNoFailureShown();
+    }
+}
+
+// The other windows that talk to the drive, each closed during an exchange: its own (the jog
+// window's reads as it opens, a stored move started, the status window's Refresh), or the status
+// window's for the stored move editor. Jog stops on closing; the run window's Stop Move clicked
+// with the close goes out too.
+TEST_F(ClosingMidExchange, EveryWindowClosedDuringAnExchangeClosesAfterItWithItsStop)
+{
+    const struct Case {
+        const char* window;
+        CloseBy how;
+        bool stop;
+    } cases[] = {
+        {"jog", CloseBy::Button, true},          {"jog", CloseBy::CloseBox, true},
+        {"run move", CloseBy::Button, true},     {"run move", CloseBy::Letter, true},
+        {"status", CloseBy::Button, false},      {"status", CloseBy::CloseBox, false},
+        {"stored moves", CloseBy::Button, false}, {"stored moves", CloseBy::Ok, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.window;
+        SCOPED_TRACE(name + ", " + Name(c.how));
+        drive->ClearRequests();
+        QPointer<MdiChildWindow> closed;
+        if (name == "jog") {
+            DuringTheExchange(
+                [&] {
+                    closed = Sub<JogWindow>();
+                    Close(*closed, c.how, "cmdClose", nullptr);
+                },
+                [&] { return Sub<JogWindow>() != nullptr; });
+            Trigger("mnuJog");
+        } else if (name == "run move") {
+            // A drive with stored moves.
+            state.project.ControllerType = "Travix - Orvane";
+            drive->SetValue(116, 0x20);
+            window->updateMenu();
+            Trigger("mnuProgram");
+            closed = Sub<RunMoveWindow>();
+            ASSERT_TRUE(closed);
+            DuringTheExchange([&] {
+                QTest::mouseClick(closed->findChild<QPushButton*>("cmdStopMove"), Qt::LeftButton);
+                Close(*closed, c.how, "cmdClose", closed->findChild<QPushButton*>("cmdClose"));
+            });
+            QTest::mouseClick(closed->findChild<QPushButton*>("cmdRunMove2"), Qt::LeftButton);
+        } else {
+            Trigger("mnuViewPosition");
+            auto* status = Sub<DriveStatusWindow>();
+            ASSERT_NE(status, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+            if (name == "status") {
+                closed = status;
+            } else {
+                Trigger("mnuPrograms");
+                closed = Sub<StoredMoveSetupWindow>();
+                ASSERT_TRUE(closed);
+            }
+            DuringTheExchange(
+                [&] { Close(*closed, c.how, name == "status" ? "cmdClose" : "cmdCancel", nullptr, "cmdOK"); });
+            QTest::mouseClick(status->findChild<QPushButton*>("cmdRefresh"), Qt::LeftButton);
+        }
+        EXPECT_TRUE(closedInExchange);
+        ASSERT_TRUE(closed);
+        EXPECT_TRUE(closed->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !closed; }, 2000));
+        if (c.stop)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() == 1; }, 2000));
+        QTest::qWait(20);
+        EXPECT_EQ(Stops(), c.stop ? 1 : 0);
+        EXPECT_FALSE(state.comm.CommBusy);
+        EXPECT_TRUE(state.comm.Stops.empty());
+        ExpectNoFailureShown();
+        window->unloadOpenForms();
+        QTest::qWait(20);
+    }
+}
+
+// The status window's Refresh reads the drive's units first; a Quellix test's Stop clicked during
+// that read waits for it instead of taking its reply.
+TEST_F(ClosingMidExchange, AStopClickedDuringTheStatusRefreshGoesOutAfterIt)
+{
+    Trigger("mnuViewPosition");
+    auto* status = Sub<DriveStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+    Trigger("mnuAxis");
+    auto* axis = Sub<DriveAxisSetupWindow>();
+    ASSERT_NE(axis, nullptr);
+    ClickTab(*axis, axis_page::Quellix);
+    QPushButton* run = axis->findChild<QPushButton*>("cmdRun0");
+    QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_EQ(drive->Words(31), (std::vector<std::uint32_t>{0, 49151}));
+    ExpectNoFailureShown();
+    drive->ClearRequests();
+
+    QTimer::singleShot(0, axis, [run] { QTest::mouseClick(run, Qt::LeftButton); });
+    QTest::mouseClick(status->findChild<QPushButton*>("cmdRefresh"), Qt::LeftButton);
+    EXPECT_EQ(run->text(), "Run Test");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() == 1; }, 2000));
+    ASSERT_FALSE(drive->Requests().empty());
+    EXPECT_TRUE(drive->Requests().front().Read);  // the refresh's first read went out first
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    EXPECT_FALSE(state.comm.CommBusy);
+}
