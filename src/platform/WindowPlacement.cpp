@@ -81,9 +81,16 @@ QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* child, ChildPlacement pl
         if (border == ChildBorder::Fixed)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
+    // A window that set its own size keeps it, grown only as far as its content needs; the frame
+    // is fitted around it.
+    const bool sized = child->testAttribute(Qt::WA_Resized);
+    const QSize size = child->size().expandedTo(child->minimumSizeHint());
     QMdiSubWindow* sub = area.addSubWindow(child, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->adjustSize();
+    if (sized)
+        sub->resize(size.grownBy(sub->contentsMargins()));
+    else
+        sub->adjustSize();
     const QSize inner = area.viewport()->size();
     const QSize own = sub->size();
     QPoint at(0, 0);
