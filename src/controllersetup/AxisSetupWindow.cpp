@@ -276,7 +276,7 @@ QWidget* AxisSetupWindow::buildMotorTab()
     polarity->addWidget(fault, 0, 2, 1, 2);
     left->addLayout(polarity, 6, 0, 1, 3);
     // Rows stay together at the top when some of them are hidden.
-    left->setRowStretch(7, 1);
+    left->setRowStretch(8, 1);
 
     auto* currentFrame = Frame("MotorCurrentFrame", QStringLiteral("Motor Current *"));
     auto* currentGrid = new QGridLayout(currentFrame);
@@ -315,11 +315,14 @@ QWidget* AxisSetupWindow::buildMotorTab()
                    QStringLiteral("* Multiply the current rating of other makers' motors by 1.2 for these drives."));
     currentNote_->setWordWrap(true);
 
+    // The two frames side by side under the picture: the page fits the window's height.
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(currentFrame);
+    frames->addWidget(antiResFrame);
     auto* right = new QVBoxLayout;
     right->addWidget(imgMotor_);
-    right->addWidget(currentFrame);
-    right->addWidget(antiResFrame);
-    right->addLayout(checks);
+    right->addLayout(frames);
+    left->addLayout(checks, 7, 0, 1, 3);
     right->addStretch();
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);

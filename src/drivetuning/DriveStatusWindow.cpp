@@ -141,7 +141,7 @@ DriveStatusWindow::DriveStatusWindow(AppState& state, PacketPort& port, DriveSta
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right, 1);
-    setFixedSize(578, 340);  // 8670 by 5100 twips
+    setFixedSize(QSize(578, 340).expandedTo(minimumSizeHint()));  // 8670 by 5100 twips, or what it shows
     // The window sees keys before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
