@@ -30,14 +30,16 @@ private:
     QMdiArea& area_;
 };
 
-// The smallest move of the view along one direction that shows [from, to) inside [0, size):
-// the start wins when the span is longer than the view.
+// The smallest move of the view along one direction that shows [from, to) inside [0, size); a
+// span longer than the view is shown from its start.
 int Shift(int from, int to, int size)
 {
+    if (to - from > size)
+        return from >= 0 && from < size ? 0 : from;
     if (from < 0)
         return from;
     if (to > size)
-        return qMin(to - size, from);
+        return to - size;
     return 0;
 }
 
