@@ -462,7 +462,7 @@ QWidget* AxisSetupWindow::buildLimitsTab()
     AxisControls& c = axis_.controls;
     auto* page = new QWidget;
     auto* options = new QGridLayout;
-    FieldBinder& homing = section({{.name = "OptHomeMode",
+    section({{.name = "OptHomeMode",
               .caption = "Homing Method",
               .kind = FieldKind::Options,
               .items = {"To Switch only", "To Switch then Z Channel", "To Z Channel only"},
@@ -478,8 +478,9 @@ QWidget* AxisSetupWindow::buildLimitsTab()
               .items = {"Normally Closed", "Normally Open"},
               .access = Bind(c.homeSwitch)}},
             *options);
+    FieldBinder& homing = *binders_.back();
     auto* more = new QGridLayout;
-    FieldBinder& home = section({{.name = "optHE",
+    section({{.name = "optHE",
               .caption = "Home Edge",
               .kind = FieldKind::Options,
               .items = {"Positive", "Negative"},
@@ -490,6 +491,7 @@ QWidget* AxisSetupWindow::buildLimitsTab()
               .items = {"Negative", "Positive"},
               .access = Bind(c.homeFinal)}},
             *more);
+    FieldBinder& home = *binders_.back();
     // Pairs of options stand in a row: the page fits the window's height.
     OptionsInRow(*homing.widget("optET"));
     OptionsInRow(*homing.widget("optHS"));

@@ -10,6 +10,7 @@
 // content.
 #include "ConfigurationTextViewer.h"
 #include "DriveFixture.h"
+#include "DriveParamTable.h"
 #include "LookupTables.h"
 #include "MainWindow.h"
 #include "ProgramFolderFor.h"
@@ -128,7 +129,8 @@ public:
                           .arg(sub.height());
         int shot = 0;
         eachPage(*w, [&] {
-            if (qEnvironmentVariableIsSet("KEL_SHOTS")) sub.grab().save(QStringLiteral("/tmp/shots/%1-%2.png").arg(name).arg(shot++));
+            if (qEnvironmentVariableIsSet("KEL_SHOTS"))
+                sub.grab().save(QStringLiteral("/tmp/shots/%1-%2.png").arg(name).arg(shot++));
             inside(*w, name);
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
                 if (!Counts(b) || !b->isEnabled())
@@ -178,15 +180,24 @@ public:
 private:
     // The sizes windows are drawn at (3570 by 1290 twips and the like, 15 twips a pixel).
     inline static const std::map<QString, QSize> kOwnSizes = {
-        {QStringLiteral("frmDnldTarget"), {238, 86}},      {QStringLiteral("frmWizard"), {606, 320}},
-        {QStringLiteral("frmTravixFinish"), {606, 320}},   {QStringLiteral("fmAbout"), {316, 354}},
-        {QStringLiteral("fmAxis"), {525, 315}},            {QStringLiteral("fmProgEditor"), {565, 412}},
-        {QStringLiteral("frmIOStatus"), {574, 360}},       {QStringLiteral("frmAxisStepper"), {570, 315}},
-        {QStringLiteral("frmIOStepper"), {533, 184}},      {QStringLiteral("frmConverter"), {256, 134}},
-        {QStringLiteral("frmConfigMotor"), {562, 283}},    {QStringLiteral("frmMoveSetup"), {511, 320}},
-        {QStringLiteral("frmStepStatus"), {578, 340}},     {QStringLiteral("frmRunJog"), {410, 142}},
-        {QStringLiteral("frmWaveformAdjust"), {700, 300}}, {QStringLiteral("frmSetupOffset"), {360, 200}},
-        {QStringLiteral("frmOpLog"), {441, 249}},          {QStringLiteral("frmDriveInfo"), {318, 282}},
+        {QStringLiteral("frmDnldTarget"), {238, 86}},
+        {QStringLiteral("frmWizard"), {606, 320}},
+        {QStringLiteral("frmTravixFinish"), {606, 320}},
+        {QStringLiteral("fmAbout"), {316, 354}},
+        {QStringLiteral("fmAxis"), {525, 315}},
+        {QStringLiteral("fmProgEditor"), {565, 412}},
+        {QStringLiteral("frmIOStatus"), {574, 360}},
+        {QStringLiteral("frmAxisStepper"), {570, 315}},
+        {QStringLiteral("frmIOStepper"), {533, 184}},
+        {QStringLiteral("frmConverter"), {256, 134}},
+        {QStringLiteral("frmConfigMotor"), {562, 283}},
+        {QStringLiteral("frmMoveSetup"), {511, 320}},
+        {QStringLiteral("frmStepStatus"), {578, 340}},
+        {QStringLiteral("frmRunJog"), {410, 142}},
+        {QStringLiteral("frmWaveformAdjust"), {700, 300}},
+        {QStringLiteral("frmSetupOffset"), {360, 200}},
+        {QStringLiteral("frmOpLog"), {441, 249}},
+        {QStringLiteral("frmDriveInfo"), {318, 282}},
     };
     // Windows without a size of their own that still fit the area.
     inline static const std::set<QString> kFitTheArea = {QStringLiteral("frmRunMoveStepper")};
@@ -237,8 +248,7 @@ private:
         QMdiArea& area = *sub.mdiArea();
         const QSize room = area.contentsRect().size();
         const bool mustFit = kFitTheArea.count(key) > 0
-                          || (own != kOwnSizes.end()
-                              && QSize(room).expandedTo(own->second.grownBy(sub.contentsMargins())) == room);
+            || (own != kOwnSizes.end() && QSize(room).expandedTo(own->second.grownBy(sub.contentsMargins())) == room);
         if (!mustFit)
             return;
         const QScrollBar* h = area.horizontalScrollBar();
@@ -277,24 +287,27 @@ private:
         opt.sliderValue = bar.value();
         opt.singleStep = bar.singleStep();
         opt.pageStep = bar.pageStep();
-        opt.upsideDown = vertical ? bar.invertedAppearance() : bar.invertedAppearance() != (bar.layoutDirection() == Qt::RightToLeft);
+        opt.upsideDown = vertical ? bar.invertedAppearance()
+                                  : bar.invertedAppearance() != (bar.layoutDirection() == Qt::RightToLeft);
         const QRect groove = bar.style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, &bar);
         const QRect slider = bar.style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, &bar);
         const auto start = [vertical](const QRect& r) { return vertical ? r.top() : r.left(); };
         const auto length = [vertical](const QRect& r) { return vertical ? r.height() : r.width(); };
         const int view = vertical ? area.viewport()->height() : area.viewport()->width();
         const int content = view + bar.maximum() - bar.minimum();
-        const int want = qMax(length(groove) * view / content,
-                              bar.style()->pixelMetric(QStyle::PM_ScrollBarSliderMin, &opt, &bar));
+        const int want =
+            qMax(length(groove) * view / content, bar.style()->pixelMetric(QStyle::PM_ScrollBarSliderMin, &opt, &bar));
         if (start(slider) != start(groove))
-            problems << which + QStringLiteral(" thumb drawn %1 px from the start of its groove")
-                                    .arg(start(slider) - start(groove));
+            problems << which
+                    + QStringLiteral(" thumb drawn %1 px from the start of its groove")
+                          .arg(start(slider) - start(groove));
         if (qAbs(length(slider) - want) > 1)
-            problems << which + QStringLiteral(" thumb %1 px long for a view of %2 in %3 (%4 px)")
-                                    .arg(length(slider))
-                                    .arg(view)
-                                    .arg(content)
-                                    .arg(want);
+            problems << which
+                    + QStringLiteral(" thumb %1 px long for a view of %2 in %3 (%4 px)")
+                          .arg(length(slider))
+                          .arg(view)
+                          .arg(content)
+                          .arg(want);
     }
 
     // The caption beside the title bar's own buttons.
@@ -562,6 +575,20 @@ protected:
         if (IsTravixType(type)) {
             state.project.ControllerFamily = kFamilyTravix;
             state.project.ControllerType = type;
+            // A motor of the library, in a setup the download takes: Project Update goes through
+            // the Quellix values and the question whether to adjust H1 and H2 to the waveform.
+            if (type == QLatin1String("Travix")) {
+                SetTravixDefaults(state.drive);
+                DriveSetup& s = state.drive.setup;
+                s.MotorName = QStringLiteral("K17H036");
+                s.RatedTorque = 1;
+                s.RatedCurrent = 2;
+                s.OperatingCurrent = 2;
+                s.SaturationCurrent = 1.5;
+                s.ToothCount = 50;
+                s.RotorInertia = 0.5;
+                s.TotalInertia = 0.5;
+            }
         } else {
             SetCommandProjectType(state, type);
         }
@@ -689,7 +716,9 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
         unseen << "frmWizard " + t.name + " fraStep28";
     unseen << QStringLiteral("frmTravixFinish \"Kel Project Builder\"")
            << QStringLiteral("frmDnldTarget \"Select Download Target\"")
-           << QStringLiteral("frmDnldTarget \"Select Upload Source\"");
+           << QStringLiteral("frmDnldTarget \"Select Upload Source\"")
+           << QStringLiteral("frmSetupOffset \"Set Quellix Values\"")
+           << QStringLiteral("frmWaveformAdjust \"Setup Waveform Components\"");
     unseen.removeIf([&sweep](const QString& name) { return sweep.saw(name); });
     EXPECT_TRUE(unseen.isEmpty()) << unseen.join(u'\n').toStdString();
     EXPECT_TRUE(sweep.problems.isEmpty()) << sweep.problems.join(u'\n').toStdString();

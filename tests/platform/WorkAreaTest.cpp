@@ -78,10 +78,13 @@ TEST_F(WorkArea, AChildKeepsTheSizeItSetGrownOnlyToItsContentInAFrameThatFitsIt)
         std::optional<QSize> own;
         std::function<QSize(const QWidget&)> expected;  // the window inside its frame, once shown
     } cases[] = {
-        {"its own size, larger than its content", {100, 60}, QSize(300, 200), [](const QWidget&) {
-             return QSize(300, 200);
-         }},
-        {"its own size, narrower than its content", {320, 60}, QSize(300, 200),
+        {"its own size, larger than its content",
+         {100, 60},
+         QSize(300, 200),
+         [](const QWidget&) { return QSize(300, 200); }},
+        {"its own size, narrower than its content",
+         {320, 60},
+         QSize(300, 200),
          [](const QWidget& w) { return QSize(w.minimumSizeHint().width(), 200); }},
         {"no size of its own", {100, 60}, std::nullopt, [](const QWidget& w) { return w.sizeHint(); }},
     };
@@ -151,7 +154,9 @@ TEST_F(WorkArea, TabScrollsTheFocusedButtonIntoViewAndBack)
     auto* bottom = w->findChild<QPushButton*>(QStringLiteral("bottom"));
     top->setFocus();
     const QRect view(QPoint(), area->viewport()->size());
-    const auto shown = [&](QWidget* b) { return view.contains(QRect(b->mapTo(area->viewport(), QPoint()), b->size())); };
+    const auto shown = [&](QWidget* b) {
+        return view.contains(QRect(b->mapTo(area->viewport(), QPoint()), b->size()));
+    };
     ASSERT_TRUE(shown(top));
     ASSERT_FALSE(shown(bottom));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
