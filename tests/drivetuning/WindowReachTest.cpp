@@ -127,10 +127,7 @@ public:
                           .arg(sub.y())
                           .arg(sub.width())
                           .arg(sub.height());
-        int shot = 0;
         eachPage(*w, [&] {
-            if (qEnvironmentVariableIsSet("KEL_SHOTS"))
-                sub.grab().save(QStringLiteral("/tmp/shots/%1-%2.png").arg(name).arg(shot++));
             inside(*w, name);
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
                 if (!Counts(b) || !b->isEnabled())
