@@ -157,6 +157,15 @@ public:
         const bool fits = !d.screen() || d.screen()->geometry().contains(centred);
         if (fits && off.manhattanLength() > 2)
             problems << name + QStringLiteral(": centred %1,%2 away from the main window").arg(off.x()).arg(off.y());
+        // Laid out sensibly, a dialog is never wider or taller than the screen it opens on.
+        if (d.screen()
+            && !QRect(QPoint(), d.screen()->availableGeometry().size()).contains(QRect(QPoint(), centred.size())))
+            problems << name
+                    + QStringLiteral(": %1x%2 does not fit a screen of %3x%4")
+                          .arg(centred.width())
+                          .arg(centred.height())
+                          .arg(d.screen()->availableGeometry().width())
+                          .arg(d.screen()->availableGeometry().height());
         eachPage(d, [&] { inside(d, name); });
     }
 
