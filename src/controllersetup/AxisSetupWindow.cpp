@@ -195,7 +195,7 @@ AxisSetupWindow::AxisSetupWindow(AppState& state, std::function<void()> selectCo
     // the type's rules hid some fields of the unshown window.
     for (QLayout* l : findChildren<QLayout*>())
         l->invalidate();
-    resize(QSize(525, 315).expandedTo(minimumSizeHint()));
+    setFixedSize(QSize(525, 315).expandedTo(minimumSizeHint()));
 }
 
 AxisSetupWindow::~AxisSetupWindow()
