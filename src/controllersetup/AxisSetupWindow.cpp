@@ -110,6 +110,22 @@ private:
 
 const QString kMicro = QStringLiteral("\u00B5");
 
+// Lays a frame's options out side by side in place of one above the other.
+void OptionsInRow(QWidget& frame)
+{
+    QList<QWidget*> options;
+    QLayout* column = frame.layout();
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (item->widget())
+            options << item->widget();
+        delete item;
+    }
+    delete column;
+    auto* row = new QHBoxLayout(&frame);
+    for (QWidget* option : options)
+        row->addWidget(option);
+}
+
 }  // namespace
 
 AxisSetupWindow::AxisSetupWindow(AppState& state, std::function<void()> selectController, QWidget* parent)
@@ -167,7 +183,6 @@ AxisSetupWindow::AxisSetupWindow(AppState& state, std::function<void()> selectCo
     layout->addLayout(axisRow);
     layout->addWidget(tabs_);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     refusals();
     connectHandlers();
@@ -176,6 +191,11 @@ AxisSetupWindow::AxisSetupWindow(AppState& state, std::function<void()> selectCo
     markOpen();
     state.project.ProjectModified = true;
     LoadAxisSetup();
+    // 7875 by 4725 twips, or what the type's pages need. Layouts keep the sizes they had before
+    // the type's rules hid some fields of the unshown window.
+    for (QLayout* l : findChildren<QLayout*>())
+        l->invalidate();
+    setFixedSize(QSize(525, 315).expandedTo(minimumSizeHint()));
 }
 
 AxisSetupWindow::~AxisSetupWindow()
@@ -250,7 +270,13 @@ QWidget* AxisSetupWindow::buildMotorTab()
                                    *polarity);
     options.widget("MotorEnablePolarityRB")->setObjectName(QStringLiteral("EnablePolarityFrame"));
     options.widget("MotorFaultPolarityRB")->setObjectName(QStringLiteral("FaultPolarityFrame"));
+    // The two frames side by side: the page fits the window's height.
+    QWidget* fault = options.widget("MotorFaultPolarityRB");
+    polarity->removeWidget(fault);
+    polarity->addWidget(fault, 0, 2, 1, 2);
     left->addLayout(polarity, 6, 0, 1, 3);
+    // Rows stay together at the top when some of them are hidden.
+    left->setRowStretch(8, 1);
 
     auto* currentFrame = Frame("MotorCurrentFrame", QStringLiteral("Motor Current *"));
     auto* currentGrid = new QGridLayout(currentFrame);
@@ -289,11 +315,14 @@ QWidget* AxisSetupWindow::buildMotorTab()
                    QStringLiteral("* Multiply the current rating of other makers' motors by 1.2 for these drives."));
     currentNote_->setWordWrap(true);
 
+    // The two frames side by side under the picture: the page fits the window's height.
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(currentFrame);
+    frames->addWidget(antiResFrame);
     auto* right = new QVBoxLayout;
     right->addWidget(imgMotor_);
-    right->addWidget(currentFrame);
-    right->addWidget(antiResFrame);
-    right->addLayout(checks);
+    right->addLayout(frames);
+    left->addLayout(checks, 7, 0, 1, 3);
     right->addStretch();
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
@@ -449,6 +478,7 @@ QWidget* AxisSetupWindow::buildLimitsTab()
               .items = {"Normally Closed", "Normally Open"},
               .access = Bind(c.homeSwitch)}},
             *options);
+    FieldBinder& homing = *binders_.back();
     auto* more = new QGridLayout;
     section({{.name = "optHE",
               .caption = "Home Edge",
@@ -461,6 +491,12 @@ QWidget* AxisSetupWindow::buildLimitsTab()
               .items = {"Negative", "Positive"},
               .access = Bind(c.homeFinal)}},
             *more);
+    FieldBinder& home = *binders_.back();
+    // Pairs of options stand in a row: the page fits the window's height.
+    OptionsInRow(*homing.widget("optET"));
+    OptionsInRow(*homing.widget("optHS"));
+    OptionsInRow(*home.widget("optHE"));
+    OptionsInRow(*home.widget("optHF"));
     auto* offset = Frame("fraHomeOffset", QStringLiteral("Home Offset"));
     auto* offsetGrid = new QGridLayout(offset);
     FieldBinder& box =

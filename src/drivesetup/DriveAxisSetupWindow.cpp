@@ -64,12 +64,12 @@ DriveAxisSetupWindow::DriveAxisSetupWindow(AppState& state, PacketPort* port, Dr
     WindowRegistry* registry = &state_.windows.registry;
     setOpenFlag([registry, self](bool open) { open ? registry->add(self) : registry->remove(self); });
     build();
-    // Never smaller than its pages need: every caption shows whole (decision 36).
-    setFixedSize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
 
     // Opening the window counts as a change of the project.
     state_.project.ProjectModified = true;
     LoadStepperAxisSetup();
+    // Never smaller than its shown pages need: every caption shows whole.
+    setFixedSize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
 }
 
 DriveAxisSetupWindow::~DriveAxisSetupWindow()

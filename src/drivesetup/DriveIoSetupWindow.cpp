@@ -60,9 +60,12 @@ DriveIoSetupWindow::DriveIoSetupWindow(AppState& state, QWidget* parent)
         const auto i = static_cast<std::size_t>(n);
         inputs_[i] = List(QStringLiteral("cboDInputs%1").arg(n), DriveIoNames::inputList(n));
         inputButtons_[i] = Button(QStringLiteral("cmdDInput%1").arg(n));
-        inputsGrid->addWidget(new QLabel(QString::number(n + 1)), 0, n * 2, 1, 2, Qt::AlignHCenter);
-        inputsGrid->addWidget(inputs_[i], 1, n * 2);
-        inputsGrid->addWidget(inputButtons_[i], 1, n * 2 + 1);
+        // Two inputs a row: the four fit the window's width.
+        const int row = n / 2 * 2;
+        const int column = n % 2 * 2;
+        inputsGrid->addWidget(new QLabel(QString::number(n + 1)), row, column, 1, 2, Qt::AlignHCenter);
+        inputsGrid->addWidget(inputs_[i], row + 1, column);
+        inputsGrid->addWidget(inputButtons_[i], row + 1, column + 1);
         connect(inputButtons_[i], &QPushButton::clicked, this, [this, n] { cmdDInput_Click(n); });
     }
     auto* outputFrame = new QGroupBox(QStringLiteral("Discrete Output"));
@@ -72,6 +75,7 @@ DriveIoSetupWindow::DriveIoSetupWindow(AppState& state, QWidget* parent)
     outputGrid->addWidget(new QLabel(QStringLiteral("1")), 0, 0, 1, 2, Qt::AlignHCenter);
     outputGrid->addWidget(output_, 1, 0);
     outputGrid->addWidget(outputButton_, 1, 1);
+    outputGrid->setRowStretch(2, 1);
     connect(outputButton_, &QPushButton::clicked, this, &DriveIoSetupWindow::cmdDOutput_Click);
 
     // Kept for its selection; the drive has no analog input to assign.
@@ -102,6 +106,7 @@ DriveIoSetupWindow::DriveIoSetupWindow(AppState& state, QWidget* parent)
     layout->addLayout(frames);
     layout->addLayout(buttons);
     setMinimumSize(kWidth, kHeight);
+    resize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
 
     LoadIOForm();
 }

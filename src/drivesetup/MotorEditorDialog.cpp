@@ -164,8 +164,8 @@ void MotorEditorDialog::build()
     layout->addLayout(frames);
     layout->addWidget(notice);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(562);  // 8430 twips
+    // 8430 by 4245 twips, or what its rows need.
+    setFixedSize(QSize(562, 283).expandedTo(minimumSizeHint()));
 }
 
 void MotorEditorDialog::refresh()

@@ -130,18 +130,19 @@ DriveStatusWindow::DriveStatusWindow(AppState& state, PacketPort& port, DriveSta
     left->addWidget(values);
     auto* right = new QVBoxLayout;
     right->addWidget(io);
+    // Three buttons a row: the lamps and the buttons fit the window's height.
     auto* buttons = new QGridLayout;
     buttons->addWidget(refresh_, 0, 0);
     buttons->addWidget(pollButton_, 0, 1);
-    buttons->addWidget(faults, 1, 0);
-    buttons->addWidget(info, 1, 1);
-    buttons->addWidget(help, 2, 0);
-    buttons->addWidget(close, 2, 1);
+    buttons->addWidget(faults, 0, 2);
+    buttons->addWidget(info, 1, 0);
+    buttons->addWidget(help, 1, 1);
+    buttons->addWidget(close, 1, 2);
     right->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right, 1);
-    setFixedSize(578, 340);  // 8670 by 5100 twips
+    setFixedSize(QSize(578, 340).expandedTo(minimumSizeHint()));  // 8670 by 5100 twips, or what it shows
     // The window sees keys before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);

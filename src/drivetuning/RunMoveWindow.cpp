@@ -24,8 +24,12 @@ RunMoveWindow::RunMoveWindow(AppState& state, PacketPort& port, DeferRequest def
     setWindowTitle(QStringLiteral("Run Stored Move"));
     auto* grid = new QGridLayout;
     const char* headings[] = {"Move", "Accel", "Decel", "Velocity", "Position / Distance", "Move Type"};
-    for (int c = 0; c < 6; ++c)
-        grid->addWidget(new QLabel(QString::fromLatin1(headings[c]), this), 0, c, Qt::AlignCenter);
+    for (int c = 0; c < 6; ++c) {
+        auto* heading = new QLabel(QString::fromLatin1(headings[c]), this);
+        // Whole however narrow the columns below it are.
+        heading->setMinimumWidth(heading->fontMetrics().horizontalAdvance(heading->text()));
+        grid->addWidget(heading, 0, c, Qt::AlignCenter);
+    }
     for (int c = 0; c < 4; ++c) {
         units_[c] = new QLabel(this);
         grid->addWidget(units_[c], 1, c + 1, Qt::AlignCenter);
@@ -37,6 +41,8 @@ RunMoveWindow::RunMoveWindow(AppState& state, PacketPort& port, DeferRequest def
     StopsMotor(*stop_);
     grid->addWidget(stop_, 1, 6);
     const char* names[] = {"txtAccel", "txtDecel", "txtVelocity", "txtPosition"};
+    // Room for a value such as "-12345.678"; the window is no wider than its rows need.
+    const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 8;
     for (int k = 0; k < 7; ++k) {
         const int r = k + 2;
         auto* number = new QLabel(QString::number(k + 1), this);
@@ -50,6 +56,7 @@ RunMoveWindow::RunMoveWindow(AppState& state, PacketPort& port, DeferRequest def
             e->setReadOnly(true);
             e->setAlignment(Qt::AlignCenter);
             e->setStyleSheet(style);
+            e->setMinimumWidth(fieldWidth);
             fields_[k][c] = e;
             grid->addWidget(e, r, c + 1);
         }
@@ -67,14 +74,16 @@ RunMoveWindow::RunMoveWindow(AppState& state, PacketPort& port, DeferRequest def
     scan_->setObjectName(QStringLiteral("lblScanTime"));
     resolution_ = new QLabel(this);
     resolution_->setObjectName(QStringLiteral("lblResolution"));
+    // The two readings stand one above the other, beside Help and Close.
+    auto* readings = new QGridLayout;
+    readings->addWidget(new QLabel(QStringLiteral("Move Select Input Scan Time"), this), 0, 0);
+    readings->addWidget(scan_, 0, 1);
+    readings->addWidget(new QLabel(QStringLiteral("ms"), this), 0, 2);
+    readings->addWidget(new QLabel(QStringLiteral("Step Resolution"), this), 1, 0);
+    readings->addWidget(resolution_, 1, 1);
+    readings->addWidget(new QLabel(QStringLiteral("steps / rev"), this), 1, 2);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("Move Select Input Scan Time"), this));
-    bottom->addWidget(scan_);
-    bottom->addWidget(new QLabel(QStringLiteral("ms"), this));
-    bottom->addSpacing(20);
-    bottom->addWidget(new QLabel(QStringLiteral("Step Resolution"), this));
-    bottom->addWidget(resolution_);
-    bottom->addWidget(new QLabel(QStringLiteral("steps / rev"), this));
+    bottom->addLayout(readings);
     bottom->addStretch();
     auto* help = new QPushButton(QStringLiteral("&Help"), this);
     help->setObjectName(QStringLiteral("cmdHelp"));
@@ -87,7 +96,10 @@ RunMoveWindow::RunMoveWindow(AppState& state, PacketPort& port, DeferRequest def
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(bottom);
-    setFixedSize(sizeHint());
+    // As wide as its rows need with the project's unit captions.
+    renderUnits();
+    ensurePolished();  // the rows' style sheets change their fields' size
+    setFixedSize(minimumSizeHint());
 }
 
 RunMoveWindow::~RunMoveWindow()
@@ -102,13 +114,18 @@ RunMoveWindow::~RunMoveWindow()
         QApplication::restoreOverrideCursor();
 }
 
-void RunMoveWindow::render()
+void RunMoveWindow::renderUnits()
 {
     const int unit = state_.drive.setup.MoveUnit;
     units_[0]->setText(AccelUnitCaption(unit));
     units_[1]->setText(AccelUnitCaption(unit));
     units_[2]->setText(VelocityUnitCaption(unit));
     units_[3]->setText(DistanceUnitCaption(unit));
+}
+
+void RunMoveWindow::render()
+{
+    renderUnits();
     for (int k = 0; k < 7; ++k) {
         const RunMoveRow& row = model_.rows[static_cast<size_t>(k)];
         fields_[k][0]->setText(row.accel);

@@ -44,6 +44,7 @@ protected:
 
 private:
     void render();
+    void renderUnits();
 
     AppState& state_;
     RunStoredMoves model_;

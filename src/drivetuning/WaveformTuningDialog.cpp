@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,6 +61,13 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
     setWindowTitle(QStringLiteral("Setup Waveform Components"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
+    // Only the frames' captions are bold; a font with nothing set of its own would take the
+    // frame's bold.
+    QFont normal = font();
+    normal.setBold(false);
+    const QFontMetrics metrics(normal);
+    // Room for "-2457" and the like: the boxes need not be wider than their values.
+    const int boxWidth = metrics.horizontalAdvance(QStringLiteral("-000000")) + 12;
     auto* frames = new QHBoxLayout;
     for (int column = kQuellixPairs - 1; column >= 0; --column) {
         auto* frame = new QGroupBox(QString::fromLatin1(kFrameCaptions[column]), this);
@@ -73,11 +81,12 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
             const auto i = static_cast<std::size_t>(c);
             const QString letter = row == 0 ? QStringLiteral("A") : QStringLiteral("B");
             auto* name = new QLabel(QString::fromLatin1(kRowNames[i]), frame);
-            name->setFont(font());
+            name->setFont(normal);
             auto* edit = new QLineEdit(frame);
             edit->setObjectName(QStringLiteral("txtWWfmComp%1%2").arg(letter).arg(column));
-            edit->setFont(font());
+            edit->setFont(normal);
             edit->setAlignment(Qt::AlignRight);
+            edit->setFixedWidth(boxWidth);
             edit->setToolTip(
                 QStringLiteral("Enter the Desired Value and hit ENTER, the Value will be Sent to the Drive Instantly"));
             edit->installEventFilter(this);
@@ -100,46 +109,48 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
             if (column == 2) {
                 auto* rec = new QLabel(tuning_.recommendedText(c), frame);
                 rec->setObjectName(QStringLiteral("lblWWfmComp3%1").arg(row));
-                rec->setFont(font());
+                rec->setFont(normal);
                 grid->addWidget(rec, row, 4);
                 if (row == 0) {
                     auto* caption = new QLabel(QStringLiteral("Recommended"), frame);
-                    caption->setFont(font());
+                    caption->setFont(normal);
                     grid->addWidget(caption, row, 3);
                 }
             }
         }
         auto* speed = new QLineEdit(frame);
         speed->setObjectName(QStringLiteral("txtWWfmTSpeed1%1").arg(column));
-        speed->setFont(font());
+        speed->setFont(normal);
         speed->setAlignment(Qt::AlignRight);
+        speed->setFixedWidth(boxWidth);
         speed->setToolTip(QStringLiteral("Enter the Desired Test Speed for Component %1").arg(column + 1));
         speed->installEventFilter(this);
         speeds_[static_cast<std::size_t>(column)] = speed;
         auto* speedLabel = RightLabel(QStringLiteral("Test Speed"), frame);
-        speedLabel->setFont(font());
+        speedLabel->setFont(normal);
         auto* rps = new QLabel(QStringLiteral("(rps)"), frame);
-        rps->setFont(font());
+        rps->setFont(normal);
         grid->addWidget(speedLabel, 2, 0, 1, 2);
-        grid->addWidget(speed, 2, 2);
+        grid->addWidget(speed, 2, 2, Qt::AlignRight);
         grid->addWidget(rps, 2, 3);
         auto* recLabel = RightLabel(QStringLiteral("Recommended Test Speed"), frame);
-        recLabel->setFont(font());
+        recLabel->setFont(normal);
+        recLabel->setWordWrap(true);
         auto* recSpeed = RightLabel(QString(), frame);
         recSpeed->setObjectName(QStringLiteral("lblWWfmTSpeed1%1").arg(column));
-        recSpeed->setFont(font());
+        recSpeed->setFont(normal);
         recSpeed->setToolTip(
             QStringLiteral("This is factory suggested test speed for component %1. Enter this speed into the test "
                            "speed box above, if you don't a specific test speed for these components")
                 .arg(QString::fromLatin1(kComponentLetters[column])));
         auto* recRps = new QLabel(QStringLiteral("(rps)"), frame);
-        recRps->setFont(font());
+        recRps->setFont(normal);
         grid->addWidget(recLabel, 3, 0, 1, 2);
         grid->addWidget(recSpeed, 3, 2);
         grid->addWidget(recRps, 3, 3);
         auto* run = new QPushButton(QStringLiteral("Run Test"), frame);
         run->setObjectName(QStringLiteral("cmdWWfmRunTest%1").arg(column));
-        run->setFont(font());
+        run->setFont(normal);
         connect(run, &QPushButton::clicked, this, [this, column] {
             const Hourglass wait;
             tuning_.runTest(column);
@@ -147,12 +158,12 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
         StartsMotor(*run, [this, column] { return tuning_.runningTest() != column; });
         auto* restore = new QPushButton(QStringLiteral("Restore"), frame);
         restore->setObjectName(QStringLiteral("cmdWWfmRestore%1").arg(column));
-        restore->setFont(font());
+        restore->setFont(normal);
         connect(restore, &QPushButton::clicked, this, [this, column] { tuning_.restore(column); });
         run_[static_cast<std::size_t>(column)] = run;
         restore_[static_cast<std::size_t>(column)] = restore;
         grid->addWidget(run, 4, 0, 1, 2);
-        grid->addWidget(restore, 4, 2);
+        grid->addWidget(restore, 4, 2, 1, 2);
         frames->addWidget(frame);
     }
 

@@ -18,6 +18,7 @@
 #include "DriveFlash.h"
 #include "KeypadProjectDialog.h"
 #include "QtTransferScreens.h"
+#include "QtWorkArea.h"
 #include "SerialPacketPort.h"
 #include "TransferTargetChoiceDialog.h"
 #include "TravixBuilderDialog.h"
@@ -70,6 +71,7 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     // A child window larger than the area can still be scrolled into view (decision 36).
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    KeepWorkAreaInView(*mdi_);
     setCentralWidget(mdi_);
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(DeferredRequests::kFastIntervalMs);

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVariant>
+#include <QWidget>
 
 namespace kel {
 
@@ -48,6 +50,17 @@ void TabWidgetPages::setPageVisible(int index, bool visible)
 {
     Changing guard(changing_);
     tabs_.setTabVisible(index, visible);
+    // A hidden page takes no room: the pages' stack sizes itself by every page it holds.
+    if (QWidget* page = tabs_.widget(index)) {
+        constexpr char kShownPolicy[] = "kelShownPolicy";
+        if (!visible && !page->property(kShownPolicy).isValid()) {
+            page->setProperty(kShownPolicy, QVariant::fromValue(page->sizePolicy()));
+            page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        } else if (visible && page->property(kShownPolicy).isValid()) {
+            page->setSizePolicy(page->property(kShownPolicy).value<QSizePolicy>());
+            page->setProperty(kShownPolicy, QVariant());
+        }
+    }
 }
 
 bool TabWidgetPages::isPageVisible(int index) const

@@ -5,6 +5,7 @@
 // pageChanging() is true while a page change runs: from a click, key or wheel turn on the tabs
 // (or selectPage, setPageVisible) until the notification has returned. A field on the old page
 // loses the focus inside that time, so its handlers can tell a page change from a user's edit.
+// A hidden page takes no room in the tab widget's size.
 // Select pages through selectPage(): QTabWidget::setCurrentIndex notifies as well, but outside
 // the guard.
 #include <QObject>

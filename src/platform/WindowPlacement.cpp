@@ -81,9 +81,15 @@ QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* child, ChildPlacement pl
         if (border == ChildBorder::Fixed)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
+    // A window that set its own size keeps it, grown only as far as its content needs; the frame
+    // is fitted around it. Its content's sizes are taken once it is a child of the frame, whose
+    // margins are a child's, not a window's.
+    const bool sized = child->testAttribute(Qt::WA_Resized);
+    const QSize given = child->size();
     QMdiSubWindow* sub = area.addSubWindow(child, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->adjustSize();
+    const QSize size = (sized ? given : child->sizeHint()).expandedTo(child->minimumSizeHint());
+    sub->resize(size.boundedTo(child->maximumSize()).grownBy(sub->contentsMargins()));
     const QSize inner = area.viewport()->size();
     const QSize own = sub->size();
     QPoint at(0, 0);

@@ -1,10 +1,16 @@
 // Every window of every controller type, opened in a main window of its starting size (640 by
 // 480), checked for what a user cannot get at: a button that can be neither seen nor scrolled to,
 // a caption or label cut short, a dialog away from the middle of the main window, a fixed child
-// window offering to be minimised or maximised (decision 36). The wizard is walked page by page for
-// each type, on to the project builder page; dialogs that are given a size are checked for it.
+// window offering to be minimised or maximised, a window larger than the area that shows no scroll
+// bar. The wizard is walked page by page for each type, on to the project builder page. Windows
+// with a size of their own open at it and grow only as far as their content's least size (pages
+// hidden for the type not counted), with no empty band inside their frame; those whose own size
+// fits the area fit there without scrolling; a scroll bar's thumb stands at the start of its
+// groove while the view is at the start, as long against the groove as the view against the
+// content.
 #include "ConfigurationTextViewer.h"
 #include "DriveFixture.h"
+#include "DriveParamTable.h"
 #include "LookupTables.h"
 #include "MainWindow.h"
 #include "ProgramFolderFor.h"
@@ -33,6 +39,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -86,7 +93,8 @@ public:
     {
         QWidget* w = sub.widget();
         const QString name =
-            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+            (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()) + " "
+            + type;
         if (!checked_.insert(name).second)
             return;
         QApplication::processEvents();
@@ -96,6 +104,17 @@ public:
                 || (flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))))
             problems << name + ": fixed border with a minimise or maximise box";
         QMdiArea* area = sub.mdiArea();
+        ownSize(*w, name);
+        if (sub.size() != w->size().grownBy(sub.contentsMargins()))
+            problems << name
+                    + QStringLiteral(": frame %1x%2 around a window of %3x%4")
+                          .arg(sub.width())
+                          .arg(sub.height())
+                          .arg(w->width())
+                          .arg(w->height());
+        fitsArea(sub, name);
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            thumb(*area, *bar, name);
         const QRect reach = Reach(*area);
         for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
             if (bar->maximum() > bar->minimum() && !bar->isVisible())
@@ -129,13 +148,7 @@ public:
         if (!checked_.insert(name).second)
             return;
         QApplication::processEvents();
-        if (const auto size = kGivenSizes.find(d.objectName()); size != kGivenSizes.end() && d.size() != size->second)
-            problems << name
-                    + QStringLiteral(": %1x%2, not the %3x%4 it is given")
-                          .arg(d.width())
-                          .arg(d.height())
-                          .arg(size->second.width())
-                          .arg(size->second.height());
+        ownSize(d, name);
         titleFits(d, name);
         const QPoint off = d.frameGeometry().center() - main_.frameGeometry().center();
         // A dialog that centred would leave the screen is kept on it by the system, as it should be.
@@ -144,6 +157,15 @@ public:
         const bool fits = !d.screen() || d.screen()->geometry().contains(centred);
         if (fits && off.manhattanLength() > 2)
             problems << name + QStringLiteral(": centred %1,%2 away from the main window").arg(off.x()).arg(off.y());
+        // Laid out sensibly, a dialog is never wider or taller than the screen it opens on.
+        if (d.screen()
+            && !QRect(QPoint(), d.screen()->availableGeometry().size()).contains(QRect(QPoint(), centred.size())))
+            problems << name
+                    + QStringLiteral(": %1x%2 does not fit a screen of %3x%4")
+                          .arg(centred.width())
+                          .arg(centred.height())
+                          .arg(d.screen()->availableGeometry().width())
+                          .arg(d.screen()->availableGeometry().height());
         eachPage(d, [&] { inside(d, name); });
     }
 
@@ -158,13 +180,141 @@ public:
 
     bool saw(const QString& name) const { return checked_.count(name) > 0; }
 
+    // Child windows are checked once for each controller type, as their pages differ by type.
+    QString type;
+
 private:
-    // Sizes that windows are given outright (3570 by 1290 twips and the like, 15 twips a pixel).
-    inline static const std::map<QString, QSize> kGivenSizes = {
+    // The sizes windows are drawn at (3570 by 1290 twips and the like, 15 twips a pixel).
+    inline static const std::map<QString, QSize> kOwnSizes = {
         {QStringLiteral("frmDnldTarget"), {238, 86}},
         {QStringLiteral("frmWizard"), {606, 320}},
         {QStringLiteral("frmTravixFinish"), {606, 320}},
+        {QStringLiteral("fmAbout"), {316, 354}},
+        {QStringLiteral("fmAxis"), {525, 315}},
+        {QStringLiteral("fmProgEditor"), {565, 412}},
+        {QStringLiteral("frmIOStatus"), {574, 360}},
+        {QStringLiteral("frmAxisStepper"), {570, 315}},
+        {QStringLiteral("frmIOStepper"), {533, 184}},
+        {QStringLiteral("frmConverter"), {256, 134}},
+        {QStringLiteral("frmConfigMotor"), {562, 283}},
+        {QStringLiteral("frmMoveSetup"), {511, 320}},
+        {QStringLiteral("frmStepStatus"), {578, 340}},
+        {QStringLiteral("frmRunJog"), {410, 142}},
+        {QStringLiteral("frmWaveformAdjust"), {700, 300}},
+        {QStringLiteral("frmSetupOffset"), {360, 200}},
+        {QStringLiteral("frmOpLog"), {441, 249}},
+        {QStringLiteral("frmDriveInfo"), {318, 282}},
     };
+    // Windows without a size of their own that still fit the area.
+    inline static const std::set<QString> kFitTheArea = {QStringLiteral("frmRunMoveStepper")};
+
+    // What the window's content needs at the least, its tab widgets' hidden pages not counted.
+    static QSize LeastSize(QWidget& window)
+    {
+        std::vector<std::pair<QWidget*, QSizePolicy>> hidden;
+        for (QTabWidget* tabs : window.findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (!tabs->isTabVisible(i)) {
+                    hidden.emplace_back(tabs->widget(i), tabs->widget(i)->sizePolicy());
+                    tabs->widget(i)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+                }
+        const QSize least = window.minimumSizeHint();
+        for (const auto& [page, policy] : hidden)
+            page->setSizePolicy(policy);
+        return least;
+    }
+
+    // At its own size, or larger only as far as its content needs.
+    void ownSize(QWidget& w, const QString& name)
+    {
+        const auto own = kOwnSizes.find(w.objectName());
+        if (own == kOwnSizes.end())
+            return;
+        const QSize least = LeastSize(w);
+        // A child window sized while it was still a window of its own had a window's wider
+        // layout margins: 2 pixels a side.
+        const QSize most = own->second.expandedTo(least + QSize(4, 4));
+        if (w.width() < own->second.width() || w.height() < own->second.height() || w.width() > most.width()
+            || w.height() > most.height())
+            problems << name
+                    + QStringLiteral(": %1x%2, not %3x%4 grown only to its content's %5x%6")
+                          .arg(w.width())
+                          .arg(w.height())
+                          .arg(own->second.width())
+                          .arg(own->second.height())
+                          .arg(least.width())
+                          .arg(least.height());
+    }
+
+    // A child window whose own size fits the area (with its frame) opens inside it unscrolled.
+    void fitsArea(QMdiSubWindow& sub, const QString& name)
+    {
+        const QString key = sub.widget()->objectName();
+        const auto own = kOwnSizes.find(key);
+        QMdiArea& area = *sub.mdiArea();
+        const QSize room = area.contentsRect().size();
+        const bool mustFit = kFitTheArea.count(key) > 0
+            || (own != kOwnSizes.end() && QSize(room).expandedTo(own->second.grownBy(sub.contentsMargins())) == room);
+        if (!mustFit)
+            return;
+        const QScrollBar* h = area.horizontalScrollBar();
+        const QScrollBar* v = area.verticalScrollBar();
+        if (h->maximum() > h->minimum() || v->maximum() > v->minimum()
+            || !QRect(QPoint(), area.viewport()->size()).contains(sub.geometry()))
+            problems << name
+                    + QStringLiteral(": %1x%2 at %3,%4 needs scrolling in an area of %5x%6")
+                          .arg(sub.width())
+                          .arg(sub.height())
+                          .arg(sub.x())
+                          .arg(sub.y())
+                          .arg(room.width())
+                          .arg(room.height());
+    }
+
+    // A bar of an area that scrolls: the view opens at the start, and the thumb is drawn there,
+    // as long against its groove as the view is against the content.
+    void thumb(QMdiArea& area, QScrollBar& bar, const QString& name)
+    {
+        if (bar.maximum() <= bar.minimum())
+            return;
+        const bool vertical = bar.orientation() == Qt::Vertical;
+        const QString which = name + (vertical ? ": vertical" : ": horizontal");
+        if (bar.value() != bar.minimum()) {
+            problems << which + " view does not open at the start";
+            return;
+        }
+        QStyleOptionSlider opt;
+        opt.initFrom(&bar);
+        opt.subControls = QStyle::SC_All;
+        opt.orientation = bar.orientation();
+        opt.minimum = bar.minimum();
+        opt.maximum = bar.maximum();
+        opt.sliderPosition = bar.sliderPosition();
+        opt.sliderValue = bar.value();
+        opt.singleStep = bar.singleStep();
+        opt.pageStep = bar.pageStep();
+        opt.upsideDown = vertical ? bar.invertedAppearance()
+                                  : bar.invertedAppearance() != (bar.layoutDirection() == Qt::RightToLeft);
+        const QRect groove = bar.style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, &bar);
+        const QRect slider = bar.style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, &bar);
+        const auto start = [vertical](const QRect& r) { return vertical ? r.top() : r.left(); };
+        const auto length = [vertical](const QRect& r) { return vertical ? r.height() : r.width(); };
+        const int view = vertical ? area.viewport()->height() : area.viewport()->width();
+        const int content = view + bar.maximum() - bar.minimum();
+        const int want =
+            qMax(length(groove) * view / content, bar.style()->pixelMetric(QStyle::PM_ScrollBarSliderMin, &opt, &bar));
+        if (start(slider) != start(groove))
+            problems << which
+                    + QStringLiteral(" thumb drawn %1 px from the start of its groove")
+                          .arg(start(slider) - start(groove));
+        if (qAbs(length(slider) - want) > 1)
+            problems << which
+                    + QStringLiteral(" thumb %1 px long for a view of %2 in %3 (%4 px)")
+                          .arg(length(slider))
+                          .arg(view)
+                          .arg(content)
+                          .arg(want);
+    }
 
     // The caption beside the title bar's own buttons.
     void titleFits(QWidget& w, const QString& name)
@@ -431,6 +581,20 @@ protected:
         if (IsTravixType(type)) {
             state.project.ControllerFamily = kFamilyTravix;
             state.project.ControllerType = type;
+            // A motor of the library, in a setup the download takes: Project Update goes through
+            // the Quellix values and the question whether to adjust H1 and H2 to the waveform.
+            if (type == QLatin1String("Travix")) {
+                SetTravixDefaults(state.drive);
+                DriveSetup& s = state.drive.setup;
+                s.MotorName = QStringLiteral("K17H036");
+                s.RatedTorque = 1;
+                s.RatedCurrent = 2;
+                s.OperatingCurrent = 2;
+                s.SaturationCurrent = 1.5;
+                s.ToothCount = 50;
+                s.RotorInertia = 0.5;
+                s.TotalInertia = 0.5;
+            }
         } else {
             SetCommandProjectType(state, type);
         }
@@ -510,6 +674,7 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
     for (const Type& t : types) {
         const QString& type = t.name;
         current = &t;
+        sweep.type = type;
         SCOPED_TRACE(type.toStdString());
         std::vector<QList<QAction*>> groups;
         for (QAction* menu : window->menuBar()->actions())
@@ -557,7 +722,9 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
         unseen << "frmWizard " + t.name + " fraStep28";
     unseen << QStringLiteral("frmTravixFinish \"Kel Project Builder\"")
            << QStringLiteral("frmDnldTarget \"Select Download Target\"")
-           << QStringLiteral("frmDnldTarget \"Select Upload Source\"");
+           << QStringLiteral("frmDnldTarget \"Select Upload Source\"")
+           << QStringLiteral("frmSetupOffset \"Set Quellix Values\"")
+           << QStringLiteral("frmWaveformAdjust \"Setup Waveform Components\"");
     unseen.removeIf([&sweep](const QString& name) { return sweep.saw(name); });
     EXPECT_TRUE(unseen.isEmpty()) << unseen.join(u'\n').toStdString();
     EXPECT_TRUE(sweep.problems.isEmpty()) << sweep.problems.join(u'\n').toStdString();

@@ -99,6 +99,27 @@ TEST_F(Pages, HiddenAndDisabledPages)
 }
 
 // A field on the old page loses the focus while the page changes; its refusal handler can tell.
+TEST_F(Pages, AHiddenPageTakesNoRoomUntilItIsShownAgain)
+{
+    // Page 3 needs far more room than the others, in both directions.
+    auto* wide = new QWidget;
+    wide->setMinimumSize(900, 700);
+    tabs.widget(3)->layout()->addWidget(wide);
+    const QSize withAll = tabs.minimumSizeHint();
+    ASSERT_GE(withAll.width(), 900);
+    ASSERT_GE(withAll.height(), 700);
+
+    pages->setPageVisible(3, false);
+    const QSize withoutIt = tabs.minimumSizeHint();
+    EXPECT_LT(withoutIt.width(), 900);
+    EXPECT_LT(withoutIt.height(), 700);
+    pages->setPageVisible(3, false);  // hidden twice, shown once: shown
+    pages->setPageVisible(3, true);
+    EXPECT_EQ(tabs.minimumSizeHint(), withAll);
+    pages->setPageVisible(3, true);
+    EXPECT_EQ(tabs.widget(3)->sizePolicy(), QWidget().sizePolicy());
+}
+
 TEST_F(Pages, FieldHandlersSeeTheGuardDuringAPageChangeOnly)
 {
     field->setRange(0, 100);
