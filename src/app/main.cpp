@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kel Kinvora"));
     // A button pressed from the keyboard leaves the field first; a box inside a press cancels a
-    // motor start (decision 33).
+    // motor start.
     kel::InstallButtonPressRules();
 
     // Declared in the order they depend on each other: the window detaches from the link and the

@@ -3,7 +3,7 @@
 // state of every control of the seven tabs, and what loading, reading, the motor and unit lists
 // and the default cascade do to them. No widgets: the window (AxisSetupWindow) mirrors
 // `controls` in its widgets and calls the handlers here when the user acts; code that sets a
-// control here runs that control's handler once, as the user's choice would (decision 22).
+// control here runs that control's handler once, as the user's choice would.
 //
 //   AxisSetup axis(state);
 //   axis.LoadAxisSetup();                 // working copy, enable table, all tabs of axis 1

@@ -66,8 +66,8 @@ inline const QString kStatusCommErrorText = QStringLiteral("Error:  Unable to co
 PollOutcome PollIoStatus(LinePort& line, IoStatusRecords& records, const std::function<bool()>& otherWaiting = {});
 
 // A command the user pressed while the link is busy: when the status refresh holds it, the
-// command waits for the end of the refresh's current query (decision 38) and true is returned.
-// False when the link is free or another exchange holds it (then decision 21 applies).
+// command waits for the end of the refresh's current query and true is returned.
+// False when the link is free or another exchange holds it; then the busy rules apply.
 bool WaitForStatusRefresh(AppState& state, std::function<void()> command, bool startsProgram = false);
 // The refresh's last step: runs the commands that waited for it, in the order they came.
 void RunCommandsWaitingForRefresh(AppState& state);

@@ -47,7 +47,7 @@ CommandOutcome RunProgramFromEditor(LinePort& line, int slot);
 CommandOutcome SendStopCommand(LinePort& line);
 // The Stop of the editor and of the run dialog: SendStopCommand, or, while the link is busy, the
 // stop of the unit addressed now, kept by the link's pending stops and sent as soon as the link is
-// free, whether or not the window is still open (decision 32). LinkBusy then.
+// free, whether or not the window is still open. LinkBusy then.
 CommandOutcome StopProgram(LinePort& line);
 
 // The run dialog's "&Run": `value` outside 1 to 400 gives the range message; else the port and

@@ -5,7 +5,7 @@
 // the utility has ended.
 //
 // The utility is started through QProcess with the argument "Travix.hex" and the program folder as
-// its working folder (decision 10); it is never sent a key chord. The waits are bounded: a utility
+// its working folder; it is never sent a key chord. The waits are bounded: a utility
 // still running after ten minutes may be waited for again or ended through its own process handle,
 // and a port that does not open again within ten seconds may be tried again or given up.
 #include <QString>

@@ -8,7 +8,7 @@
 // keep what they had. Retrieve All from a drive calls, with CommBusy held, the revision reads,
 // ReadAllDriveParams, ReadStoredMoves, ConvertMoveToUserUnits for the seven moves and
 // ReadProjectName into a private copy of the drive state whose table holds the listing
-// (FillDriveParamTable), and takes the copy over only when every read is done (decision 37):
+// (FillDriveParamTable), and takes the copy over only when every read is done:
 //   DriveState read = state.drive;
 //   FillDriveParamTable(read);
 //   if (ReadAllDriveParams(port, read) == 0 && ...) state.drive.setup = read.setup; ...

@@ -323,7 +323,7 @@ bool UploadFromDrive(PacketPort& port, TransferWindows& windows)
     if (!OpenPortForUpload(port, wait))
         return false;
     // Read into a copy with the listing: a save or printout while the reads wait relinks only the
-    // project's table, and an early stop leaves the project as it was (decision 37).
+    // project's table, and an early stop leaves the project as it was.
     DriveState read = state.drive;
     FillDriveParamTable(read);
     QString firmware, ioBoard, ampBoard;

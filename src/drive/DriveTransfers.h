@@ -54,7 +54,7 @@ void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows&
 // after the failure message otherwise.
 bool OpenPortForUpload(PacketPort& port, WaitNotice& wait);
 // Retrieve All from the drive. True only when the whole upload was read and taken over; any
-// earlier stop leaves the project as it was (decision 37).
+// earlier stop leaves the project as it was.
 bool UploadFromDrive(PacketPort& port, TransferWindows& windows);
 // The values a read-all decodes (the setup, the stored moves and the drive-side moves), taken over
 // by the project from the private copy the reads went into.

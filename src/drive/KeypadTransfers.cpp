@@ -105,7 +105,7 @@ std::int16_t CompileKeypadParameters(DriveState& drive, Prompts& prompts, DriveI
     b.grow(21);
     if (EncodeEncoderResolution(drive, b.word) == -1)
         return -1;
-    // The chain ends at the empty record 27 (decision 30): the jog values and the I/O setup are
+    // The chain ends at the empty record 27: the jog values and the I/O setup are
     // built and linked below, but no link reaches them, so a Keypad is never sent objects it was
     // not made to take.
     b.link(20, 27);

@@ -75,7 +75,7 @@ private:
 // the precision, the chain from record 15 and the stored moves; the outcome is shown.
 void DownloadToKeypadDrive(PacketPort& port, const DriveImage& image, TransferWindows& windows);
 // Retrieve All from the Keypad's selected location. True only when every read was done and taken
-// over; any earlier stop leaves the project as it was (decision 37).
+// over; any earlier stop leaves the project as it was.
 bool UploadFromKeypadDrive(PacketPort& port, TransferWindows& windows);
 
 }  // namespace kel

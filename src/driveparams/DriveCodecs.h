@@ -29,7 +29,6 @@ using CodecResult = std::int16_t;
 std::int32_t EncodeScaledDecimal(double x);
 double DecodeScaledDecimal(std::int32_t w);
 // x × √(RotorInertia / TotalInertia), and its inverse; x unchanged when either inertia is 0
-// (decision 26).
 double ScaleByInertiaRatio(const DriveSetup& setup, double x);
 double UnscaleByInertiaRatio(const DriveSetup& setup, double x);
 // √(torque × current × 10000 / (teeth × inertia)) / 2π in rev/s; 0 when inertia or teeth is 0.

@@ -56,7 +56,7 @@ inline double RoundToDecimals(double v, int decimals)
 }
 
 // Fix(v × 10^d + 0.5) / 10^d, the precision rounding of the decoders, on the magnitude with the
-// sign put back (decision 18): an exact -1.000 stays -1.000.
+// sign put back: an exact -1.000 stays -1.000.
 inline double FixToDecimals(double v, int decimals)
 {
     const double scale = std::pow(10.0, decimals);

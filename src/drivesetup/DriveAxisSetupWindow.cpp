@@ -689,7 +689,7 @@ void DriveAxisSetupWindow::cmdRun_Click(int pair)
         return;
     if (state_.comm.CommBusy) {
         // A start waits for nothing; the running test's Stop is shown at once and goes out as
-        // soon as the link is free (decisions 21, 32).
+        // soon as the link is free.
         if (pair != quellix_.runningTest())
             return;
         quellix_.runClicked(pair, 0, 0);

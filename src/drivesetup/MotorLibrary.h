@@ -4,9 +4,9 @@
 // motors, which the motor editor creates, rewrites and deletes; every other holds the maker's.
 //
 // The walk lists every file (hidden ones left out) of every subfolder, folders and files in name
-// order without regard to case (decision 8); a motor's name is its file name less the last four
-// characters. The index it builds lives in memory, one per window. Names never become paths
-// (decision 24): a motor is found by comparing its name with what the walk found, and the one
+// order without regard to case; a motor's name is its file name less the last four
+// characters. The index it builds lives in memory, one per window. Names never become paths:
+// a motor is found by comparing its name with what the walk found, and the one
 // path made from a typed name is that of a new file in "Special Motors".
 //
 //   MotorLibraryIndex index = BuildMotorLibrary(ProgramFolder());

@@ -7,7 +7,7 @@
 // Every exchange but Restore and Run Test holds CommBusy; finding it set, entering and the stop
 // defer (codes 15 and 22), a component write is dropped. Restore and Run Test find it set
 // (another exchange under way) and do nothing. A stop that finds it set is also kept by the link's
-// pending stops, which send it once the link is free, after the window closed too (decision 32).
+// pending stops, which send it once the link is free, after the window closed too.
 #include "CommErrors.h"
 #include "DriveSetup.h"
 #include "LinkRequests.h"

@@ -6,7 +6,6 @@
 // - Codes: 20 refresh, 34/35 start (button 0/1), 46/47 stop. A release drops a start still waiting
 //   for the link; a release while busy also hands its stop to the link's pending stops, which send
 //   it as soon as the link is free even when another request took the slot or the window closed
-//   (decision 32).
 // - A press whose speed check asked a question starts nothing: the box took the release.
 // - Word 0 of the velocity command is held to a signed 16-bit number, never wrapped round to the
 //   other direction.

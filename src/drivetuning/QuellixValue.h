@@ -3,7 +3,7 @@
 // L2 of a motor's serial label, kept in the project as they are typed and sent to the drive in
 // two writes, object 40 (the M pair) and then object 35 (the L pair). H1 and H2 are not part of it.
 //
-// The send holds the link while it runs when the link is free (decision 21); the dialog is modal
+// The send holds the link while it runs when the link is free; the dialog is modal
 // and its callers hold nothing. A failed send clears UpdateStepOk; anything else leaves it.
 #include "QuellixTuning.h"
 

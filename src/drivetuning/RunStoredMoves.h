@@ -6,7 +6,7 @@
 // from reading again. A resolution below 10 (a result code, or a drive that reports 0) and any
 // failed read end the fill with one message and close the window: no value is ever divided by 0
 // and a drive's code 4 or 8 is never shown as data. Busy link: 18 (fill), 19 (stop), 27 to 33 (run);
-// a stop that finds it busy is also kept by the link's pending stops (decision 32), so it goes out
+// a stop that finds it busy is also kept by the link's pending stops, so it goes out
 // after the window closed or another request took the slot, and it drops a run still waiting.
 #include "LinkRequests.h"
 

@@ -122,7 +122,7 @@ StoredMoveSetupWindow::StoredMoveSetupWindow(AppState& state, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(bottom);
-    // 7665 by 4800 twips, or what its rows and captions need (decision 36).
+    // 7665 by 4800 twips, or what its rows and captions need.
     setFixedSize(QSize(511, 320).expandedTo(minimumSizeHint()));
 
     showUnitCaptions();

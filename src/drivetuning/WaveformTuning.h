@@ -8,9 +8,9 @@
 //   at the next chance of its own (a slider step, the release, the box, Restore), so neither a
 //   one-step slider move nor a skipped write is lost. The slider's release writes only what is
 //   still armed.
-// - Run Test and Stop hold the link (decision 21): a start that finds it busy does nothing, a stop
+// - Run Test and Stop hold the link: a start that finds it busy does nothing, a stop
 //   is kept by the link's pending stops and goes out as soon as it is free, whether or not the
-//   window is still open (decision 32); a start sends a waiting stop first. Every close stops a
+//   window is still open; a start sends a waiting stop first. Every close stops a
 //   running test.
 // - A value beyond its slider (L2 76 to 100) puts the slider at its end; the value stays.
 // - The result is UpdateStepOk: set when all six components were read, cleared by a failed read;
@@ -69,7 +69,7 @@ public:
     void entryLeft(QuellixComponent c, const QString& text);
     // Enter in or leaving a test speed box: the speed taken, at most 50. Returns what the box
     // shows now: the text as typed, 50 as "#0.0#" for a speed above it, the last speed taken for
-    // text that is no speed (decision 19).
+    // text that is no speed.
     QString testSpeedEntered(int column, const QString& text);
     // The column's two values read at opening, written.
     void restore(int column);

@@ -187,7 +187,7 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(frames);
     layout->addLayout(buttons);
-    // Never smaller than its frames need: every caption shows whole (decision 36).
+    // Never smaller than its frames need: every caption shows whole.
     setFixedSize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
 
     {
@@ -225,7 +225,7 @@ void WaveformTuningDialog::render()
         if (!box(c)->hasFocus() || shown != tuning_.value(c))
             box(c)->setText(tuning_.boxText(c));
         shown = tuning_.value(c);
-        // Positions set here are no user moves (decision 22).
+        // Positions set here are no user moves.
         const QSignalBlocker quiet(slider(c));
         slider(c)->setValue(tuning_.sliderPosition(c));
     }

@@ -6,7 +6,7 @@
 //
 // Every close (Finish, the close box, Escape) stops a running test; a close asked during an
 // exchange takes effect when the exchange has ended. Sliders take only the user's
-// moves; setting them from code writes nothing (decision 22).
+// moves; setting them from code writes nothing.
 #include "WaveformTuning.h"
 
 #include <QDialog>

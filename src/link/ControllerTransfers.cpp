@@ -441,7 +441,7 @@ bool UploadFromUnit(LinePort& line, TransferWindows& windows)
         return false;
     }
     // The model, the firmware text and the reset wait for a whole capture: an upload that stops
-    // early leaves the project as it was (decision 37).
+    // early leaves the project as it was.
     const bool takeOver = state.windows.StartupUploadMode || p.ControllerType != model;
     if (!state.windows.StartupUploadMode && p.ControllerType != model) {
         const PromptAnswer answer =
@@ -519,7 +519,7 @@ bool UploadFromKeypad(LinePort& line, TransferWindows& windows)
         return false;
     WaitNotice& wait = windows.wait();
     // Reset only for a whole capture: one that stops early leaves the project, and its mark, as
-    // they were (decision 37).
+    // they were.
     bool timedOut = false;
     if (!CaptureToWorkFile(line, wait, timedOut) || line.TransferLost()) {
         wait.closeWait();

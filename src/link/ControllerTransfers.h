@@ -87,7 +87,7 @@ bool ConfirmDownloadOverwrite(AppState& state, const QString& target);
 // Send All to the unit. TransferStatus: -1 from the start until the transfer succeeds.
 void DownloadToUnit(LinePort& line, TransferWindows& windows);
 // Retrieve All from the unit. True only when the whole upload was captured and read; any earlier
-// stop (Cancel, port, busy unit, mismatch, time-out) leaves the project as it was (decision 37).
+// stop (Cancel, port, busy unit, mismatch, time-out) leaves the project as it was.
 bool UploadFromUnit(LinePort& line, TransferWindows& windows);
 // Send All and Retrieve All with the Keypad on the line; the retrieve's result as UploadFromUnit's.
 void DownloadToKeypad(LinePort& line, TransferWindows& windows);

@@ -2,7 +2,7 @@
 // The one serial port of the program and its receive buffers.
 //
 // Everything runs on the GUI thread. The port is opened on the first exchange (OpenCommPort) on
-// the device that CommPortNumber names in the settings file (decision 1) and stays open until
+// the device that CommPortNumber names in the settings file and stays open until
 // something closes it. What arrives is appended, while the event loop runs, to RxText (projects of
 // the command-language family, ControllerFamily < 0) or to RxBytes (16384 bytes, the drives).
 // Callers pull it with GetBuffer / GetInBufferCount, or, for text, through ReceiveText with

@@ -32,7 +32,7 @@ constexpr QSize kTerminalSize(373, 278);
 // they come would cost a core.
 constexpr int kShowIntervalMs = 100;
 
-// Key chords that act on the box's text rather than going to the unit (decision 11).
+// Key chords that act on the box's text rather than going to the unit.
 bool IsClipboardChord(const QKeyEvent& key)
 {
     return key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Paste)

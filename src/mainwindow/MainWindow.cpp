@@ -68,7 +68,7 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     setWindowTitle(kProgramTitle);
     state_.setScreen(this);
     mdi_ = new QMdiArea(this);
-    // A child window larger than the area can still be scrolled into view (decision 36).
+    // A child window larger than the area can still be scrolled into view.
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     KeepWorkAreaInView(*mdi_);

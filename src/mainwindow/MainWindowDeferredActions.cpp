@@ -1,6 +1,6 @@
 // The deferred codes: each runs once the link is free, on the window that asked for it. A code
 // whose window has closed does nothing. The stops' codes send what the link's pending stops keep:
-// those go out whether or not their window is still open (decision 32).
+// those go out whether or not their window is still open.
 #include "MainWindow.h"
 
 #include "DirectParameterWindow.h"

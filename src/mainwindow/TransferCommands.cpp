@@ -272,7 +272,7 @@ void RetrieveAllCommand(TransferHost& host)
     }
     host.chooseTransferTarget();
     // The dialog's choice completes only the choice: the start-up loop ends, the windows reload and
-    // the mark goes only when the upload itself completes (decision 37).
+    // the mark goes only when the upload itself completes.
     state.windows.DialogCancelled = true;
     if (state.comm.TransferTarget == transfer::kUnit)
         ReceiveStep(host);

@@ -1,14 +1,14 @@
 #pragma once
 // Lists and option buttons as the user drives them.
 //
-// An editable list takes what was typed (decision 34): the text is never completed inline,
+// An editable list takes what was typed: the text is never completed inline,
 // inserted into the list or matched ignoring case, and typing leaves no entry chosen (the list
 // index goes to -1, the text stays). Its Enter and leave rules hang on the list itself, where the
 // keys and the focus really arrive; the inner edit field only gets them passed on.
 //
-// A list or option handler runs when the user changes the choice (decision 35): picking the entry
+// A list or option handler runs when the user changes the choice: picking the entry
 // or clicking the option already chosen runs nothing. Selections set from code are made with
-// SelectionWidgets, which blocks the signals and runs the handler once (decision 22).
+// SelectionWidgets, which blocks the signals and runs the handler once.
 //
 //   EditableList* name = EditableList::Make(*cboMotorName_);
 //   name->onChosen = [this] { editor_.chooseEntry(cboMotorName_->currentIndex()); };

@@ -1,6 +1,6 @@
 #pragma once
 // What the entry fields let through as the user types or pastes, and how a number field's text is
-// judged when it is checked (decisions 19 and 27). No widgets here: the fields of the field kit
+// judged when it is checked. No widgets here: the fields of the field kit
 // ask these functions.
 //
 // A key filter judges the text an edit would leave, against the text before it: the edit is

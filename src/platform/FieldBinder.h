@@ -10,7 +10,7 @@
 //
 // fill() sets every widget as code does: a number field refuses a model text it cannot hold
 // (invalidSetText, and fill() names it); a list, option frame or toggle shows its default entry
-// for a code it does not have (decision 28); each field's `changed` runs once (decision 22);
+// for a code it does not have; each field's `changed` runs once;
 // filling() is true meanwhile. Before its value each field takes the state its descriptor's
 // functions give (list entries, number rules, enabled, shown).
 // collect() first checks the typed text of every number field in table order; at the first

@@ -1,5 +1,5 @@
 #pragma once
-// Which entry a list shows for a stored code (decision 28): the code's own entry when the list has
+// Which entry a list shows for a stored code: the code's own entry when the list has
 // it, else the list's default entry, else the first; -1 for an empty list. Write-back then stores
 // what the list shows.
 #include <cstdint>

@@ -5,15 +5,15 @@
 //   destroyed; setOpenFlag mirrors that into the program's flag (AxisWindowOpen and the like). A
 //   window that is created and never shown leaves the flag alone.
 // - Position: the window opens where ShowChildWindow (WindowPlacement.h) places it, every time;
-//   where it stood when it last closed is not kept (decision 36).
-// - Close box: acts as the window's Cancel (decisions 14, 23): it calls cancelWindow(), which the
+//   where it stood when it last closed is not kept.
+// - Close box: acts as the window's Cancel: it calls cancelWindow(), which the
 //   window overrides; the window closes only when that ends in closeWindow(). OK, Cancel and the
 //   window's other ways out close it with closeWindow().
 // - A close asked while a wait runs (the window's own exchange, most often) runs the window's
 //   Cancel or OK at once, so a stop is asked for at once (and kept by the link's pending stops
 //   while the link is busy), but the window closes only when the waits have ended and their
 //   caller is back in its event loop: code that waits never returns into a destroyed window.
-// - Mnemonics (decision 29): while the focus is inside the window, Alt+letter goes to the
+// - Mnemonics: while the focus is inside the window, Alt+letter goes to the
 //   window's own "&" captions first (buttons, check boxes, option buttons, tabs, labels and
 //   frames), and to the main window's menu bar only when the window has no such letter. A button
 //   is pressed, a tab selected, a label or frame moves the focus to its field; when two captions

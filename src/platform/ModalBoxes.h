@@ -1,6 +1,6 @@
 #pragma once
 // A running count of the modal boxes the program has shown: message boxes, questions and modal
-// dialogs. A button press compares it across itself (decision 33): a box that came up while the
+// dialogs. A button press compares it across itself: a box that came up while the
 // press was under way took the press's release on screen, so that press must not start anything.
 #include <cstdint>
 

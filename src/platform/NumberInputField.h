@@ -1,13 +1,13 @@
 #pragma once
 // What the integer and real entry fields share (IntInputField, RealInputField): a line edit that
-// holds a value within its minimum and maximum and never stores one outside (decision 27).
+// holds a value within its minimum and maximum and never stores one outside.
 //
 // Keys are filtered as they are typed or pasted (EntryRules). Typed text stays unchecked until
 // the field loses the focus, Enter is pressed, or the window calls commit() (OK, or before a save:
 // anything that reads the field's value). The check refuses empty text, text that is not a number
 // and a value outside minimum..maximum: invalidEntry is emitted and the refusal handler answers;
 // without a handler, or when the handler leaves the text as it was, the field takes back its last
-// accepted value (decision 19). While the handler runs (its message box has the focus) the field
+// accepted value. While the handler runs (its message box has the focus) the field
 // does not check again.
 //
 // An accepted value is shown through the field's display pattern, or in general form: ".1" typed
@@ -137,7 +137,7 @@ private:
 // A handler that offers to correct a value out of range: CorrectionQuestion(subject) under
 // `title` with a question icon, Yes and No. Yes takes the limit passed, No the value from before
 // the edit. Empty text and text that is not a number take back the value from before the edit
-// without a question (decision 19).
+// without a question.
 NumberInputField::RefusalHandler CorrectionPrompt(Prompts& prompts, const QString& title, const QString& subject);
 
 // A handler that tells `message` (OK button, the program's title; no box when it is empty), then

@@ -1,5 +1,5 @@
 #pragma once
-// Display patterns of the entry fields and the roundings that go with them (decisions 17 and 18).
+// Display patterns of the entry fields and the roundings that go with them.
 //
 // A pattern is made of "#" (a digit shown only when significant), "0" (a digit always shown),
 // "," (thousands separators in the whole part) and "." (the decimal point). "." and "," are the
@@ -30,7 +30,7 @@ QString FormatSingle(double value);
 // form gives the text shown.
 double SingleValue(double value);
 
-// Fix(x * 10^d + 0.5) / 10^d on the magnitude with the sign put back (decision 18): -1.000 stays
+// Fix(x * 10^d + 0.5) / 10^d on the magnitude with the sign put back: -1.000 stays
 // -1.000 (not -0.999), 1.25 with 1 decimal gives 1.3 and -1.25 gives -1.3. It works on the binary
 // value, as the formula does.
 double FixRound(double value, int decimals);

@@ -1,6 +1,6 @@
 #pragma once
 // The report canvas on a QPrinter: inches from the top left of the printable area, the report's
-// Windows font names mapped to the system's fonts (decision 12).
+// Windows font names mapped to the system's fonts.
 #include "ReportCanvas.h"
 
 #include <QFont>

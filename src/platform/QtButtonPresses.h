@@ -1,5 +1,5 @@
 #pragma once
-// How a button press meets the field being edited (decisions 27 and 33), once for every window.
+// How a button press meets the field being edited, once for every window.
 //
 // - Keyboard: a button pressed by its letter (its own mnemonic in a dialog; the child windows'
 //   router calls TakeFocusForPress itself) or by Enter as a dialog's default button first takes

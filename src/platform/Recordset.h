@@ -1,5 +1,5 @@
 #pragma once
-// The program's databases: SQLite files opened through Qt Sql (decision 8), with the few
+// The program's databases: SQLite files opened through Qt Sql, with the few
 // operations the windows need: open a database and a table, walk its rows, find a row, read and
 // write a column by name, add, edit, store and delete a row.
 //

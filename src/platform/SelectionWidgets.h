@@ -1,7 +1,7 @@
 #pragma once
-// Selections set from code (decision 22): the value is set with the control's signals blocked and
+// Selections set from code: the value is set with the control's signals blocked and
 // then its handler runs exactly once, whether or not the value changed, as the user's choice would
-// run it. Values the control cannot show select its first or default entry (decision 28,
+// run it. Values the control cannot show select its first or default entry (
 // ListChoice.h); the functions that take a stored code return the entry they selected.
 #include <QString>
 

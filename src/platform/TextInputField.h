@@ -1,7 +1,7 @@
 #pragma once
 // A text entry field whose keys follow TextKeys (EntryRules.h): a text that goes into the project
 // file takes only Latin-1 characters, a setup-value item also no ",", double quote, "{", "}" or
-// line break (decision 27). Typed and pasted text alike; text set from code is not filtered.
+// line break. Typed and pasted text alike; text set from code is not filtered.
 #include "EntryRules.h"
 
 #include <QLineEdit>

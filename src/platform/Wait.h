@@ -61,7 +61,7 @@ bool Waiting();
 // that waits returns into a window that still stands. Dropped when `context` goes first.
 void WhenWaitsEnd(QObject* context, std::function<void()> action);
 
-// The pause after each character of a command line: one turn is a microsecond (decision 7),
+// The pause after each character of a command line: one turn is a microsecond,
 // taken on the clock with the CPU idle. The pauses run as a schedule from the line's start: a
 // timer cannot wait less than a millisecond, so the line goes on until it is a whole millisecond
 // or more ahead of its schedule and then waits (events running) until it is less; Finish sleeps

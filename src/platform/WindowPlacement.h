@@ -10,7 +10,7 @@ namespace kel {
 // final size, so a dialog centred while it is still being built does not open off centre.
 void CenterForm(QWidget& window);
 
-// Where a child window of the main window's area opens, every time it opens (decision 36).
+// Where a child window of the main window's area opens, every time it opens.
 enum class ChildPlacement {
     TopLeft,      // the area's top left corner
     Centred,      // the middle of the area

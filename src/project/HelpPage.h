@@ -1,5 +1,5 @@
 #pragma once
-// The help page "kinvora.html" of the program folder (decision 9). The build writes it from the
+// The help page "kinvora.html" of the program folder. The build writes it from the
 // program's own command tables, so it names exactly the commands the program knows: one anchor per
 // setup command and per program command keyword, named by the command itself ("MT", "MC").
 #include <QString>

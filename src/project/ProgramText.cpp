@@ -124,7 +124,7 @@ QString GetProgramName(QString& programText)
         if (stripped.isEmpty())
             return {};
         // The name is taken from the stripped token, so a unit number before the "[" is not part
-        // of it (decision 31).
+        // of it.
         if (stripped.startsWith(u'['))
             return stripped.mid(1, qMax<qsizetype>(0, stripped.size() - 2));
     }

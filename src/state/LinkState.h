@@ -32,7 +32,7 @@ struct LinkSettings {
 struct LinkState {
     bool CommBusy = false;
     std::int16_t PendingAction = 0;
-    // Stops of a motor waiting for the link, whatever window asked for them (decision 32).
+    // Stops of a motor waiting for the link, whatever window asked for them.
     PendingStops Stops;
     bool ShowCommErrors = true;
     bool AcceptShortReply = false;
@@ -58,7 +58,7 @@ struct LinkState {
     // target dialog leaves 2 (the unit) or 3 (the Keypad); anything else means none was chosen.
     std::int16_t TransferTarget = 0;
 
-    // The I/O status window's refresh gives way to the user (decision 38): while it holds the
+    // The I/O status window's refresh gives way to the user: while it holds the
     // link StatusRefreshHolds is set, and what the user pressed meanwhile waits here until the
     // refresh's current query ends; the refresh then stops and runs it, in order.
     bool StatusRefreshHolds = false;
@@ -70,7 +70,7 @@ struct LinkState {
 };
 
 // A stop of a motor was asked for: a start of the same motor still waiting in PendingAction (one of
-// `starts`) is dropped, so it cannot run after its stop (decision 32).
+// `starts`) is dropped, so it cannot run after its stop.
 inline void DropWaitingStart(LinkState& comm, std::initializer_list<int> starts)
 {
     for (int code : starts) {
@@ -82,7 +82,7 @@ inline void DropWaitingStart(LinkState& comm, std::initializer_list<int> starts)
 }
 
 // A program stop was asked for: a program run still waiting for the I/O status refresh is dropped
-// with it (decision 32).
+// with it.
 inline void DropWaitingProgramRuns(LinkState& comm)
 {
     std::erase_if(comm.WaitingForStatusRefresh, [](const LinkState::RefreshWaiter& w) { return w.startsProgram; });
@@ -126,7 +126,7 @@ private:
 };
 
 // Holds CommBusy for the length of a scope when the link is free. A flag someone else set is left
-// as it is, and so is the exchange: the caller decides whether to go ahead (decision 21).
+// as it is, and so is the exchange: the caller decides whether to go ahead.
 class LinkHold {
 public:
     explicit LinkHold(LinkState& comm) : comm_(comm), held_(!comm.CommBusy) { comm_.CommBusy = true; }
@@ -146,7 +146,7 @@ private:
 };
 
 // A stop of a motor: sent at once with the link held when it is free, else kept as the waiting stop
-// of `kind` and tried again when the link frees (decision 32). `send` must outlive every window:
+// of `kind` and tried again when the link frees. `send` must outlive every window:
 // it captures the program's link, not a window.
 inline void SendStopWhenFree(LinkState& comm, MotorStop kind, const std::function<void()>& send)
 {

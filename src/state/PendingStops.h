@@ -1,5 +1,5 @@
 #pragma once
-// The stops of a motor that found the link busy (decision 32). They belong to the link, not to the
+// The stops of a motor that found the link busy. They belong to the link, not to the
 // window that asked: a window may close before the link frees, and a motor must not be left
 // running. Each kept stop is the function that sends it; it takes the link itself when it runs and,
 // should the link be busy again by then, keeps itself anew. The main window's deferred-request

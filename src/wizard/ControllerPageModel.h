@@ -3,7 +3,7 @@
 // the indexer drive page, the units page and the mechanics page. LoadControls sets them from the
 // wizard's setup table for the current axis; ReadControls writes them back through InsCmd and
 // appends the axis's summary lines. Setting a selection from code runs its handler once, as a
-// click does (decision 22): the models call the handler right after they select.
+// click does: the models call the handler right after they select.
 #include "WizardFlow.h"
 #include "WizardMechanics.h"
 #include "WizardUnits.h"
@@ -96,7 +96,7 @@ private:
 
     WizardFlow& flow_;
     const MechCatalogue& catalogue_;
-    // A catalogue that could not be read is told once per wizard (decision 25).
+    // A catalogue that could not be read is told once per wizard.
     bool catalogueTold_ = false;
 };
 

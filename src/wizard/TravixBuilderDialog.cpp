@@ -92,7 +92,7 @@ TravixBuilderDialog::TravixBuilderDialog(AppState& state, PacketPort& port, Buil
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(tw(9090), tw(4800));
     build();
-    CenterForm(*this);  // over the main window (decision 36)
+    CenterForm(*this);  // over the main window
     render();
 }
 

@@ -278,7 +278,7 @@ void TravixMechanicsPage::storeLoad()
     if (!view_.loadText.isEmpty()) {
         const std::optional<double> typed = ReadEntryNumber(view_.loadText);
         if (!typed || !std::isfinite(*typed) || *typed < 0) {
-            // "/" or two points: the load stays as it was (decision 19).
+            // "/" or two points: the load stays as it was.
             showLoad();
             return;
         }

@@ -4,7 +4,7 @@
 // the drive setup values when the page is left with Next.
 //
 // The list is the library walk (MotorLibrary), in its one name order; a list position finds its
-// file in the walk's index, so a name never becomes a path (decision 24) and two motors of one
+// file in the walk's index, so a name never becomes a path and two motors of one
 // name in two folders stay apart. A library or file the page cannot use is told once, naming it;
 // the page and the project values then stay as they were.
 //

@@ -34,7 +34,7 @@ bool WizardModel::leaveMotorPage()
     if (!travixMotor.leave())
         return false;
     travixMechanics.ReselectMechSystem();
-    // The command-type list holds one entry; a stored type past it shows that entry (decision 28).
+    // The command-type list holds one entry; a stored type past it shows that entry.
     travixResolution.cboWCmdType_Click(0);
     travixResolution.text = FormatPattern(flow.state().drive.setup.StepResolution, QStringLiteral("##,##0"));
     return true;

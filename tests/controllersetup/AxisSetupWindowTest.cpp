@@ -222,7 +222,7 @@ TEST(AxisSetupWindow, CancelAndTheCloseBoxWriteNothing)
     }
 }
 
-// A choice from code runs its handler once, with its full work only where the Part says: the
+// A choice from code runs its handler once, with its full work only where the window asks for it: the
 // user's own choices do not run it a second time through the controls' signals.
 TEST(AxisSetupWindow, HandlersRunOnceForEachChoice)
 {
@@ -271,7 +271,7 @@ TEST(AxisSetupWindow, HandlersRunOnceForEachChoice)
     EXPECT_EQ(f.get("AH"), "1");
 }
 
-// A choice made again changes nothing (decision 35): the gains typed after loading stay when the
+// A choice made again changes nothing: the gains typed after loading stay when the
 // user picks the motor, resolution or unit already shown, or clicks the axis already chosen.
 TEST(AxisSetupWindow, AChoiceMadeAgainKeepsTheTypedValues)
 {

@@ -211,7 +211,7 @@ TEST_F(Moves, RoundingBackIntoTheProject)
     } cases[] = {
         {2, false, 0.123456789, 0, 0.62, 0},  // 0.61728 kept to 2 decimals
         {2, true, 0.123456789, 0, 0.61728, 0},
-        {2, false, 0, -25000, 0, -5},       // -1.000 rev at 1:5 stays -5.000 (decision 18)
+        {2, false, 0, -25000, 0, -5},       // -1.000 rev at 1:5 stays -5.000
         {2, false, 0, -1574.5, 0, -0.315},  // -0.3149 rounds on its magnitude
         {1, false, 0, -12345, 0, -0.493},   // revolutions: truncated to 3 decimals
         {1, true, 0, -12345, 0, -0.4938},

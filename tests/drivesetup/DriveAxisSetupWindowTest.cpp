@@ -153,7 +153,7 @@ TEST_F(AxisWindow, OpensWithItsPagesAndControls)
     DriveAxisSetupWindow& w = open();
     EXPECT_EQ(w.objectName(), "frmAxisStepper");
     EXPECT_EQ(w.windowTitle(), "Axis Setup");
-    // 8550 by 4725 twips, grown where its captions need more (decision 36), and fixed.
+    // 8550 by 4725 twips, grown where its captions need more, and fixed.
     EXPECT_EQ(w.size(), w.size().expandedTo(QSize(570, 315)));
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     QTabWidget& tabs = w.tabs();
@@ -460,7 +460,7 @@ TEST_F(AxisWindow, AnUnreadableMotorFileIsToldOnceWhenTheWindowOpens)
         EXPECT_EQ(w.motorListIndex(), 0);
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_TRUE(prompts.shown[0].text.contains(path)) << prompts.shown[0].text.toStdString();
-        // Choosing the motor already chosen runs nothing (decision 35), so nothing is told again.
+        // Choosing the motor already chosen runs nothing, so nothing is told again.
         auto* motors = find<QComboBox>("cboMotorType");
         motors->setCurrentIndex(0);
         emit motors->activated(0);

@@ -59,7 +59,7 @@ TEST_F(MoveWindowFixture, OpensWithTheProjectsMovesAndRegisters)
 {
     EXPECT_EQ(window->objectName(), "frmMoveSetup");
     EXPECT_EQ(window->windowTitle(), "Stored Move Setup");
-    // 7665 by 4800 twips, grown where its captions need more (decision 36), and fixed.
+    // 7665 by 4800 twips, grown where its captions need more, and fixed.
     EXPECT_EQ(window->size(), window->size().expandedTo(QSize(511, 320)));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_TRUE(f.state.windows.registry.isOpen(WindowKind::Program));

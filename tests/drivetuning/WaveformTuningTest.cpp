@@ -192,7 +192,7 @@ TEST_F(WaveformTuningTest, LeavingABoxChecksAndWrites)
         {C::M2, "-300", PromptAnswer::Yes, "Quellix M2 value is below the minimum.", -255},
         {C::M1, "40000", PromptAnswer::No, "Quellix M1 value is above the maximum.", 100},
         {C::L1, "12.5", PromptAnswer::Ok, nullptr, 12},  // halves to even
-        {C::H2, "1/2", PromptAnswer::Ok, nullptr, 5},    // no number: the value stays (decision 19)
+        {C::H2, "1/2", PromptAnswer::Ok, nullptr, 5},    // no number: the value stays
         {C::H2, "5", PromptAnswer::Ok, nullptr, 5},      // unchanged: written again
     };
     for (const Case& k : cases) {

@@ -372,7 +372,7 @@ TEST_F(CommSetup, TheEchoButtonsTalkToTheUnitAtOnce)
     EXPECT_TRUE(echo.DriveEchoOff);
 }
 
-// A click on the echo option already chosen sends nothing (decision 35); the other one still
+// A click on the echo option already chosen sends nothing; the other one still
 // sends its command at once.
 TEST_F(CommSetup, TheChosenEchoOptionClickedAgainSendsNothing)
 {

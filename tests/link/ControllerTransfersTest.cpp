@@ -228,7 +228,7 @@ TEST_F(RetrieveAll, TheCaptureKeepsTheLinesAsTheyCame)
 TEST_F(RetrieveAll, AnUploadThatStopsTimesOutAndLeavesTheProjectAsItWas)
 {
     // What came is kept in upload.kel for the user to look at; the project is not touched
-    // (decision 37): not reset, not partly read, not renamed, no model taken over.
+    //: not reset, not partly read, not renamed, no model taken over.
     SetType("K140");
     state.project.ProgramTexts[4] = "JA 2";
     controller().SetModel("V5150");
@@ -380,7 +380,7 @@ TEST_F(KeypadTransfer, ARetrieveThatTimesOutLeavesTheProjectAndTheMark)
     EXPECT_FALSE(UploadFromKeypad(line, screens));
     EXPECT_EQ(PromptTexts(), QStringList{kTimedOut});
     EXPECT_TRUE(state.project.ProgramTexts[2].isEmpty());
-    EXPECT_EQ(state.project.ProgramTexts[4], "JA 2");  // not reset (decision 37)
+    EXPECT_EQ(state.project.ProgramTexts[4], "JA 2");  // not reset
     EXPECT_TRUE(state.windows.DialogCancelled);
     EXPECT_FALSE(HasNotDownloadedMark(state));
 }

@@ -113,7 +113,7 @@ TEST(DeferredRequests, AnActionThatDefersItselfAgainIsNotLost)
     EXPECT_EQ(f.state.comm.PendingAction, 0);
 }
 
-// The stops of a motor kept while the link is busy (decision 32): one slot cannot lose them.
+// The stops of a motor kept while the link is busy: one slot cannot lose them.
 TEST(DeferredRequests, KeptStopsGoOutAtTheFirstFreeTickAheadOfTheSlot)
 {
     Fixture f;

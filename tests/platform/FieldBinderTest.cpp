@@ -444,7 +444,7 @@ TEST(BinderState, OptionsTogglesEntriesRulesAndEnabledFollowTheModel)
     EXPECT_EQ(binder.button("cmdInductance")->text(), "Inductance Low");
     EXPECT_EQ(modeRuns, 2);
     EXPECT_EQ(toggleRuns, 2);
-    // The option already chosen, clicked again, runs nothing (decision 35).
+    // The option already chosen, clicked again, runs nothing.
     binder.option("LoopBtn", 2)->click();
     EXPECT_EQ(modeRuns, 2);
     EXPECT_TRUE(binder.option("LoopBtn", 2)->isChecked());
