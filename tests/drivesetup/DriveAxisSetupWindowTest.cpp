@@ -897,6 +897,26 @@ protected:
         drive.SetValue(35, (75LL << 16) | 2457);       // L1 2457, L2 75
         return drive;
     }
+
+    // The window on its Quellix page with speeds the Run Test can turn the motor at, made active
+    // so that keys reach the field with the focus.
+    void openActiveOnTheQuellixPage()
+    {
+        state.drive.setup.StepResolution = 10000;
+        state.drive.setup.TestSpeeds = {1.5, 2, 0.25};
+        open();
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        clickTab(axis_page::Quellix);
+    }
+
+    // Types into a field as the user does who has put the focus in it, its text replaced.
+    static void typeWithTheFocusIn(QLineEdit* f, const QString& text)
+    {
+        f->setFocus();
+        f->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
 };
 
 }  // namespace
@@ -975,16 +995,9 @@ TEST_F(QuellixWindow, OnlyTheUsersSliderMovesWriteAndTheSecondOneDoes)
 TEST_F(QuellixWindow, AQuestionInsideTheRunTestPressStartsNothing)
 {
     auto& drive = TunedDrive();
-    state.drive.setup.StepResolution = 10000;
-    state.drive.setup.TestSpeeds = {1.5, 2, 0.25};
-    open();
-    area.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-    clickTab(axis_page::Quellix);
+    ASSERT_NO_FATAL_FAILURE(openActiveOnTheQuellixPage());
     QLineEdit* a = field("txtA0");
-    a->setFocus();
-    a->selectAll();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3000"));
+    typeWithTheFocusIn(a, QStringLiteral("3000"));
     prompts.shown.clear();
     drive.ClearRequests();
     prompts.plan(PromptAnswer::Yes);
@@ -1001,9 +1014,7 @@ TEST_F(QuellixWindow, AQuestionInsideTheRunTestPressStartsNothing)
     QTest::mouseClick(run, Qt::LeftButton);
     EXPECT_EQ(drive.Words(31), (std::vector<std::uint32_t>{0, 49151}));
     EXPECT_EQ(run->text(), "Stop");
-    a->setFocus();
-    a->selectAll();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3000"));
+    typeWithTheFocusIn(a, QStringLiteral("3000"));
     drive.ClearRequests();
     QTest::mouseClick(run, Qt::LeftButton);
     EXPECT_EQ(drive.Words(31), (std::vector<std::uint32_t>{0, 0}));
@@ -1013,19 +1024,12 @@ TEST_F(QuellixWindow, AQuestionInsideTheRunTestPressStartsNothing)
 TEST_F(QuellixWindow, AStopClickedWhileAFieldIsTypedInStopsAtOnceAndTheFieldKeepsTheUser)
 {
     auto& drive = TunedDrive();
-    state.drive.setup.StepResolution = 10000;
-    state.drive.setup.TestSpeeds = {1.5, 2, 0.25};
-    open();
-    area.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-    clickTab(axis_page::Quellix);
+    ASSERT_NO_FATAL_FAILURE(openActiveOnTheQuellixPage());
     QPushButton* run = find<QPushButton>("cmdRun0");
     QTest::mouseClick(run, Qt::LeftButton);
     ASSERT_EQ(run->text(), "Stop");
     QLineEdit* l1 = field("txtA2");
-    l1->setFocus();
-    l1->selectAll();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9999"));
+    typeWithTheFocusIn(l1, QStringLiteral("9999"));
     prompts.shown.clear();
     drive.ClearRequests();
     // A quick click: its release comes as soon as events run.

@@ -4,11 +4,11 @@
 // held); under ASan a window destroyed under its own wait fails here. A stop clicked then goes out
 // after the exchange, not inside it.
 #include "DriveAxisSetupWindow.h"
-#include "DriveFixture.h"
 #include "DriveStatusWindow.h"
 #include "JogWindow.h"
 #include "LookupTables.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "ProgramFolderFor.h"
 #include "RunMoveWindow.h"
 #include "StoredMoveSetupWindow.h"
@@ -46,14 +46,11 @@ const char* Name(CloseBy how)
     return "";
 }
 
-class ClosingMidExchange : public DriveFixture {
+class ClosingMidExchange : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DriveFixture::SetUp();
-        InitTables(state);
-        state.project.ControllerType = "Travix";
-        state.project.ControllerFamily = kFamilyTravix;
+        MainWindowFixture::SetUp();
         state.drive.setup.StepResolution = 10000;
         state.drive.setup.TestSpeeds = {1.5, 2, 0.25};
         drive = &AddDrive();
@@ -66,28 +63,6 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         window->updateMenu();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        DriveFixture::TearDown();
-    }
-
-    void Trigger(const char* item)
-    {
-        QAction* a = window->findAction(QString::fromLatin1(item));
-        ASSERT_NE(a, nullptr) << item;
-        EXPECT_TRUE(a->isEnabled()) << item;
-        a->trigger();
-    }
-
-    template <typename W> W* Sub() const
-    {
-        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<W*>(sub->widget()))
-                return w;
-        return nullptr;
     }
 
     // `close` runs as the user's act inside whatever the test does next, as soon as that holds
@@ -153,16 +128,9 @@ protected:
     }
 
     sim::DriveSim* drive = nullptr;
-    std::unique_ptr<MainWindow> window;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
     bool closedInExchange = false;
 };
-
-void ClickTab(DriveAxisSetupWindow& w, int page)
-{
-    QTabBar* bar = w.tabs().tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
-}
 
 }  // namespace
 

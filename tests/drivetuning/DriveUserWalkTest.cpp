@@ -2,7 +2,6 @@
 // against the simulated drive: setting the axis up, saving and reopening it, and using every drive
 // command once. The details are tested elsewhere; these look for the pieces that do not join up.
 #include "DriveAxisSetupWindow.h"
-#include "DriveFixture.h"
 #include "DriveInformationWindow.h"
 #include "DriveIoSetupWindow.h"
 #include "DirectParameterWindow.h"
@@ -11,6 +10,7 @@
 #include "JogWindow.h"
 #include "LookupTables.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
 #include "ProjectFileReader.h"
@@ -45,30 +45,13 @@ using namespace kel::test;
 
 namespace {
 
-class UserWalk : public DriveFixture {
+class UserWalk : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DriveFixture::SetUp();
-        InitTables(state);
-        state.project.ControllerType = "Travix";
-        state.project.ControllerFamily = kFamilyTravix;
-        // A motor of 1 N-m, 2 A, 50 teeth and 0.5 kg-cm² on its own: smoothing gain 546.
-        DriveSetup& s = state.drive.setup;
-        s.RatedTorque = 1;
-        s.RatedCurrent = 2;
-        s.OperatingCurrent = 2;
-        s.SaturationCurrent = 1.5;
-        s.ToothCount = 50;
-        s.RotorInertia = 0.5;
-        s.TotalInertia = 0.5;
+        MainWindowFixture::SetUp();
+        SetSmallMotor(state.drive.setup);
         state.project.ProjectModified = false;
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        DriveFixture::TearDown();
     }
 
     MainWindow& Open()
@@ -84,31 +67,9 @@ protected:
         return *window;
     }
 
-    void Trigger(const char* item)
-    {
-        QAction* a = window->findAction(QString::fromLatin1(item));
-        ASSERT_NE(a, nullptr) << item;
-        EXPECT_TRUE(a->isEnabled()) << item;
-        a->trigger();
-    }
-
-    template <typename W> W* Sub() const
-    {
-        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<W*>(sub->widget()))
-                return w;
-        return nullptr;
-    }
-
     DriveAxisSetupWindow* Axis() const
     {
         return dynamic_cast<DriveAxisSetupWindow*>(state.windows.registry.find(WindowKind::Axis));
-    }
-
-    static void ClickTab(DriveAxisSetupWindow& w, int page)
-    {
-        QTabBar* bar = w.tabs().tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
     }
 
     // The page of a control to the front, as the user must bring it to reach the control.
@@ -165,7 +126,6 @@ protected:
 
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
     QString savePath = dir.filePath(QStringLiteral("walk.kel"));
-    std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace

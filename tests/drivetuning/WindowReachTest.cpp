@@ -13,6 +13,7 @@
 #include "DriveParamTable.h"
 #include "LookupTables.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFixture.h"
 #include "ProjectModel.h"
@@ -587,13 +588,7 @@ protected:
                 SetTravixDefaults(state.drive);
                 DriveSetup& s = state.drive.setup;
                 s.MotorName = QStringLiteral("K17H036");
-                s.RatedTorque = 1;
-                s.RatedCurrent = 2;
-                s.OperatingCurrent = 2;
-                s.SaturationCurrent = 1.5;
-                s.ToothCount = 50;
-                s.RotorInertia = 0.5;
-                s.TotalInertia = 0.5;
+                SetSmallMotor(s);
             }
         } else {
             SetCommandProjectType(state, type);

@@ -13,6 +13,7 @@
 #include "ProjectFileWriter.h"
 #include "ProjectModel.h"
 #include "QtTransferScreens.h"
+#include "SavedProjectFile.h"
 #include "TransferTargetChoice.h"
 #include "WidgetTestSupport.h"
 
@@ -118,13 +119,7 @@ protected:
         state.link.TxDelay = 1;
     }
 
-    QByteArray Saved()
-    {
-        const QString path = dir.filePath("project.kel");
-        SaveProjectFile(state, path);
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray Saved() { return SavedProjectFile(state, dir.filePath("project.kel")); }
 
     std::unique_ptr<ProgramFolderFor> folder;
 };
@@ -229,13 +224,7 @@ protected:
         FillDriveParamTable(state.drive);
     }
 
-    QByteArray Saved()
-    {
-        const QString path = dir.filePath("project.kel");
-        SaveProjectFile(state, path);
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray Saved() { return SavedProjectFile(state, dir.filePath("project.kel")); }
 
     // Picks a location in the Keypad's "Select Project Name" dialog when it comes up.
     void PickLocation(int index)

@@ -9,6 +9,7 @@
 #include "ProjectFixture.h"
 #include "ProjectModel.h"
 #include "RecordingTransferWindows.h"
+#include "SavedProjectFile.h"
 
 #include <QFile>
 
@@ -48,13 +49,7 @@ protected:
         state.link.TxDelay = 0;
     }
 
-    QByteArray Saved()
-    {
-        const QString path = dir.filePath("project.kel");
-        SaveProjectFile(state, path);
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray Saved() { return SavedProjectFile(state, dir.filePath("project.kel")); }
 
     ProgramFolderFor programFolder{dir.path()};
     RecordingTransferWindows screens;

@@ -9,6 +9,7 @@
 #include "ProjectFixture.h"
 #include "ProjectModel.h"
 #include "RecordingTransferWindows.h"
+#include "SavedProjectFile.h"
 #include "WorkFiles.h"
 
 #include <QFile>
@@ -37,10 +38,7 @@ protected:
     // The project as its file would hold it.
     QByteArray SavedProject(const QString& name)
     {
-        const QString path = dir.filePath(name);
-        SaveProjectFile(state, path);
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return SavedProjectFile(state, dir.filePath(name));
     }
 
     QStringList PromptTexts() const

@@ -91,6 +91,25 @@ struct MdiFixture : ::testing::Test {
         return sub;
     }
 
+    // A child window whose velocity takes 0 to 100 and refuses more with "Too fast.", back to 5.
+    Child* OpenWithAVelocityLimit(test::FakePrompts& prompts)
+    {
+        auto* child = new Child;
+        Open(child);
+        child->velocity->setRange(0, 100);
+        child->velocity->setValue(5);
+        child->velocity->setRefusalHandler(RefusalMessage(prompts, QStringLiteral("Too fast."), 5));
+        return child;
+    }
+
+    // Types into the velocity as the user does who has put the focus in it, its text replaced.
+    static void TypeVelocity(Child& child, const QString& text)
+    {
+        child.velocity->setFocus();
+        child.velocity->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+
     // Alt+letter typed where the focus is.
     static void Alt(Qt::Key key)
     {
@@ -255,25 +274,16 @@ TEST_F(MdiFixture, AltLetterGoesToTheWindowsOwnCaptionsFirst)
 
 TEST_F(MdiFixture, AnOwnLetterLeavesTheFieldFirstAndDoesNothingWhenTheFieldKeepsTheUser)
 {
-    auto* child = new Child;
-    Open(child);
     test::FakePrompts prompts;
-    child->velocity->setRange(0, 100);
-    child->velocity->setValue(5);
-    child->velocity->setRefusalHandler(RefusalMessage(prompts, QStringLiteral("Too fast."), 5));
+    Child* child = OpenWithAVelocityLimit(prompts);
     std::vector<double> read;
     QObject::connect(child->ok, &QPushButton::clicked, [&] { read.push_back(child->velocity->number()); });
-    const auto type = [&](const char* text) {
-        child->velocity->setFocus();
-        child->velocity->selectAll();
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
-    };
 
-    type("42");
+    TypeVelocity(*child, QStringLiteral("42"));
     Alt(Qt::Key_O);
     EXPECT_EQ(read, std::vector<double>{42});
 
-    type("150");
+    TypeVelocity(*child, QStringLiteral("150"));
     Alt(Qt::Key_O);
     EXPECT_EQ(read, std::vector<double>{42});  // OK was not pressed
     EXPECT_TRUE(child->velocity->hasFocus());
@@ -283,17 +293,11 @@ TEST_F(MdiFixture, AnOwnLetterLeavesTheFieldFirstAndDoesNothingWhenTheFieldKeeps
 
 TEST_F(MdiFixture, AClickOnAStopLeavesTheFocusInTheFieldBeingTyped)
 {
-    auto* child = new Child;
-    Open(child);
     test::FakePrompts prompts;
-    child->velocity->setRange(0, 100);
-    child->velocity->setValue(5);
-    child->velocity->setRefusalHandler(RefusalMessage(prompts, QStringLiteral("Too fast."), 5));
+    Child* child = OpenWithAVelocityLimit(prompts);
     StopsMotor(*child->stop);
     QSignalSpy stopped(child->stop, &QPushButton::clicked);
-    child->velocity->setFocus();
-    child->velocity->selectAll();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("150"));
+    TypeVelocity(*child, QStringLiteral("150"));
 
     // The child window's frame takes clicks that no widget inside takes; not this one.
     QTest::mouseClick(child->stop, Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "ControllerTypeChoice.h"
 #include "ControllerTypes.h"
 #include "DriveFixture.h"
+#include "NoWizardPages.h"
 #include "ProjectOpen.h"
 #include "StartupChoices.h"
 #include "WizardFlow.h"
@@ -16,13 +17,6 @@ using namespace kel;
 using namespace kel::test;
 
 namespace {
-
-struct NoPages : WizardPages {
-    void readControls() override {}
-    void loadControls() override {}
-    void addSummaryLines() override {}
-    bool linearMotorSelected() const override { return false; }
-};
 
 class LinkFollowsType : public DriveFixture {
 protected:

@@ -9,6 +9,7 @@
 #include "DriveObjects.h"
 #include "DriveProtocol.h"
 #include "DriveTransfers.h"
+#include "NoWizardPages.h"
 #include "ProgramFolderFor.h"
 #include "TravixBuilderDialog.h"
 #include "TravixFixture.h"
@@ -33,13 +34,6 @@ using namespace kel::test;
 using sim::DriveFault;
 
 namespace {
-
-struct NoPages : WizardPages {
-    void readControls() override {}
-    void loadControls() override {}
-    void addSummaryLines() override {}
-    bool linearMotorSelected() const override { return false; }
-};
 
 struct RecordedDownload : BuilderDownloadView {
     QStringList statuses;
