@@ -118,6 +118,19 @@ protected:
                 window->pages().selectPage(i);
     }
 
+    // Types into an editable list as the user does: a click puts the focus in it, the text is
+    // selected and replaced by keys that go where the focus is.
+    void typeIntoTheList(QComboBox* list, const QString& text)
+    {
+        showPageOf(list);
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+
     // Types into a field as the user does (its text replaced) and leaves it.
     void typeAndLeave(const QString& name, const QString& text)
     {
@@ -631,9 +644,7 @@ TEST_F(AxisWindow, OkMarksOnlyACompareChange)
     open();
     // The resolution takes no part in the comparison.
     auto* res = find<QComboBox>("dbcboStepRes");
-    showPageOf(res);
-    res->lineEdit()->selectAll();
-    QTest::keyClicks(res->lineEdit(), QStringLiteral("10000"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoTheList(res, QStringLiteral("10000")));
     Leave(res);
     find<QPushButton>("AxisMnuOK")->click();
     settle();
@@ -762,9 +773,7 @@ TEST_F(AxisWindow, OddValuesOpenWithoutHarm)
     EXPECT_EQ(find<QComboBox>("cboMDistUnit")->currentIndex(), 0);
     // With no tooth count only the upper limit is tested.
     auto* res = find<QComboBox>("dbcboStepRes");
-    showPageOf(res);
-    res->lineEdit()->selectAll();
-    QTest::keyClicks(res->lineEdit(), QStringLiteral("333"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoTheList(res, QStringLiteral("333")));
     Leave(res);
     EXPECT_EQ(s.StepResolution, 333);
 }
@@ -796,9 +805,7 @@ TEST_F(AxisWindow, ValuesSetThroughTheControlsSurviveTheProjectFile)
     find<QPushButton>("cmdDirection0")->click();
     find<QPushButton>("cmdSDPolarity0")->click();
     auto* res = find<QComboBox>("dbcboStepRes");
-    showPageOf(res);
-    res->lineEdit()->selectAll();
-    QTest::keyClicks(res->lineEdit(), QStringLiteral("10000"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoTheList(res, QStringLiteral("10000")));
     Leave(res);
     typeAndLeave("txtStopRate0", "12.5");
     typeAndLeave("txtJogAccel", "30");

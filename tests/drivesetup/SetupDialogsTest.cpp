@@ -66,10 +66,14 @@ TEST_F(SetupDialogsTest, ANewUserMotorIsTypedSavedListedAndDeleted)
     {
         MotorEditorDialog dialog(state.drive.setup, prompts, folder);
         dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         auto* name = Named<QComboBox>(dialog, "cboMotorName");
+        QTest::mouseClick(name->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), name);
         name->lineEdit()->selectAll();
-        QTest::keyClicks(name->lineEdit(), "NEW1");
-        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "NEW1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());  // Enter is the name's, not a default button's
         EXPECT_TRUE(Edit(dialog, "txtKt")->isEnabled());
         TypeInto(Edit(dialog, "txtKt"), "2.25");
