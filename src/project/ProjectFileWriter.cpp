@@ -31,16 +31,14 @@ void ShowRunTimeError(AppState& state, int number, const QString& text)
     state.prompts().tell(QString(), QStringLiteral("Error %1: %2").arg(number).arg(text));
 }
 
-bool RemoveStaleBackup(AppState& state, const QString& backup)
+void RemoveStaleBackup(AppState& state, const QString& backup)
 {
     QFile old(backup);
     if (!old.exists())
-        return true;
+        return;
     errno = 0;
-    if (old.remove())
-        return true;
-    ShowRunTimeError(state, errno ? errno : EIO, old.errorString());
-    return false;
+    if (!old.remove())
+        ShowRunTimeError(state, errno ? errno : EIO, old.errorString());
 }
 
 }  // namespace
@@ -209,9 +207,10 @@ bool SaveProjectFile(AppState& state, const QString& path)
         ShowRunTimeError(state, out->errorNumber(), out->errorString());
         return false;
     }
-    // A backup without its file belongs to no version of this one.
-    if (!backup.isEmpty() && !hadFile && !RemoveStaleBackup(state, backup))
-        return false;
+    // A backup without its file belongs to no version of this one. The file is saved by now:
+    // one that will not go is told, and the save still counts.
+    if (!backup.isEmpty() && !hadFile)
+        RemoveStaleBackup(state, backup);
     AddToRecentFileList(state, path);
     state.project.ProjectIsNew = false;
     return true;

@@ -173,6 +173,15 @@ TEST(ProjectFileWriter, KeepsOneBackupGeneration)
     ASSERT_TRUE(SaveProjectFile(f.state, fresh));
     EXPECT_FALSE(QFileInfo::exists(f.path("b.bak")));
 
+    // A stale backup that will not go is told, but the file was saved and the save counts.
+    const QString held = f.path("c.kel");
+    ASSERT_TRUE(QDir(f.path("")).mkpath(QStringLiteral("c.bak/inside")));
+    f.prompts.shown.clear();
+    EXPECT_TRUE(SaveProjectFile(f.state, held));
+    EXPECT_TRUE(ProjectFixture::readAll(held).startsWith("{ Kel Kinvora"));
+    ASSERT_EQ(f.prompts.shown.size(), 1u);
+    EXPECT_TRUE(f.prompts.shown[0].text.startsWith(QStringLiteral("Error "))) << f.prompts.shown[0].text.toStdString();
+
     // A name without an extension never backs up over an unrelated file.
     const QString bare = f.path("press");
     ProjectFixture::writeAll(f.path("pre.bak"), "unrelated");
