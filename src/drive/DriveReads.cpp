@@ -24,6 +24,9 @@ double WordValue(PacketPort& port, std::size_t i)
 
 void TellReadFailure(PacketPort& port, const QString& lead, CommResult result)
 {
+    // A device gone during a transfer was told by the link, once for the whole transfer.
+    if (port.TransferLost())
+        return;
     port.state().prompts().tell(QStringLiteral("Communication Error"), lead + CommErrorText(result),
                                 PromptIcon::Critical);
 }

@@ -321,6 +321,8 @@ TEST_F(DriveTransfers, APortThatGoesAwayEndsTheTransferWithItsOneMessage)
     } cases[] = {
         {"Send All, in the chain", false, 8, [&] { DownloadToDrive(*port, Image(), screens); }, {kOverwrite}},
         {"Retrieve All, in the reads", false, 12, [&] { UploadFromDrive(*port, screens); }, {}},
+        {"Retrieve All, at the revision reads", false, 1, [&] { UploadFromDrive(*port, screens); }, {}},
+        {"Retrieve All, at the board reads", false, 2, [&] { UploadFromDrive(*port, screens); }, {}},
         {"Keypad send, in the chain",
          true,
          8,
