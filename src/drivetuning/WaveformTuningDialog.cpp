@@ -260,17 +260,8 @@ void WaveformTuningDialog::done(int result)
     tuning_.stopTest();
     renderTestState();
     // Asked during an exchange: the window goes when the exchange has ended.
-    if (Waiting()) {
-        if (!closePending_) {
-            closePending_ = true;
-            WhenWaitsEnd(this, [this, result] {
-                closePending_ = false;
-                QDialog::done(result);
-            });
-        }
-        return;
-    }
-    QDialog::done(result);
+    if (!HoldUntilWaitsEnd(this, closePending_, [this, result] { QDialog::done(result); }))
+        QDialog::done(result);
 }
 
 bool WaveformTuningDialog::eventFilter(QObject* watched, QEvent* event)

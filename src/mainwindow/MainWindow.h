@@ -1,6 +1,7 @@
 #pragma once
 // The frame window: menus, toolbar, status bar, the area of the child windows, the deferred
 // request timer, and the File commands.
+#include "CommandHelp.h"
 #include "CommandHost.h"
 #include "DeferredRequests.h"
 #include "TransferCommands.h"
@@ -134,7 +135,7 @@ public:
     std::function<void()> startupDialog;
     std::function<void()> transferTargetDialog;
     // Command Help's browser; empty: the desktop's.
-    std::function<bool(const QUrl&)> openHelpPage;
+    PageOpener openHelpPage;
     // The project builder page of a Travix project (Accept on the wizard); none: Accept ends the
     // wizard as the builder's Close would.
     ProjectBuilder* projectBuilder = nullptr;

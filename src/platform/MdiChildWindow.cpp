@@ -195,15 +195,8 @@ void MdiChildWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    if (Waiting()) {
+    if (HoldUntilWaitsEnd(this, closePending_, [this] { closeWindow(); })) {
         event->ignore();
-        if (!closePending_) {
-            closePending_ = true;
-            WhenWaitsEnd(this, [this] {
-                closePending_ = false;
-                closeWindow();
-            });
-        }
         return;
     }
     setOpen(false);

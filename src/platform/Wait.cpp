@@ -181,6 +181,21 @@ void WhenWaitsEnd(QObject* context, std::function<void()> action)
     running.held.push_back({context, std::move(action), running.outerLoopLevel});
 }
 
+bool HoldUntilWaitsEnd(QObject* context, bool& held, std::function<void()> action)
+{
+    if (!Waiting())
+        return false;
+    if (!held) {
+        held = true;
+        // `held` belongs to `context`, which outlives the action or drops it.
+        WhenWaitsEnd(context, [&held, action = std::move(action)] {
+            held = false;
+            action();
+        });
+    }
+    return true;
+}
+
 void CharacterPacing::After(std::int32_t turns)
 {
     if (turns > 0)

@@ -60,6 +60,10 @@ bool Waiting();
 // does not count as going back). A window closed during its own exchange closes so: the code
 // that waits returns into a window that still stands. Dropped when `context` goes first.
 void WhenWaitsEnd(QObject* context, std::function<void()> action);
+// A window's close asked while a wait runs: `action` is held as WhenWaitsEnd holds it, once
+// however often the close is asked (`held` says so meanwhile). False when no wait runs: the
+// caller closes at once.
+bool HoldUntilWaitsEnd(QObject* context, bool& held, std::function<void()> action);
 
 // The pause after each character of a command line: one turn is a microsecond,
 // taken on the clock with the CPU idle. The pauses run as a schedule from the line's start: a
