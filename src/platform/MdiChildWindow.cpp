@@ -182,6 +182,11 @@ void MdiChildWindow::closeWindow()
 
 void MdiChildWindow::closeEvent(QCloseEvent* event)
 {
+    // Its Cancel ran when the close was first asked; the close already waits for the waits.
+    if (closePending_) {
+        event->ignore();
+        return;
+    }
     if (!closing_) {
         inCloseBox_ = true;
         closeAccepted_ = false;

@@ -198,6 +198,8 @@ TEST_F(MdiFixture, ACloseDuringAWaitTakesEffectWhenTheWaitEnds)
         const auto exchange = [&] {
             QTimer::singleShot(0, child, [&] {
                 k.close(*child);
+                // Asked again while it waits: nothing more runs.
+                k.close(*child);
                 asked = true;
             });
             WaitUntil(clock, DeadlineAfter(clock, std::chrono::seconds(2)), [&] { return asked; });
