@@ -3,12 +3,18 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace kel {
 
 namespace {
 constexpr qsizetype kChunk = 64 * 1024;
+}
+
+void ReportFileSizeLimitAsWriteError()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 QByteArray ToLatin1(const QString& text)

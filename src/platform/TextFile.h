@@ -84,6 +84,10 @@ private:
 // Copies `source` over `target` at once (PendingCopy written and committed).
 int CopyFileOver(const QString& source, const QString& target, QString& error);
 
+// Makes a write past the file size limit fail with its reason (EFBIG), as a full disk does, in
+// place of the signal that would end the program without a word. Called once at start.
+void ReportFileSizeLimitAsWriteError();
+
 QByteArray ToLatin1(const QString& text);
 // Whether every character of `text` has its own Latin-1 byte.
 bool FitsLatin1(const QString& text);
