@@ -75,7 +75,10 @@ bool UpdateCopy(const QString& from, const QString& to, bool usersOwn, QString& 
             ok = false;
             continue;
         }
-        ok = QFile::setPermissions(target.filePath(), QFile::permissions(target.filePath()) | QFile::WriteOwner) && ok;
+        if (!QFile::setPermissions(target.filePath(), QFile::permissions(target.filePath()) | QFile::WriteOwner)) {
+            why = target.filePath() + QStringLiteral(": cannot be made writable");
+            ok = false;
+        }
     }
     return ok;
 }
