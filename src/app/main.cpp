@@ -3,11 +3,14 @@
 #include "QtButtonPresses.h"
 #include "QtPrompts.h"
 #include "SerialLink.h"
+#include "TextFile.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // A save under a file size limit then fails with its message, as on a full disk.
+    kel::ReportFileSizeLimitAsWriteError();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kel Kinvora"));
     // A button pressed from the keyboard leaves the field first; a box inside a press cancels a

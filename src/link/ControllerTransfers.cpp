@@ -144,7 +144,7 @@ bool CommitCapture(AppState& state, TextOutFile& file)
 {
     if (file.commit())
         return true;
-    ShowFileError(state, QStringLiteral("An error occurred writing the file: "), file.errorString());
+    ShowWriteError(state, UploadWorkFile(), file.errorString());
     return false;
 }
 

@@ -34,7 +34,7 @@ void CloseSendLog(AppState& state, std::int16_t outcome)
     if (std::shared_ptr<TextOutFile> file = std::move(state.comm.SendLog)) {
         state.comm.SendLog.reset();
         if (!file->commit())
-            ShowFileError(state, QStringLiteral("An error occurred writing the file: "), file->errorString());
+            ShowWriteError(state, SendLogPath(), file->errorString());
     }
     state.comm.TransferStatus = outcome;
 }

@@ -291,6 +291,9 @@ bool MainWindow::start(const QStringList& arguments)
     if (!path.isEmpty())
         OpenCommandLineProject(state_, *this, path);
     show();
+    // A data copy left stale by an upgrade still works, but the user should know it is old.
+    if (const QString problem = ProgramFolderProblem(); !problem.isEmpty())
+        state_.prompts().tell(QString(), problem, PromptIcon::Warning);
     const bool started = RunStartupChoices(state_, *this);
     updateMenu();
     return started;

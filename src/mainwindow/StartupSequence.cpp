@@ -62,10 +62,15 @@ bool MayCloseMainWindow(AppState& state, DeferredRequests& requests)
     return !refuse;
 }
 
-void SaveProgramSettings(const AppState& state)
+void SaveProgramSettings(AppState& state)
 {
-    SaveRecentFileList(state);
-    SaveCommSettings(state);
+    const bool recent = SaveRecentFileList(state);
+    const bool comm = SaveCommSettings(state);
+    if (!recent || !comm)
+        state.prompts().tell(QString(),
+                             QStringLiteral("The settings (recent files, port and unit number) could not be saved to ")
+                                 + SettingsFilePath(state) + QStringLiteral("."),
+                             PromptIcon::Warning);
 }
 
 }  // namespace kel

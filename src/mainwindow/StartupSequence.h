@@ -26,7 +26,8 @@ bool RunStartupChoices(AppState& state, CommandHost& host);
 // The close decision: false refuses the close (it may be put off until the link is free).
 bool MayCloseMainWindow(AppState& state, DeferredRequests& requests);
 
-// Writes what the program remembers between runs.
-void SaveProgramSettings(const AppState& state);
+// Writes what the program remembers between runs; a settings file that cannot be written is told
+// once, naming it.
+void SaveProgramSettings(AppState& state);
 
 }  // namespace kel

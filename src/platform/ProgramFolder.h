@@ -14,6 +14,10 @@ inline constexpr char kProgramDataMarker[] = "kinvora.data";
 // $XDG_DATA_HOME/kinvora, made from <prefix>/share/kinvora on first start.
 QString ProgramFolder();
 
+// Why the user's copy of the installed data could not be brought up to date, for the user; empty
+// when it is current (or the program runs from its own folder).
+QString ProgramFolderProblem();
+
 // Makes ProgramFolder() return `folder`; an empty text goes back to the real one.
 void SetProgramFolderForTesting(const QString& folder);
 
@@ -22,7 +26,9 @@ void SetProgramFolderForTesting(const QString& folder);
 // up to date when it is missing or was made from other data (its marker differs): files it lacks
 // are added and the files the program only reads are replaced; what the installation does not
 // ship and the user's motors ("Special Motors") are kept. When nothing holds the data, `exeDir`
-// is returned.
-QString ResolveProgramFolder(const QString& exeDir, const QString& installedDataDir, const QString& userDataDir);
+// is returned. A link inside the copy is never followed. When the copy cannot be brought up to
+// date, `problem` (if given) receives a text for the user naming the file that failed.
+QString ResolveProgramFolder(const QString& exeDir, const QString& installedDataDir, const QString& userDataDir,
+                             QString* problem = nullptr);
 
 }  // namespace kel

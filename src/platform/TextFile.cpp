@@ -3,12 +3,18 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace kel {
 
 namespace {
 constexpr qsizetype kChunk = 64 * 1024;
+}
+
+void ReportFileSizeLimitAsWriteError()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 QByteArray ToLatin1(const QString& text)
@@ -116,7 +122,14 @@ bool TextOutFile::open(const QString& path)
     failed_ = false;
     error_.clear();
     pending_.clear();
-    return file_.open(QIODevice::WriteOnly);
+    // Unbuffered, so that every write reaches the system and a write cut short (a full disk, a
+    // size limit) fails here with its reason; a buffered file could leave its last flush to the
+    // commit, which then renames a cut file over the target.
+    errno = 0;
+    if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    errorNumber_ = errno;
+    return false;
 }
 
 void TextOutFile::open(QIODevice& device)
@@ -171,6 +184,13 @@ void TextOutFile::writeLine(const QString& line)
     write(QStringLiteral("\r\n"));
 }
 
+bool TextOutFile::finishWriting()
+{
+    if (!pending_.isEmpty())
+        flush();
+    return !failed_;
+}
+
 bool TextOutFile::commit()
 {
     if (!pending_.isEmpty())
@@ -191,19 +211,39 @@ bool TextOutFile::commit()
     return true;
 }
 
-int CopyFileOver(const QString& source, const QString& target, QString& error)
+PendingCopy::PendingCopy() = default;
+
+PendingCopy::~PendingCopy()
 {
+    if (out_)
+        out_->cancelWriting();
+}
+
+int PendingCopy::write(const QString& source, const QString& target, QString& error)
+{
+    out_.reset();
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         error = in.errorString();
         return EIO;
     }
+    // A link in the target's place goes, and the copy takes its name: writing through it would
+    // overwrite whatever it points at.
+    if (QFileInfo(target).isSymLink()) {
+        QFile link(target);
+        errno = 0;
+        if (!link.remove()) {
+            const int systemError = errno;
+            error = link.errorString();
+            return systemError ? systemError : EIO;
+        }
+    }
+    auto out = std::make_unique<QSaveFile>(target);
     // Unbuffered, so that a write cut short fails at once with the system's reason.
-    QSaveFile out(target);
     errno = 0;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!out->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int systemError = errno;
-        error = out.errorString();
+        error = out->errorString();
         return systemError ? systemError : EIO;
     }
     for (;;) {
@@ -211,24 +251,43 @@ int CopyFileOver(const QString& source, const QString& target, QString& error)
         if (chunk.isEmpty())
             break;
         errno = 0;
-        const qint64 written = out.write(chunk);
+        const qint64 written = out->write(chunk);
         const int systemError = errno;
         if (written != chunk.size()) {
-            error = WriteFailure(out, systemError);
+            error = WriteFailure(*out, systemError);
+            out->cancelWriting();
             return systemError ? systemError : EIO;
         }
     }
     if (in.error() != QFileDevice::NoError) {
         error = in.errorString();
+        out->cancelWriting();
         return EIO;
     }
+    out_ = std::move(out);
+    return 0;
+}
+
+int PendingCopy::commit(QString& error)
+{
+    if (!out_)
+        return 0;
+    const std::unique_ptr<QSaveFile> out = std::move(out_);
     errno = 0;
-    if (!out.commit()) {
+    if (!out->commit()) {
         const int systemError = errno;
-        error = WriteFailure(out, systemError);
+        error = WriteFailure(*out, systemError);
         return systemError ? systemError : EIO;
     }
     return 0;
+}
+
+int CopyFileOver(const QString& source, const QString& target, QString& error)
+{
+    PendingCopy copy;
+    if (const int number = copy.write(source, target, error))
+        return number;
+    return copy.commit(error);
 }
 
 }  // namespace kel

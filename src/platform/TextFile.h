@@ -46,6 +46,9 @@ public:
     int errorNumber() const { return errorNumber_ ? errorNumber_ : EIO; }
     void writeLine(const QString& line);
     void write(const QString& text);
+    // Writes out what is still held; false (with errorString) when any write failed. The target
+    // is replaced only by commit.
+    bool finishWriting();
     // Commits the file; false (with errorString) when any write or the rename failed.
     bool commit();
     void cancel() { file_.cancelWriting(); }
@@ -60,10 +63,30 @@ private:
     bool failed_ = false;
 };
 
-// Copies `source` over `target` through a temporary file beside it, so the target is replaced only
-// by a whole copy. 0, or the system's error number (EIO when it gave none) with its reason in
-// `error`; the target is then as it was.
+// A copy of `source` made beside `target` under a temporary name, which replaces the target only
+// at commit, so that the target is replaced only by a whole copy and only when the caller wants.
+// Each step gives 0, or the system's error number (EIO when it gave none) with its reason in
+// `error`; the target is then as it was. A target that is a symbolic link is replaced as a link,
+// never written through. Destroyed uncommitted, the copy is dropped.
+class PendingCopy {
+public:
+    PendingCopy();
+    ~PendingCopy();
+    PendingCopy(const PendingCopy&) = delete;
+    PendingCopy& operator=(const PendingCopy&) = delete;
+    int write(const QString& source, const QString& target, QString& error);
+    int commit(QString& error);
+
+private:
+    std::unique_ptr<QSaveFile> out_;
+};
+
+// Copies `source` over `target` at once (PendingCopy written and committed).
 int CopyFileOver(const QString& source, const QString& target, QString& error);
+
+// Makes a write past the file size limit fail with its reason (EFBIG), as a full disk does, in
+// place of the signal that would end the program without a word. Called once at start.
+void ReportFileSizeLimitAsWriteError();
 
 QByteArray ToLatin1(const QString& text);
 // Whether every character of `text` has its own Latin-1 byte.

@@ -71,13 +71,57 @@ public:
         }
     }
 
-    void beginLine(int length)
+    // Takes one line of the file as read. A wrapped setup entry is joined again before its values
+    // are taken: its first line ends with the space it broke at and each continuation begins with
+    // four spaces, so a continuation never reads as a command of its own.
+    void addLine(const QString& rawLine)
     {
-        position_ = 1;
-        lineEnd_ = length;
+        if (!held_.isEmpty()) {
+            if (held_.endsWith(u' ') && rawLine.startsWith(QLatin1String("    "))) {
+                held_ += rawLine.mid(4);
+                return;
+            }
+            finish();
+        }
+        if (mayWrap(rawLine)) {
+            held_ = rawLine;
+            return;
+        }
+        parseRawLine(rawLine);
+    }
+
+    // Reads the line still held back for a continuation.
+    void finish()
+    {
+        const QString line = held_;
+        held_.clear();
+        if (!line.isEmpty())
+            parseRawLine(line);
     }
 
 private:
+    void parseRawLine(const QString& rawLine)
+    {
+        QString line = TrimSpaces(rawLine);
+        position_ = 1;
+        lineEnd_ = static_cast<int>(line.size());
+        if (!line.isEmpty())
+            parseLine(line);
+    }
+
+    // Whether a line can be the first piece of a wrapped setup entry. A program line is never held:
+    // its entry reads the lines after it itself.
+    bool mayWrap(const QString& rawLine) const
+    {
+        if (inComment_ || !rawLine.endsWith(u' '))
+            return false;
+        const QString line = TrimSpaces(rawLine);
+        if (line.isEmpty() || line.startsWith(u'{'))
+            return false;
+        const qsizetype pr = line.indexOf(QLatin1String("PR"));
+        return pr < 0 || pr > 2;
+    }
+
     QString nextToken(const QString& line, bool& opensComment)
     {
         if (inComment_) {
@@ -239,6 +283,7 @@ private:
     int position_ = 1;
     int lineEnd_ = 0;
     bool inComment_ = false;
+    QString held_;  // a setup line that a continuation may still extend
     int unit1_ = 0;
     int unit2_ = 0;
 };
@@ -259,11 +304,9 @@ bool ReadProjectLines(AppState& state, TextInFile* file)
             driveReader.addLine(line);
             continue;
         }
-        line = TrimSpaces(line);
-        reader.beginLine(static_cast<int>(line.size()));
-        if (!line.isEmpty())
-            reader.parseLine(line);
+        reader.addLine(line);
     }
+    reader.finish();
     driveReader.finish();
     if (file->failed()) {
         const QString why = file->errorString();

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace kel {
 
@@ -25,20 +26,21 @@ constexpr int kSetupEntryWidth = 21;
 constexpr int kWrapLimit = 65;
 constexpr int kWrapBreakLimit = 64;
 
-// The "number of the error" box for failures after the file was chosen.
-void ShowRunTimeError(AppState& state, int number, const QString& text)
+// The "number of the error" box for failures after the file was chosen, naming the file that
+// failed: the backup is a file the user never named.
+void ShowRunTimeError(AppState& state, int number, const QString& file, const QString& text)
 {
-    state.prompts().tell(QString(), QStringLiteral("Error %1: %2").arg(number).arg(text));
+    state.prompts().tell(QString(), QStringLiteral("Error %1: %2: %3").arg(number).arg(file, text));
 }
 
 void RemoveStaleBackup(AppState& state, const QString& backup)
 {
     QFile old(backup);
-    if (!old.exists())
+    if (!old.exists() && !QFileInfo(backup).isSymLink())
         return;
     errno = 0;
     if (!old.remove())
-        ShowRunTimeError(state, errno ? errno : EIO, old.errorString());
+        ShowRunTimeError(state, errno ? errno : EIO, backup, old.errorString());
 }
 
 }  // namespace
@@ -59,17 +61,50 @@ QString TwoDigitUnit(const QString& unitAddress)
     return QStringLiteral("%1").arg(unit, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// Spaces a wrapped line may break at: not those inside a quoted text of the value (a display
+// format's texts), which the reader could not tell from the break. The comment, from the first
+// brace outside quotes on, has no such texts.
+std::vector<bool> BreakableSpaces(const QString& text)
+{
+    std::vector<bool> breakable(static_cast<size_t>(text.size()), false);
+    bool quoted = false;
+    bool comment = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!comment && c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c == u'{')
+            comment = true;
+        breakable[static_cast<size_t>(i)] = c == u' ' && !quoted;
+    }
+    return breakable;
+}
+
+}  // namespace
+
 void WriteWrappedLine(QString text, TextOutFile& out)
 {
     if (text.isEmpty())
         return;
+    std::vector<bool> breakable = BreakableSpaces(text);
+    const QString indent = QStringLiteral("    ");
     while (text.size() > kWrapLimit) {
-        const qsizetype space = text.lastIndexOf(u' ', kWrapBreakLimit - 1);
+        qsizetype space = -1;
+        for (qsizetype i = qMin<qsizetype>(text.size(), kWrapBreakLimit) - 1; i > 0; --i) {
+            if (breakable[static_cast<size_t>(i)]) {
+                space = i;
+                break;
+            }
+        }
         // Breaking inside a continuation's own indent would make no progress.
         if (space <= 0 || TrimSpaces(text.left(space)).isEmpty())
             break;
         out.writeLine(text.left(space + 1));
-        text = QStringLiteral("    ") + text.mid(space + 1);
+        text = indent + text.mid(space + 1);
+        breakable.erase(breakable.begin(), breakable.begin() + space + 1);
+        breakable.insert(breakable.begin(), static_cast<size_t>(indent.size()), false);
     }
     out.writeLine(text);
 }
@@ -191,11 +226,13 @@ bool SaveProjectFile(AppState& state, const QString& path)
 {
     const QString backup = BackupPathFor(path);
     const bool hadFile = QFileInfo(path).isFile();
-    // The new backup replaces the old one only once it is whole: a failed save costs no backup.
+    // The new backup is made first but replaces the old one only once the new file is written
+    // whole: a failed save leaves the file and its previous backup as they were.
+    PendingCopy newBackup;
     if (!backup.isEmpty() && hadFile) {
         QString why;
-        if (const int number = CopyFileOver(path, backup, why)) {
-            ShowRunTimeError(state, number, why);
+        if (const int number = newBackup.write(path, backup, why)) {
+            ShowRunTimeError(state, number, backup, why);
             return false;
         }
     }
@@ -203,12 +240,23 @@ bool SaveProjectFile(AppState& state, const QString& path)
     if (!out)
         return false;
     WriteProjectText(state, *out);
+    if (!out->finishWriting()) {
+        ShowRunTimeError(state, out->errorNumber(), path, out->errorString());
+        out->cancel();
+        return false;
+    }
+    QString why;
+    if (const int number = newBackup.commit(why)) {
+        ShowRunTimeError(state, number, backup, why);
+        out->cancel();
+        return false;
+    }
     if (!out->commit()) {
-        ShowRunTimeError(state, out->errorNumber(), out->errorString());
+        ShowRunTimeError(state, out->errorNumber(), path, out->errorString());
         return false;
     }
     // A backup without its file belongs to no version of this one. The file is saved by now:
-    // one that will not go is told, and the save still counts.
+    // one that will not go (a folder of that name) is told, and the save still counts.
     if (!backup.isEmpty() && !hadFile)
         RemoveStaleBackup(state, backup);
     AddToRecentFileList(state, path);

@@ -41,12 +41,13 @@ void LoadCommSettings(AppState& state)
     link.BaudRate = QStringLiteral("9600");
 }
 
-void SaveCommSettings(const AppState& state)
+bool SaveCommSettings(const AppState& state)
 {
     const QString path = SettingsFilePath(state);
-    WriteProfileString(path, kGeneral, QStringLiteral("CommPort"), QString::number(state.link.CommPortNumber));
-    WriteProfileString(path, kGeneral, QStringLiteral("UnitNumber"), state.link.UnitAddress);
-    WriteProfileString(path, kGeneral, QStringLiteral("TXDelay"), QString::number(state.link.TxDelay));
+    bool ok = WriteProfileString(path, kGeneral, QStringLiteral("CommPort"), QString::number(state.link.CommPortNumber));
+    ok = WriteProfileString(path, kGeneral, QStringLiteral("UnitNumber"), state.link.UnitAddress) && ok;
+    ok = WriteProfileString(path, kGeneral, QStringLiteral("TXDelay"), QString::number(state.link.TxDelay)) && ok;
+    return ok;
 }
 
 void LoadRecentFileList(AppState& state)
@@ -59,12 +60,14 @@ void LoadRecentFileList(AppState& state)
     }
 }
 
-void SaveRecentFileList(const AppState& state)
+bool SaveRecentFileList(const AppState& state)
 {
     const QString path = SettingsFilePath(state);
     const QStringList& entries = state.recent.Entries;
+    bool ok = true;
     for (int n = 1; n <= kMaxRecentFiles; ++n)
-        WriteProfileString(path, kRecent, ItemKey(n), n <= entries.size() ? entries[n - 1] : QString());
+        ok = WriteProfileString(path, kRecent, ItemKey(n), n <= entries.size() ? entries[n - 1] : QString()) && ok;
+    return ok;
 }
 
 }  // namespace kel

@@ -7,8 +7,9 @@ namespace kel {
 QString SettingsFilePath(const AppState& state);
 
 void LoadCommSettings(AppState& state);
-void SaveCommSettings(const AppState& state);
+// The savers give false when a value could not be written.
+bool SaveCommSettings(const AppState& state);
 void LoadRecentFileList(AppState& state);
-void SaveRecentFileList(const AppState& state);
+bool SaveRecentFileList(const AppState& state);
 
 }  // namespace kel

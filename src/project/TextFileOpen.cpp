@@ -9,6 +9,11 @@ void ShowFileError(AppState& state, const QString& lead, const QString& systemTe
     state.prompts().tell(QStringLiteral("File Error"), lead + systemText);
 }
 
+void ShowWriteError(AppState& state, const QString& path, const QString& systemText)
+{
+    ShowFileError(state, QStringLiteral("An error occurred writing the file: "), path + QStringLiteral(": ") + systemText);
+}
+
 std::unique_ptr<TextInFile> OpenTextFileForReading(AppState& state, const QString& path, TextFileMode mode)
 {
     auto file = std::make_unique<TextInFile>();
@@ -24,7 +29,7 @@ std::unique_ptr<TextOutFile> OpenTextFileForWriting(AppState& state, const QStri
     auto file = std::make_unique<TextOutFile>();
     if (file->open(path))
         return file;
-    ShowFileError(state, QStringLiteral("An error occurred writing the file: "), file->errorString());
+    ShowWriteError(state, path, file->errorString());
     return nullptr;
 }
 

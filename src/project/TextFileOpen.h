@@ -15,5 +15,8 @@ std::unique_ptr<TextInFile> OpenTextFileForReading(AppState& state, const QStrin
 std::unique_ptr<TextOutFile> OpenTextFileForWriting(AppState& state, const QString& path);
 
 void ShowFileError(AppState& state, const QString& lead, const QString& systemText);
+// "An error occurred writing the file: " with the file's name and the system's reason: the
+// program writes files the user never named (its work files), so the message says which.
+void ShowWriteError(AppState& state, const QString& path, const QString& systemText);
 
 }  // namespace kel

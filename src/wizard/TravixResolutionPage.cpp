@@ -1,14 +1,13 @@
 #include "TravixResolutionPage.h"
 
+#include "DriveAxisSetup.h"
 #include "DriveCodecs.h"
 #include "DriveHelpers.h"
 #include "DriveIoSetup.h"
 #include "NumberPattern.h"
 #include "NumberText.h"
 #include "ProgramFolder.h"
-#include "Recordset.h"
 
-#include <QDir>
 
 #include <cmath>
 #include <optional>
@@ -17,7 +16,6 @@ namespace kel {
 
 namespace {
 
-const QString kServoTunDatabase = QStringLiteral("ServoTun.mdb");
 constexpr int kResolutionFieldLength = 7;
 constexpr std::int64_t kMaxResolution = 100000;
 constexpr std::int64_t kEmptyResolution = 200;
@@ -37,23 +35,6 @@ std::optional<std::int64_t> WholeResolution(const QString& text)
     return digits.toLongLong();
 }
 
-QStringList ReadResolutions()
-{
-    QStringList out;
-    Database db;
-    if (!db.open(QDir(ProgramFolder()).filePath(kServoTunDatabase)))
-        return out;
-    Recordset rs;
-    if (!rs.open(db, QStringLiteral("StepResolution")) || !rs.hasColumn(QStringLiteral("ResolutionString")))
-        return out;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QVariant v = rs.value(QStringLiteral("ResolutionString"));
-        if (!v.isNull())
-            out << v.toString();
-    }
-    return out;
-}
-
 }  // namespace
 
 // --- resolution ---
@@ -66,7 +47,8 @@ void TravixResolutionPage::cboWCmdType_Click(int /*position*/)
     commandType = 0;
     label = QStringLiteral("Step Resolution");
     visible = true;
-    resolutions = ReadResolutions();
+    // A missing or damaged list is told, naming the file, as the drive setup window tells it.
+    resolutions = ReadResolutionList(ProgramFolder(), flow_.state().prompts());
     text = FormatPattern(s.StepResolution, QStringLiteral("##,##0"));
     s.StepCommandType = 0;
     pending_ = false;

@@ -3,8 +3,8 @@
 // discrete inputs and output (step 27), and the Travix blocks of the summary (ReadServoSetup),
 // which also work out the total inertia and scale two motor gains to it.
 //
-// The resolutions offered are the rows of "StepResolution" in "ServoTun.mdb"; without them the
-// list is empty and a typed value is still checked. The gains are scaled from the values the
+// The resolutions offered are the rows of "StepResolution" in "ServoTun.mdb"; without them (a
+// missing or damaged file, told naming it) the list is empty and a typed value is still checked. The gains are scaled from the values the
 // motor file gave, so building the summary again changes nothing.
 //
 //   TravixResolutionPage res(flow);

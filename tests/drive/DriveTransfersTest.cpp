@@ -14,6 +14,7 @@
 #include "SendLog.h"
 #include "WorkFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -145,6 +146,22 @@ TEST_F(DriveTransfers, AProjectSentToTheDriveComesBackTheSame)
     EXPECT_TRUE(state.project.ProjectModified);
     EXPECT_TRUE(state.comm.ShowCommErrors);
     EXPECT_EQ(Saved(), sent);
+}
+
+TEST_F(DriveTransfers, APacketLogThatCannotBeWrittenIsNamedAndTheDownloadStillCounts)
+{
+    // The log is the program's own record: the chain goes out without it, and the message says
+    // which file could not be written. A folder in its place stands in for a read-only folder.
+    ConveyorOnADrive();
+    ASSERT_TRUE(QDir().mkpath(SendLogPath()));
+    DownloadToDrive(*port, Image(), screens);
+    EXPECT_EQ(state.comm.TransferStatus, 0);
+    const QStringList texts = Texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[1].startsWith("An error occurred writing the file: " + SendLogPath() + ": "))
+        << texts[1].toStdString();
+    EXPECT_EQ(prompts.shown[1].title, "File Error");
+    EXPECT_EQ(texts[2], "Download finished successfully");
 }
 
 TEST_F(DriveTransfers, ASaveOrAnAbortDuringTheRetrieveSpoilsNothing)

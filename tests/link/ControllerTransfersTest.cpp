@@ -1,6 +1,7 @@
 // Send All, Retrieve All and the Keypad transfers of the command-language controllers on the
 // in-memory line, answered by the simulated controller.
 #include "ControllerTransfers.h"
+#include "FileSizeLimit.h"
 #include "ProjectFileName.h"
 #include "TransferTestSupport.h"
 
@@ -260,6 +261,35 @@ TEST_F(RetrieveAll, AnUploadThatStopsTimesOutAndLeavesTheProjectAsItWas)
         EXPECT_FALSE(state.project.ProjectModified);
         EXPECT_TRUE(state.windows.DialogCancelled);
     }
+}
+
+TEST_F(RetrieveAll, ACaptureThatDoesNotFitInTheFolderFailsAndLeavesTheProjectAsItWas)
+{
+    // A file size limit stands in for a program folder with a few KB free: the capture, smaller
+    // than any write buffer, does not fit whole.
+    QByteArray upload = "01LA\r\nMT:11\r\nMR:8\r\n";
+    for (int n = 1; n <= 100; ++n)
+        upload += "01PR:" + QByteArray::number(n) + " MV 100 GO WT 1 MV 200 GO WT 1 MV 300 GO 01EP\r\n";
+    upload += "01EX\r\n";
+    ASSERT_GT(upload.size(), 4096);
+    controller().SetUploadText(upload);
+    state.project.ProgramTexts[4] = "JA 2";
+    const QString before = state.project.SetupParameterTable[0].Value;
+    SetProjectFileName(state, "mine.kel");
+    state.project.ProjectModified = false;
+    bool completed = true;
+    {
+        const FileSizeLimit fullFolder(4096);
+        completed = UploadFromUnit(line, screens);
+    }
+    EXPECT_FALSE(completed);
+    ASSERT_EQ(PromptTexts().size(), 1);
+    EXPECT_EQ(PromptTexts()[0], "An error occurred writing the file: " + UploadWorkFile() + ": File too large");
+    EXPECT_EQ(state.project.SetupParameterTable[0].Value, before);
+    EXPECT_EQ(state.project.ProgramTexts[4], "JA 2");
+    EXPECT_EQ(state.project.ProgramTexts[99], "");
+    EXPECT_EQ(state.project.ProjectFileName, "mine.kel");
+    EXPECT_FALSE(state.project.ProjectModified);
 }
 
 TEST_F(RetrieveAll, TheFirmwareTextCannotOpenLinesInTheFileHeader)

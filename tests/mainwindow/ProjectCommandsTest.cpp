@@ -34,6 +34,11 @@ struct Fixture {
         InitializeProgramState(state);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
+    static QByteArray ReadAll(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     void write(const QString& name, const QByteArray& bytes) const
     {
         QFile f(path(name));
@@ -216,6 +221,38 @@ TEST(ProjectCommands, AWriteThatRunsOutOfSpaceSaysWhyAndKeepsTheOldName)
     EXPECT_TRUE(f.prompts.shown[0].text.contains("File too large")) << f.prompts.shown[0].text.toStdString();
     EXPECT_EQ(f.state.project.ProjectFileName, f.path("saved.kel"));
     EXPECT_FALSE(QFileInfo::exists(f.path("big.kel")));
+}
+
+TEST(ProjectCommands, ASmallProjectThatDoesNotFitIsNotCountedAsSaved)
+{
+    // A text smaller than any write buffer, on a disk with 4 KB left (a file size limit here):
+    // Save and Save As fail with the reason, the file stays as it was and the project stays
+    // modified, so Exit still asks.
+    for (const bool saveAs : {false, true}) {
+        SCOPED_TRACE(saveAs ? "Save As" : "Save");
+        Fixture f;
+        f.state.project.ControllerFamily = kFamilyCommand;
+        f.state.project.ControllerType = "K140";
+        SetProjectFileName(f.state, f.path("press.kel"));
+        ASSERT_TRUE(SaveProjectFile(f.state, f.path("press.kel")));
+        const QByteArray before = Fixture::ReadAll(f.path("press.kel"));
+        ASSERT_LT(before.size(), 4096);
+        for (int n = 0; n < 40; ++n)
+            f.state.project.ProgramTexts[static_cast<std::size_t>(n)] = QString(150, u'A');
+        f.state.project.ProjectModified = true;
+        f.prompts.shown.clear();
+        f.host.saveNames.push_back(f.path("other.kel"));
+        {
+            const test::FileSizeLimit fullDisk(4096);
+            SaveCommand(f.state, f.host, saveAs);
+        }
+        ASSERT_EQ(f.prompts.shown.size(), 1u);
+        EXPECT_TRUE(f.prompts.shown[0].text.contains("File too large")) << f.prompts.shown[0].text.toStdString();
+        EXPECT_TRUE(f.state.project.ProjectModified);
+        EXPECT_EQ(f.state.project.ProjectFileName, f.path("press.kel"));
+        EXPECT_EQ(Fixture::ReadAll(f.path("press.kel")), before);
+        EXPECT_FALSE(QFileInfo::exists(f.path("other.kel")));
+    }
 }
 
 TEST(ProjectCommands, RecentEntries)

@@ -5,6 +5,8 @@
 #include "ProfileFile.h"
 
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -132,7 +134,28 @@ TEST(StartupSequence, SettingsAreWrittenAtShutDown)
     InitializeProgramState(s);
     s.recent.Entries = QStringList({"/p/a.kel"});
     s.link.UnitAddress = "5";
+    test::FakePrompts prompts;
+    s.setPrompts(&prompts);
     SaveProgramSettings(s);
     EXPECT_EQ(GetProfileString(s.settingsPath, "Kinvora MRUList", "Item1", ""), "/p/a.kel");
     EXPECT_EQ(GetProfileString(s.settingsPath, "Kinvora General", "UnitNumber", ""), "5");
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(StartupSequence, SettingsThatCannotBeWrittenAreToldOnce)
+{
+    // A folder where the settings file should be: nothing can be written, and the user hears of it
+    // once, with the file named.
+    QTemporaryDir dir;
+    AppState s;
+    test::FakePrompts prompts;
+    s.setPrompts(&prompts);
+    s.settingsPath = dir.filePath("kinvora.ini");
+    ASSERT_TRUE(QDir().mkpath(s.settingsPath));
+    InitializeProgramState(s);
+    s.recent.Entries = QStringList({"/p/a.kel"});
+    SaveProgramSettings(s);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.contains(s.settingsPath)) << prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo(s.settingsPath).isDir());
 }

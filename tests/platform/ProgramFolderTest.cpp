@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,50 @@ TEST_F(ProgramFolderTest, NewerDataReplacesWhatTheProgramOnlyReadsAndKeepsWhatIs
     // Nothing half-copied is left in the copy.
     EXPECT_EQ(QDir(user).entryList(QDir::Files | QDir::Hidden),
               QStringList({"download.kel", "kinvora.data", "kinvora.html", "Mech.mdb", "Travix.hex", "upload.kel"}));
+}
+
+TEST_F(ProgramFolderTest, AnUpdateNeverWritesThroughALinkInTheCopy)
+{
+    // A folder of the copy that the user replaced by a link to a folder of their own: the update
+    // leaves what it points at alone.
+    const QString mine = root.filePath(QStringLiteral("home/pictures"));
+    Put(mine, QStringLiteral("wizard-101.svg"), "the user's own picture");
+    Put(user, marker, "v1");
+    Put(installed, marker, "v2");
+    Put(installed, QStringLiteral("pictures/wizard-101.svg"), "new picture");
+    Put(installed, QStringLiteral("kinvora.html"), "new help");
+    ASSERT_TRUE(QFile::link(mine, QDir(user).filePath(QStringLiteral("pictures"))));
+
+    QString problem;
+    EXPECT_EQ(ResolveProgramFolder(exe, installed, user, &problem), user);
+    EXPECT_EQ(Get(mine, QStringLiteral("wizard-101.svg")), "the user's own picture");
+    EXPECT_EQ(Get(user, QStringLiteral("kinvora.html")), "new help");
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+}
+
+TEST_F(ProgramFolderTest, ACopyThatCannotBeBroughtUpToDateIsTold)
+{
+    // A file where the new data has a folder stands in for a copy the user cannot write (the tests
+    // may run with rights that ignore permissions).
+    Put(user, marker, "v1");
+    Put(user, QStringLiteral("pictures"), "not a folder");
+    Put(user, QStringLiteral("kinvora.html"), "old help");
+    Put(installed, marker, "v2");
+    Put(installed, QStringLiteral("pictures/wizard-101.svg"), "new picture");
+    Put(installed, QStringLiteral("kinvora.html"), "new help");
+
+    QString problem;
+    EXPECT_EQ(ResolveProgramFolder(exe, installed, user, &problem), user);
+    EXPECT_TRUE(problem.contains(QDir(user).filePath(QStringLiteral("pictures")))) << problem.toStdString();
+    // What could be updated was, but the copy still counts as stale: the next start tries again.
+    EXPECT_EQ(Get(user, QStringLiteral("kinvora.html")), "new help");
+    EXPECT_EQ(Get(user, marker), "v1");
+
+    // A copy that is current tells nothing.
+    QString none;
+    Put(installed, marker, "v1");
+    EXPECT_EQ(ResolveProgramFolder(exe, installed, user, &none), user);
+    EXPECT_TRUE(none.isEmpty());
 }
 
 TEST_F(ProgramFolderTest, TestingOverrideWins)

@@ -125,6 +125,63 @@ TEST(ProjectFileWriter, LongLinesWrapAtASpaceAndReadBackWhole)
     EXPECT_EQ(g.value(rec::DF), "\"Position of axis\",\"Velocity\",9,10");
 }
 
+TEST(ProjectFileWriter, LongDisplayTextsWithSpacesAndMnemonicsReadBackTheSame)
+{
+    // Texts with spaces that run past the break column, and texts that hold what looks like a
+    // setup command or a program entry: a break inside them would read back as a command.
+    const char* cases[] = {
+        "\"Axis pos A\",\"Axis velocity of the long table\",\"Axis pos B\",\"Axis MT:25\"",
+        "\"Axis MT:25 and MR:3 both\",\"Long text number two goes here\",\"PR:5 GO\",\"JA:9 x\"",
+        "3,\"A very long display text with many words in it that runs on and on\",0,14",
+        "\"one two three four five six seven eight nine ten eleven twelve thirteen\",1,2,\"MT:1\"",
+    };
+    for (const char* df : cases) {
+        SCOPED_TRACE(df);
+        ProjectFixture f(QStringLiteral("Q3150"));
+        f.state.project.SetupParameterTable[rec::DF].Value = QString::fromLatin1(df);
+        const QString path = f.path(QStringLiteral("display.kel"));
+        ASSERT_TRUE(SaveProjectFile(f.state, path));
+        const QStringList lines = Lines(ProjectFixture::readAll(path));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (!lines[i].startsWith("    "))
+                continue;
+            // Every piece before a continuation holds whole quoted texts.
+            EXPECT_EQ(lines[i - 1].count(u'"') % 2, 0) << lines[i - 1].toStdString();
+        }
+
+        ProjectFixture g(QStringLiteral("Q3150"));
+        ASSERT_TRUE(OpenProjectFile(g.state, path));
+        EXPECT_EQ(g.value(rec::DF), QString::fromLatin1(df));
+        EXPECT_EQ(g.value(rec::MT), f.value(rec::MT));
+        EXPECT_EQ(g.value(rec::MR), f.value(rec::MR));
+        EXPECT_EQ(g.value(13), f.value(13));  // JA
+        EXPECT_EQ(g.program(5), "");
+        // Saving what was read gives the same setup lines.
+        const QString again = g.path(QStringLiteral("again.kel"));
+        ASSERT_TRUE(SaveProjectFile(g.state, again));
+        EXPECT_EQ(Lines(ProjectFixture::readAll(again)).mid(2), lines.mid(2));
+    }
+}
+
+TEST(ProjectFileWriter, AnEntryWrappedInsideItsTextByAnEarlierVersionReadsWhole)
+{
+    // The earlier writer broke at any space; its continuation must not set a record of its own.
+    ProjectFixture f(QStringLiteral("Q3150"));
+    const QString path = f.path(QStringLiteral("old.kel"));
+    ProjectFixture::writeAll(path,
+                             "{ *Controller = Q3150 }\r\n"
+                             "01LA\r\n"
+                             "MT:11,11              {Motor type: Indexer, Indexer}\r\n"
+                             "DF:\"Axis pos A\",\"Axis velocity of the long table\",\"Axis \r\n"
+                             "    MT:25\",\"Axis pos B\" {Display format: }\r\n"
+                             "DY:7                  {Scan delay (ms)}\r\n"
+                             "01EX\r\n");
+    ASSERT_TRUE(OpenProjectFile(f.state, path));
+    EXPECT_EQ(f.value(rec::DF), "\"Axis pos A\",\"Axis velocity of the long table\",\"Axis MT:25\",\"Axis pos B\"");
+    EXPECT_EQ(f.value(rec::MT), "11,11");
+    EXPECT_EQ(f.value(rec::DY), "7");
+}
+
 TEST(ProjectFileWriter, WrappingAWordLongerThanALineTerminates)
 {
     QTemporaryDir dir;
@@ -180,7 +237,8 @@ TEST(ProjectFileWriter, KeepsOneBackupGeneration)
     EXPECT_TRUE(SaveProjectFile(f.state, held));
     EXPECT_TRUE(ProjectFixture::readAll(held).startsWith("{ Kel Kinvora"));
     ASSERT_EQ(f.prompts.shown.size(), 1u);
-    EXPECT_TRUE(f.prompts.shown[0].text.startsWith(QStringLiteral("Error "))) << f.prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(f.prompts.shown[0].text.startsWith(QStringLiteral("Error 21: ") + f.path("c.bak") + ": "))
+        << f.prompts.shown[0].text.toStdString();
 
     // A name without an extension never backs up over an unrelated file.
     const QString bare = f.path("press");
@@ -193,48 +251,88 @@ TEST(ProjectFileWriter, KeepsOneBackupGeneration)
 
 TEST(ProjectFileWriter, ASaveThatRunsOutOfSpaceKeepsTheFileAndItsBackup)
 {
-    // A file size limit stands in for the full disk.
-    constexpr rlim_t kRoom = 16 * 1024;
-    const QByteArray project = "{ previous version }\r\n" + QByteArray(39 * 1024, 'p');
-    const QByteArray backup = "{ older version }\r\n" + QByteArray(8 * 1024, 'b');
+    // A file size limit stands in for the full disk: a write past it stops short with the system's
+    // reason, as on a file system with only that much room left.
+    const QByteArray bigProject = "{ previous version }\r\n" + QByteArray(39 * 1024, 'p');
+    const QByteArray smallProject = "{ previous version }\r\n" + QByteArray(2 * 1024, 'p');
+    const QByteArray backup = "{ older version }\r\n" + QByteArray(3 * 1024, 'b');
     const struct {
         const char* what;
-        bool fileExists;  // else only a backup of an earlier file is there
-        bool bigProject;  // the new text is past the room too
+        const QByteArray* existing;  // the project file there before; null: none yet
+        rlim_t room;
+        int programs;           // programs of 150 characters in the new text
+        const char* failsAt;    // the file the message names
     } cases[] = {
-        {"the copy to the new backup fails", true, false},
-        {"the new file fails where no file was yet", false, true},
+        {"the copy to the new backup fails", &bigProject, 16 * 1024, 0, "press.bak"},
+        {"the new file fails where no file was yet", nullptr, 16 * 1024, 400, "press.kel"},
+        // Smaller than any write buffer: the whole text is held until the end, where a failure
+        // must still be seen, and the new backup must not replace the old one.
+        {"a small new file runs out after its backup fitted", &smallProject, 4096, 40, "press.kel"},
+        {"a small new file where no file was yet", nullptr, 4096, 40, "press.kel"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ProjectFixture f;
         const QString path = f.path("press.kel");
-        if (c.fileExists)
-            ProjectFixture::writeAll(path, project);
+        if (c.existing)
+            ProjectFixture::writeAll(path, *c.existing);
         ProjectFixture::writeAll(f.path("press.bak"), backup);
-        if (c.bigProject)
-            for (QString& text : f.state.project.ProgramTexts)
-                text = QString(150, u'A');
+        for (int n = 0; n < c.programs; ++n)
+            f.state.project.ProgramTexts[static_cast<size_t>(n)] = QString(150, u'A');
         f.state.project.ProjectIsNew = true;
         bool saved = true;
         {
-            const test::FileSizeLimit fullDisk(kRoom);
+            const test::FileSizeLimit fullDisk(c.room);
             saved = SaveProjectFile(f.state, path);
         }
         EXPECT_FALSE(saved);
         EXPECT_EQ(ProjectFixture::readAll(f.path("press.bak")), backup);
-        EXPECT_EQ(QFileInfo::exists(path), c.fileExists);
-        if (c.fileExists)
-            EXPECT_EQ(ProjectFixture::readAll(path), project);
+        EXPECT_EQ(QFileInfo::exists(path), c.existing != nullptr);
+        if (c.existing)
+            EXPECT_EQ(ProjectFixture::readAll(path), *c.existing);
         // No half-written copy is left beside them.
         const QStringList left = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden);
-        EXPECT_EQ(left, c.fileExists ? QStringList({"press.bak", "press.kel"}) : QStringList({"press.bak"}));
+        EXPECT_EQ(left, c.existing ? QStringList({"press.bak", "press.kel"}) : QStringList({"press.bak"}));
         ASSERT_EQ(f.prompts.shown.size(), 1u);
         EXPECT_EQ(f.prompts.shown[0].title, "Kel Kinvora");
-        EXPECT_EQ(f.prompts.shown[0].text, "Error 27: File too large");
+        EXPECT_EQ(f.prompts.shown[0].text, "Error 27: " + f.path(c.failsAt) + ": File too large");
         EXPECT_TRUE(f.state.project.ProjectIsNew);
         EXPECT_TRUE(f.state.recent.Entries.isEmpty());
     }
+}
+
+TEST(ProjectFileWriter, ABackupNameHeldByALinkOrAFolder)
+{
+    ProjectFixture f;
+    // A link where the backup goes is replaced by the backup; what it points at stays as it was.
+    const QString elsewhere = f.path("elsewhere.txt");
+    ProjectFixture::writeAll(elsewhere, "the user's own file");
+    const QString path = f.path("a.kel");
+    ProjectFixture::writeAll(path, "previous\r\n");
+    ASSERT_TRUE(QFile::link(elsewhere, f.path("a.bak")));
+    ASSERT_TRUE(SaveProjectFile(f.state, path));
+    EXPECT_EQ(ProjectFixture::readAll(elsewhere), "the user's own file");
+    EXPECT_FALSE(QFileInfo(f.path("a.bak")).isSymLink());
+    EXPECT_EQ(ProjectFixture::readAll(f.path("a.bak")), "previous\r\n");
+    EXPECT_TRUE(f.prompts.shown.empty());
+
+    // The same where no file was yet: the stale link goes, its target stays.
+    ASSERT_TRUE(QFile::link(elsewhere, f.path("b.bak")));
+    ASSERT_TRUE(SaveProjectFile(f.state, f.path("b.kel")));
+    EXPECT_FALSE(QFileInfo(f.path("b.bak")).isSymLink());
+    EXPECT_EQ(ProjectFixture::readAll(elsewhere), "the user's own file");
+
+    // A folder of the backup's name cannot take the previous version: the save fails before
+    // anything is written, naming the folder.
+    const QString held = f.path("c.kel");
+    ProjectFixture::writeAll(held, "previous\r\n");
+    ASSERT_TRUE(QDir(f.path("")).mkpath(QStringLiteral("c.bak/inside")));
+    f.prompts.shown.clear();
+    EXPECT_FALSE(SaveProjectFile(f.state, held));
+    EXPECT_EQ(ProjectFixture::readAll(held), "previous\r\n");
+    ASSERT_EQ(f.prompts.shown.size(), 1u);
+    EXPECT_TRUE(f.prompts.shown[0].text.contains(f.path("c.bak"))) << f.prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo(f.path("c.bak/inside")).isDir());
 }
 
 TEST(ProjectFileWriter, AFailedOpenForWritingTellsTheUserAndChangesNothing)

@@ -424,6 +424,37 @@ TEST_F(TravixPagesTest, ResolutionListEntriesAndAMissingList)
     EXPECT_EQ(setup().StepResolution, 200);
 }
 
+TEST_F(TravixPagesTest, ADamagedResolutionListIsToldNamingTheFile)
+{
+    QFile good(path("ServoTun.mdb"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray whole = good.readAll();
+    good.close();
+    QByteArray random(4096, '\0');
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"random bytes", random},
+        {"cut short", whole.left(whole.size() / 2)},
+        {"empty", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(path("ServoTun.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        fx.prompts.shown.clear();
+        res().cboWCmdType_Click(0);
+        EXPECT_TRUE(res().resolutions.isEmpty());
+        ASSERT_EQ(fx.prompts.shown.size(), 1u);
+        EXPECT_TRUE(fx.prompts.shown[0].text.contains(path("ServoTun.mdb"))) << fx.prompts.shown[0].text.toStdString();
+    }
+}
+
 // --- the I/O page ---
 
 TEST_F(TravixPagesTest, PolarityButtonsFollowTheMasks)
