@@ -547,6 +547,8 @@ TEST_F(AxisWindow, TabbingThroughTheDisplayFieldsKeepsTheValuesTheyHold)
         s.AntiResGainA = antiResonance ? 77 : 0;
         s.AntiResGainB = antiResonance ? 2.5 : 0;
         DriveAxisSetupWindow& w = open();
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
         for (const char* name : {"txtOPCurrent", "txtSatCurrent", "txtTotalInertia"}) {
             QLineEdit* f = field(QLatin1String(name));
             showPageOf(f);
