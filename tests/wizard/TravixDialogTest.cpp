@@ -307,7 +307,7 @@ TEST_F(TravixDialogTest, TypedResolutionIsCheckedBeforeAButtonThatKeepsTheFocus)
 // however the user leaves it, typed or not, and once only.
 TEST_F(TravixDialogTest, TheResolutionIsCheckedUntypedOnLeavingAndBeforeNext)
 {
-    for (const bool throughTheField : {true, false}) {
+    for (const bool throughTheField : {false, true}) {
         SCOPED_TRACE(throughTheField ? "Tab through the field" : "Next at once");
         setup().StepResolution = 25000;
         dlg = std::make_unique<WizardDialog>(fx.state);
