@@ -2,6 +2,7 @@
 
 #include "DriveNumbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -78,6 +79,16 @@ double CalcRecommendedAntiResGain(std::int16_t flag, double torquePerAmp, double
     if (current == 0 && torquePerAmp != 0)
         return teeth * 1000.0 * torquePerAmp;
     return 0;
+}
+
+double SmoothingGainInForce(double gain)
+{
+    return std::clamp(gain, 20.0, 2621.0);
+}
+
+double DampingGain1InForce(double gain)
+{
+    return std::clamp(gain, 0.0, 32767.0);
 }
 
 std::span<const IoFunction> InputFunctionList()

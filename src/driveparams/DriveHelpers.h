@@ -19,6 +19,11 @@ std::int32_t CalcRecommendedSmoothingGain(double torquePerAmp, double current, s
 double CalcRecommendedAntiResGain(std::int16_t flag, double torquePerAmp, double current, std::int32_t teeth,
                                   double inertia);
 
+// A gain put in force is one the drive axis window takes: the dynamic smoothing gain 20 to 2621,
+// damping gain 1 0 to 32767.
+double SmoothingGainInForce(double gain);
+double DampingGain1InForce(double gain);
+
 // --- I/O function lists ---
 
 struct IoFunction {

@@ -14,12 +14,13 @@ namespace {
 
 constexpr double kNoRecommendation = -1;
 
-// The number of a field's text: empty is 0, anything else that is not a number is none.
-std::optional<double> FieldNumber(const QString& text)
+// The number of a display field's text: empty is 0, anything else that is not a number is none.
+// While the text shows the value held, that value: it may hold more decimals than are shown.
+std::optional<double> FieldNumber(const QString& text, double held)
 {
     if (text.trimmed().isEmpty())
         return 0.0;
-    const auto v = ReadEntryNumber(text);
+    const auto v = EntryNumberHeld(text, held);
     if (!v || !std::isfinite(*v))
         return std::nullopt;
     return v;
@@ -71,7 +72,7 @@ void TakeRecommendedTestSpeeds(DriveSetup& s)
 
 bool ApplyTotalInertia(DriveSetup& s, const QString& text)
 {
-    const auto v = FieldNumber(text);
+    const auto v = FieldNumber(text, s.TotalInertia);
     if (!v || *v == s.TotalInertia)
         return false;
     const bool smoothing = s.RecSmoothingGain != kNoRecommendation;
@@ -83,18 +84,18 @@ bool ApplyTotalInertia(DriveSetup& s, const QString& text)
     s.TotalInertia = *v;
     if (smoothing) {
         s.RecSmoothingGain = RoundHalfEven(ScaleByInertiaRatio(s, s.RecSmoothingGain));
-        s.SmoothingGain = std::clamp(s.RecSmoothingGain, 20.0, 2621.0);
+        s.SmoothingGain = SmoothingGainInForce(s.RecSmoothingGain);
     }
     if (damping) {
         s.RecAntiResGainA = ScaleByInertiaRatio(s, s.RecAntiResGainA);
-        s.AntiResGainA = s.RecAntiResGainA;
+        s.AntiResGainA = DampingGain1InForce(s.RecAntiResGainA);
     }
     return true;
 }
 
 std::optional<QString> ApplyOperatingCurrent(DriveSetup& s, const QString& text)
 {
-    const auto v = FieldNumber(text);
+    const auto v = FieldNumber(text, s.OperatingCurrent);
     if (!v)
         return std::nullopt;
     s.OperatingCurrent = *v;
@@ -107,7 +108,7 @@ std::optional<QString> ApplyOperatingCurrent(DriveSetup& s, const QString& text)
 
 void ApplySaturationCurrent(DriveSetup& s, const QString& text)
 {
-    if (const auto v = FieldNumber(text))
+    if (const auto v = FieldNumber(text, s.SaturationCurrent))
         s.SaturationCurrent = *v;
 }
 

@@ -142,6 +142,24 @@ void MotorEditor::loadEditorFromProject()
 
 bool MotorEditor::confirmName(const QString& name)
 {
+    if (!checkName(name))
+        return false;
+    const int found = static_cast<int>(list_.indexOf(name));
+    nameText_ = name;
+    selectedName_ = name;
+    if (found < 0) {
+        listIndex_ = -1;
+        enableMotorEditing(true);
+        dataChanged_ = true;
+    } else {
+        chooseEntry(found);
+        dataChanged_ = false;
+    }
+    return true;
+}
+
+bool MotorEditor::checkName(const QString& name)
+{
     if (name.size() >= 9) {
         prompts_.tell(QStringLiteral("Motor Name Error"), QStringLiteral("Motor Name should be 8 characters or less"),
                       PromptIcon::Critical);
@@ -162,16 +180,6 @@ bool MotorEditor::confirmName(const QString& name)
             focus(EditorFocus::Name);
             return false;
         }
-    }
-    nameText_ = name;
-    selectedName_ = name;
-    if (found < 0) {
-        listIndex_ = -1;
-        enableMotorEditing(true);
-        dataChanged_ = true;
-    } else {
-        chooseEntry(found);
-        dataChanged_ = false;
     }
     return true;
 }

@@ -68,6 +68,9 @@ public:
     void chooseEntry(int position);
     // Enter in the name, or leaving it. False when the name is refused (the focus goes back).
     bool confirmName(const QString& text);
+    // Leaving the name as it was when the user entered it: only the refusals of confirmName; the
+    // motor shown and the values typed stay as they are.
+    bool checkName(const QString& text);
 
     // Whether a field may hold the text an edit would leave: its own keys are never in it, and it
     // is empty, "." or a number. An edit it refuses leaves the text as it was before.

@@ -87,6 +87,8 @@ void MotorEditorDialog::build()
             refresh();
     };
     name->onLeave = whileOpen(name->onEnter);
+    // Passing through the name reloads nothing: the values typed meanwhile stay.
+    name->onPassThrough = whileOpen([this] { editor_.checkName(cboMotorName_->currentText()); });
     name->onChosen = [this] {
         editor_.chooseEntry(cboMotorName_->currentIndex());
         refresh();

@@ -1,6 +1,7 @@
 #include "MotorFile.h"
 
 #include "DriveCodecs.h"
+#include "DriveHelpers.h"
 #include "NumberPattern.h"
 #include "NumberText.h"
 #include "Recordset.h"
@@ -211,7 +212,7 @@ bool LoadMotorFileData(const QString& path, DriveSetup& s, QuellixLCopy& copy, P
     if (!ReadOrTell(path, r, prompts))
         return false;
     TakeMotorData(r, s);
-    s.RecSmoothingGain = std::clamp(RoundHalfEven(ScaleByInertiaRatio(s, r.JerkFilterGain)), 20.0, 2621.0);
+    s.RecSmoothingGain = SmoothingGainInForce(RoundHalfEven(ScaleByInertiaRatio(s, r.JerkFilterGain)));
     s.SmoothingFF = r.JerkFilterFF;
     for (size_t i = 0; i < 3; ++i) {
         s.RecTestSpeeds[i] = r.TestSpeeds[i];

@@ -157,12 +157,23 @@ bool EditableList::eventFilter(QObject*, QEvent* event)
             return true;
         break;
     }
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Coming back from the drop-down, a message box or another window is no new entry.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            enteredText_ = box_.currentText();
+            enteredIndex_ = box_.currentIndex();
+        }
+        break;
+    }
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Opening the drop-down may take the focus more than once, not all of it with the popup's reason.
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && box_.isVisible()
-            && !box_.view()->isVisible())
-            RuleRunning::run(onLeave);
+            && !box_.view()->isVisible()) {
+            const bool passed = box_.currentText() == enteredText_ && box_.currentIndex() == enteredIndex_;
+            RuleRunning::run(passed && onPassThrough ? onPassThrough : onLeave);
+        }
         break;
     }
     default: break;

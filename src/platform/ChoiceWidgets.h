@@ -45,6 +45,9 @@ public:
     // The user leaves the list: not its own drop-down opening, another window taking the focus or
     // the window closing; and not while another rule runs (RuleRunning).
     std::function<void()> onLeave;
+    // When set, runs in place of onLeave when the list's text and choice are as they were when it
+    // took the focus: the user only passed through, so the rule checks and changes nothing.
+    std::function<void()> onPassThrough;
     // A key press with text; false discards the key.
     std::function<bool(const QKeyEvent& key)> acceptsKey;
 
@@ -57,6 +60,8 @@ private:
 
     QComboBox& box_;
     ListPicks* picks_ = nullptr;
+    QString enteredText_;  // the text and choice when the list took the focus
+    int enteredIndex_ = -1;
 };
 
 // `handler` runs when the user picks an entry of `box` other than the chosen one.

@@ -13,22 +13,36 @@
 
 namespace kel {
 
-ControlTypeScan FindControlTypeFromFile(AppState& state, const QString& path)
+ControlTypeFound ScanControlType(AppState& state, const QString& path)
 {
+    ControlTypeFound found;
     auto file = OpenTextFileForReading(state, path, TextFileMode::Read);
-    if (!file)
-        return ControlTypeScan::Unreadable;
+    if (!file) {
+        found.scan = ControlTypeScan::Unreadable;
+        return found;
+    }
     QString line;
     while (file->readLine(line)) {
         if (!IsControllerLine(line))
             continue;
-        if (line.indexOf(u'}', 16) < 17)
-            return ControlTypeScan::Damaged;  // no closing brace where the type must end
-        const QString type = ControllerTypeOfLine(line);
-        SetControllerType(state, type);
-        state.project.AxisCount = IsTwoAxisTypeName(type) ? 2 : 1;
+        if (line.indexOf(u'}', 16) < 17) {
+            found.scan = ControlTypeScan::Damaged;  // no closing brace where the type must end
+            return found;
+        }
+        found.type = ControllerTypeOfLine(line);
+        found.axisCount = IsTwoAxisTypeName(found.type) ? 2 : 1;
     }
-    return ControlTypeScan::Read;
+    return found;
+}
+
+ControlTypeScan FindControlTypeFromFile(AppState& state, const QString& path)
+{
+    const ControlTypeFound found = ScanControlType(state, path);
+    if (found.scan == ControlTypeScan::Read && found.axisCount) {
+        SetControllerType(state, found.type);
+        state.project.AxisCount = found.axisCount;
+    }
+    return found.scan;
 }
 
 void ApplyTypeForOpen(AppState& state)
@@ -53,31 +67,39 @@ OpenResult OpenProjectSequence(AppState& state, const QString& path, const OpenS
         state.prompts().ask(QString(), steps.errorText, steps.errorIcon, PromptButtons::Ok);
         return OpenResult::Refused;
     };
+    // Nothing of the open project changes until the file has been read and accepted: every
+    // refusal and Cancel below leaves its type, its link speed and its values as they were.
+    QString driveProjectName = p.DriveProjectName;
     if (steps.takeDriveProjectName) {
         // The drive project name is the file's title less its extension.
         const QString title = QFileInfo(path).fileName();
         if (title.size() < 4)
             return refuse();
-        p.DriveProjectName = title.left(title.size() - 4);
+        driveProjectName = title.left(title.size() - 4);
     }
-    SetControllerType(state, QString());
-    switch (FindControlTypeFromFile(state, path)) {
+    const ControlTypeFound found = ScanControlType(state, path);
+    switch (found.scan) {
     case ControlTypeScan::Damaged: return refuse();
     // Already told why; reading on would only say it again.
     case ControlTypeScan::Unreadable: return OpenResult::Refused;
     case ControlTypeScan::Read: break;
     }
-    if (!p.ControllerType.isEmpty()) {
-        ApplyTypeForOpen(state);
-    } else {
-        if (state.prompts().ask(kMissingTypeTitle, steps.missingTypeText, PromptIcon::Warning, PromptButtons::OkCancel)
+    if (found.type.isEmpty()
+        && state.prompts().ask(kMissingTypeTitle, steps.missingTypeText, PromptIcon::Warning, PromptButtons::OkCancel)
             != PromptAnswer::Ok)
-            return OpenResult::Refused;
-        if (steps.chooseType)
-            steps.chooseType();  // confirmed or not, the file is read
-    }
+        return OpenResult::Refused;
+    // The windows close first: a window's Cancel puts back values of the project being left, which
+    // must not outlive the defaults of the one being opened.
     if (steps.closeOtherWindows)
         steps.closeOtherWindows();
+    p.DriveProjectName = driveProjectName;
+    SetControllerType(state, found.type);
+    if (found.axisCount)
+        p.AxisCount = found.axisCount;
+    if (!found.type.isEmpty())
+        ApplyTypeForOpen(state);
+    else if (steps.chooseType)
+        steps.chooseType();  // confirmed or not, the file is read
     const bool read = OpenProjectFile(state, path);
     SetNotDownloadedMark(state, true);
     return read ? OpenResult::Read : OpenResult::Failed;

@@ -9,6 +9,15 @@ namespace kel {
 
 enum class ControlTypeScan { Read, Damaged, Unreadable };
 
+// The controller line of a file, read without touching the project: the type of its last
+// controller line and that type's axis count (0 when the file has no controller line).
+struct ControlTypeFound {
+    ControlTypeScan scan = ControlTypeScan::Read;
+    QString type;
+    int axisCount = 0;
+};
+ControlTypeFound ScanControlType(AppState& state, const QString& path);
+
 // Sets ControllerType and AxisCount from the last controller line of the file. A file that
 // cannot be opened is reported and leaves both as they were (Unreadable); a controller line
 // without its closing brace is Damaged.
@@ -36,7 +45,8 @@ struct OpenSteps {
     QString missingTypeText = kMissingTypeText;
     // Shows the controller type selection (modal); asked for a file without a controller line.
     std::function<void()> chooseType;
-    // Closes the other windows just before the file is read (File > Open only).
+    // Closes the other windows once the file is accepted, before the defaults of its type are
+    // applied (File > Open only).
     std::function<void()> closeOtherWindows;
 };
 

@@ -52,6 +52,7 @@ void TravixResolutionPage::cboWCmdType_Click(int /*position*/)
     text = FormatPattern(s.StepResolution, QStringLiteral("##,##0"));
     s.StepCommandType = 0;
     pending_ = false;
+    checked_ = false;
 }
 
 void TravixResolutionPage::chooseEntry(int position)
@@ -79,10 +80,17 @@ void TravixResolutionPage::typed(const QString& t)
     pending_ = true;
 }
 
+void TravixResolutionPage::leave()
+{
+    if (pending_ || !checked_)
+        check();
+}
+
 void TravixResolutionPage::check()
 {
     DriveSetup& s = flow_.state().drive.setup;
     pending_ = false;
+    checked_ = true;
     if (text.trimmed().isEmpty()) {
         s.StepResolution = static_cast<std::int32_t>(kEmptyResolution);
         text = QString::number(kEmptyResolution);
@@ -236,8 +244,10 @@ void ReadServoSetup(WizardFlow& flow, const TravixSummaryTexts& t)
         flow.MotorFileAntiResGainA = s.AntiResGainA;
         flow.MotorFileRead = true;
     }
-    s.SmoothingGain = RoundHalfEven(ScaleByInertiaRatio(s, flow.MotorFileSmoothingGain));
-    s.AntiResGainA = ScaleByInertiaRatio(s, flow.MotorFileAntiResGainA);
+    // Scaled to the load, and held where the drive axis window would hold them, so that what the
+    // builder sends is a setup that window takes.
+    s.SmoothingGain = SmoothingGainInForce(RoundHalfEven(ScaleByInertiaRatio(s, flow.MotorFileSmoothingGain)));
+    s.AntiResGainA = DampingGain1InForce(ScaleByInertiaRatio(s, flow.MotorFileAntiResGainA));
     s.RecAntiResGainA = s.AntiResGainA;
 
     const QString& unit = t.moveUnitText;

@@ -37,10 +37,13 @@ public:
     // The field's keys: Backspace; digits while the text is under 7 characters.
     static bool KeyAccepted(const QString& text, QChar key);
     void typed(const QString& text);
-    // dbcboWRes_LostFocus.
+    // dbcboWRes_LostFocus, typed or not.
     void check();
     // Whether text was typed or chosen that has not been checked yet.
     bool pending() const { return pending_; }
+    // Next or Finish leaves the page: the resolution is checked unless it has been since the page
+    // was prepared or the text last changed, so that what the page hands on always passed it.
+    void leave();
 
     QStringList resolutions;  // dbcboWRes's list
     QString text;             // dbcboWRes's text
@@ -51,6 +54,7 @@ public:
 private:
     WizardFlow& flow_;
     bool pending_ = false;
+    bool checked_ = false;
 };
 
 class TravixIoPage {

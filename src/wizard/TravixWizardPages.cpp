@@ -246,10 +246,9 @@ void TravixWizardPages::buildResolutionPage(QWidget* p)
             return true;
         return TravixResolutionPage::KeyAccepted(Unselected(dbcboWRes_->lineEdit()), c);
     };
-    res->onLeave = [this] {
-        if (model_.travixResolution.pending())
-            act_([this] { model_.travixResolution.check(); });
-    };
+    // Checked whenever the user leaves it, typed or not: a resolution the motor cannot take is
+    // told here, not when the builder sends it.
+    res->onLeave = [this] { act_([this] { model_.travixResolution.check(); }); };
     connect(dbcboWRes_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
         // Pasted text passes the same keys as typed text (digits, at most 7).
         const QString before = model_.travixResolution.text;

@@ -526,6 +526,8 @@ WizardExit WizardFlow::navigate(WizardButton button)
     // A key press on a button leaves the load field without its focus moving.
     if (button != WizardButton::Cancel && shownPage_ == 25)
         pages_.takeMechanicsLoad();
+    if ((button == WizardButton::Next || button == WizardButton::Finish) && CurrentStep == 22)
+        pages_.takeResolution();
     switch (button) {
     case WizardButton::Cancel: return WizardExit::Cancelled;
     case WizardButton::Back: backStep(); return WizardExit::None;

@@ -103,6 +103,9 @@ public:
     // into its field is taken, as leaving the field takes it.
     virtual void takeMechanicsLoad() {}
     virtual void leaveResolutionPage() {}  // LoadWIODefinitions
+    // Next or Finish pressed on the Travix resolution page: its check runs unless it has already
+    // run on the resolution shown.
+    virtual void takeResolution() {}
     // The main window's status bar for a family ("Kel", and for Travix the type's panel text).
     virtual void showStatusBar(std::int16_t /*family*/, const QString& /*typePanel*/) {}
 };

@@ -31,6 +31,7 @@ public:
     void leaveMechanicsPage() override { travixMechanics.leave(); }
     void takeMechanicsLoad() override { travixMechanics.takeLoad(); }
     void leaveResolutionPage() override { travixIo.LoadWIODefinitions(); }
+    void takeResolution() override { travixResolution.leave(); }
     // The texts of the Travix pages that the summary shows.
     TravixSummaryTexts travixSummaryTexts() const;
     void showStatusBar(std::int16_t family, const QString& typePanel) override

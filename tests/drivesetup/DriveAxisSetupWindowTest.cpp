@@ -526,6 +526,53 @@ TEST_F(AxisWindow, MechanicsChangeRescalesTheGains)
     EXPECT_EQ(s.SmoothingGain, 300);
 }
 
+TEST_F(AxisWindow, TabbingThroughTheDisplayFieldsKeepsTheValuesTheyHold)
+{
+    for (const bool antiResonance : {true, false}) {
+        SCOPED_TRACE(antiResonance ? "anti-resonance on" : "anti-resonance off");
+        state.project.ProjectModified = false;
+        SetNotDownloadedMark(state, false);
+        DriveSetup& s = state.drive.setup;
+        s.MotorName = QStringLiteral("Mystery");  // no motor file: the window keeps the project's data
+        s.RatedTorque = 1;
+        s.RatedCurrent = 2;
+        s.OperatingCurrent = 1.234;  // shown "1.23"
+        s.SaturationCurrent = 1.2;
+        s.ToothCount = 50;
+        s.RotorInertia = 0.5;
+        s.TotalInertia = 1.23456;  // as the wizard leaves it; shown "1.235"
+        s.ProfilingMode = 2;
+        s.SmoothingGain = 900;  // the user's tuned gains
+        s.AntiResEnabled = antiResonance ? -1 : 0;
+        s.AntiResGainA = antiResonance ? 77 : 0;
+        s.AntiResGainB = antiResonance ? 2.5 : 0;
+        DriveAxisSetupWindow& w = open();
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        for (const char* name : {"txtOPCurrent", "txtSatCurrent", "txtTotalInertia"}) {
+            QLineEdit* f = field(QLatin1String(name));
+            showPageOf(f);
+            QTest::mouseClick(f, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), f) << name;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), f) << name;
+        }
+        EXPECT_EQ(field("txtTotalInertia")->text(), "1.235");
+        EXPECT_EQ(s.TotalInertia, 1.23456);
+        EXPECT_EQ(s.OperatingCurrent, 1.234);
+        EXPECT_EQ(s.SaturationCurrent, 1.2);
+        EXPECT_EQ(s.SmoothingGain, 900);
+        EXPECT_EQ(s.AntiResGainA, antiResonance ? 77 : 0);
+        EXPECT_EQ(field("txtBandWidth0")->text(), "900");
+        (void)w;
+        find<QPushButton>("AxisMnuOK")->click();
+        settle();
+        EXPECT_EQ(s.SmoothingGain, 900);
+        EXPECT_EQ(s.AntiResGainA, antiResonance ? 77 : 0);
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+    }
+}
+
 TEST_F(AxisWindow, MechanicsDialogFromTheButton)
 {
     DriveSetup& s = state.drive.setup;

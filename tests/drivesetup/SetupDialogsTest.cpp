@@ -157,6 +157,44 @@ TEST_F(SetupDialogsTest, MotorEditorTakesATypedNameWithTheKeysWhereTheyArrive)
     }
 }
 
+TEST_F(SetupDialogsTest, PassingThroughTheNameKeepsWhatWasTyped)
+{
+    AddMotor("Special Motors", "U1");  // a user motor: its values can be edited; Kt 1.5
+    for (const bool byTab : {true, false}) {
+        SCOPED_TRACE(byTab ? "Tab" : "click");
+        state.drive.setup.MotorName = "U1";
+        prompts.shown.clear();
+        MotorEditorDialog dialog(state.drive.setup, prompts, folder);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit* kt = Edit(dialog, "txtKt");
+        ASSERT_TRUE(kt->isEnabled());
+        ASSERT_EQ(kt->text(), "1.5");
+        QTest::mouseClick(kt, Qt::LeftButton);
+        kt->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "3.25");
+        // Into the name list and out again, nothing typed there.
+        auto* name = Named<QComboBox>(dialog, "cboMotorName");
+        QTest::mouseClick(name->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        if (byTab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        else
+            QTest::mouseClick(kt, Qt::LeftButton);
+        EXPECT_NE(QApplication::focusWidget(), name);
+        EXPECT_EQ(name->currentText(), "U1");
+        EXPECT_EQ(kt->text(), "3.25");
+        EXPECT_TRUE(dialog.editor().dataChanged());
+        EXPECT_TRUE(prompts.shown.empty());
+        // Cancel still has the change to ask about.
+        prompts.plan(PromptAnswer::No);
+        dialog.reject();
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, "Save the change(s)?");
+    }
+}
+
 TEST_F(SetupDialogsTest, ARefusedNameTakesTheFocusBackWithoutRunningTheFieldsRule)
 {
     state.drive.setup.MotorName = "";

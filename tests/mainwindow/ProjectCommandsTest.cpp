@@ -4,6 +4,7 @@
 #include "FileSizeLimit.h"
 #include "RecordingWindow.h"
 #include "FakePrompts.h"
+#include "DriveParamTable.h"
 #include "LookupTables.h"
 #include "ProjectFileName.h"
 #include "ProjectFileWriter.h"
@@ -159,6 +160,52 @@ TEST(ProjectCommands, AFileWithoutOrWithADamagedControllerLine)
             EXPECT_EQ(f.prompts.shown[0].text, "Error on Opening the File. The File might be damaged");
             EXPECT_EQ(f.state.project.ProjectFileName, "untitled.kel");
         }
+    }
+}
+
+TEST(ProjectCommands, AnOpenThatStopsBeforeReadingLeavesTheOpenProjectWhole)
+{
+    // A Travix project on its own file; each Open below stops before the file is read.
+    const struct {
+        const char* name;
+        const char* text;  // nothing: the file is not there
+        bool typeQuestion;
+    } cases[] = {
+        {"no type, Cancel", "MT:11\r\n", true},
+        {"no closing brace", "{ *Controller = K140\r\nMT:11\r\n", false},
+        {"unreadable", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        SetControllerType(f.state, QStringLiteral("Travix"));
+        f.state.project.ControllerFamily = kFamilyTravix;
+        FillDriveParamTable(f.state.drive);
+        SetTravixDefaults(f.state.drive);
+        SetProjectFileName(f.state, f.path("drive.kel"));
+        f.state.project.DriveProjectName = QStringLiteral("drive");
+        ASSERT_TRUE(SaveProjectFile(f.state, f.path("drive.kel")));
+        const QString baud = f.state.link.BaudRate;
+        if (c.text)
+            f.write("other.kel", c.text);
+        if (c.typeQuestion)
+            f.prompts.plan(PromptAnswer::Cancel);
+        f.host.openNames.push_back(f.path("other.kel"));
+        OpenProjectCommand(f.state, f.host);
+        EXPECT_FALSE(f.prompts.shown.empty());
+        EXPECT_EQ(f.state.project.ControllerType, "Travix");
+        EXPECT_EQ(f.state.project.ControllerFamily, kFamilyTravix);
+        EXPECT_EQ(f.state.link.BaudRate, baud);
+        EXPECT_EQ(f.state.project.DriveProjectName, "drive");
+        EXPECT_FALSE(f.host.calls.contains("unloadOpenForms"));
+        // File > Save writes the project it was, type line and drive values.
+        f.host.calls.clear();
+        SaveCommand(f.state, f.host, false);
+        QFile saved(f.path("drive.kel"));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        EXPECT_TRUE(text.contains("{ *Controller = Travix }\r\n"));
+        EXPECT_TRUE(text.contains("(2,2)Command Resolution (steps/rev) - 25000\r\n"));
     }
 }
 

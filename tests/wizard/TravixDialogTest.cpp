@@ -303,6 +303,42 @@ TEST_F(TravixDialogTest, TypedResolutionIsCheckedBeforeAButtonThatKeepsTheFocus)
     EXPECT_EQ(shownFrame(), "fraStep27");
 }
 
+// A 100-tooth motor takes multiples of 400 only: the 25,000 the page starts with is asked about
+// however the user leaves it, typed or not, and once only.
+TEST_F(TravixDialogTest, TheResolutionIsCheckedUntypedOnLeavingAndBeforeNext)
+{
+    for (const bool throughTheField : {false, true}) {
+        SCOPED_TRACE(throughTheField ? "Tab through the field" : "Next at once");
+        setup().StepResolution = 25000;
+        dlg = std::make_unique<WizardDialog>(fx.state);
+        dlg->show();
+        QApplication::setActiveWindow(dlg.get());
+        click("radioController14");
+        click("cmdNav3");
+        choose("cboWMType", entry("twin", 0, &dlg->model()));  // 100 teeth
+        click("cmdNav3");
+        click("cmdNav3");
+        ASSERT_EQ(shownFrame(), "fraStep22");
+        ASSERT_EQ(setup().ToothCount, 100);
+        auto* res = find<QComboBox>("dbcboWRes");
+        ASSERT_EQ(res->currentText(), "25,000");
+        fx.prompts.shown.clear();
+        fx.prompts.plan(PromptAnswer::Yes);
+        if (throughTheField) {
+            QTest::mouseClick(res->lineEdit(), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), res);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(fx.prompts.shown.size(), 1u);
+            EXPECT_EQ(res->currentText(), "24800");
+        }
+        click("cmdNav3");
+        ASSERT_EQ(fx.prompts.shown.size(), 1u);
+        EXPECT_EQ(fx.prompts.shown[0].title, "Setup Error");
+        EXPECT_EQ(setup().StepResolution, 24800);
+        EXPECT_EQ(shownFrame(), "fraStep27");
+    }
+}
+
 TEST_F(TravixDialogTest, EveryButtonPressedByItsLetterTakesTheTypedLoad)
 {
     struct Case {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <utility>
 #include <vector>
 
@@ -617,6 +619,20 @@ TEST_F(TravixPagesTest, ATravixWalkBuildsTheSummaryAndScalesTheGainsOnce)
     EXPECT_EQ(setup().TestSpeeds, speeds);
     EXPECT_EQ(setup().RecSmoothingGain, 500);
     EXPECT_EQ(setup().MechSystem, 3);
+}
+
+TEST_F(TravixPagesTest, TheScaledGainsStayWhereTheDriveAxisWindowHoldsThem)
+{
+    toMechanicsPage();
+    mech().chooseSystem(system("Motor Only"));
+    mech().loadTyped("2000");  // kg-cm²: 1000 × √(0.5 / 2000.5) would be a smoothing gain of 16
+    flow().navigate(WizardButton::Next);
+    flow().navigate(WizardButton::Next);
+    flow().navigate(WizardButton::Next);
+    ASSERT_EQ(flow().CurrentStep, 28);
+    EXPECT_DOUBLE_EQ(setup().TotalInertia, 2000.5);
+    EXPECT_EQ(setup().SmoothingGain, 20);
+    EXPECT_NEAR(setup().AntiResGainA, 300 * std::sqrt(0.5 / 2000.5), 1e-9);
 }
 
 TEST_F(TravixPagesTest, TravixWalksForwardAndBack)
