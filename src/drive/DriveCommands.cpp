@@ -43,7 +43,8 @@ CommResult ReadScratchWithRetry(PacketPort& port)
 void ResetDrive(PacketPort& port, const DeferRequest& defer)
 {
     AppState& state = port.state();
-    if (state.comm.CommBusy) {
+    const LinkHold hold(state.comm);
+    if (!hold.held()) {
         if (defer)
             defer(drive_action::ResetDrive);
         return;

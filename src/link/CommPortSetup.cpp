@@ -12,6 +12,7 @@
 #include <QSerialPort>
 
 #include <algorithm>
+#include <optional>
 
 namespace kel {
 
@@ -63,7 +64,10 @@ bool CommPortSetup::driveProject() const
 void CommPortSetup::load()
 {
     AppState& state = link_.state();
-    form_.portEnabled = ProbeCommPorts(link_);
+    // The probe closes the port: never under another exchange, whose port it is (every choice
+    // stays offered then).
+    if (const LinkHold hold(state.comm); hold.held())
+        form_.portEnabled = ProbeCommPorts(link_);
 
     if (state.link.CommPortNumber <= 0)
         state.link.CommPortNumber = 1;
@@ -150,6 +154,10 @@ void CommPortSetup::echoOff()
 
 void CommPortSetup::sendEcho(const QString& command)
 {
+    // Reopening the port for the echo command would cut another exchange: nothing is sent then.
+    const LinkHold hold(link_.state().comm);
+    if (!hold.held())
+        return;
     int port = selectedPort_;
     QString unit = form_.unitText;
     SendCommandWithSettings(link_, port, unit, command);
@@ -163,12 +171,12 @@ void CommPortSetup::delayEntered()
 void CommPortSetup::testConnection()
 {
     AppState& state = link_.state();
-    if (state.comm.CommBusy) {
+    const LinkHold hold(state.comm);
+    if (!hold.held()) {
         if (hooks_.defer)
             hooks_.defer(link_action::CommSetupTest);
         return;
     }
-    state.comm.CommBusy = true;
     if (hooks_.showBusy)
         hooks_.showBusy(true);
 
@@ -181,7 +189,6 @@ void CommPortSetup::testConnection()
     TestConnection(link_, port, unit, read);
     state.link.BaudRate = baudRate;
 
-    state.comm.CommBusy = false;
     if (hooks_.showBusy)
         hooks_.showBusy(false);
 }
@@ -189,6 +196,14 @@ void CommPortSetup::testConnection()
 bool CommPortSetup::ok()
 {
     AppState& state = link_.state();
+    // The port is closed or opened below: while another exchange has it, the dialog stays open
+    // and OK can be pressed again once the link is free.
+    std::optional<LinkHold> hold;
+    if (!link_.IsOpen() || link_.OpenPortNumber() != selectedPort_) {
+        hold.emplace(state.comm);
+        if (!hold->held())
+            return false;
+    }
     // A port a test or an echo button left open on another number than the one chosen now would
     // go on talking to the old port.
     if (link_.IsOpen() && link_.OpenPortNumber() != selectedPort_)

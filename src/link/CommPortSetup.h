@@ -70,7 +70,8 @@ public:
     CommPortSetup(SerialLink& link, CommEchoMemory& echo, Hooks hooks = {});
 
     // Opening: probes the ports (the port is closed afterwards) and fills the form; for a
-    // command-language project a remembered echo choice is sent again.
+    // command-language project a remembered echo choice is sent again. While another exchange
+    // holds the link nothing is probed (every port is offered) and nothing is sent.
     void load();
 
     Form& form() { return form_; }
@@ -85,7 +86,8 @@ public:
     bool portNumberEntered(const QString& text);
     // "RS232" or "RS485"; takes effect only through OK.
     void chooseMode(bool rs485);
-    // The echo buttons: sent at once to the chosen port and unit number.
+    // The echo buttons: sent at once to the chosen port and unit number; nothing while another
+    // exchange holds the link.
     void echoOn();
     void echoOff();
     // Leaving the transmit delay field: a refused entry becomes its whole number, at least 1.
@@ -94,7 +96,8 @@ public:
     // Test Connection; put off (action code 5) while another command holds the link.
     void testConnection();
 
-    // OK: true when the dialog closes; false when it stays open after a message.
+    // OK: true when the dialog closes; false when it stays open after a message, or silently
+    // while another exchange holds the port that OK would close or open.
     bool ok();
 
 private:

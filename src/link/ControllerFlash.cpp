@@ -171,6 +171,10 @@ void FlashDownloadFile(LinePort& line, const QString& path, FlashProgress& progr
 {
     AppState& state = line.state();
     const LinkSettings& link = state.link;
+    // The whole load holds the link: a status poll inside the image or the entry reply would ruin it.
+    const LinkHold hold(state.comm);
+    if (!hold.held())
+        return;
     if (!line.OpenCommPort())
         return;
 

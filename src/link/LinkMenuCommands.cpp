@@ -12,14 +12,11 @@ void TestConnectionCommand(SerialLink& link, const DeferRequest& defer, const st
                            const DriveStatusRead& readDriveStatus)
 {
     AppState& state = link.state();
-    const bool drive = state.project.ControllerFamily == kFamilyTravix;
-    if (drive) {
-        if (state.comm.CommBusy) {
-            if (defer)
-                defer(link_action::TestConnection);
-            return;
-        }
-        state.comm.CommBusy = true;
+    const LinkHold hold(state.comm);
+    if (!hold.held()) {
+        if (defer)
+            defer(link_action::TestConnection);
+        return;
     }
     if (hourglass)
         hourglass(true);
@@ -29,13 +26,18 @@ void TestConnectionCommand(SerialLink& link, const DeferRequest& defer, const st
                    readDriveStatus ? readDriveStatus : DriveStatusRead([&link] { return ReadDriveStatus(link); }));
     if (hourglass)
         hourglass(false);
-    if (drive)
-        state.comm.CommBusy = false;
 }
 
 bool ConfirmTerminalConnection(LinePort& line, WaitNotice* wait)
 {
     AppState& state = line.state();
+    const LinkHold hold(state.comm);
+    if (!hold.held()) {
+        // Another exchange has the line: the terminal would type into it.
+        if (wait && wait->isWaitShown())
+            wait->closeWait();
+        return false;
+    }
     const bool answered = OpenPortAndCheckUnit(line);
     if (wait && wait->isWaitShown())
         wait->closeWait();

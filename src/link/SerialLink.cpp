@@ -1,5 +1,7 @@
 #include "SerialLink.h"
 
+#include "PortGate.h"
+
 #include "NumberText.h"
 #include "PortOpenFailure.h"
 #include "ProfileFile.h"
@@ -39,8 +41,40 @@ void SerialLink::Tell(const QString& text)
 
 // --- the port ---
 
+namespace {
+
+int unheldPortUses = 0;
+// Set while the link closes the port itself (a vanished device, Cancel in the line-error box), or
+// while a close already counted ends.
+bool closingItself = false;
+
+// Counts a use of the port while no exchange holds the link.
+void CheckGate(const AppState& state, const char* use)
+{
+    if (state.comm.CommBusy || closingItself)
+        return;
+    ++unheldPortUses;
+    qWarning("serial link: %s while no exchange holds the link", use);
+}
+
+class ClosingItself {
+public:
+    ClosingItself() { closingItself = true; }
+    ~ClosingItself() { closingItself = false; }
+    ClosingItself(const ClosingItself&) = delete;
+    ClosingItself& operator=(const ClosingItself&) = delete;
+};
+
+}  // namespace
+
+int UnheldPortUses()
+{
+    return unheldPortUses;
+}
+
 bool SerialLink::OpenCommPort()
 {
+    CheckGate(state_, "open");
     // The transfer ends: a device plugged in again must not take the rest of it.
     if (lostInTransfer_)
         return false;
@@ -89,6 +123,7 @@ bool SerialLink::OpenCommPort()
 
 bool SerialLink::SetLineSpeed(qint32 baud)
 {
+    CheckGate(state_, "speed change");
     if (!port_.isOpen())
         return false;
     if (baud <= 0 || !port_.setBaudRate(baud)) {
@@ -103,13 +138,17 @@ void SerialLink::CloseCommPort()
 {
     if (!port_.isOpen())
         return;
+    CheckGate(state_, "close");
     const Deadline deadline = MakeDeadline(clock_, 2 + BytesToWrite() / 1000.0);
     WaitUntil(clock_, deadline, [this] { return BytesToWrite() == 0; }, {WrittenSignal()});
+    const ClosingItself counted;  // once, above
     CloseWithoutDrain();
 }
 
 void SerialLink::CloseWithoutDrain()
 {
+    if (port_.isOpen())
+        CheckGate(state_, "close");
     port_.close();
     openPortNumber_ = 0;
     openDevice_.clear();
@@ -129,6 +168,7 @@ bool SerialLink::WriteBytes(const QByteArray& bytes)
 {
     if (!port_.isOpen())
         return false;
+    CheckGate(state_, "write");
     if (writeFailed_) {
         writeFailed_ = false;
         return false;
@@ -200,7 +240,10 @@ void SerialLink::DeviceLost()
         if (!losing_)
             return;
         const bool wasOpen = port_.isOpen();
-        CloseWithoutDrain();
+        {
+            const ClosingItself itself;
+            CloseWithoutDrain();
+        }
         losing_ = false;
         if (wasOpen)
             Tell(text);
@@ -223,8 +266,10 @@ void SerialLink::OnCommEvent(int code)
     const PromptAnswer answer = state_.prompts().ask(QStringLiteral("Press Cancel to Quit, Ok to ignore."), text,
                                                      PromptIcon::None, PromptButtons::OkCancel);
     inErrorBox_ = false;
-    if (answer == PromptAnswer::Cancel)
+    if (answer == PromptAnswer::Cancel) {
+        const ClosingItself itself;
         CloseWithoutDrain();
+    }
 }
 
 void SerialLink::ReadPort()

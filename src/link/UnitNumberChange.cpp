@@ -63,6 +63,11 @@ bool IsUnitNumberText(const QString& text)
 
 void UnitNumberChange::change()
 {
+    // Nothing while another exchange holds the link: a poll between the address write and its
+    // acknowledge would swallow the acknowledge.
+    const LinkHold hold(link_.state().comm);
+    if (!hold.held())
+        return;
     if (driveProject()) {
         changeDrive();
         return;
@@ -120,6 +125,9 @@ bool AutoAddressControllers(LinePort& line, const QString& start)
 
 void UnitNumberChange::autoAddress()
 {
+    const LinkHold hold(link_.state().comm);
+    if (!hold.held())
+        return;
     if (!IsUnitNumberText(fields_.autoStart)) {
         refuseNumber();
         return;
@@ -172,6 +180,9 @@ void UnitNumberChange::changeDrive()
 bool UnitNumberChange::queryAddress()
 {
     AppState& state = link_.state();
+    const LinkHold hold(state.comm);
+    if (!hold.held())
+        return false;
     const QString unit = state.link.UnitAddress;
     state.link.UnitAddress = QStringLiteral("0");  // every drive on the line answers unit 0
     const CommResult result = ReadDriveObject(link_, kUnitNumberObject, 2, 1);

@@ -16,7 +16,7 @@ bool IsUnitNumberText(const QString& text);
 class LinePort;
 class SerialLink;
 
-// The command route (command-language controllers), on any line. Both do nothing when a number
+// The command route (command-language controllers), on any line; the caller holds the link. Both do nothing when a number
 // is not a unit number or the port will not open (its reason shown).
 // "Change": the kill line, "UN", then, after a 2 s pause, the unit is checked at its new number
 // (a beep when it answers, else a message). UnitAddress becomes `to` either way.
@@ -48,6 +48,8 @@ public:
     bool driveProject() const;
     Fields& fields() { return fields_; }
 
+    // Each button holds the link while it talks to the unit and does nothing while another
+    // exchange holds it.
     // "Change": the drive route for a drive project, else the command route.
     void change();
     // "Auto Address" (command-language controllers).

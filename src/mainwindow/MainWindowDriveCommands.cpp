@@ -31,6 +31,20 @@
 
 namespace kel {
 
+namespace {
+
+// The status read that tells a drive from a Keypad, with the link held for it; 1 (nothing read)
+// while another exchange holds the link.
+std::int16_t CheckDriveHoldingLink(PacketPort& port)
+{
+    const LinkHold hold(port.state().comm);
+    if (!hold.held())
+        return 1;
+    return CheckConnectedTarget(port, target::Drive);
+}
+
+}  // namespace
+
 QWidget* MainWindow::findChildWhere(const std::function<bool(QWidget*)>& match) const
 {
     for (QMdiSubWindow* sub : mdi_->subWindowList())
@@ -92,7 +106,7 @@ void MainWindow::showDriveStatus()
     if (!port || state_.comm.CommBusy)
         return;
     setHourglass(true);
-    const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
+    const std::int16_t target = CheckDriveHoldingLink(*port);
     setHourglass(false);
     if (target != 0)
         return;
@@ -175,7 +189,7 @@ void MainWindow::runStoredMoves()
     if (!port || state_.comm.CommBusy)
         return;
     setHourglass(true);
-    const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
+    const std::int16_t target = CheckDriveHoldingLink(*port);
     setHourglass(false);
     if (target != 0)
         return;
@@ -224,7 +238,7 @@ void MainWindow::jogMotor()
         requests_.defer(action::JogMenu);
         return;
     }
-    if (CheckConnectedTarget(*port, target::Drive) != 0)
+    if (CheckDriveHoldingLink(*port) != 0)
         return;
     if (!confirmSentProject(QStringLiteral("Run Jog"), QStringLiteral("Run Jog Aborted")))
         return;
@@ -247,7 +261,9 @@ void MainWindow::resetTravix()
         return;
     }
     setHourglass(true);
-    if (CheckConnectedTarget(*port, target::Drive) == 0)
+    // The status read holds the link, and no event runs between it and the reset, which takes the
+    // link itself: nothing can come between them.
+    if (CheckDriveHoldingLink(*port) == 0)
         ResetDrive(*port, [this](int code) { requests_.defer(code); });
     setHourglass(false);
 }

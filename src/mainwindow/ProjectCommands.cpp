@@ -10,7 +10,12 @@
 #include "Prompts.h"
 #include "TextFileOpen.h"
 
+#include "Wait.h"
+
 #include <QFileInfo>
+#include <QTimer>
+
+#include <functional>
 
 namespace kel {
 
@@ -21,6 +26,31 @@ QString ProjectTitle(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
     return name.left(qMax<qsizetype>(0, name.size() - 4));
+}
+
+// Marks the main window while a New waits for the link, so a second click adds no second New.
+constexpr const char* kNewWaits = "kelNewWaitsForLink";
+
+// Runs `action` once no exchange holds the link and no wait runs, looking every 50 ms; `mark`
+// keeps one such action per window. A host that is not a window (none in the program) waits for
+// nothing: the action is dropped.
+void WhenLinkFree(AppState& state, CommandHost& host, const char* mark, std::function<void()> action)
+{
+    auto* window = dynamic_cast<QObject*>(&host);
+    if (!window || window->property(mark).toBool())
+        return;
+    window->setProperty(mark, true);
+    auto* look = new QTimer(window);
+    look->setInterval(50);
+    QObject::connect(look, &QTimer::timeout, window, [&state, window, look, mark, action = std::move(action)] {
+        if (state.comm.CommBusy || Waiting())
+            return;
+        look->stop();
+        look->deleteLater();
+        window->setProperty(mark, false);
+        action();
+    });
+    look->start();
 }
 
 }  // namespace
@@ -55,6 +85,12 @@ void ClickWizard(AppState& state, CommandHost& host)
 
 bool NewProjectCommand(AppState& state, CommandHost& host)
 {
+    // A project replaced under a running exchange would cut it short or hand its rest the new
+    // project: New waits for the link and then runs whole.
+    if (state.comm.CommBusy) {
+        WhenLinkFree(state, host, kNewWaits, [&state, &host] { NewProjectCommand(state, host); });
+        return false;
+    }
     if (!QuerySaveChanges(state))
         return false;
     ResetProject(state);

@@ -10,7 +10,8 @@ namespace kel {
 // Closes the other windows and shows the project wizard, or defers it while the link is busy.
 void ClickWizard(AppState& state, CommandHost& host);
 // File > New and Setup > Project Wizard; false when the save prompt was cancelled or the program
-// ended.
+// ended, and while an exchange holds the link: the command then waits for the link (the main
+// window looks every 50 ms) and runs whole afterwards.
 bool NewProjectCommand(AppState& state, CommandHost& host);
 void OpenProjectCommand(AppState& state, CommandHost& host);
 void OpenProjectDialog(AppState& state, CommandHost& host);

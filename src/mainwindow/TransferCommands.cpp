@@ -26,16 +26,10 @@ bool KeypadAnswered(const AppState& state)
     return (state.drive.DriveStatus & drive_status::KeypadAnswered) != 0;
 }
 
-// Holds CommBusy for a scope; the flag is cleared only by the one that set it.
-class BusyLink {
+// Holds the link for a scope; it is given back only by the one that took it.
+class BusyLink : public LinkHold {
 public:
-    explicit BusyLink(AppState& state) : comm_(state.comm) { comm_.CommBusy = true; }
-    ~BusyLink() { comm_.CommBusy = false; }
-    BusyLink(const BusyLink&) = delete;
-    BusyLink& operator=(const BusyLink&) = delete;
-
-private:
-    LinkState& comm_;
+    explicit BusyLink(AppState& state) : LinkHold(state.comm) {}
 };
 
 // True when the link is free; otherwise stores `code` (when there is one) and false.
@@ -382,6 +376,8 @@ void FlashCommand(TransferHost& host)
         SetNotDownloadedMark(state, true);
         return;
     }
+    if (!LinkFree(host, action::Flash))
+        return;
     LinePort* line = host.line();
     if (!line)
         return;

@@ -256,14 +256,20 @@ TEST_F(MenuTest, ADriveTestWaitsForTheLinkAndHoldsIt)
     ASSERT_EQ(windows.results.size(), 1u);
     EXPECT_EQ(windows.results[0].first, 0);
 
-    // A command-language project neither waits for the link nor holds it.
+    // A command-language project waits for the link the same way, and holds it while it tests.
     auto& controller = *sims.front();
     controller.SetStatus("SS", 0x0001);
+    controller.ClearReceived();
     state.project.ControllerFamily = kFamilyCommand;
     state.comm.CommBusy = true;
     TestConnectionCommand(*link, defer);
-    EXPECT_EQ(deferred.size(), 1u);
+    EXPECT_EQ(deferred, (std::vector<int>{6, 6}));
+    EXPECT_EQ(windows.results.size(), 1u);
+    EXPECT_TRUE(state.comm.CommBusy);
+    EXPECT_TRUE(controller.Received().isEmpty());
+    state.comm.CommBusy = false;
+    TestConnectionCommand(*link, defer);
     ASSERT_EQ(windows.results.size(), 2u);
     EXPECT_EQ(windows.results[1].first, 0);
-    EXPECT_TRUE(state.comm.CommBusy);
+    EXPECT_FALSE(state.comm.CommBusy);
 }
