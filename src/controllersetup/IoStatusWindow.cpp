@@ -1,6 +1,7 @@
 #include "IoStatusWindow.h"
 
 #include "AppState.h"
+#include "CommandLine.h"
 #include "ControllerTypes.h"
 #include "LinePort.h"
 #include "LookupTables.h"
@@ -87,11 +88,14 @@ IoStatusWindow::IoStatusWindow(LinePort& line, std::function<void(ReceivedTextSi
     RegisteredWindow* self = this;
     WindowRegistry* registry = &line_.state().windows.registry;
     setOpenFlag([this, registry, self](bool open) {
+        TypedLine& typed = line_.StatusPaneLine();
         if (open) {
             registry->add(self);
             if (attachPane_)
                 attachPane_(this);
+            typed.setOnErased([this](const QByteArray& backspaces) { lineErased(backspaces); });
         } else {
+            typed.setOnErased({});
             stopPolling();
             startupTimer_->stop();
             // Keys still waiting for another exchange are withdrawn with the window.
@@ -281,13 +285,13 @@ void IoStatusWindow::cmdRefresh_Click()
 void IoStatusWindow::waitToRefresh()
 {
     refreshWaits_ = true;
-    if (!lineUnfinished_)
+    if (!lineUnfinished())
         refreshRetry_->start();
 }
 
 void IoStatusWindow::runWaitingRefresh()
 {
-    if (!refreshWaits_ || lineUnfinished_) {
+    if (!refreshWaits_ || lineUnfinished()) {
         // The Enter that finishes the line starts the timer again.
         refreshRetry_->stop();
         return;
@@ -322,8 +326,10 @@ void IoStatusWindow::refresh()
         if (outcome != PollOutcome::LinkBusy)
             showRefresh();
         setWindowTitle(kStatusCaptionDone);
-        if (closeRequested_)
+        if (closeRequested_) {
+            eraseLineOnClose();
             closeWindow();
+        }
     }
     // The window may be closing: only the state is used from here on.
     RunCommandsWaitingForRefresh(state);
@@ -359,7 +365,33 @@ void IoStatusWindow::cancelWindow()
         closeRequested_ = true;
         return;
     }
+    eraseLineOnClose();
     closeWindow();
+}
+
+bool IoStatusWindow::lineUnfinished() const
+{
+    return line_.StatusPaneLine().unfinished() > 0;
+}
+
+void IoStatusWindow::lineErased(const QByteArray& backspaces)
+{
+    // With local echo the unit echoes nothing: the pane rubs the characters out itself, one by one.
+    if (line_.state().link.LocalEcho) {
+        for (qsizetype i = 0; i < backspaces.size(); ++i)
+            ShowDataOnTerminal(QString(QChar(8)));
+    }
+    if (refreshWaits_)
+        refreshRetry_->start();
+}
+
+void IoStatusWindow::eraseLineOnClose()
+{
+    LinkState& comm = line_.state().comm;
+    if (!lineUnfinished() || comm.CommBusy)
+        return;
+    const LinkHold hold(comm);
+    EraseTypedLine(line_);
 }
 
 void IoStatusWindow::ShowDataOnTerminal(const QString& text)
@@ -420,8 +452,8 @@ void IoStatusWindow::sendWaitingKeys()
     if (!line_.IsOpen())
         return;
     line_.WriteBytes(keys);
-    lineUnfinished_ = !keys.endsWith('\r');
-    if (refreshWaits_ && !lineUnfinished_)
+    line_.StatusPaneLine().sent(keys);
+    if (refreshWaits_ && !lineUnfinished())
         refreshRetry_->start();
     if (state.link.LocalEcho)
         ShowDataOnTerminal(QString::fromLatin1(keys));

@@ -8,7 +8,9 @@
 // refresh gives way to them, and to commands other windows press meanwhile, once its current
 // query ends, and runs again as soon as the link is free. While a line typed into the pane is
 // unfinished (keys sent since the last Enter), no refresh starts: a query would land inside the
-// unit's line. Polling ticks are skipped then, and a Refresh waits for the Enter.
+// unit's line. Polling ticks are skipped then, and a Refresh waits for the Enter. A line the
+// program sends meanwhile (a stop, a Run, a Send) rubs the typed characters out first, and so
+// does closing the window (LinePort::StatusPaneLine); the refresh then goes on as before.
 #include "IoStatus.h"
 #include "LinkWindows.h"
 #include "MdiChildWindow.h"
@@ -71,7 +73,13 @@ protected:
 private:
     void refresh();
     void waitToRefresh();
-    bool typingLine() const { return lineUnfinished_ || !keysWaiting_.isEmpty(); }
+    bool lineUnfinished() const;
+    bool typingLine() const { return lineUnfinished() || !keysWaiting_.isEmpty(); }
+    // The unit took backspaces for the unfinished line.
+    void lineErased(const QByteArray& backspaces);
+    // A close with an unfinished line rubs it out when the link is free; else the next line the
+    // program sends does.
+    void eraseLineOnClose();
     void stopPolling();
     void showRefresh();
     void paneChanged();
@@ -104,7 +112,6 @@ private:
     TerminalText pane_;
     bool refreshing_ = false;
     bool refreshWaits_ = false;
-    bool lineUnfinished_ = false;  // keys went out since the last CR
     bool closeRequested_ = false;
     bool updatingPane_ = false;
 };

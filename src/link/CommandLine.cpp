@@ -39,12 +39,31 @@ void DrainOutput(LinePort& link, bool askAtDeadline)
 
 }  // namespace
 
+void EraseTypedLine(LinePort& link)
+{
+    TypedLine& typed = link.StatusPaneLine();
+    if (typed.unfinished() == 0 || !link.IsOpen() || link.TransferLost())
+        return;
+    const QByteArray backspaces(typed.unfinished(), '\b');
+    CharacterPacing pacing(link.clock());
+    for (qsizetype i = 0; i < backspaces.size(); ++i) {
+        // A port that fails here fails the line that follows as well, which tells the user.
+        if (!link.WriteBytes(backspaces.sliced(i, 1)))
+            return;
+        pacing.After(link.state().link.TxDelay);
+    }
+    DrainOutput(link, false);
+    pacing.Finish();
+    typed.erased(backspaces);
+}
+
 void SendCommand(LinePort& link, const QString& text)
 {
     if (!link.IsOpen() || link.TransferLost())
         return;
     AppState& state = link.state();
     DrainOutput(link, true);
+    EraseTypedLine(link);
     link.ClearReceiveBuffer();
 
     const QString line = text + kTerminator;

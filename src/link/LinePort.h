@@ -16,6 +16,7 @@
 #include "LinkWindows.h"
 #include "PortCore.h"
 #include "ReceivedLine.h"
+#include "TypedLine.h"
 
 #include <QByteArray>
 #include <QString>
@@ -66,6 +67,14 @@ public:
     virtual ReceivedTextSink* Terminal() const = 0;
     // The wait window's line, the unit-busy question, the connection result, the beep.
     virtual LinkWindows& Windows() = 0;
+
+    // --- what the user typed ---
+    // The line typed into the I/O status pane that the unit holds unfinished; a line the program
+    // sends rubs it out first (EraseTypedLine, CommandLine.h).
+    TypedLine& StatusPaneLine() { return statusPaneLine_; }
+
+private:
+    TypedLine statusPaneLine_;
 };
 
 }  // namespace kel

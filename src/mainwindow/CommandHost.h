@@ -20,7 +20,11 @@ public:
     virtual void showStartupDialog() = 0;
     virtual void closeProjectWizard() {}
     virtual void deferRequest(int code) = 0;
-    virtual void suspendStatusPolling() {}
+    // The diagnostic status window's polling stopped and its Poll button disabled while a command
+    // needs the link to itself; false when that window is not open. Resuming gives the button back
+    // (polling starts again when the user presses it).
+    virtual bool suspendStatusPolling() = 0;
+    virtual void resumeStatusPolling() = 0;
 };
 
 }  // namespace kel

@@ -44,6 +44,9 @@ void DeferredRequests::tick()
     // waits in the slot cannot overtake the stop that follows it.
     SendWaitingStops(state_.comm);
     const int code = state_.comm.PendingAction;
+    // A kept code already ran: the stop that woke this tick is no request to run it again.
+    if (code != 0 && code == ranCode_ && generation_ == ranGeneration_)
+        return;
     if (action::ClearedBeforeRun(code))
         state_.comm.PendingAction = 0;
     const unsigned before = generation_;
@@ -51,8 +54,12 @@ void DeferredRequests::tick()
     // An action that met a busy link again has stored its code anew: that request must survive.
     if (generation_ != before)
         return;
-    if (!action::KeptAfterRun(code))
+    if (!action::KeptAfterRun(code)) {
         state_.comm.PendingAction = 0;
+        return;
+    }
+    ranCode_ = code;
+    ranGeneration_ = generation_;
 }
 
 }  // namespace kel

@@ -1,7 +1,8 @@
 #pragma once
 // The one-slot deferred request: a command that finds the link busy stores its action code and
 // the main window's timer runs it once the link is free. The same tick sends the stops of a motor
-// kept in LinkState::Stops, before the stored request.
+// kept in LinkState::Stops, before the stored request. A code that stays in the slot after its
+// action ran (KeptAfterRun) has had its run: a later tick, woken by a stop, leaves it alone.
 #include "AppState.h"
 
 #include <functional>
@@ -83,6 +84,9 @@ private:
     RequestTimer& timer_;
     DeferredActions& actions_;
     unsigned generation_ = 0;
+    // The kept code whose action has run, while it still sits in the slot unreplaced.
+    int ranCode_ = 0;
+    unsigned ranGeneration_ = 0;
 };
 
 }  // namespace kel

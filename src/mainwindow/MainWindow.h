@@ -112,6 +112,8 @@ public:
     void showStartupDialog() override;
     void closeProjectWizard() override;
     void deferRequest(int code) override;
+    bool suspendStatusPolling() override;
+    void resumeStatusPolling() override;
 
     // TransferHost
     AppState& state() override { return state_; }

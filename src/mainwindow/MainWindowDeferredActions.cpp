@@ -34,8 +34,8 @@ void MainWindow::registerDeferredActions()
     deferredActions_.on(action::CommSetupTest, [] { RunDeferredCommSetupTest(); });
     deferredActions_.on(action::TestConnection, [this] { testConnection(); });
     deferredActions_.on(action::MotorFile, [this] { editMotorFile(); });
-    deferredActions_.on(action::SendAll, [this] { SendStep(*this); });
-    deferredActions_.on(action::RetrieveAll, [this] { ReceiveStep(*this); });
+    deferredActions_.on(action::SendAll, [this] { DeferredSend(*this); });
+    deferredActions_.on(action::RetrieveAll, [this] { DeferredRetrieve(*this); });
     deferredActions_.on(action::SendToKeypad, [this] { SendToKeypad(*this); });
     deferredActions_.on(action::Flash, [this] { FlashCommand(*this); });
 

@@ -153,6 +153,16 @@ bool MainWindow::confirmSentProject(const QString& caption, const QString& abort
     return false;
 }
 
+bool MainWindow::suspendStatusPolling()
+{
+    return SuspendStatusPolling(state_) == -1;
+}
+
+void MainWindow::resumeStatusPolling()
+{
+    resumeStatusPolling(-1);
+}
+
 void MainWindow::resumeStatusPolling(std::int16_t suspended)
 {
     if (!suspended)

@@ -116,15 +116,18 @@ void OpenProjectDialog(AppState& state, CommandHost& host)
         host.deferRequest(action::OpenProject);
         return;
     }
-    if (state.project.ControllerFamily == kFamilyTravix)
-        host.suspendStatusPolling();
+    // The status window's polling would talk to the drive under the dialog. A project opened
+    // closes that window; one not opened leaves it with its Poll button back.
+    const bool suspended = state.project.ControllerFamily == kFamilyTravix && host.suspendStatusPolling();
     const QString path = host.askOpenFileName();
-    if (path.isEmpty())
-        return;
-    OpenSteps steps;
-    steps.chooseType = [&host] { host.showControllerTypeSelection(); };
-    steps.closeOtherWindows = [&host] { host.unloadOpenForms(); };
-    OpenProjectSequence(state, path, steps);
+    if (!path.isEmpty()) {
+        OpenSteps steps;
+        steps.chooseType = [&host] { host.showControllerTypeSelection(); };
+        steps.closeOtherWindows = [&host] { host.unloadOpenForms(); };
+        OpenProjectSequence(state, path, steps);
+    }
+    if (suspended)
+        host.resumeStatusPolling();
 }
 
 OpenResult OpenNamedProject(AppState& state, CommandHost& host, const QString& path, bool takeDriveProjectName)

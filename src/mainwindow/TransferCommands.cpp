@@ -194,6 +194,30 @@ void SendToKeypadDrive(TransferHost& host, PacketPort& port)
     DownloadToKeypadDrive(port, image, windows);
 }
 
+// Send All and Retrieve All of a Travix project, at once or deferred: the status read says
+// whether the Keypad or the drive is on the line, and the route follows it.
+void SendToDriveOrKeypad(TransferHost& host)
+{
+    bool keypad = false;
+    if (!DriveOrKeypad(host, action::SendAll, keypad))
+        return;
+    if (keypad)
+        SendToKeypad(host);
+    else
+        SendStep(host);
+}
+
+void RetrieveFromDriveOrKeypad(TransferHost& host)
+{
+    bool keypad = false;
+    if (!DriveOrKeypad(host, action::RetrieveAll, keypad))
+        return;
+    if (keypad)
+        RetrieveFromKeypad(host);
+    else
+        ReceiveStep(host);
+}
+
 }  // namespace
 
 void SendAllCommand(TransferHost& host)
@@ -201,13 +225,7 @@ void SendAllCommand(TransferHost& host)
     AppState& state = host.state();
     state.comm.TransferTarget = transfer::kSend;
     if (IsDriveProject(state)) {
-        bool keypad = false;
-        if (!DriveOrKeypad(host, action::SendAll, keypad))
-            return;
-        if (keypad)
-            SendToKeypad(host);
-        else
-            SendStep(host);
+        SendToDriveOrKeypad(host);
         return;
     }
     host.chooseTransferTarget();
@@ -233,6 +251,14 @@ void SendStep(TransferHost& host)
         DownloadToUnit(*line, host.transferWindows());
 }
 
+void DeferredSend(TransferHost& host)
+{
+    if (IsDriveProject(host.state()))
+        SendToDriveOrKeypad(host);
+    else
+        SendStep(host);
+}
+
 void SendToKeypad(TransferHost& host)
 {
     AppState& state = host.state();
@@ -255,13 +281,7 @@ void RetrieveAllCommand(TransferHost& host)
     state.comm.TransferTarget = transfer::kRetrieve;
     state.windows.DialogCancelled = true;
     if (IsDriveProject(state)) {
-        bool keypad = false;
-        if (!DriveOrKeypad(host, action::RetrieveAll, keypad))
-            return;
-        if (keypad)
-            RetrieveFromKeypad(host);
-        else
-            ReceiveStep(host);
+        RetrieveFromDriveOrKeypad(host);
         return;
     }
     host.chooseTransferTarget();
@@ -313,6 +333,14 @@ void ReceiveStep(TransferHost& host)
     }
     if (suspended)
         ResumePollButton(state);
+}
+
+void DeferredRetrieve(TransferHost& host)
+{
+    if (IsDriveProject(host.state()))
+        RetrieveFromDriveOrKeypad(host);
+    else
+        ReceiveStep(host);
 }
 
 void RetrieveFromKeypad(TransferHost& host)

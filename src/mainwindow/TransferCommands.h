@@ -39,12 +39,17 @@ public:
 void SendAllCommand(TransferHost& host);
 // The send to the unit (deferred code 3 while the link is busy).
 void SendStep(TransferHost& host);
+// Deferred code 3: a Travix project goes the way Send All takes it (the Keypad or the drive, by
+// the status read); any other project to the unit, as its target was chosen before.
+void DeferredSend(TransferHost& host);
 // The send to the Keypad (deferred code 37).
 void SendToKeypad(TransferHost& host);
 // Communications > Retrieve All, its toolbar button and the start-up dialog's Upload Project.
 void RetrieveAllCommand(TransferHost& host);
 // The retrieve from the unit (deferred code 4).
 void ReceiveStep(TransferHost& host);
+// Deferred code 4, as DeferredSend.
+void DeferredRetrieve(TransferHost& host);
 // The retrieve from the Keypad; does nothing while another command holds the link.
 void RetrieveFromKeypad(TransferHost& host);
 // Communications > Load FLASH Memory (deferred code 2 for the drive types).

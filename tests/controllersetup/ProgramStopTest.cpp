@@ -3,6 +3,7 @@
 // unit once the link is free, however the window was closed meanwhile.
 #include "ControllerDefaults.h"
 #include "ControllerLinkFixture.h"
+#include "DeferredRequests.h"
 #include "IoStatusWindow.h"
 #include "MainWindow.h"
 #include "MdiChildWindow.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -178,6 +180,119 @@ TEST_F(ProgramStops, ARunWaitingForTheRefreshIsDroppedByAStopPressedAfterIt)
     EXPECT_FALSE(sim->Lines().contains(QStringLiteral("1RN1")));
     EXPECT_TRUE(state.comm.WaitingForStatusRefresh.empty());
     sim->SetReplyDelay(0ms);
+}
+
+// File > Open pressed during a refresh waits as its code and opens its dialog once. A stop
+// pressed during a later refresh is kept until the link frees and then goes out alone: the Open
+// code that stayed in its slot does not run again.
+TEST_F(ProgramStops, AStopSentLaterDoesNotRunAKeptOpenAgain)
+{
+    openMainWindow();
+    int dialogs = 0;
+    window->openFileDialog = [&] {
+        ++dialogs;
+        return QString();  // Cancel
+    };
+    window->findAction(QStringLiteral("mnuProgram"))->trigger();
+    RunProgramWindow* run = child<RunProgramWindow>();
+    ASSERT_NE(run, nullptr);
+    window->findAction(QStringLiteral("mnuStatus"))->trigger();
+    IoStatusWindow* status = child<IoStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    sim->SetReplyDelay(30ms);
+    prompts.shown.clear();  // what the I/O names of the project said
+
+    QTimer::singleShot(0, status, [&] {
+        state.project.ProjectModified = false;
+        window->findAction(QStringLiteral("mnuFileItem1"))->trigger();
+    });
+    status->StartupTimer_Timer();  // the window's first refresh
+    EXPECT_TRUE(PumpUntil([&] { return dialogs > 0; }));
+    EXPECT_EQ(state.comm.PendingAction, action::OpenProject);  // it stays in its slot
+    EXPECT_FALSE(window->timer1().isActive());
+    // The refresh that gave way runs again.
+    EXPECT_TRUE(PumpUntil([&] { return !status->refreshWaiting() && !state.comm.CommBusy; }));
+
+    sim->ClearLines();
+    QTimer::singleShot(0, run, [&] {
+        QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    QTest::mouseClick(Find<QPushButton>(*status, QStringLiteral("cmdRefresh")), Qt::LeftButton);
+    EXPECT_EQ(stopLines(), 0);  // kept while the refresh held the link
+    ASSERT_TRUE(window->timer1().isActive());
+    window->requests().tick();  // the timer's tick, the link free
+    EXPECT_TRUE(PumpUntil([&] { return stopLines() > 0; }));
+    QTest::qWait(50);
+    EXPECT_EQ(stopLines(), 1);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(prompts.shown.empty());
+    sim->SetReplyDelay(0ms);
+}
+
+// A line typed into the status pane and left without Enter is rubbed out with backspaces before
+// the program's own line goes out, and before the window closes: the unit takes each line whole,
+// and polling goes on.
+TEST_F(ProgramStops, ALineTypedIntoTheStatusPaneIsRubbedOutBeforeTheProgramsLine)
+{
+    const QByteArray typed("1MA10");
+    const QByteArray rubbedOut = typed + QByteArray(typed.size(), '\b');
+    for (const bool closeWindow : {false, true}) {
+        SCOPED_TRACE(closeWindow ? "window closed and opened again" : "stop");
+        openMainWindow();
+        window->findAction(QStringLiteral("mnuProgram"))->trigger();
+        RunProgramWindow* run = child<RunProgramWindow>();
+        ASSERT_NE(run, nullptr);
+        window->findAction(QStringLiteral("mnuStatus"))->trigger();
+        IoStatusWindow* status = child<IoStatusWindow>();
+        ASSERT_NE(status, nullptr);
+        status->StartupTimer_Timer();
+        auto* poll = Find<QPushButton>(*status, QStringLiteral("cmdPoll"));
+        QTest::mouseClick(poll, Qt::LeftButton);
+        ASSERT_TRUE(status->polling());
+        auto* pane = Find<QPlainTextEdit>(*status, QStringLiteral("txtTerminal"));
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton);
+        ASSERT_TRUE(PumpUntil([&] { return !state.comm.CommBusy; }));
+        sim->ClearLines();
+        sim->ClearReceived();
+
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+        EXPECT_TRUE(PumpUntil([&] { return sim->Received() == typed; }));
+        status->StatusTimer_Timer();  // no poll inside the typed line
+        EXPECT_EQ(sim->Received(), typed);
+
+        if (!closeWindow) {
+            QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("Command1")), Qt::LeftButton);
+            EXPECT_TRUE(PumpUntil([&] { return !sim->Lines().isEmpty(); }));
+            EXPECT_EQ(sim->Received(), rubbedOut + "1S\r");
+            EXPECT_EQ(sim->Lines(), QStringList{QStringLiteral("1S")});
+            // The unit's echo rubs the typed characters out of the pane.
+            EXPECT_TRUE(PumpUntil([&] { return pane->toPlainText().endsWith(QStringLiteral("1S\n")); }));
+            EXPECT_FALSE(pane->toPlainText().contains(QString::fromLatin1(typed)));
+        } else {
+            status->parentWidget()->close();  // the close box
+            EXPECT_TRUE(PumpUntil([&] { return sim->Received() == rubbedOut; }));
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(child<IoStatusWindow>(), nullptr);
+            window->findAction(QStringLiteral("mnuStatus"))->trigger();
+            status = child<IoStatusWindow>();
+            ASSERT_NE(status, nullptr);
+            poll = Find<QPushButton>(*status, QStringLiteral("cmdPoll"));
+            QTest::mouseClick(poll, Qt::LeftButton);
+        }
+        // Polling goes on, each query a line of its own.
+        sim->ClearLines();
+        status->StatusTimer_Timer();
+        const QStringList lines = sim->Lines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), QStringLiteral("1SS"));
+        EXPECT_EQ(lines.size(), 9) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(status->polling());
+        EXPECT_EQ(poll->text(), QStringLiteral("Stop Polling"));
+        EXPECT_FALSE(Find<QPlainTextEdit>(*status, QStringLiteral("txtStatus"))
+                         ->toPlainText()
+                         .startsWith(QStringLiteral("Error")));
+        window.reset();
+    }
 }
 
 }  // namespace

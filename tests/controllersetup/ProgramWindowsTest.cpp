@@ -595,6 +595,26 @@ TEST_F(IoStatusWindowTest, RunAndSendPressedDuringARefreshRunWhenItsQueryEnds)
     EXPECT_TRUE(state.comm.WaitingForStatusRefresh.empty());
 }
 
+// With local echo the unit echoes nothing: the pane rubs out the typed characters itself when the
+// stop's line rubs them out on the unit.
+TEST_F(IoStatusWindowTest, WithLocalEchoTheRubbedOutLineLeavesThePaneToo)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    state.link.LocalEcho = true;
+    auto run = std::make_unique<RunProgramWindow>(line);
+    show(run);
+    auto w = openStatus();
+    auto* pane = Find<QPlainTextEdit>(*w, QStringLiteral("txtTerminal"));
+    w->ShowDataOnTerminal(QStringLiteral("*0001\r"));
+    pane->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1MA10"));
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("*0001\n1MA10"));
+    QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_EQ(line.Written(), QByteArray("1MA10\b\b\b\b\b1S\r"));
+    EXPECT_EQ(controller().Lines(), QStringList{QStringLiteral("1S")});
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("*0001\n"));
+}
+
 TEST_F(IoStatusWindowTest, CalyraShowsOnePositionBoxAndNoOpto)
 {
     SetCalyraDefaults(state.project.ControllerType, state.project.AxisCount, state.project.SetupParameterTable);

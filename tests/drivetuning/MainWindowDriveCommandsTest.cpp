@@ -526,6 +526,41 @@ TEST_F(MainWindowDrive, ControlStatusOpensOneStatusWindowWhoseInfoButtonReadsThe
     EXPECT_EQ(Child<DriveStatusWindow>(), nullptr);
 }
 
+// File > Open of a drive project: the status window reads nothing while the Open dialog is up; a
+// dialog cancelled leaves it with its Poll button back and polling off until the user presses it.
+TEST_F(MainWindowDrive, TheOpenDialogSuspendsTheStatusPollingAndGivesThePollButtonBack)
+{
+    auto& drive = AddDrive();
+    Open();
+    Trigger("mnuViewPosition");
+    auto* status = Child<DriveStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+    auto* poll = status->findChild<QPushButton*>("cmdPoll");
+    QTest::mouseClick(poll, Qt::LeftButton);
+    ASSERT_TRUE(status->isPolling());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !drive.Requests().empty(); }, 2000));  // it polls
+
+    std::size_t readsDuringDialog = 0;
+    bool pollEnabledDuringDialog = true;
+    window->openFileDialog = [&] {
+        drive.ClearRequests();
+        QTest::qWait(700);  // two polling periods and more
+        readsDuringDialog = drive.Requests().size();
+        pollEnabledDuringDialog = poll->isEnabled();
+        return QString();  // Cancel
+    };
+    state.project.ProjectModified = false;
+    Trigger("mnuFileItem1");
+    EXPECT_EQ(readsDuringDialog, 0u);
+    EXPECT_FALSE(pollEnabledDuringDialog);
+    EXPECT_FALSE(status->isPolling());
+    EXPECT_TRUE(poll->isEnabled());
+    EXPECT_EQ(poll->text(), "&Poll...");
+    QTest::mouseClick(poll, Qt::LeftButton);
+    EXPECT_TRUE(status->isPolling());
+}
+
 TEST_F(MainWindowDrive, TheIoWindowsOkRelabelsTheOpenStatusWindow)
 {
     AddDrive();

@@ -95,3 +95,25 @@ TEST_F(ControllerEngineTest, AKillStopsTheRunningProgram)
     EXPECT_EQ(reply.Flags[0], 1);
     EXPECT_EQ(sim.KillCount(), 1);
 }
+
+// Its line editor takes Backspace: the line loses its last character, and the echo keeps the
+// backspace, so a terminal showing the echo rubs that character out as well.
+TEST(ControllerEngineLine, ABackspaceTakesBackTheLastCharacterOfTheLine)
+{
+    const struct {
+        QByteArray in;
+        QString line;
+        QByteArray echo;
+    } cases[] = {
+        {"1MA10\b\b\b\b\b1S\r", "1S", "1MA10\b\b\b\b\b1S\r\n"},
+        {"1SX\bS\r", "1SS", "1SX\bS\r\n"},
+        {"\b\b1S\r", "1S", "1S\r\n"},  // nothing to take back on an empty line
+    };
+    for (const auto& c : cases) {
+        sim::ControllerEngine engine;
+        const sim::SimOutput out = engine.Feed(c.in);
+        EXPECT_EQ(engine.Lines(), QStringList{c.line}) << c.in.toStdString();
+        ASSERT_FALSE(out.Replies.empty()) << c.in.toStdString();
+        EXPECT_TRUE(out.Replies.front().Bytes.startsWith(c.echo)) << out.Replies.front().Bytes.toStdString();
+    }
+}

@@ -297,4 +297,48 @@ TEST_F(MainWindowDriveTransfers, WithTheKeypadOnTheLineTheProjectGoesToTheChosen
     EXPECT_FALSE(state.comm.CommBusy);
 }
 
+// Send All and Retrieve All pressed while another exchange holds the link wait as codes 3 and 4;
+// with the Keypad on the line, the one that runs later still goes to the Keypad.
+TEST_F(MainWindowDriveTransfers, ADeferredTransferWithTheKeypadOnTheLineGoesToTheKeypad)
+{
+    const struct {
+        const char* item;
+        int code;
+        int location;  // where the Keypad was asked to go
+        const char* lastText;
+    } cases[] = {
+        {"mnuSendAll", 3, 2, "Download finished successfully"},
+        {"mnuRetrieveAll", 4, 130, nullptr},
+    };
+    auto& keypad = AddKeypad();
+    keypad.SetProjectNames({"A", "B", "C"});
+    MainWindow w(state, MainWindow::Options{false});
+    w.attachLink(*link);
+    link->SetWindows(&windows);
+    w.updateMenu();
+    SetProjectFileName(state, "press.kel");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        prompts.shown.clear();
+        keypad.ClearRequests();
+        state.project.ProjectModified = false;
+        state.comm.CommBusy = true;  // another exchange holds the link
+        w.findAction(QLatin1String(c.item))->trigger();
+        EXPECT_EQ(state.comm.PendingAction, c.code);
+        EXPECT_TRUE(keypad.Requests().empty());
+        state.comm.CommBusy = false;
+        PickLocation(2);
+        w.requests().tick();  // the timer's first tick with the link free
+        EXPECT_EQ(keypad.SelectedLocation(), c.location);
+        for (const RecordedPrompt& p : prompts.shown)
+            EXPECT_NE(p.title, "Wrong Target") << p.text.toStdString();
+        if (c.lastText) {
+            ASSERT_FALSE(prompts.shown.empty());
+            EXPECT_EQ(prompts.shown.back().text, c.lastText);
+        }
+        EXPECT_FALSE(state.comm.CommBusy);
+        EXPECT_EQ(state.comm.PendingAction, 0);
+    }
+}
+
 }  // namespace kel::test

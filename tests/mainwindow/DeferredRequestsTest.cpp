@@ -80,6 +80,38 @@ TEST(DeferredRequests, KeptAndSelfClearingCodes)
     }
 }
 
+// A kept code has had its run: a stop that wakes the timer later goes out alone, and only a new
+// request of the code runs it again.
+TEST(DeferredRequests, AKeptCodeRunsOnceWhateverWakesTheTimerLater)
+{
+    for (int kept : {action::Wizard, action::TuningTab, action::OpenProject, action::SelectController}) {
+        SCOPED_TRACE(kept);
+        Fixture f;
+        f.state.comm.Stops.setWake([&] { f.requests.wake(); });
+        std::vector<std::string> wire;
+        f.actions.during = [&](int code) { wire.push_back("action " + std::to_string(code)); };
+        f.state.comm.CommBusy = true;
+        f.requests.defer(kept);
+        f.state.comm.CommBusy = false;
+        f.requests.tick();
+        EXPECT_EQ(wire, std::vector<std::string>{"action " + std::to_string(kept)});
+
+        f.state.comm.CommBusy = true;
+        f.state.comm.Stops.keep(MotorStop::Program, [&] { wire.push_back("stop"); });
+        f.requests.tick();
+        f.state.comm.CommBusy = false;
+        f.requests.tick();
+        EXPECT_EQ(wire, (std::vector<std::string>{"action " + std::to_string(kept), "stop"}));
+        EXPECT_EQ(f.state.comm.PendingAction, kept);  // still in its slot
+        EXPECT_FALSE(f.timer.enabled);
+
+        f.requests.defer(kept);  // asked again: runs again
+        f.requests.tick();
+        EXPECT_EQ(wire.size(), 3u);
+        EXPECT_EQ(wire.back(), "action " + std::to_string(kept));
+    }
+}
+
 TEST(DeferredRequests, WithdrawnRequestsDoNothing)
 {
     Fixture f;

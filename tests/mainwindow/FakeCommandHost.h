@@ -73,7 +73,13 @@ struct FakeCommandHost : CommandHost {
     }
     void closeProjectWizard() override { calls << "closeProjectWizard"; }
     void deferRequest(int code) override { calls << QStringLiteral("defer %1").arg(code); }
-    void suspendStatusPolling() override { calls << "suspendStatusPolling"; }
+    bool suspendStatusPolling() override
+    {
+        calls << "suspendStatusPolling";
+        return statusWindowOpen;
+    }
+    void resumeStatusPolling() override { calls << "resumeStatusPolling"; }
+    bool statusWindowOpen = false;
 };
 
 }  // namespace kel::test

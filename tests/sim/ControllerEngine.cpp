@@ -48,19 +48,31 @@ SimOutput ControllerEngine::Feed(const QByteArray& bytes)
         }
         if (c == '\n')
             continue;
+        if (c == '\b') {
+            // The line editor takes back the last character; the echo keeps the backspace, which
+            // rubs that character out on a terminal.
+            if (!partial_.isEmpty()) {
+                partial_.chop(1);
+                typed_ += c;
+            }
+            continue;
+        }
         if (c != '\r') {
             partial_ += c;
+            typed_ += c;
             continue;
         }
         const QByteArray line = partial_;
+        const QByteArray typed = typed_;
         partial_.clear();
-        if (!HandleLine(line, out))
+        typed_.clear();
+        if (!HandleLine(line, typed, out))
             break;
     }
     return out;
 }
 
-bool ControllerEngine::HandleLine(const QByteArray& raw, SimOutput& out)
+bool ControllerEngine::HandleLine(const QByteArray& raw, const QByteArray& typed, SimOutput& out)
 {
     const QString line = QString::fromLatin1(raw);
     lines_ << line;
@@ -72,7 +84,7 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, SimOutput& out)
     }
     if (fault_ == ControllerFault::Silent)
         return true;
-    const QByteArray echo = echo_ ? raw + kCrLf : QByteArray();
+    const QByteArray echo = echo_ ? typed + kCrLf : QByteArray();
 
     if (downloading_) {
         if (IsEndLine(line)) {

@@ -1,7 +1,9 @@
 #pragma once
 // The command-language side of a simulated controller, without the line: text in, answers out.
 //
-// It reads command lines ended by CR (an LF is ignored). A line may begin with a unit number; the
+// It reads command lines ended by CR (an LF is ignored); a backspace takes back the line's last
+// character (none on an empty line), and the echo of the line keeps it, so a terminal that shows
+// the echo rubs that character out too. A line may begin with a unit number; the
 // controller takes lines for its own number and lines without a number, and ignores the rest. A
 // line may hold several commands separated by blanks ("1K 1K 1K "). It answers:
 //   SS, SAn, SDn, IS, OS   "*" and the four hex digits of the status word, CR
@@ -132,8 +134,8 @@ public:
     int LastRun() const { return lastRun_; }
 
 private:
-    // False when the line went dead.
-    bool HandleLine(const QByteArray& line, SimOutput& out);
+    // False when the line went dead. `typed` is the line as it came, backspaces included (the echo).
+    bool HandleLine(const QByteArray& line, const QByteArray& typed, SimOutput& out);
     void HandleCommand(const QString& command, QByteArray& reply);
     QByteArray StatusReply(std::uint16_t value) const;
     void Reply(const QByteArray& echo, const QByteArray& reply, SimOutput& out) const;
@@ -168,6 +170,7 @@ private:
     QByteArray flashBytes_;
 
     QByteArray partial_;
+    QByteArray typed_;
     QStringList lines_;
     bool downloading_ = false;
     QByteArray download_;
