@@ -112,7 +112,7 @@ DecimalForm Decompose(double v)
 {
     DecimalForm d;
     if (!std::isfinite(v) || v == 0.0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');  // assign, not = "0": g++ 12 warns falsely (-Wrestrict) on the latter
         d.pointPos = 1;
         return d;
     }
@@ -149,7 +149,7 @@ std::string RoundedFixed(const DecimalForm& d, int decimals, bool& isZero)
     const bool roundUp = all.back() >= '5';
     all.pop_back();
     if (all.empty())
-        all = "0";
+        all.assign(1, '0');
     if (roundUp) {
         int k = static_cast<int>(all.size()) - 1;
         while (k >= 0) {

@@ -87,6 +87,16 @@ public:
     // The status words: "SS", "SA1", "SD2", "IS", "OS" ...; a query not set answers 0.
     void SetStatus(const QString& query, std::uint16_t value) { status_[query] = value; }
     void SetPosition(int axis, std::int64_t position) { position_[axis] = position; }
+    std::uint16_t Status(const QString& query) const
+    {
+        const auto it = status_.find(query);
+        return it == status_.end() ? 0 : it->second;
+    }
+    std::int64_t Position(int axis) const
+    {
+        const auto it = position_.find(axis);
+        return it == position_.end() ? 0 : it->second;
+    }
     void SetModel(const QString& model) { model_ = model; }
     void SetFirmware(const QString& firmware) { firmware_ = firmware; }
     // The project text that "UA" sends (lines ended by CR LF).

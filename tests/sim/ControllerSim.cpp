@@ -112,9 +112,18 @@ int ControllerSim::KillCount() const
     return engine_.KillCount();
 }
 
+void ControllerSim::SetMotion(bool on, std::chrono::milliseconds runTime)
+{
+    std::lock_guard lock(Lock());
+    if (!on)
+        motion_.reset();
+    else
+        motion_.emplace(runTime);
+}
+
 void ControllerSim::OnReceive(const QByteArray& bytes)
 {
-    const SimOutput out = engine_.Feed(bytes);
+    const SimOutput out = motion_ ? motion_->Feed(engine_, bytes, ControllerMotion::Clock::now()) : engine_.Feed(bytes);
     for (const SimReply& reply : out.Replies)
         Send(reply.Bytes, reply.Delay);
     if (out.DropLine)

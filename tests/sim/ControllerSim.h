@@ -3,9 +3,11 @@
 // answers, how it misbehaves on demand) behind a PtyUnit. Every setter takes the unit's lock, so
 // a test may change the controller while the program talks to it.
 #include "ControllerEngine.h"
+#include "ControllerMotion.h"
 #include "PtyUnit.h"
 
 #include <functional>
+#include <optional>
 
 namespace kel::sim {
 
@@ -37,12 +39,16 @@ public:
     int KillCount() const;
     // Anything else on the engine, under the lock.
     void WithEngine(const std::function<void(ControllerEngine&)>& change);
+    // A program runs for `runTime` on the real clock and moves axis 1 as ControllerMotion.h says.
+    // Off unless asked for: the tests set the status and positions themselves.
+    void SetMotion(bool on, std::chrono::milliseconds runTime = std::chrono::seconds(3));
 
 protected:
     void OnReceive(const QByteArray& bytes) override;
 
 private:
     ControllerEngine engine_;
+    std::optional<ControllerMotion> motion_;
 };
 
 }  // namespace kel::sim

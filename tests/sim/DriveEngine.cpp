@@ -20,6 +20,7 @@ constexpr int kStatusObject = 116;
 constexpr int kSpecialFunctionObject = 120;
 constexpr int kProbe = 66, kFirmwareMode = 70, kFactoryRestore = 74;
 constexpr int kMotorNotProbed = 0x8000;
+constexpr int kStoredMoveOption = 0x0020;
 
 constexpr int kEmptyPacket = -1;  // the two bytes 00 00
 
@@ -303,8 +304,10 @@ void DriveEngine::SpecialFunction(int code, Clock::time_point now)
 QByteArray DriveEngine::Answer(const SimRequest& request) const
 {
     const int object = request.Object;
-    if (object == kStatusObject && !keypad_ && Probing(lastByte_)) {
-        const int status = (static_cast<int>(Value(kStatusObject)) & 0x0FFF) | kMotorNotProbed;
+    if (object == kStatusObject && !keypad_ && (Probing(lastByte_) || storedMoveOption_)) {
+        int status = static_cast<int>(Value(kStatusObject)) | (storedMoveOption_ ? kStoredMoveOption : 0);
+        if (Probing(lastByte_))
+            status = (status & 0x0FFF) | kMotorNotProbed;
         QByteArray head;
         head.append(static_cast<char>(unit_ & 0xFF));
         head.append(static_cast<char>(object));

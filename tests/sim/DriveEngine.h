@@ -117,6 +117,10 @@ public:
     int SpecialFunctionCount(int code) const;
     bool InFirmwareMode() const { return firmwareMode_; }
 
+    // The stored-move option: bit 0x20 of every status word the drive (not a Keypad) answers,
+    // whatever was written to the status object and after a factory restore too.
+    void SetStoredMoveOption(bool on) { storedMoveOption_ = on; }
+
     const std::vector<SimRequest>& Requests() const { return requests_; }
     void ClearRequests() { requests_.clear(); }
 
@@ -163,6 +167,7 @@ private:
     bool probeForEver_ = false;
     std::map<int, int> specialFunctions_;
     bool firmwareMode_ = false;
+    bool storedMoveOption_ = false;
     void SpecialFunction(int code, Clock::time_point now);
 
     QByteArray buffer_;

@@ -110,9 +110,18 @@ void DriveSim::WithEngine(const std::function<void(DriveEngine&)>& change)
     change(engine_);
 }
 
+void DriveSim::SetMotion(bool on)
+{
+    std::lock_guard lock(Lock());
+    if (!on)
+        motion_.reset();
+    else if (!motion_)
+        motion_.emplace();
+}
+
 void DriveSim::OnReceive(const QByteArray& bytes)
 {
-    const SimOutput out = engine_.Feed(bytes);
+    const SimOutput out = motion_ ? motion_->Feed(engine_, bytes, DriveEngine::Clock::now()) : engine_.Feed(bytes);
     for (const SimReply& reply : out.Replies)
         Send(reply.Bytes, reply.Delay);
     if (out.DropLine)

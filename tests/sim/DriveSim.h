@@ -2,9 +2,11 @@
 // A simulated drive on a pty: the packet engine of DriveEngine.h behind a PtyUnit. Every setter
 // takes the unit's lock, so a test may change the drive while the program talks to it.
 #include "DriveEngine.h"
+#include "DriveMotion.h"
 #include "PtyUnit.h"
 
 #include <functional>
+#include <optional>
 
 namespace kel::sim {
 
@@ -32,6 +34,9 @@ public:
     void ClearRequests();
     // Anything else on the engine, under the lock.
     void WithEngine(const std::function<void(DriveEngine&)>& change);
+    // The motor moves on the real clock as DriveMotion.h says. Off unless asked for: the tests
+    // set the counters themselves.
+    void SetMotion(bool on);
 
 protected:
     DriveSim(int unit, bool keypad);
@@ -39,6 +44,7 @@ protected:
 
 private:
     DriveEngine engine_;
+    std::optional<DriveMotion> motion_;
 };
 
 }  // namespace kel::sim

@@ -1,9 +1,11 @@
 // Starts a simulated command-language controller on a pty and prints the device to use, for trying
-// the program by hand: put "Port1=<device>" into section [Kinvora Ports] of kinvora.ini.
+// the program by hand: put "Port1=<device>" into section [Kinvora Ports] of kinvora.ini. It serves
+// until it is interrupted or terminated (SIGINT, SIGTERM) and never reads its input.
 #include "ControllerSim.h"
 
 #include <QFile>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +25,7 @@ void Usage(const char* name)
 {
     std::fprintf(stderr,
                  "usage: %s [--unit N] [--model NAME] [--firmware TEXT] [--status HEX] [--echo on|off]\n"
-                 "          [--upload FILE] [--flash on|off]\n"
+                 "          [--upload FILE] [--flash on|off] [--motion on|off] [--run-seconds S]\n"
                  "          [--fault silent|echo|anyunit|short|long|split|late|drop]\n",
                  name);
 }
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
             unit = std::atoi(argv[i + 1]);
     }
     kel::sim::ControllerSim sim(unit);
+    bool motion = true;
+    int runSeconds = 3;
     for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
         if (i + 1 >= argc) {
@@ -66,6 +70,10 @@ int main(int argc, char** argv)
             // Firmware loading: the entry command answered, every byte acknowledged with "@".
             const bool on = value != QLatin1String("off");
             sim.WithEngine([on](kel::sim::ControllerEngine& e) { e.SetFlashCapable(on); });
+        } else if (option == "--motion" && (value == QLatin1String("on") || value == QLatin1String("off"))) {
+            motion = value == QLatin1String("on");
+        } else if (option == "--run-seconds") {
+            runSeconds = value.toInt();
         } else if (option == "--fault") {
             const std::pair<const char*, ControllerFault> faults[] = {
                 {"silent", ControllerFault::Silent},   {"echo", ControllerFault::EchoOnly},
@@ -91,11 +99,14 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    sim.SetMotion(motion, std::chrono::seconds(runSeconds));
     sim.Start();
     std::printf("%s\n", sim.SlavePath().toLocal8Bit().constData());
     std::fflush(stdout);
-    while (!g_stop && !sim.LineDropped())
+    while (!g_stop && !sim.LineDropped()) {
         usleep(200000);
+        sim.ClearLines();  // nobody reads them here: they would pile up while the program polls
+    }
     sim.Stop();
     return 0;
 }
