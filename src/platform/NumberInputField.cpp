@@ -59,10 +59,12 @@ QString NumberInputField::shown(double value) const
 
 QString NumberInputField::widestValueText() const
 {
-    // The limits are the longest values; a field without limits is as wide as a line edit.
+    // The limits are the longest values. A limit past what a unit's 32-bit number holds stands
+    // for no limit at all (3.3E+38 and the like): such a field needs room for that number.
+    constexpr double kMostAUnitHolds = 2147483647.0;
     const QFontMetrics fm = fontMetrics();
-    const QString low = shown(min_);
-    const QString high = shown(max_);
+    const QString low = shown(qMax(min_, -kMostAUnitHolds));
+    const QString high = shown(qMin(max_, kMostAUnitHolds));
     return fm.horizontalAdvance(low) > fm.horizontalAdvance(high) ? low : high;
 }
 
