@@ -4,6 +4,7 @@
 #include "FieldBinder.h"
 #include "IntInputField.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -74,20 +75,31 @@ MiscSetupWindow::MiscSetupWindow(AppState& state, QWidget* parent)
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("cmdCancel"));
 
+    // The seven stop events in two columns, and OK and Cancel under the numbers: the window fits
+    // the main window's area at 640 x 480.
+    auto* scanBox = scanFrame->findChild<QGroupBox*>(QStringLiteral("cbScanStop"));
+    delete scanBox->layout();
+    auto* scanGrid = new QGridLayout(scanBox);
+    for (int k = 0; k < 7; ++k)
+        scanGrid->addWidget(scanBox->findChild<QCheckBox*>(QStringLiteral("cbScanStop%1").arg(k)), k % 4, k / 4);
+
     auto* top = new QHBoxLayout;
     top->addWidget(displayFrame);
     top->addWidget(textFrame);
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(numbersFrame);
-    middle->addWidget(scanFrame);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    auto* left = new QVBoxLayout;
+    left->addWidget(numbersFrame);
+    left->addStretch();
+    left->addLayout(buttons);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(left);
+    middle->addWidget(scanFrame);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(middle);
-    layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (int n = 0; n < 4; ++n) {

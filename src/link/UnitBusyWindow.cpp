@@ -27,6 +27,9 @@ UnitBusyWindow::UnitBusyWindow(const UnitBusyRequest& request, QWidget* parent)
     auto* details = new QLabel(QStringLiteral("Details"), this);
     txtError_ = new QPlainTextEdit(texts.details, this);
     txtError_->setObjectName(QStringLiteral("txtError"));
+    // The reasons are the unit's to tell: they can be read and copied, never typed over.
+    txtError_->setReadOnly(true);
+    txtError_->setFocusPolicy(Qt::ClickFocus);
     txtError_->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtError_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtError_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -56,6 +59,9 @@ UnitBusyWindow::UnitBusyWindow(const UnitBusyRequest& request, QWidget* parent)
     layout->addWidget(details);
     layout->addWidget(txtError_);
     layout->addLayout(buttons);
+    // The window opens on the answer that changes nothing at the unit.
+    cmdCancel_->setDefault(true);
+    cmdCancel_->setFocus();
     resize(440, 300);
     setFixedSize(size());
     CenterForm(*this);

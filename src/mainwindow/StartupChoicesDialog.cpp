@@ -114,7 +114,10 @@ QToolButton* StartupChoicesDialog::addChoice(const char* name, const QString& ca
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
     button->setToolTip(tooltip);
-    button->setMinimumSize(160, 96);  // room for "Open an Existing Project" under its picture
+    // Large, but each only as wide as its caption needs at the least: the four side by side fit a
+    // 640 x 480 screen. They share what room the dialog has beyond that.
+    button->setMinimumSize(96, 96);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setIconSize(QSize(kChoiceIconSize, kChoiceIconSize));
     const QString path = PicturePath(picture);
     const QIcon icon = path.isEmpty() ? QIcon() : QIcon(path);

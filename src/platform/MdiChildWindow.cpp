@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -50,6 +51,26 @@ QChar MnemonicKey(const QKeyEvent& key)
     return {};
 }
 
+// Ctrl+F4 and Escape: the keys that close a child window.
+bool IsCloseKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_F4 && mods == Qt::ControlModifier)
+        || (key.key() == Qt::Key_Escape && mods == Qt::NoModifier);
+}
+
+// The window's Close or Cancel button, as Escape presses it.
+QAbstractButton* EscapeButtonOf(QWidget& window)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        QString caption = button->text();
+        caption.remove(u'&');
+        if ((caption == QLatin1String("Close") || caption == QLatin1String("Cancel")) && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
 MdiChildWindow* ChildWindowOf(QObject* object)
 {
     auto* w = qobject_cast<QWidget*>(object);
@@ -75,10 +96,10 @@ public:
         if (event->type() == QEvent::ShortcutOverride) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QChar letter = MnemonicKey(*key);
-            if (letter.isNull())
+            MdiChildWindow* child = letter.isNull() && !IsCloseKey(*key) ? nullptr : ChildWindowOf(watched);
+            if (!child)
                 return false;
-            MdiChildWindow* child = ChildWindowOf(watched);
-            if (!child || !child->activateMnemonic(letter))
+            if (letter.isNull() ? !child->closeByKey(*key) : !child->activateMnemonic(letter))
                 return false;
             // Taken here: the key press that follows must not reach the focused field as typing.
             key->accept();
@@ -206,6 +227,23 @@ void MdiChildWindow::closeEvent(QCloseEvent* event)
     }
     setOpen(false);
     event->accept();
+}
+
+bool MdiChildWindow::closeByKey(const QKeyEvent& key)
+{
+    if (key.key() == Qt::Key_F4) {
+        // As the close box: the window's Cancel decides.
+        frame()->close();
+        return true;
+    }
+    QAbstractButton* button = EscapeButtonOf(*this);
+    if (!button)
+        return false;
+    // As a click that leaves the field being typed alone: the window is being left, and a
+    // disabled Close or Cancel (a test running) keeps it open, as it does for a click.
+    if (button->isEnabled())
+        button->click();
+    return true;
 }
 
 bool MdiChildWindow::activateMnemonic(QChar letter)

@@ -18,11 +18,15 @@
 //   frames), and to the main window's menu bar only when the window has no such letter. A button
 //   is pressed, a tab selected, a label or frame moves the focus to its field; when two captions
 //   share the letter, each press moves the focus to the next of them instead.
+// - Ctrl+F4 closes the window as its close box does, wherever the focus is inside it; Escape
+//   presses its Close or Cancel button.
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+
+class QKeyEvent;
 
 namespace kel {
 
@@ -47,6 +51,9 @@ public:
     // Alt+letter inside the window: true when one of its captions has the letter (and was acted
     // on). The router that every child window shares calls this.
     bool activateMnemonic(QChar letter);
+    // Ctrl+F4 closes the window as its close box does; Escape presses its Close or Cancel button
+    // and does nothing in a window without one. True when the key was taken.
+    bool closeByKey(const QKeyEvent& key);
 
 protected:
     // The close box. The default is to close; a window with a Cancel button does what that does.

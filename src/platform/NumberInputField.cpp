@@ -9,6 +9,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cmath>
 
@@ -53,6 +55,35 @@ double NumberInputField::normalized(double value) const
 QString NumberInputField::shown(double value) const
 {
     return ShownNumber(rules(), value);
+}
+
+QString NumberInputField::widestValueText() const
+{
+    // The limits are the longest values. A limit past what a unit's 32-bit number holds stands
+    // for no limit at all (3.3E+38 and the like): such a field needs room for that number.
+    constexpr double kMostAUnitHolds = 2147483647.0;
+    const QFontMetrics fm = fontMetrics();
+    const QString low = shown(qMax(min_, -kMostAUnitHolds));
+    const QString high = shown(qMin(max_, kMostAUnitHolds));
+    return fm.horizontalAdvance(low) > fm.horizontalAdvance(high) ? low : high;
+}
+
+QSize NumberInputField::minimumSizeHint() const
+{
+    const QSize least = QLineEdit::minimumSizeHint();
+    ensurePolished();
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    // The room QLineEdit draws its text in: its text margins, 2 pixels a side and the cursor.
+    const QMargins margins = textMargins();
+    const int text = fontMetrics().horizontalAdvance(widestValueText()) + margins.left() + margins.right() + 2 * 2 + 1;
+    const QSize need = style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(text, least.height()), this);
+    return {qMax(least.width(), need.width()), least.height()};
+}
+
+QSize NumberInputField::sizeHint() const
+{
+    return QLineEdit::sizeHint().expandedTo(minimumSizeHint());
 }
 
 std::optional<double> NumberInputField::acceptable(double value) const
@@ -107,6 +138,7 @@ void NumberInputField::setLimits(double minimum, double maximum)
         take(RangeFault(v, min_, max_) ? limit : v);
         unchecked_ = typed;
     }
+    updateGeometry();
 }
 
 void NumberInputField::setDecimalPlaces(int decimals)
@@ -123,6 +155,7 @@ void NumberInputField::setSingle(bool single)
 
 void NumberInputField::retake()
 {
+    updateGeometry();
     if (unchecked_)
         return;
     if (const auto v = acceptable(value_))

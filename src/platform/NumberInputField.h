@@ -73,6 +73,12 @@ public:
     void setRefusalHandler(RefusalHandler handler) { handler_ = std::move(handler); }
     bool refusing() const { return refusing_; }
 
+    // The text of the limit that takes the most room as the field shows it (a limit past a 32-bit
+    // number counts as that number): the field is never laid out narrower than that text needs.
+    QString widestValueText() const;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     void setDisplayPattern(const QString& pattern);
     QString displayPattern() const { return pattern_; }
     // Typing stops at this many characters (0: no limit).

@@ -63,6 +63,19 @@ public:
     }
 };
 
+// A window fixed at its outer size is fixed at its inner size instead, and no limit it set keeps it
+// above that size.
+void FitWithinFrame(QWidget& child, const QSize& given, const QSize& inner)
+{
+    QSize most = child.maximumSize();
+    if (most.width() == given.width())
+        most.setWidth(inner.width());
+    if (most.height() == given.height())
+        most.setHeight(inner.height());
+    child.setMinimumSize(child.minimumSize().boundedTo(inner));
+    child.setMaximumSize(most);
+}
+
 }  // namespace
 
 void CenterForm(QWidget& window)
@@ -81,15 +94,19 @@ QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* child, ChildPlacement pl
         if (border == ChildBorder::Fixed)
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
-    // A window that set its own size keeps it, grown only as far as its content needs; the frame
-    // is fitted around it. Its content's sizes are taken once it is a child of the frame, whose
-    // margins are a child's, not a window's.
+    // A size the window set itself is its outer size, frame and title bar included, as its form
+    // gives it: the window inside gets what the frame leaves, grown only as far as its content
+    // needs. Its content's sizes are taken once it is a child of the frame, whose margins are a
+    // child's, not a window's.
     const bool sized = child->testAttribute(Qt::WA_Resized);
     const QSize given = child->size();
     QMdiSubWindow* sub = area.addSubWindow(child, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    const QSize size = (sized ? given : child->sizeHint()).expandedTo(child->minimumSizeHint());
-    sub->resize(size.boundedTo(child->maximumSize()).grownBy(sub->contentsMargins()));
+    const QMargins frame = sub->contentsMargins();
+    QSize size = (sized ? given.shrunkBy(frame) : child->sizeHint()).expandedTo(child->minimumSizeHint());
+    if (sized)
+        FitWithinFrame(*child, given, size);
+    sub->resize(size.boundedTo(child->maximumSize()).grownBy(frame));
     const QSize inner = area.viewport()->size();
     const QSize own = sub->size();
     QPoint at(0, 0);

@@ -22,7 +22,8 @@ enum class ChildPlacement {
 enum class ChildBorder { Fixed, FixedWithoutClose, Sizable };
 
 // Puts the window into the area in its frame (deleted when it closes), places it and shows it
-// as the active child. A window larger than the area opens at the top left, and the area
+// as the active child. A size the window gave itself is the frame's, title bar included; the
+// window inside grows past what is left only as far as its content needs. A window larger than the area opens at the top left, and the area
 // scrolls to the rest of it.
 QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* child, ChildPlacement placement, ChildBorder border);
 

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
@@ -574,4 +575,49 @@ TEST_F(UserWalk, EveryEnabledMenuItemAnswers)
     closer.stop();
     link->SetWindows(&windows);
     EXPECT_TRUE(dead.isEmpty()) << dead.join(' ').toStdString();
+}
+
+// ---- the keys that close the status windows ----------------------------------------------------
+
+// Ctrl+F4 closes a child window as its close box does, wherever the focus is inside it; Escape
+// presses a Close button and leaves a window without one (the fault history) open.
+TEST_F(UserWalk, CtrlF4ClosesEveryStatusWindowAndEscapeTheOnesWithAClose)
+{
+    AddDrive().SetValue(107, 3);
+    Open();
+    QApplication::setActiveWindow(window.get());
+    Trigger("mnuViewPosition");
+    auto* status = Sub<DriveStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+    // The key goes where the user's keys go: to the focused widget, which is inside the window.
+    const auto press = [](QWidget* inside, Qt::Key key, Qt::KeyboardModifiers mods) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_TRUE(focus == inside || inside->isAncestorOf(focus)) << focus->metaObject()->className();
+        QTest::keyClick(focus, key, mods);
+        QTest::qWait(0);
+        Settle();
+    };
+
+    status->findChild<QPushButton*>("cmdFaultHis")->click();
+    QPointer<FaultHistoryWindow> faults = Sub<FaultHistoryWindow>();
+    ASSERT_FALSE(faults.isNull());
+    QPointer<QWidget> faultsFrame = faults->frame();
+    press(faultsFrame, Qt::Key_Escape, Qt::NoModifier);
+    ASSERT_FALSE(faults.isNull());
+    EXPECT_TRUE(faults->isVisible());
+    press(faultsFrame, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(faults.isNull());
+
+    status->findChild<QPushButton*>("cmdDriveInfo")->click();
+    QPointer<DriveInformationWindow> info = Sub<DriveInformationWindow>();
+    ASSERT_FALSE(info.isNull());
+    press(info->frame(), Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(info.isNull());
+
+    QPointer<DriveStatusWindow> open = status;
+    press(status->frame(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(open.isNull());
+    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
 }

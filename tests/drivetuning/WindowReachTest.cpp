@@ -5,15 +5,18 @@
 // bar. The wizard is walked page by page for each type, on to the project builder page. Windows
 // with a size of their own open at it and grow only as far as their content's least size (pages
 // hidden for the type not counted), with no empty band inside their frame; those whose own size
-// fits the area fit there without scrolling; a scroll bar's thumb stands at the start of its
-// groove while the view is at the start, as long against the groove as the view against the
-// content.
+// fits the area fit there without scrolling (a child window's own size is its outer size, frame
+// and title bar included), and dialogs fit a screen of 640 by 480 unless their own size is larger;
+// every number field is wide enough for its widest value; a scroll bar's thumb stands at the start
+// of its groove while the view is at the start, as long against the groove as the view against
+// the content.
 #include "ConfigurationTextViewer.h"
 #include "DriveFixture.h"
 #include "DriveParamTable.h"
 #include "LookupTables.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
+#include "NumberInputField.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFixture.h"
 #include "ProjectModel.h"
@@ -40,6 +43,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -105,7 +109,7 @@ public:
                 || (flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))))
             problems << name + ": fixed border with a minimise or maximise box";
         QMdiArea* area = sub.mdiArea();
-        ownSize(*w, name);
+        ownSize(*w, sub.size(), sub.contentsMargins(), name);
         if (sub.size() != w->size().grownBy(sub.contentsMargins()))
             problems << name
                     + QStringLiteral(": frame %1x%2 around a window of %3x%4")
@@ -149,7 +153,7 @@ public:
         if (!checked_.insert(name).second)
             return;
         QApplication::processEvents();
-        ownSize(d, name);
+        ownSize(d, d.size(), {}, name);
         titleFits(d, name);
         const QPoint off = d.frameGeometry().center() - main_.frameGeometry().center();
         // A dialog that centred would leave the screen is kept on it by the system, as it should be.
@@ -167,6 +171,16 @@ public:
                           .arg(centred.height())
                           .arg(d.screen()->availableGeometry().width())
                           .arg(d.screen()->availableGeometry().height());
+        // The program starts on a screen of 640 by 480 too: a dialog fits there, unless its own
+        // size is already larger.
+        const auto own = kOwnSizes.find(d.objectName());
+        const QRect start(0, 0, 640, 480);
+        if ((own == kOwnSizes.end() || start.contains(QRect(QPoint(), own->second)))
+            && !start.contains(QRect(QPoint(), d.frameGeometry().size())))
+            problems << name
+                    + QStringLiteral(": %1x%2 does not fit a screen of 640x480")
+                          .arg(d.frameGeometry().width())
+                          .arg(d.frameGeometry().height());
         eachPage(d, [&] { inside(d, name); });
     }
 
@@ -207,7 +221,8 @@ private:
         {QStringLiteral("frmDriveInfo"), {318, 282}},
     };
     // Windows without a size of their own that still fit the area.
-    inline static const std::set<QString> kFitTheArea = {QStringLiteral("frmRunMoveStepper")};
+    inline static const std::set<QString> kFitTheArea = {QStringLiteral("frmRunMoveStepper"),
+                                                         QStringLiteral("fmGeneralSetup")};
 
     // What the window's content needs at the least, its tab widgets' hidden pages not counted.
     static QSize LeastSize(QWidget& window)
@@ -225,22 +240,23 @@ private:
         return least;
     }
 
-    // At its own size, or larger only as far as its content needs.
-    void ownSize(QWidget& w, const QString& name)
+    // At its own size, or larger only as far as its content needs. A child window's own size is
+    // its outer size: its frame and title bar are inside it.
+    void ownSize(QWidget& w, const QSize& outer, const QMargins& frame, const QString& name)
     {
         const auto own = kOwnSizes.find(w.objectName());
         if (own == kOwnSizes.end())
             return;
-        const QSize least = LeastSize(w);
+        const QSize least = LeastSize(w).grownBy(frame);
         // A child window sized while it was still a window of its own had a window's wider
         // layout margins: 2 pixels a side.
         const QSize most = own->second.expandedTo(least + QSize(4, 4));
-        if (w.width() < own->second.width() || w.height() < own->second.height() || w.width() > most.width()
-            || w.height() > most.height())
+        if (outer.width() < own->second.width() || outer.height() < own->second.height()
+            || outer.width() > most.width() || outer.height() > most.height())
             problems << name
                     + QStringLiteral(": %1x%2, not %3x%4 grown only to its content's %5x%6")
-                          .arg(w.width())
-                          .arg(w.height())
+                          .arg(outer.width())
+                          .arg(outer.height())
                           .arg(own->second.width())
                           .arg(own->second.height())
                           .arg(least.width())
@@ -255,7 +271,7 @@ private:
         QMdiArea& area = *sub.mdiArea();
         const QSize room = area.contentsRect().size();
         const bool mustFit = kFitTheArea.count(key) > 0
-            || (own != kOwnSizes.end() && QSize(room).expandedTo(own->second.grownBy(sub.contentsMargins())) == room);
+            || (own != kOwnSizes.end() && QSize(room).expandedTo(own->second) == room);
         if (!mustFit)
             return;
         const QScrollBar* h = area.horizontalScrollBar();
@@ -377,6 +393,28 @@ private:
         for (QLabel* l : window.findChildren<QLabel*>())
             if (Counts(l))
                 textFits(window, name, *l);
+        for (NumberInputField* f : window.findChildren<NumberInputField*>())
+            if (Counts(f))
+                valueFits(name, *f);
+    }
+
+    // A number field shows its widest value whole: the room QLineEdit draws text in (its contents
+    // less its text margins and 2 pixels a side) holds it.
+    void valueFits(const QString& name, NumberInputField& f)
+    {
+        QStyleOptionFrame opt;
+        opt.initFrom(&f);
+        opt.lineWidth = f.hasFrame() ? f.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &f) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        const QRect contents = f.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &f);
+        const QMargins m = f.textMargins();
+        const int room = contents.width() - m.left() - m.right() - 2 * 2;
+        const QString widest = f.widestValueText();
+        const int need = f.fontMetrics().horizontalAdvance(widest);
+        if (need > room)
+            problems << name + ": " + f.objectName()
+                    + QStringLiteral(" shows \"%1\" in %2 of the %3 pixels it needs").arg(widest).arg(room).arg(need);
     }
 
     // The rect (in `w`'s coordinates) is not cut by `w` or any of its parents up to the window.
@@ -716,6 +754,7 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
     for (const Type& t : types)
         unseen << "frmWizard " + t.name + " fraStep28";
     unseen << QStringLiteral("frmTravixFinish \"Kel Project Builder\"")
+           << QStringLiteral("Wizardform1 \"Kel Kinvora Startup\"")
            << QStringLiteral("frmDnldTarget \"Select Download Target\"")
            << QStringLiteral("frmDnldTarget \"Select Upload Source\"")
            << QStringLiteral("frmSetupOffset \"Set Quellix Values\"")

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 using namespace kel;
 using namespace kel::test;
@@ -92,6 +93,44 @@ TEST_F(OnScreen, TheUnitBusyWindowAsksBeforeATransfer)
         EXPECT_EQ(details, "Error: Program runnning.\n");
         EXPECT_EQ(goAhead, "&Send Anyway");
     }
+}
+
+// The reasons cannot be typed over: the window opens on Cancel, which Enter presses, and a key
+// typed into the reasons after a click there changes nothing.
+TEST_F(OnScreen, TheUnitBusyReasonsCannotBeTypedOverAndEnterCancels)
+{
+    auto& sim = AddController();
+    sim.SetStatus("SS", 0x0005);  // ready, a program running
+    QString opensOn, reasons, clickedInto;
+    bool endedByEnter = false;
+    WhenModalShows([&](QWidget& window) {
+        const auto typeP = [] {
+            if (QWidget* focus = QApplication::focusWidget())
+                QTest::keyClick(focus, Qt::Key_P);
+        };
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget* focus = QApplication::focusWidget();
+        opensOn = focus ? focus->objectName() : QString();
+        typeP();
+        auto* details = Child<QPlainTextEdit>(window, "txtError");
+        QTest::mouseClick(details->viewport(), Qt::LeftButton);
+        clickedInto = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        typeP();
+        reasons = details->toPlainText();
+        Child<QPushButton>(window, "cmdCancel")->setFocus();
+        if (QWidget* now = QApplication::focusWidget())
+            QTest::keyClick(now, Qt::Key_Return);
+        endedByEnter = !window.isVisible();
+        if (!endedByEnter)
+            Child<QPushButton>(window, "cmdCancel")->click();
+    });
+    EXPECT_EQ(ConfirmUnitIdle(*link), 0);
+    EXPECT_TRUE(ReadExactly(sim, "1SS\r"));
+    EXPECT_EQ(opensOn, "cmdCancel");
+    EXPECT_EQ(clickedInto, "txtError");  // it can still be read, selected and copied
+    EXPECT_EQ(reasons, "Error: Program runnning.\n");
+    EXPECT_TRUE(endedByEnter);
 }
 
 TEST_F(OnScreen, DuringARetrieveTheUnitBusyWindowSpeaksOfRetrieving)

@@ -156,7 +156,7 @@ TEST(MainWindowScreen, TheConfigurationOpensAtItsOwnSize)
     ASSERT_EQ(windows.size(), 1);
     QApplication::processEvents();
     EXPECT_NE(qobject_cast<ConfigurationTextViewer*>(windows[0]->widget()), nullptr);
-    EXPECT_EQ(windows[0]->widget()->size(), QSize(560, 400));
+    EXPECT_EQ(windows[0]->size(), QSize(560, 400));  // its frame and title bar included
     windows[0]->close();
 }
 

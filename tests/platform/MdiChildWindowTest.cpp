@@ -316,3 +316,125 @@ TEST_F(MdiFixture, AClickOnAStopLeavesTheFocusInTheFieldBeingTyped)
     EXPECT_EQ(stopped.count(), 2);
     EXPECT_EQ(area->activeSubWindow(), child->frame());
 }
+
+namespace {
+
+// A window with a field that has the focus and, maybe, a button that closes it.
+class ClosableChild : public MdiChildWindow {
+public:
+    QLineEdit* field = new QLineEdit(this);
+    QPushButton* button = nullptr;
+    int presses = 0;
+    int cancels = 0;
+    bool cancelCloses = true;
+
+    explicit ClosableChild(const char* caption) : MdiChildWindow(QStringLiteral("closable"))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(field);
+        layout->addWidget(new QPushButton(QStringLiteral("&Apply"), this));
+        if (caption) {
+            button = new QPushButton(QString::fromLatin1(caption), this);
+            layout->addWidget(button);
+            QObject::connect(button, &QPushButton::clicked, [this] {
+                ++presses;
+                closeWindow();
+            });
+        }
+    }
+
+protected:
+    void cancelWindow() override
+    {
+        ++cancels;
+        if (cancelCloses)
+            closeWindow();
+    }
+};
+
+}  // namespace
+
+TEST_F(MdiFixture, CtrlF4ActsAsTheCloseBoxAndEscapePressesCloseOrCancel)
+{
+    const struct {
+        const char* name;
+        const char* button;  // its caption, or none
+        bool enabled;
+        bool cancelCloses;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool closes;
+        int presses;
+        int cancels;
+    } cases[] = {
+        {"escape presses Cancel", "Cancel", true, true, Qt::Key_Escape, Qt::NoModifier, true, 1, 0},
+        {"escape presses Close", "&Close", true, true, Qt::Key_Escape, Qt::NoModifier, true, 1, 0},
+        {"escape without either button", nullptr, true, true, Qt::Key_Escape, Qt::NoModifier, false, 0, 0},
+        {"escape on a disabled Cancel", "&Cancel", false, true, Qt::Key_Escape, Qt::NoModifier, false, 0, 0},
+        {"ctrl+f4 without a button", nullptr, true, true, Qt::Key_F4, Qt::ControlModifier, true, 0, 1},
+        {"ctrl+f4 runs Cancel, not the button", "Cancel", true, true, Qt::Key_F4, Qt::ControlModifier, true, 0, 1},
+        {"ctrl+f4 whose Cancel keeps the window", "Cancel", true, false, Qt::Key_F4, Qt::ControlModifier, false, 0,
+         1},
+        {"a plain F4 closes nothing", nullptr, true, true, Qt::Key_F4, Qt::NoModifier, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* child = new ClosableChild(c.button);
+        child->cancelCloses = c.cancelCloses;
+        if (child->button)
+            child->button->setEnabled(c.enabled);
+        QPointer<QMdiSubWindow> sub = ShowChildWindow(*area, child, ChildPlacement::TopLeft, ChildBorder::Fixed);
+        child->field->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+        EXPECT_EQ(child->presses, c.presses);
+        EXPECT_EQ(child->cancels, c.cancels);
+        EXPECT_EQ(child->isOpen(), !c.closes);
+        EXPECT_EQ(child->field->text(), "12");  // the key was not typed into the field
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(sub.isNull(), c.closes);
+        if (sub)
+            delete sub;
+    }
+}
+
+// The size a window gives itself is its outer size, frame and title bar included; its content
+// still gets at least the room it needs.
+TEST_F(MdiFixture, AWindowsOwnSizeIsItsOuterSize)
+{
+    const struct {
+        const char* name;
+        bool fixed;
+        int contentWidth;  // the least width of its content
+        QSize expected;    // of the frame; 0 for the content's width with the frame around it
+    } cases[] = {
+        {"fixed", true, 50, {410, 142}},
+        {"resized", false, 50, {410, 142}},
+        {"fixed, content wider", true, 480, {0, 142}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* child = new ClosableChild(nullptr);
+        child->field->setMinimumWidth(c.contentWidth);
+        if (c.fixed)
+            child->setFixedSize(QSize(410, 142).expandedTo(child->minimumSizeHint()));
+        else
+            child->resize(410, 142);
+        QMdiSubWindow* sub = ShowChildWindow(*area, child, ChildPlacement::TopLeft, ChildBorder::Fixed);
+        QApplication::processEvents();
+        const QMargins frame = sub->contentsMargins();
+        ASSERT_GT(frame.top(), frame.bottom());  // the title bar
+        EXPECT_EQ(child->size(), sub->size().shrunkBy(frame));
+        EXPECT_EQ(sub->height(), c.expected.height());
+        if (c.expected.width() > 0) {
+            EXPECT_EQ(sub->width(), c.expected.width());
+        } else {
+            // Sized while still a window of its own, its content had a window's wider layout
+            // margins: 2 pixels a side.
+            EXPECT_GE(child->width(), child->minimumSizeHint().width());
+            EXPECT_LE(child->width(), child->minimumSizeHint().width() + 4);
+        }
+        delete sub;
+    }
+}

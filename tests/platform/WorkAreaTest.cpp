@@ -1,6 +1,7 @@
-// The main window's work area with a child window: the child's own size kept (grown only to what
-// its content needs) with its frame fitted around it, the scroll bars' thumbs as long against
-// their grooves as the view against the content, and the focus scrolled into view.
+// The main window's work area with a child window: the child's own size kept as its outer size
+// (grown only to what its content needs), the window fitted inside its frame, the scroll bars'
+// thumbs as long against their grooves as the view against the content, and the focus scrolled
+// into view.
 #include "QtWorkArea.h"
 #include "WindowPlacement.h"
 
@@ -76,23 +77,26 @@ TEST_F(WorkArea, AChildKeepsTheSizeItSetGrownOnlyToItsContentInAFrameThatFitsIt)
         const char* what;
         QSize least;
         std::optional<QSize> own;
-        std::function<QSize(const QWidget&)> expected;  // the window inside its frame, once shown
+        // The window inside its frame, once shown; its own size is the frame's, title bar and all.
+        std::function<QSize(const QWidget&, const QMargins& frame)> expected;
     } cases[] = {
         {"its own size, larger than its content",
          {100, 60},
          QSize(300, 200),
-         [](const QWidget&) { return QSize(300, 200); }},
+         [](const QWidget&, const QMargins& frame) { return QSize(300, 200).shrunkBy(frame); }},
         {"its own size, narrower than its content",
          {320, 60},
          QSize(300, 200),
-         [](const QWidget& w) { return QSize(w.minimumSizeHint().width(), 200); }},
-        {"no size of its own", {100, 60}, std::nullopt, [](const QWidget& w) { return w.sizeHint(); }},
+         [](const QWidget& w, const QMargins& frame) {
+             return QSize(w.minimumSizeHint().width(), QSize(300, 200).shrunkBy(frame).height());
+         }},
+        {"no size of its own", {100, 60}, std::nullopt, [](const QWidget& w, const QMargins&) { return w.sizeHint(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QWidget* w = Window(c.least, c.own);
         QMdiSubWindow* sub = Show(w);
-        EXPECT_EQ(w->size(), c.expected(*w));
+        EXPECT_EQ(w->size(), c.expected(*w, sub->contentsMargins()));
         // No band between the frame and the window.
         EXPECT_EQ(sub->size(), w->size().grownBy(sub->contentsMargins()));
         sub->close();
