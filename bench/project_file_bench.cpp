@@ -1,6 +1,7 @@
 // Writing and reading back the largest project a command-language controller holds.
 #include "ControllerDefaults.h"
 #include "LookupTables.h"
+#include "ProjectBaseline.h"
 #include "ProjectFileReader.h"
 #include "ProjectFileWriter.h"
 #include "ProjectModel.h"
@@ -56,6 +57,16 @@ void BM_ReadLargestProject(benchmark::State& st)
         benchmark::DoNotOptimize(kel::OpenProjectFile(p.state, p.path));
 }
 BENCHMARK(BM_ReadLargestProject)->Unit(benchmark::kMillisecond);
+
+// What the save question and the caption's mark cost: the writer's text compared with the file's.
+void BM_CompareLargestProjectWithItsFile(benchmark::State& st)
+{
+    LargestProject p;
+    kel::NoteProjectInFile(p.state);
+    for (auto _ : st)
+        benchmark::DoNotOptimize(kel::ProjectDiffersFromFile(p.state));
+}
+BENCHMARK(BM_CompareLargestProjectWithItsFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -99,6 +99,11 @@ ProgramEditorWindow::ProgramEditorWindow(AppState& state, LinePort& line, QWidge
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->setTabChangesFocus(false);
     text_->installEventFilter(this);
+    // Every change of the text counts, not only keys: a paste, a cut, a clear, the box's own menu.
+    connect(text_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loading_)
+            editor_.characterTyped();
+    });
 
     auto* top = new QHBoxLayout;
     top->addWidget(directory_, 1);

@@ -1,5 +1,6 @@
 #include "DriveTransfers.h"
 
+#include "ProjectBaseline.h"
 #include "AppState.h"
 #include "CommandLine.h"
 #include "ControllerTransfers.h"
@@ -259,6 +260,7 @@ void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows&
     if (state.comm.TransferStatus == 0) {
         state.prompts().tell(QStringLiteral("Download Status"), QStringLiteral("Download finished successfully"));
         SetNotDownloadedMark(state, false);
+        NoteProjectOnUnit(state);
         if (afterSuccess)
             afterSuccess();
         return;
@@ -279,6 +281,13 @@ QString DriveProjectFileName(const QString& driveProjectName)
         if (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127)
             c = u'_';
     }
+    // A leading dot would hide the file from the user (and from the Open dialog).
+    qsizetype dots = 0;
+    while (dots < name.size() && (name[dots] == u'.' || name[dots] == u' '))
+        ++dots;
+    name.remove(0, dots);
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("untitled");
     return (name + QStringLiteral(".kel")).toLower();
 }
 

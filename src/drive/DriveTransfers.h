@@ -60,8 +60,9 @@ bool UploadFromDrive(PacketPort& port, TransferWindows& windows);
 // by the project from the private copy the reads went into.
 void TakeOverReadValues(DriveState& project, const DriveState& read);
 
-// The file name of a drive's project name: "/", "\" and control characters become "_", then
-// ".kel" is added and the whole is lower-cased.
+// The file name of a drive's project name: "/", "\" and control characters become "_", leading
+// dots and blanks go (no hidden file), an empty name is "untitled", then ".kel" is added and the
+// whole is lower-cased.
 QString DriveProjectFileName(const QString& driveProjectName);
 // The board-revision text split at its first "&": the I/O board, then the amplifier board (empty
 // when the text has no "&").

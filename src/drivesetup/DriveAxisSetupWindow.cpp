@@ -388,11 +388,11 @@ void DriveAxisSetupWindow::enterField(DriveAxisField field, QLineEdit* edit)
 
 void DriveAxisSetupWindow::dbcboStepRes_Click()
 {
-    const QString text = dbcboStepRes_->currentText();
-    if (text.isEmpty())
+    if (dbcboStepRes_->currentText().isEmpty())
         return;
-    if (const auto v = ResolutionFromText(text))
-        state_.drive.setup.StepResolution = *v;
+    // A resolution picked from the list meets the check of a typed one: the list holds values
+    // that this motor's tooth count does not allow.
+    dbcboStepRes_LostFocus();
 }
 
 void DriveAxisSetupWindow::dbcboStepRes_LostFocus()

@@ -3,8 +3,8 @@
 // move-select scan time, on a StoredMoveEditor. A child window of the main window, registered as
 // the program window (the flag it shares with the program editor).
 //
-// Before a save, a print or a download the main window calls writeBack(), which takes the focused
-// field as leaving it would; after a retrieve it calls reload().
+// A command of the main window takes the focused field first, as leaving it would (OK does the
+// same through writeBack()); after a retrieve the main window calls reload().
 #include "MdiChildWindow.h"
 #include "StoredMoveEditor.h"
 

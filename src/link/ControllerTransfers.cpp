@@ -1,5 +1,6 @@
 #include "ControllerTransfers.h"
 
+#include "ProjectBaseline.h"
 #include "CommandLine.h"
 #include "ControllerDefaults.h"
 #include "ControllerTypes.h"
@@ -411,8 +412,10 @@ void DownloadToUnit(LinePort& line, TransferWindows& windows)
     EndDownloadSession(line);
     const bool complete = programsSent && !LineGone(line);
     state.comm.TransferStatus = complete ? 0 : -1;
-    if (complete)
+    if (complete) {
         SetNotDownloadedMark(state, false);
+        NoteProjectOnUnit(state);
+    }
     windows.hourglass(false);
     wait.closeWait();
 }

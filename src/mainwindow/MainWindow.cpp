@@ -25,7 +25,9 @@
 #include "MenuLayout.h"
 #include "MenuState.h"
 #include "ProgramFolder.h"
+#include "QtButtonPresses.h"
 #include "ProjectCommands.h"
+#include "ProjectBaseline.h"
 #include "ProjectFileName.h"
 #include "ProjectFileWriter.h"
 #include "SerialLink.h"
@@ -55,6 +57,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QScreen>
+#include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -82,12 +85,22 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     registerDeferredActions();
     // A stop of a motor kept while the link is busy goes out at the timer's first free tick.
     state_.comm.Stops.setWake([this] { requests_.wake(); });
+    // The caption's mark follows the project as the user leaves one field or window for another;
+    // a command looks again before it reads the mark.
+    markCheck_.setSingleShot(true);
+    markCheck_.setInterval(250);
+    connect(&markCheck_, &QTimer::timeout, this, [this] { RefreshNotDownloadedMark(state_); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { scheduleMarkCheck(); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { scheduleMarkCheck(); });
     resize(640, 480);
     CenterForm(*this);
 }
 
 MainWindow::~MainWindow()
 {
+    // Windows closing below move the focus; the timer it would start goes with this window.
+    disconnect(focusWatch_);
+    disconnect(mdi_, &QMdiArea::subWindowActivated, this, nullptr);
     screens_.reset();
     // Child windows still reach the link and the deferred requests as they go.
     for (QMdiSubWindow* sub : mdi_->subWindowList())
@@ -170,6 +183,33 @@ void MainWindow::chooseTransferTarget()
     d.exec();
 }
 
+namespace {
+
+// The commands that work on the field being typed into, or leave the project alone.
+const QSet<QString> kKeepTheField = {
+    QStringLiteral("mnuCopy"),      QStringLiteral("mnuCut"),         QStringLiteral("mnuPaste"),
+    QStringLiteral("mnuSelectAll"), QStringLiteral("mnuEditClear"),   QStringLiteral("mnuHelpCommand"),
+    QStringLiteral("mnuAbout"),
+};
+
+}  // namespace
+
+void MainWindow::scheduleMarkCheck()
+{
+    if (!state_.project.UnitContent.isEmpty() && !state_.project.NotDownloaded && !markCheck_.isActive())
+        markCheck_.start();
+}
+
+void MainWindow::runCommand(const std::function<void()>& command)
+{
+    // A value still being typed is part of the project the command reads; a refused one stops it,
+    // with the field's own message.
+    if (!TakeFocusedField())
+        return;
+    RefreshNotDownloadedMark(state_);
+    command();
+}
+
 void MainWindow::buildMenus()
 {
     // What each item does; items without an entry arrive with their windows.
@@ -219,9 +259,12 @@ void MainWindow::buildMenus()
             a->setObjectName(name);
             if (name.startsWith(filePrefix)) {
                 const int index = name.mid(filePrefix.size()).toInt();
-                connect(a, &QAction::triggered, this, [this, index] { onFileItem(index); });
+                connect(a, &QAction::triggered, this, [this, index] { runCommand([this, index] { onFileItem(index); }); });
             } else if (auto h = handlers.find(name); h != handlers.end()) {
-                connect(a, &QAction::triggered, this, *h);
+                if (kKeepTheField.contains(name))
+                    connect(a, &QAction::triggered, this, *h);
+                else
+                    connect(a, &QAction::triggered, this, [this, h = *h] { runCommand(h); });
             }
         }
     }
@@ -246,7 +289,10 @@ void MainWindow::buildToolbar()
                                          QString::fromLatin1(b.tooltip));
         a->setObjectName(key);
         a->setToolTip(QString::fromLatin1(b.tooltip));
-        connect(a, &QAction::triggered, this, [this, key] { onToolbar(key); });
+        if (key == QLatin1String("help"))
+            connect(a, &QAction::triggered, this, [this, key] { onToolbar(key); });
+        else
+            connect(a, &QAction::triggered, this, [this, key] { runCommand([this, key] { onToolbar(key); }); });
     }
 }
 
@@ -415,7 +461,7 @@ void MainWindow::recentFilesChanged()
         const int index = static_cast<int>(recentActions_.size()) + 1;
         QAction* a = fileMenu_->addAction(QString());
         a->setObjectName(QStringLiteral("mnuFileArray%1").arg(index));
-        connect(a, &QAction::triggered, this, [this, index] { onRecent(index); });
+        connect(a, &QAction::triggered, this, [this, index] { runCommand([this, index] { onRecent(index); }); });
         recentActions_.append(a);
     }
     for (qsizetype i = 0; i < recentActions_.size(); ++i) {
@@ -519,11 +565,8 @@ void MainWindow::showPassword()
 
 void MainWindow::prepareForDownload()
 {
+    // The field being typed into was taken by the command itself (runCommand).
     PrepareForDownload(state_);
-    // The stored move editor's focused field goes into the project as leaving it would.
-    if (IsTravixType(state_.project.ControllerType))
-        if (RegisteredWindow* moves = state_.windows.registry.find(WindowKind::Program))
-            moves->writeBack();
 }
 
 void MainWindow::updateFormsAfterReceive()
@@ -695,7 +738,7 @@ bool MainWindow::event(QEvent* e)
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
-    if (!MayCloseMainWindow(state_, requests_)) {
+    if (!TakeFocusedField() || !MayCloseMainWindow(state_, requests_)) {
         e->ignore();
         return;
     }

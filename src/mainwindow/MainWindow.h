@@ -154,6 +154,10 @@ protected:
 
 private:
     void buildMenus();
+    // Runs a menu or toolbar command once the field being typed into has given up its value.
+    void runCommand(const std::function<void()>& command);
+    // The caption's mark looks at the project again shortly (a field or a window was left).
+    void scheduleMarkCheck();
     // The handlers of the deferred codes this window runs itself or hands to its child windows.
     void registerDeferredActions();
     // The first child window `match` accepts, or none.
@@ -252,6 +256,8 @@ private:
     QLabel* panels_[4] = {};
     QLabel* simpleText_ = nullptr;
     QTimer timer1_;
+    QTimer markCheck_;
+    QMetaObject::Connection focusWatch_;
     QtRequestTimer timerAdapter_{timer1_};
     DeferredActionTable deferredActions_;
     DeferredRequests requests_;

@@ -8,6 +8,7 @@
 #include "ProjectModel.h"
 #include "ProjectOpen.h"
 #include "Prompts.h"
+#include "SaveLocation.h"
 #include "TextFileOpen.h"
 
 #include "Wait.h"
@@ -20,13 +21,6 @@
 namespace kel {
 
 namespace {
-
-// The file's name without its folder, less its last four characters (".kel").
-QString ProjectTitle(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    return name.left(qMax<qsizetype>(0, name.size() - 4));
-}
 
 // Marks the main window while a New waits for the link, so a second click adds no second New.
 constexpr const char* kNewWaits = "kelNewWaitsForLink";
@@ -141,30 +135,18 @@ OpenResult OpenNamedProject(AppState& state, CommandHost& host, const QString& p
 bool SaveProjectAsDialog(AppState& state, CommandHost& host)
 {
     host.prepareForDownload();
-    const QString path = host.askSaveFileName(state.project.ProjectFileName);
+    const QString path = host.askSaveFileName(ProposedSavePath(state));
     if (path.isEmpty())
         return false;
-    Project& p = state.project;
-    const QString oldName = p.ProjectFileName;
-    const QString oldDriveName = p.DriveProjectName;
-    SetProjectFileName(state, path);
-    p.DriveProjectName = ProjectTitle(path);
-    if (SaveProjectFile(state, p.ProjectFileName))
-        return true;
-    // The caption must not name a file that was never written.
-    SetProjectFileName(state, oldName);
-    p.DriveProjectName = oldDriveName;
-    return false;
+    return SaveProjectUnder(state, path);
 }
 
 bool SaveCurrentProject(AppState& state, CommandHost& host)
 {
     host.prepareForDownload();
-    const QString& name = state.project.ProjectFileName;
-    const QString file = FileNameFromPath(name);
-    if (file == QLatin1String("untitled.kel") || file == name)
+    if (!ProjectFileChosen(state))
         return SaveProjectAsDialog(state, host);
-    return SaveProjectFile(state, name);
+    return SaveProjectFile(state, state.project.ProjectFileName);
 }
 
 void SaveCommand(AppState& state, CommandHost& host, bool saveAs)

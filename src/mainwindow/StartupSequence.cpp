@@ -53,7 +53,7 @@ bool MayCloseMainWindow(AppState& state, DeferredRequests& requests)
     if (state.comm.PendingAction == action::CloseMain)
         return false;
     bool refuse = false;
-    if (state.project.ProjectModified && !QuerySaveChanges(state))
+    if (!QuerySaveChanges(state))
         refuse = true;
     if (state.comm.CommBusy) {
         requests.defer(action::CloseMain);

@@ -1,5 +1,6 @@
 #include "TransferCommands.h"
 
+#include "ProjectBaseline.h"
 #include "ControllerFlash.h"
 #include "ControllerTransfers.h"
 #include "DeferredRequests.h"
@@ -330,6 +331,7 @@ void ReceiveStep(TransferHost& host)
     if (completed) {
         host.updateFormsAfterReceive();
         SetNotDownloadedMark(state, false);
+        NoteProjectOnUnit(state);
     }
     if (suspended)
         ResumePollButton(state);

@@ -277,6 +277,22 @@ bool PressFromKeyboard(QAbstractButton& button)
     return true;
 }
 
+bool TakeFocusedField()
+{
+    const QPointer<QWidget> field = QApplication::focusWidget();
+    if (!field)
+        return true;
+    field->clearFocus();
+    if (!field)
+        return true;
+    // The rule put the focus back: the value was refused, or the user chose to stay.
+    if (field->hasFocus() || field->window()->focusWidget() == field)
+        return false;
+    if (field->isVisible() && field->isEnabled() && !QApplication::focusWidget())
+        field->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void StopsMotor(QAbstractButton& button, bool stops)
 {
     StopButtons& all = StopButtons::instance();

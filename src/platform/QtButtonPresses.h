@@ -41,6 +41,12 @@ bool TakeFocusForPress(QAbstractButton& button);
 // stays open and the button's action left the focus on the button. False when nothing was pressed.
 bool PressFromKeyboard(QAbstractButton& button);
 
+// A command of the main window (a menu item, a toolbar button, closing the program) takes the
+// field being typed into first, as a click elsewhere would: its leave rule runs. False when the
+// rule kept the user in the field (a refused value): the command must not run. The field keeps
+// the focus after a value it took, so typing goes on where it was.
+bool TakeFocusedField();
+
 // Marks a button whose press stops a motor (false: it starts one again, for a toggle back at its
 // start caption).
 void StopsMotor(QAbstractButton& button, bool stops = true);

@@ -1,6 +1,8 @@
 #include "ProjectFileWriter.h"
 
 #include "WindowSync.h"
+#include "ProjectBaseline.h"
+#include "SaveLocation.h"
 #include "DriveParamTable.h"
 #include "DriveProjectLines.h"
 #include "MakerDetails.h"
@@ -261,27 +263,45 @@ bool SaveProjectFile(AppState& state, const QString& path)
         RemoveStaleBackup(state, backup);
     AddToRecentFileList(state, path);
     state.project.ProjectIsNew = false;
+    // A work file written from the project (the configuration viewer's) is not the project's file.
+    if (path == state.project.ProjectFileName) {
+        NoteProjectInFile(state);
+        state.recent.LastFolder = QFileInfo(path).absolutePath();
+    }
     return true;
 }
 
 bool QuerySaveChanges(AppState& state)
 {
     Project& p = state.project;
-    if (!p.ProjectModified)
+    // What the windows hold is the project: a change made in any of them counts, typed text too.
+    PrepareForDownload(state);
+    if (!p.ProjectModified && !ProjectDiffersFromFile(state))
         return true;
     const PromptAnswer answer = state.prompts().ask(
         QString(), QStringLiteral("Do you want to save ") + p.ProjectFileName + QStringLiteral(" before continuing?"),
         PromptIcon::Question, PromptButtons::YesNoCancel);
     switch (answer) {
     case PromptAnswer::Yes:
-        PrepareForDownload(state);
-        p.LastSavedFileName = p.ProjectFileName;
-        // A failed save must not let the caller discard the project.
-        if (!SaveProjectFile(state, p.ProjectFileName))
-            return false;
+        // A file the user never chose is saved where the user chooses, not in the current folder.
+        if (!ProjectFileChosen(state)) {
+            if (!SaveProjectWhereChosen(state))
+                return false;
+            p.LastSavedFileName = p.ProjectFileName;
+        } else {
+            p.LastSavedFileName = p.ProjectFileName;
+            // A failed save must not let the caller discard the project.
+            if (!SaveProjectFile(state, p.ProjectFileName))
+                return false;
+        }
         p.ProjectModified = false;
         return true;
-    case PromptAnswer::No: p.ProjectModified = false; return true;
+    case PromptAnswer::No:
+        p.ProjectModified = false;
+        // Asked once: these changes are not asked about again, later ones are.
+        if (!p.FileContent.isEmpty())
+            NoteProjectInFile(state);
+        return true;
     default: return false;
     }
 }

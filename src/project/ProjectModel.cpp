@@ -2,6 +2,7 @@
 
 #include "ControllerTypes.h"
 #include "DriveParamTable.h"
+#include "ProjectBaseline.h"
 #include "ProjectFileName.h"
 #include "SetupCommands.h"
 
@@ -37,6 +38,7 @@ void ResetProject(AppState& state)
 {
     Project& p = state.project;
     SetProjectFileName(state, QStringLiteral("untitled.kel"));
+    ForgetProjectBaselines(state);
     if (p.CurrentProgramIndex < 0 || p.CurrentProgramIndex > 400)
         p.CurrentProgramIndex = 0;
 

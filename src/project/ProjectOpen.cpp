@@ -4,6 +4,7 @@
 #include "ControllerLine.h"
 #include "ControllerTypes.h"
 #include "DriveParamTable.h"
+#include "ProjectBaseline.h"
 #include "ProjectFileName.h"
 #include "ProjectFileReader.h"
 #include "ProjectModel.h"
@@ -102,6 +103,10 @@ OpenResult OpenProjectSequence(AppState& state, const QString& path, const OpenS
         steps.chooseType();  // confirmed or not, the file is read
     const bool read = OpenProjectFile(state, path);
     SetNotDownloadedMark(state, true);
+    if (read) {
+        NoteProjectInFile(state);
+        state.recent.LastFolder = QFileInfo(path).absolutePath();
+    }
     return read ? OpenResult::Read : OpenResult::Failed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The project as the program holds it: identity of the controller, the setup-command table and the
 // program texts.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -50,6 +51,10 @@ struct Project {
     bool RetrieveInProgress = false;
     QString LastSavedFileName;
     QString DriveProjectName;  // the project name a drive keeps
+    // The project as the writer put it when it last matched its file (opened or saved) and what
+    // the last complete transfer left on the unit; empty when not known.
+    QByteArray FileContent;
+    QByteArray UnitContent;
 
     ::kel::SetupParameterTable SetupParameterTable{};
     std::array<QString, kProgramSlotCount> ProgramTexts{};
@@ -59,6 +64,8 @@ struct Project {
 struct RecentFileList {
     QStringList Entries;  // at most kMaxRecentFiles
     bool SeparatorVisible = false;
+    // The folder of the last project opened or saved in this run.
+    QString LastFolder;
 };
 constexpr int kMaxRecentFiles = 5;
 

@@ -12,6 +12,8 @@ public:
     virtual void recentFilesChanged() {}
     // Menus, toolbar and status bar follow ControllerType.
     virtual void updateMenu() {}
+    // The Save As dialog, proposing `proposedPath`; empty when cancelled (or no screen to ask on).
+    virtual QString askSaveFileName(const QString& /*proposedPath*/) { return {}; }
 };
 
 }  // namespace kel

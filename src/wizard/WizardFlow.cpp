@@ -1,5 +1,6 @@
 #include "WizardFlow.h"
 
+#include "ProjectBaseline.h"
 #include "ControllerDefaults.h"
 #include "DriveCodecs.h"
 #include "DriveParamTable.h"
@@ -620,7 +621,10 @@ CaptionMark WizardFlow::closingMark() const
 void WizardFlow::applyClosingMark()
 {
     switch (closingMark()) {
-    case CaptionMark::Remove: SetNotDownloadedMark(state_, false); break;
+    case CaptionMark::Remove:
+        SetNotDownloadedMark(state_, false);
+        NoteProjectOnUnit(state_);
+        break;
     case CaptionMark::Add: SetNotDownloadedMark(state_, true); break;
     case CaptionMark::Leave: break;
     }

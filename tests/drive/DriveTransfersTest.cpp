@@ -307,11 +307,23 @@ TEST_F(DriveTransfers, AbortInTheChainLeavesTheDriveDisabled)
     EXPECT_FALSE(SendLogIsOpen(state));
 }
 
-TEST(DriveProjectFile, TheDrivesNameCannotLeaveTheFolder)
+TEST(DriveProjectFile, TheDrivesNameCannotLeaveTheFolderNorHideTheFile)
 {
-    EXPECT_EQ(DriveProjectFileName("Conveyor"), "conveyor.kel");
-    EXPECT_EQ(DriveProjectFileName(""), ".kel");
-    EXPECT_EQ(DriveProjectFileName("../a/b\\c\x01"), ".._a_b_c_.kel");
+    const struct {
+        const char* driveName;
+        const char* file;
+    } cases[] = {
+        {"Conveyor", "conveyor.kel"},
+        {"", "untitled.kel"},  // a new or factory-reset drive
+        {"..", "untitled.kel"},
+        {" . ", "untitled.kel"},
+        {"../a/b\\c\x01", "_a_b_c_.kel"},
+        {"../x", "_x.kel"},
+        {".hidden", "hidden.kel"},
+        {"v1.2", "v1.2.kel"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DriveProjectFileName(QString::fromLatin1(c.driveName)), c.file) << c.driveName;
 }
 
 TEST(DriveProjectFile, BoardRevisionsSplitAtTheirAmpersand)

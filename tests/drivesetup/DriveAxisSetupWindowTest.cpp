@@ -325,19 +325,29 @@ TEST_F(AxisWindow, ResolutionQuestion)
                       "this value?");
         }
     }
-    // A pick from the list is taken at once; No after it gives the value from before the pick.
+    // A pick from the list meets the check of a typed value at once: No gives the value from
+    // before the pick, Yes the corrected one, and leaving then asks nothing more.
     state.drive.setup.ToothCount = 400;
     state.drive.setup.StepResolution = 1600;
     w.reload();
     showPageOf(res);
     const int at = res->findText(QStringLiteral("25400"));
     ASSERT_GE(at, 0);
+    prompts.shown.clear();
+    prompts.plan(PromptAnswer::No);
     res->setCurrentIndex(at);
     emit res->activated(at);
-    EXPECT_EQ(state.drive.setup.StepResolution, 25400);
-    prompts.plan(PromptAnswer::No);
-    Leave(res);
     EXPECT_EQ(state.drive.setup.StepResolution, 1600);
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    const int other = res->findText(QStringLiteral("25000"));
+    ASSERT_GE(other, 0);
+    prompts.plan(PromptAnswer::Yes);
+    res->setCurrentIndex(other);
+    emit res->activated(other);
+    EXPECT_EQ(state.drive.setup.StepResolution, 24000);
+    Leave(res);
+    EXPECT_EQ(state.drive.setup.StepResolution, 24000);
+    EXPECT_EQ(prompts.shown.size(), 2u);
     // Letters and an eighth digit do not get in.
     QTest::mouseClick(res->lineEdit(), Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), res);

@@ -243,7 +243,12 @@ TEST_F(UserWalk, AxisAndIoSetupReachTheFileAndComeBack)
     SetTravixDefaults(state.drive);
     state.project.ProjectModified = false;
     ASSERT_NE(s.StepResolution, chosen.StepResolution);
+    // Losing them is a change of the project: the save question comes, and No drops it.
+    prompts.shown.clear();
+    prompts.plan(PromptAnswer::No);
     Trigger("mnuFileItem1");
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown[0].text, "Do you want to save " + savePath + " before continuing?");
     EXPECT_EQ(s.StepResolution, resolution);
     EXPECT_EQ(s.TotalInertia, chosen.TotalInertia);
     EXPECT_EQ(s.SmoothingGain, chosen.SmoothingGain);
@@ -350,6 +355,7 @@ TEST_F(UserWalk, EveryDriveCommandAgainstTheDrive)
     ASSERT_TRUE(QFile::exists(savePath));
     state.drive.moves.ProjectMoveDistances[4] = 0;
     state.project.ProjectModified = false;
+    prompts.plan(PromptAnswer::No);  // the save question of the lost value
     Trigger("mnuFileItem1");
     EXPECT_DOUBLE_EQ(state.drive.moves.ProjectMoveDistances[4], 9);
     // Communications > Send All puts the moves into the drive.
@@ -477,7 +483,12 @@ TEST_F(UserWalk, EveryDriveCommandAgainstTheDrive)
     held.StepResolution = 10000;
     LoadDrive(drive, held);
     prompts.shown.clear();
+    // The project changed since the save (Project Update): the save question comes first.
+    prompts.plan(PromptAnswer::No);
     Trigger("mnuRetrieveAll");
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown[0].text, "Do you want to save " + savePath + " before continuing?");
+    prompts.shown.clear();
     EXPECT_EQ(state.drive.setup.StepResolution, 10000);
     EXPECT_FALSE(state.comm.CommBusy);
     Trigger("mnuAxis");

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,7 +64,8 @@ TEST(MainWindowFiles, SaveAsThenReopenFromTheRecentEntry)
 
     const QString path = dir.filePath("Line 2.kel");
     w.saveFileDialog = [&](const QString& initial) {
-        EXPECT_EQ(initial, "untitled.kel");
+        // A new project's file is proposed in the home folder, not in the program's current one.
+        EXPECT_EQ(initial, QDir::homePath() + "/untitled.kel");
         return path;
     };
     state.project.ProgramTexts[4] = "MV 100";
@@ -165,4 +167,29 @@ TEST(MainWindowEdit, ClipboardCommandsActOnlyOnEditableTextFields)
     w.findAction("mnuEditClear")->trigger();
     w.findAction("mnuSelectAll")->trigger();
     EXPECT_EQ(combo->count(), 2);
+}
+
+TEST(MainWindowFiles, TheSaveQuestionSavesANewProjectWhereTheUserChooses)
+{
+    WindowFixture f;
+    MainWindow& w = *f.window;
+    w.startupDialog = [&] { ChooseK140(f.state); };
+    ASSERT_TRUE(w.start({}));
+    QStringList proposed;
+    const QString chosen = f.dir.filePath("line 3.kel");
+    w.saveFileDialog = [&](const QString& initial) {
+        proposed << initial;
+        return chosen;
+    };
+    f.state.project.ProgramTexts[0] = "VE5 GO";
+    f.state.project.ProjectModified = true;
+    f.prompts.plan(PromptAnswer::Yes);
+    w.close();
+    ASSERT_EQ(f.prompts.shown.size(), 1u);
+    EXPECT_EQ(f.prompts.shown[0].text, "Do you want to save untitled.kel before continuing?");
+    EXPECT_EQ(proposed, QStringList{QDir::homePath() + "/untitled.kel"});
+    EXPECT_FALSE(w.isVisible());
+    QFile saved(chosen);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("PR:1 VE5 GO EP"));
 }

@@ -11,6 +11,7 @@
 #include "ProjectModel.h"
 #include "StartupSequence.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -219,7 +220,7 @@ TEST(ProjectCommands, SaveAsksForANameOnlyForAnUntitledProject)
     SetNotDownloadedMark(f.state, true);
     f.host.saveNames.push_back(f.path("first.kel"));
     SaveCommand(f.state, f.host, false);
-    EXPECT_TRUE(f.host.calls.contains("askSaveFileName untitled.kel"));
+    EXPECT_TRUE(f.host.calls.contains("askSaveFileName " + QDir::homePath() + "/untitled.kel"));
     EXPECT_TRUE(QFile::exists(f.path("first.kel")));
     EXPECT_FALSE(f.state.project.ProjectModified);
     EXPECT_EQ(MainCaption(f.state), "Kel Kinvora - " + f.path("first.kel") + kNotDownloadedMark);

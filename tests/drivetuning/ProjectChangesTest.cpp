@@ -1,0 +1,204 @@
+// What the user changed in a drive project is never lost: the save question at close looks at the
+// project itself, whichever window changed it, and every command takes the value still being
+// typed (or picked from a list) first, through its own checks.
+#include "DriveAxisSetupWindow.h"
+#include "MainWindow.h"
+#include "MainWindowFixture.h"
+#include "ProgramFolderFor.h"
+#include "ProjectFileName.h"
+#include "TabWidgetPages.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Do you want to save %1 before continuing?");
+
+class ProjectChanges : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        SetSmallMotor(state.drive.setup);
+        savePath = dir.filePath("press.kel");
+        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+        window->attachLink(*link);
+        link->SetWindows(&windows);
+        window->saveFileDialog = [this](const QString&) { return savePath; };
+        window->resize(1000, 700);
+        window->show();
+        window->updateMenu();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // The project has its own file.
+        Trigger("mnuFileItem3");
+        ASSERT_TRUE(QFile::exists(savePath));
+        prompts.shown.clear();
+    }
+
+    DriveAxisSetupWindow& OpenAxis()
+    {
+        Trigger("mnuAxis");
+        auto* w = dynamic_cast<DriveAxisSetupWindow*>(state.windows.registry.find(WindowKind::Axis));
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+
+    template <typename T> T* Find(QWidget& w, const char* name)
+    {
+        T* child = w.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    // The control's page to the front and the focus in it, as a click there gives it.
+    void FocusOn(DriveAxisSetupWindow& w, QWidget* control)
+    {
+        for (int page = 0; page < w.tabs().count(); ++page)
+            if (w.tabs().widget(page)->isAncestorOf(control) && w.tabs().currentIndex() != page)
+                ClickTab(w, page);
+        control->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+    }
+
+    QString SavedFile() const
+    {
+        QFile f(savePath);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+    QStringList Questions() const
+    {
+        QStringList texts;
+        for (const RecordedPrompt& p : prompts.shown)
+            texts << p.text;
+        return texts;
+    }
+
+    void CloseProgram()
+    {
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString savePath;
+    ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
+};
+
+TEST_F(ProjectChanges, AnEditAfterASaveIsAskedAboutAtClose)
+{
+    // An edit the window made after the save, then OK.
+    DriveAxisSetupWindow& axis = OpenAxis();
+    Trigger("mnuFileItem2");
+    ASSERT_TRUE(SavedFile().contains("Command Direction (Positive) - 0"));
+    prompts.shown.clear();
+    Find<QPushButton>(axis, "cmdDirection0")->click();
+    Find<QPushButton>(axis, "AxisMnuOK")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    prompts.plan(PromptAnswer::Yes);
+    CloseProgram();
+    EXPECT_EQ(Questions(), QStringList{kSaveQuestion.arg(savePath)});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(SavedFile().contains("Command Direction (Negative) - 1"));
+}
+
+TEST_F(ProjectChanges, ACancelThatPutsBackValuesOlderThanTheFileIsAskedAbout)
+{
+    DriveAxisSetupWindow& axis = OpenAxis();
+    Find<QPushButton>(axis, "cmdDirection0")->click();
+    Trigger("mnuFileItem2");
+    ASSERT_TRUE(SavedFile().contains("Command Direction (Negative) - 1"));
+    prompts.shown.clear();
+    Find<QPushButton>(axis, "AxisMnuCancel")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(state.drive.setup.StepDirection, 0);
+
+    prompts.plan(PromptAnswer::Cancel);
+    CloseProgram();
+    EXPECT_EQ(Questions(), QStringList{kSaveQuestion.arg(savePath)});
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ProjectChanges, SaveTakesTheValueStillBeingTyped)
+{
+    DriveAxisSetupWindow& axis = OpenAxis();
+    auto* high = Find<QLineEdit>(axis, "txtJogHigh");
+    FocusOn(axis, high);
+    high->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    Trigger("mnuFileItem2");
+    EXPECT_TRUE(prompts.shown.empty()) << Questions().join('\n').toStdString();
+    EXPECT_TRUE(SavedFile().contains("Jog Velocity High (revs/s) - 7.00")) << SavedFile().toStdString();
+    // The user goes on typing in the field.
+    EXPECT_EQ(QApplication::focusWidget(), high);
+}
+
+TEST_F(ProjectChanges, AValueTypedOutOfRangeMeetsItsCheckBeforeTheSave)
+{
+    DriveAxisSetupWindow& axis = OpenAxis();
+    auto* high = Find<QLineEdit>(axis, "txtJogHigh");
+    FocusOn(axis, high);
+    high->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("150"));
+    prompts.plan(PromptAnswer::Yes);
+    Trigger("mnuFileItem2");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text,
+              "The Jog-High velocity value is above the maximum. Do you wish to have Kinvora correct this value?");
+    EXPECT_TRUE(SavedFile().contains("Jog Velocity High (revs/s) - 100.00")) << SavedFile().toStdString();
+}
+
+TEST_F(ProjectChanges, AResolutionPickedFromTheListMeetsTheCheckOfATypedOne)
+{
+    state.drive.setup.ToothCount = 100;  // the resolution must be a multiple of 400
+    DriveAxisSetupWindow& axis = OpenAxis();
+    auto* res = Find<QComboBox>(axis, "dbcboStepRes");
+    FocusOn(axis, res);
+    const int row = res->findText(QStringLiteral("1000"));
+    ASSERT_GE(row, 0);
+    prompts.plan(PromptAnswer::Yes);
+    res->showPopup();
+    QAbstractItemView* view = res->view();
+    const QModelIndex index = view->model()->index(row, res->modelColumn());
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    ASSERT_EQ(Questions(), QStringList{"The Step Resolution has been set to an invalid value. Do you wish to have "
+                                       "Kinvora correct this value?"});
+    EXPECT_EQ(state.drive.setup.StepResolution, 800);
+
+    Trigger("mnuFileItem2");
+    EXPECT_TRUE(SavedFile().contains("Command Resolution (steps/rev) - 800")) << SavedFile().toStdString();
+}
+
+TEST_F(ProjectChanges, ACancelAfterASendAllMarksTheProjectNotDownloaded)
+{
+    auto& drive = AddDrive();
+    LoadDrive(drive, state.drive.setup);
+    DriveAxisSetupWindow& axis = OpenAxis();
+    Find<QPushButton>(axis, "cmdDirection0")->click();
+    Trigger("mnuSendAll");
+    ASSERT_FALSE(prompts.shown.empty());
+    ASSERT_EQ(prompts.shown.back().text, "Download finished successfully");
+    ASSERT_FALSE(HasNotDownloadedMark(state));
+
+    // The drive keeps the new direction; Cancel puts the old one back into the project.
+    Find<QPushButton>(axis, "AxisMnuCancel")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(state.drive.setup.StepDirection, 0);
+    for (int i = 0; i < 100 && !HasNotDownloadedMark(state); ++i)
+        QTest::qWait(20);
+    EXPECT_TRUE(HasNotDownloadedMark(state));
+    EXPECT_TRUE(window->windowTitle().endsWith(kNotDownloadedMark));
+}
+
+}  // namespace
