@@ -38,6 +38,7 @@ public:
     JogControl& control() { return control_; }
 
 protected:
+    void withdrawRequests() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -51,6 +52,7 @@ private:
     std::function<void(std::vector<int>)> withdraw_;
     std::array<QPushButton*, 2> dir_{};
     std::array<bool, 2> held_{};
+    bool stopped_ = false;  // a release has sent (or handed on) a stop since the last start
     QPushButton* speed_ = nullptr;
     QLineEdit* low_ = nullptr;
     QLineEdit* high_ = nullptr;

@@ -50,6 +50,21 @@ QChar MnemonicKey(const QKeyEvent& key)
     return {};
 }
 
+bool IsInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel: return true;
+    default: return false;
+    }
+}
+
 MdiChildWindow* ChildWindowOf(QObject* object)
 {
     auto* w = qobject_cast<QWidget*>(object);
@@ -72,6 +87,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (IsInput(event->type())) {
+            // A window whose close was asked takes nothing more from the user.
+            if (MdiChildWindow* child = ChildWindowOf(watched); child && child->closePending())
+                return true;
+        }
         if (event->type() == QEvent::ShortcutOverride) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QChar letter = MnemonicKey(*key);
@@ -155,6 +175,7 @@ QWidget* MdiChildWindow::frame()
 void MdiChildWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    closeGoing_ = false;
     if (shownOnce_)
         return;
     shownOnce_ = true;
@@ -200,10 +221,15 @@ void MdiChildWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    QPointer<MdiChildWindow> self(this);
+    withdrawRequests();
+    if (!self)
+        return;
     if (HoldUntilWaitsEnd(this, closePending_, [this] { closeWindow(); })) {
         event->ignore();
         return;
     }
+    closeGoing_ = true;
     setOpen(false);
     event->accept();
 }
