@@ -72,6 +72,11 @@ QString ReadFirmwareRevision(PacketPort& port)
     return FirmwareRevisionText(RoundHalfEvenToInt(ScratchValue(port)));
 }
 
+QString ReadBoardRevisions(PacketPort& port)
+{
+    return ReadBoardRevisions(port, false);
+}
+
 QString ReadBoardRevisions(PacketPort& port, bool linkTells)
 {
     LinkScratchWords(port.state().drive.StepParamWords, 2);

@@ -75,7 +75,7 @@ DriveAxisSetupWindow::DriveAxisSetupWindow(AppState& state, PacketPort* port, Dr
 
 DriveAxisSetupWindow::~DriveAxisSetupWindow()
 {
-    withdrawRequests();
+    withdrawRequestsOnce();
     state_.windows.registry.remove(this);
 }
 

@@ -62,7 +62,7 @@ DirectParameterWindow::DirectParameterWindow(PacketPort& port, DeferRequest defe
 
 DirectParameterWindow::~DirectParameterWindow()
 {
-    withdrawRequests();
+    withdrawRequestsOnce();
 }
 
 void DirectParameterWindow::withdrawRequests()

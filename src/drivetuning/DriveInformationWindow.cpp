@@ -82,7 +82,7 @@ DriveInformationWindow::DriveInformationWindow(PacketPort& port, DeferRequest de
 
 DriveInformationWindow::~DriveInformationWindow()
 {
-    withdrawRequests();
+    withdrawRequestsOnce();
 }
 
 void DriveInformationWindow::withdrawRequests()

@@ -160,7 +160,7 @@ DriveStatusWindow::DriveStatusWindow(AppState& state, PacketPort& port, DriveSta
 
 DriveStatusWindow::~DriveStatusWindow()
 {
-    withdrawRequests();
+    withdrawRequestsOnce();
     if (hourglass_)
         QApplication::restoreOverrideCursor();
 }

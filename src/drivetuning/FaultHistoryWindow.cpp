@@ -39,7 +39,7 @@ FaultHistoryWindow::FaultHistoryWindow(PacketPort& port, DeferRequest defer,
 
 FaultHistoryWindow::~FaultHistoryWindow()
 {
-    withdrawRequests();
+    withdrawRequestsOnce();
 }
 
 void FaultHistoryWindow::withdrawRequests()

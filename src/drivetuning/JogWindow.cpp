@@ -100,7 +100,7 @@ JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer,
 
 JogWindow::~JogWindow()
 {
-    withdrawRequests();
+    withdrawRequestsOnce();
     stopOnClose();
 }
 

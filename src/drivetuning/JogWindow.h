@@ -3,7 +3,9 @@
 // and the two jog speeds, on JogControl. A child window of the main window, registered as the jog
 // window. Closing it stops the motor (code 46 while the link is busy); at close it withdraws its
 // codes 20, 34 and 35, while a waiting stop (46, 47) still goes out. A held button whose release
-// is lost (the window deactivated) stops the motor as its release would.
+// is lost (the window deactivated) stops the motor as its release would; a close right after that
+// stop sends no second one. The direction buttons are off until the opening reads have filled the
+// speeds.
 #include "JogControl.h"
 #include "MdiChildWindow.h"
 #include "WindowRegistry.h"

@@ -105,7 +105,7 @@ RunMoveWindow::RunMoveWindow(AppState& state, PacketPort& port, DeferRequest def
 
 RunMoveWindow::~RunMoveWindow()
 {
-    withdrawRequests();
+    withdrawRequestsOnce();
     if (registered_) {
         state_.windows.registry.remove(this);
         state_.windows.RunMoveWindowOpen = false;

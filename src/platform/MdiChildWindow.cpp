@@ -222,7 +222,7 @@ void MdiChildWindow::closeEvent(QCloseEvent* event)
         }
     }
     QPointer<MdiChildWindow> self(this);
-    withdrawRequests();
+    withdrawRequestsOnce();
     if (!self)
         return;
     if (HoldUntilWaitsEnd(this, closePending_, [this] { closeWindow(); })) {

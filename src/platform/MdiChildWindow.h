@@ -39,7 +39,7 @@ public:
 
     const QString& windowKey() const { return key_; }
     bool isOpen() const { return open_; }
-    // A close was asked during a wait and waits for the waits to end.
+    // A close was asked during the window's own exchange and waits for it to end.
     bool closePending() const { return closePending_; }
     // Open, and no close asked: a request the window left waiting may still run.
     bool takesRequests() const { return open_ && !closePending_ && !closeGoing_; }
@@ -60,6 +60,14 @@ protected:
     // The close goes ahead (at once or when the window's exchange ends): the window withdraws what
     // it still waits to do. A stop of a motor is never withdrawn.
     virtual void withdrawRequests() {}
+    // withdrawRequests() once, for the close and the destructor alike.
+    void withdrawRequestsOnce()
+    {
+        if (withdrawn_)
+            return;
+        withdrawn_ = true;
+        withdrawRequests();
+    }
     void markOpen();
 
     void showEvent(QShowEvent* event) override;
@@ -76,6 +84,7 @@ private:
     bool closeAccepted_ = false;
     bool closePending_ = false;
     bool closeGoing_ = false;  // the close was accepted; the window goes with the next turn
+    bool withdrawn_ = false;
     std::function<void(bool)> flag_;
 };
 

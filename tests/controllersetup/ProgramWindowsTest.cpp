@@ -284,7 +284,8 @@ TEST_F(ProgramWindowsTest, RunWindowEnterOnAFocusedButtonPressesThatButton)
         int tabs;  // from the field, as the user gets there
         const char* focused;
         bool runs;
-    } cases[] = {{1, "cmdRun", true}, {2, "cmdClose", false}};
+        bool stops = false;  // the stop is reached by Tab too
+    } cases[] = {{1, "cmdRun", true}, {2, "Command1", false, true}, {3, "cmdClose", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.focused);
         controller().ClearLines();
@@ -295,9 +296,9 @@ TEST_F(ProgramWindowsTest, RunWindowEnterOnAFocusedButtonPressesThatButton)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), Find<QPushButton>(*run, QString::fromLatin1(c.focused)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_FALSE(controller().Lines().contains(QStringLiteral("1S")));
+        EXPECT_EQ(controller().Lines().contains(QStringLiteral("1S")), c.stops);
         EXPECT_EQ(controller().Lines().contains(QStringLiteral("1RN12")), c.runs);
-        EXPECT_EQ(run->isVisible(), c.runs);  // Close closes
+        EXPECT_EQ(run->isVisible(), c.runs || c.stops);  // Close closes
     }
 }
 

@@ -156,6 +156,8 @@ TEST_F(ClosingMidExchange, TheAxisWindowClosesWhenItsQuellixExchangeEndsAndStops
         QPointer<DriveAxisSetupWindow> axis = Sub<DriveAxisSetupWindow>();
         ASSERT_NE(axis, nullptr);
         const auto close = [&] {
+            if (!axis)  // fired late, by another exchange: the checks below tell
+                return;
             Close(*axis, c.how, "AxisMnuCancel", axis->findChild<QLineEdit*>("txtA0"));
             // The exchange still runs: the window with it.
             EXPECT_TRUE(axis && axis->isVisible());
