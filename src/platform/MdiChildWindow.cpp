@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <vector>
 
@@ -230,6 +231,10 @@ void MdiChildWindow::closeEvent(QCloseEvent* event)
         return;
     }
     closeGoing_ = true;
+    // Closed, it is deleted with the next turn of the event loop: a timer of its own must not start
+    // an exchange that the deletion would then cut short from inside its wait.
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
     setOpen(false);
     event->accept();
 }
