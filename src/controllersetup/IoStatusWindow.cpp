@@ -7,6 +7,7 @@
 #include "LookupTables.h"
 #include "TextFile.h"
 
+#include "Wait.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -312,6 +313,7 @@ void IoStatusWindow::refresh()
     refreshWaits_ = false;
     refreshRetry_->stop();
     refreshing_ = true;
+    const OwnExchange mark(this);
     setWindowTitle(kStatusCaptionPolling);
     repaint();
     const PollOutcome outcome =

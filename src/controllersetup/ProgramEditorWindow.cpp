@@ -8,6 +8,7 @@
 #include "QtButtonPresses.h"
 #include "TextFile.h"
 
+#include "Wait.h"
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
@@ -219,7 +220,7 @@ void ProgramEditorWindow::cmdSendProgram_Click()
 {
     if (state_.comm.CommBusy) {
         WaitForStatusRefresh(state_, [self = QPointer<ProgramEditorWindow>(this)] {
-            if (self && self->isOpen())
+            if (self && self->takesRequests())
                 self->cmdSendProgram_Click();
         });
         return;
@@ -229,6 +230,7 @@ void ProgramEditorWindow::cmdSendProgram_Click()
         return;
     }
     fmProgEditorSave();
+    const OwnExchange mark(this);
     state_.comm.CommBusy = true;
     if (runSendDialog)
         runSendDialog(line_);
@@ -240,13 +242,14 @@ void ProgramEditorWindow::cmdSendProgram_Click()
 void ProgramEditorWindow::Run_Click()
 {
     const int slot = editor_.slot();
+    const OwnExchange mark(this);
     if (RunProgramFromEditor(line_, slot) != CommandOutcome::LinkBusy)
         return;
     // The program shown at the press is the one that runs.
     WaitForStatusRefresh(
         state_,
         [self = QPointer<ProgramEditorWindow>(this), slot] {
-            if (self && self->isOpen())
+            if (self && self->takesRequests())
                 RunProgramFromEditor(self->line_, slot);
         },
         true);
@@ -254,6 +257,7 @@ void ProgramEditorWindow::Run_Click()
 
 void ProgramEditorWindow::cmdStop_Click()
 {
+    const OwnExchange mark(this);
     StopProgram(line_);
 }
 

@@ -7,6 +7,7 @@
 #include "ProgramEditor.h"
 #include "QtButtonPresses.h"
 
+#include "Wait.h"
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,6 +75,7 @@ bool RunProgramWindow::stillCommandLanguage()
 
 void RunProgramWindow::cmdRun_Click()
 {
+    const OwnExchange mark(this);
     if (!stillCommandLanguage())
         return;
     const long long value = number_->checkedValue();
@@ -83,7 +85,7 @@ void RunProgramWindow::cmdRun_Click()
     WaitForStatusRefresh(
         line_.state(),
         [self = QPointer<RunProgramWindow>(this), value] {
-            if (self && self->isOpen() && self->stillCommandLanguage())
+            if (self && self->takesRequests() && self->stillCommandLanguage())
                 RunProgramNumber(self->line_, value, QString::number(value));
         },
         true);
@@ -91,6 +93,7 @@ void RunProgramWindow::cmdRun_Click()
 
 void RunProgramWindow::Command1_Click()
 {
+    const OwnExchange mark(this);
     if (!stillCommandLanguage())
         return;
     StopProgram(line_);

@@ -31,11 +31,14 @@ void TellReadFailure(PacketPort& port, const QString& lead, CommResult result)
                                 PromptIcon::Critical);
 }
 
-// One object read for a text: the link stays quiet, the failure is told here once.
-CommResult ReadForText(PacketPort& port, std::int16_t objectId, std::int16_t size, std::int16_t wordCount)
+// One object read for a text: the link stays quiet (unless `linkTells`), the failure is told here.
+CommResult ReadForText(PacketPort& port, std::int16_t objectId, std::int16_t size, std::int16_t wordCount,
+                       bool linkTells = false)
 {
     CommResult result = comm::Ok;
-    {
+    if (linkTells) {
+        result = ReadDriveObject(port, objectId, size, wordCount);
+    } else {
         const QuietCommErrors quiet(port.state().comm);
         result = ReadDriveObject(port, objectId, size, wordCount);
     }
@@ -71,8 +74,13 @@ QString ReadFirmwareRevision(PacketPort& port)
 
 QString ReadBoardRevisions(PacketPort& port)
 {
+    return ReadBoardRevisions(port, false);
+}
+
+QString ReadBoardRevisions(PacketPort& port, bool linkTells)
+{
     LinkScratchWords(port.state().drive.StepParamWords, 2);
-    if (ReadForText(port, drive_object::BoardRevisions, 4, 2) != comm::Ok)
+    if (ReadForText(port, drive_object::BoardRevisions, 4, 2, linkTells) != comm::Ok)
         return {};
     return BoardRevisionsText(RoundHalfEvenToInt(WordValue(port, 0)), RoundHalfEvenToInt(WordValue(port, 1)));
 }

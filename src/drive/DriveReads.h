@@ -28,7 +28,10 @@ CommResult ReadDriveVelocity(PacketPort& port, QString& text);
 // The texts of the identity and history objects; a failed read is told to the user ("Communication
 // Failed due to ...") and gives an empty text.
 QString ReadFirmwareRevision(PacketPort& port);  // "v02.07"
-QString ReadBoardRevisions(PacketPort& port);    // I/O board "&" amplifier board: "B1&A3"
+QString ReadBoardRevisions(PacketPort& port);  // I/O board "&" amplifier board: "B1&A3"
+// The same; `linkTells`: the link's own failure message is shown too, as ShowCommErrors says,
+// before the read's own.
+QString ReadBoardRevisions(PacketPort& port, bool linkTells);
 QString ReadFaultHistory(PacketPort& port);      // eight lines, or "No fault has been recorded"
 QString ReadOperatingHours(PacketPort& port);    // "10.00"
 QString ReadPowerCycleCount(PacketPort& port);   // "17"

@@ -243,7 +243,9 @@ std::int16_t ReadKeypadProjectNames(PacketPort& port, QString& text)
     bool lastTookBytes = false;
     for (;;) {
         if (!WaitUntil(
-                clock, deadline, [&] { return port.GetInBufferCount() > 0; }, port.ReceivedSignals())) {
+                clock, deadline, [&] { return port.GetInBufferCount() > 0 || port.TransferLost(); },
+                port.ReceivedSignals())
+            || port.TransferLost()) {
             lastTookBytes = false;
             break;
         }

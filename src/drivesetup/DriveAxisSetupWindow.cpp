@@ -16,6 +16,7 @@
 
 #include "KeyFilterValidator.h"
 
+#include "Wait.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -74,13 +75,18 @@ DriveAxisSetupWindow::DriveAxisSetupWindow(AppState& state, PacketPort* port, Dr
 
 DriveAxisSetupWindow::~DriveAxisSetupWindow()
 {
+    withdrawRequestsOnce();
+    state_.windows.registry.remove(this);
+}
+
+void DriveAxisSetupWindow::withdrawRequests()
+{
     // A deferred entry of the Quellix page will not come: its Poll button goes back.
     if (state_.comm.PendingAction == quellix_action::TuningTab)
         if (auto* status = dynamic_cast<StatusPolling*>(state_.windows.registry.find(WindowKind::DriveStatus)))
             status->setPollButtonEnabled(true);
     if (host_.withdraw)
         host_.withdraw({axis_action::ProbeMotor, quellix_action::TuningTab});
-    state_.windows.registry.remove(this);
 }
 
 void DriveAxisSetupWindow::LoadStepperAxisSetup()
@@ -613,6 +619,7 @@ void DriveAxisSetupWindow::backToPage(int page)
 
 void DriveAxisSetupWindow::enterQuellixPage(int previous)
 {
+    const OwnExchange mark(this);
     if (!port_) {
         backToPage(previous);
         return;
@@ -633,18 +640,21 @@ void DriveAxisSetupWindow::enterQuellixPage(int previous)
 
 void DriveAxisSetupWindow::leaveQuellixPage()
 {
+    const OwnExchange mark(this);
     if (port_)
         LeaveQuellixPage(*port_, host_.defer);
 }
 
 void DriveAxisSetupWindow::TurnOffMotor()
 {
+    const OwnExchange mark(this);
     if (port_)
         TurnOffQuellixMotor(*port_, host_.defer);
 }
 
 void DriveAxisSetupWindow::quellixSliderMoved(QuellixComponent c, int value)
 {
+    const OwnExchange mark(this);
     SetQuellixValue(state_.drive.setup, c, value);
     const int pair = QuellixPair(c);
     SetText((c == QuellixFirst(pair) ? txtA_ : txtB_)[static_cast<std::size_t>(pair)], QString::number(value));
@@ -654,6 +664,7 @@ void DriveAxisSetupWindow::quellixSliderMoved(QuellixComponent c, int value)
 
 void DriveAxisSetupWindow::quellixFieldEdited(QuellixComponent c)
 {
+    const OwnExchange mark(this);
     // The value in force goes out, not the text being typed.
     if (quellix_.fieldChanged() && port_)
         SendQuellixComponent(*port_, link_, c);
@@ -661,6 +672,7 @@ void DriveAxisSetupWindow::quellixFieldEdited(QuellixComponent c)
 
 void DriveAxisSetupWindow::quellixFieldLeft(QuellixComponent c)
 {
+    const OwnExchange mark(this);
     const int pair = QuellixPair(c);
     QLineEdit* edit = (c == QuellixFirst(pair) ? txtA_ : txtB_)[static_cast<std::size_t>(pair)];
     const std::int32_t current = QuellixValuesOf(state_.drive.setup)[Index(c)];
@@ -674,6 +686,7 @@ void DriveAxisSetupWindow::quellixFieldLeft(QuellixComponent c)
 
 void DriveAxisSetupWindow::cmdRestore_Click(int pair)
 {
+    const OwnExchange mark(this);
     if (!port_ || state_.comm.CommBusy)
         return;
     RestoreQuellixPair(*port_, link_, pair);
@@ -685,6 +698,7 @@ void DriveAxisSetupWindow::cmdRestore_Click(int pair)
 
 void DriveAxisSetupWindow::cmdRun_Click(int pair)
 {
+    const OwnExchange mark(this);
     if (!port_)
         return;
     if (state_.comm.CommBusy) {

@@ -114,6 +114,7 @@ signals:
     void pageHandled(int page, int previous);
 
 protected:
+    void withdrawRequests() override;
     void cancelWindow() override { AxisMnuCancel_Click(); }
     void closeEvent(QCloseEvent* event) override;
 

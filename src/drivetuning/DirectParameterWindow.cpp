@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "PacketPort.h"
 
+#include "Wait.h"
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -61,8 +62,14 @@ DirectParameterWindow::DirectParameterWindow(PacketPort& port, DeferRequest defe
 
 DirectParameterWindow::~DirectParameterWindow()
 {
+    withdrawRequestsOnce();
+}
+
+void DirectParameterWindow::withdrawRequests()
+{
     if (withdraw_ && model_.waitingCode)
         withdraw_({model_.waitingCode});
+    model_.waitingCode = 0;
 }
 
 void DirectParameterWindow::pull()
@@ -87,6 +94,12 @@ void DirectParameterWindow::render()
 void DirectParameterWindow::cmdSVar_Click(int index)
 {
     pull();
+    if (index < 2) {
+        // Send and Retrieve stay off while the exchange waits for the drive.
+        for (int i = 0; i < 3; ++i)
+            buttons_[i]->setEnabled(false);
+    }
+    const OwnExchange mark(this);
     switch (index) {
     case 0: model_.send(); break;
     case 1: model_.retrieve(); break;

@@ -28,6 +28,7 @@ public:
     DirectParameters& model() { return model_; }
 
 protected:
+    void withdrawRequests() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

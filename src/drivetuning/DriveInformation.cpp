@@ -54,8 +54,11 @@ DriveInformation::Result DriveInformation::refresh()
     firmware = revision;
     QString boards;
     {
-        const QuietCommErrors quiet(comm, true);
-        boards = ReadBoardRevisions(port_);
+        // The link tells a failure of this read itself.
+        const bool shortBefore = comm.AcceptShortReply;
+        comm.AcceptShortReply = true;
+        boards = ReadBoardRevisions(port_, true);
+        comm.AcceptShortReply = shortBefore;
     }
     comm.CommBusy = false;
     if (boards.isEmpty()) {
@@ -97,7 +100,7 @@ DriveInformation::Restore DriveInformation::restoreFactory(const std::function<v
                             QStringLiteral("This operation will clear the current memory contents and ") + br
                                 + QStringLiteral("restore the factory default configuration.") + br + br
                                 + QStringLiteral("Do you wish to continue?"),
-                            PromptIcon::Critical, PromptButtons::YesNo);
+                            PromptIcon::Critical, PromptButtons::YesNo, PromptAnswer::No);
     if (answer != PromptAnswer::Yes)
         return finish(Restore::Declined);
 

@@ -1,7 +1,8 @@
 #include "DriveInformationWindow.h"
 
+#include "Wait.h"
+
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,9 +75,17 @@ DriveInformationWindow::DriveInformationWindow(PacketPort& port, DeferRequest de
     layout->addWidget(firmware);
     layout->addLayout(buttons);
     setFixedSize(318, 282);  // 4770 by 4230 twips
+    // Opens on Close: two Enters must not restore the factory settings.
+    setTabOrder(close, restore);
+    close->setFocus();
 }
 
 DriveInformationWindow::~DriveInformationWindow()
+{
+    withdrawRequestsOnce();
+}
+
+void DriveInformationWindow::withdrawRequests()
 {
     if (withdraw_)
         withdraw_({7, 42});
@@ -84,6 +93,7 @@ DriveInformationWindow::~DriveInformationWindow()
 
 bool DriveInformationWindow::cmdRefresh_Click()
 {
+    const OwnExchange mark(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const DriveInformation::Result r = model_.refresh();
     QApplication::restoreOverrideCursor();
@@ -102,25 +112,14 @@ bool DriveInformationWindow::cmdRefresh_Click()
 
 DriveInformation::Restore DriveInformationWindow::DftCnfgBut_Click()
 {
-    restoring_ = true;
-    const DriveInformation::Restore r = model_.restoreFactory([](bool on) {
+    // The restore's wait runs events: a close asked meanwhile waits for it.
+    const OwnExchange mark(this);
+    return model_.restoreFactory([](bool on) {
         if (on)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QApplication::restoreOverrideCursor();
     });
-    restoring_ = false;
-    return r;
-}
-
-void DriveInformationWindow::closeEvent(QCloseEvent* event)
-{
-    // The restore's wait runs events: the window and its model stay until it is over.
-    if (restoring_) {
-        event->ignore();
-        return;
-    }
-    MdiChildWindow::closeEvent(event);
 }
 
 }  // namespace kel

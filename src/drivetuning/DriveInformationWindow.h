@@ -1,8 +1,9 @@
 #pragma once
 // frmDriveInfo, "Drive Information": the project's drive type, the drive's firmware and board
 // revisions, and Restore Factory Settings, on DriveInformation. A child window of the main window,
-// opened from the status window. It withdraws its waiting codes 7 and 42 at close, and stays open
-// while its restore waits for the drive.
+// opened from the status window, with the focus on Close. It withdraws its waiting codes 7 and 42
+// when its close is asked; a close asked while its reads or its restore wait for the drive takes
+// effect when they end.
 #include "DriveInformation.h"
 #include "MdiChildWindow.h"
 
@@ -28,7 +29,7 @@ public:
     DriveInformation::Restore DftCnfgBut_Click();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void withdrawRequests() override;
 
 private:
     DriveInformation model_;
@@ -37,7 +38,6 @@ private:
     QLabel* amp_ = nullptr;
     QLabel* io_ = nullptr;
     QLabel* firmware_ = nullptr;
-    bool restoring_ = false;
 };
 
 }  // namespace kel

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 
+#include "Wait.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -159,10 +160,15 @@ DriveStatusWindow::DriveStatusWindow(AppState& state, PacketPort& port, DriveSta
 
 DriveStatusWindow::~DriveStatusWindow()
 {
-    if (host_.withdraw)
-        host_.withdraw({1, 24, 43});
+    withdrawRequestsOnce();
     if (hourglass_)
         QApplication::restoreOverrideCursor();
+}
+
+void DriveStatusWindow::withdrawRequests()
+{
+    if (host_.withdraw)
+        host_.withdraw({1, 24, 43});
 }
 
 void DriveStatusWindow::render()
@@ -219,6 +225,7 @@ void DriveStatusWindow::SetIOStatus()
 
 void DriveStatusWindow::startupTick()
 {
+    const OwnExchange mark(this);
     poll_.startupTick();
     render();
     if (poll_.closeWanted)
@@ -227,12 +234,14 @@ void DriveStatusWindow::startupTick()
 
 void DriveStatusWindow::statusTick()
 {
+    const OwnExchange mark(this);
     poll_.statusTick();
     render();
 }
 
 void DriveStatusWindow::runStartup()
 {
+    const OwnExchange mark(this);
     if (!opened_)
         opened_ = poll_.open();
     else
@@ -254,18 +263,21 @@ void DriveStatusWindow::setPollButtonEnabled(bool enabled)
 
 void DriveStatusWindow::cmdPoll_Click()
 {
+    const OwnExchange mark(this);
     poll_.pollClicked();
     render();
 }
 
 void DriveStatusWindow::cmdRefresh_Click()
 {
+    const OwnExchange mark(this);
     poll_.refresh();
     render();
 }
 
 void DriveStatusWindow::lblDisPosition_Click()
 {
+    const OwnExchange mark(this);
     poll_.zeroPosition();
     render();
 }

@@ -67,6 +67,7 @@ public:
     DriveStatusPoll& poll() { return poll_; }
 
 protected:
+    void withdrawRequests() override;
     void cancelWindow() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "FaultHistoryWindow.h"
 
+#include "Wait.h"
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -38,12 +39,18 @@ FaultHistoryWindow::FaultHistoryWindow(PacketPort& port, DeferRequest defer,
 
 FaultHistoryWindow::~FaultHistoryWindow()
 {
+    withdrawRequestsOnce();
+}
+
+void FaultHistoryWindow::withdrawRequests()
+{
     if (withdraw_)
         withdraw_({8});
 }
 
 bool FaultHistoryWindow::UpdateFaultWindow()
 {
+    const OwnExchange mark(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FaultHistory::Result r = model_.update();
     QApplication::restoreOverrideCursor();

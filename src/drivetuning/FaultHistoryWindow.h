@@ -24,6 +24,9 @@ public:
     // Code 8 too. False when the read failed and the window closed.
     bool UpdateFaultWindow();
 
+protected:
+    void withdrawRequests() override;
+
 private:
     FaultHistory model_;
     std::function<void(std::vector<int>)> withdraw_;

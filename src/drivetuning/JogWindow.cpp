@@ -4,6 +4,7 @@
 #include "DriveCommands.h"
 #include "DriveParamTable.h"
 #include "QtButtonPresses.h"
+#include "Wait.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -39,6 +40,8 @@ JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer,
         dir_[i]->setMinimumSize(60, 40);
         dir_[i]->installEventFilter(this);
         StartsMotor(*dir_[i]);
+        // A jog needs the speeds that the opening reads put in the window.
+        dir_[i]->setEnabled(false);
     }
     speed_ = new QPushButton(QStringLiteral("High"), this);
     speed_->setObjectName(QStringLiteral("cmdJogSpeed"));
@@ -97,14 +100,21 @@ JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer,
 
 JogWindow::~JogWindow()
 {
+    withdrawRequestsOnce();
+    stopOnClose();
+}
+
+void JogWindow::withdrawRequests()
+{
     if (withdraw_)
         withdraw_({20, 34, 35});
-    stopOnClose();
 }
 
 void JogWindow::stopOnClose()
 {
-    // Closing never leaves the motor running.
+    // Closing never leaves the motor running; a release that has just stopped it is enough.
+    if (stopped_)
+        return;
     LinkState& comm = state_.comm;
     if (comm.CommBusy) {
         control_.release(0);  // stored as 46
@@ -117,8 +127,13 @@ void JogWindow::stopOnClose()
 
 bool JogWindow::UpdateFormInfo()
 {
+    const OwnExchange mark(this);
+    const bool deferred = state_.comm.CommBusy;
     const bool ok = control_.updateFormInfo();
     render();
+    if (ok && !deferred)
+        for (QPushButton* dir : dir_)
+            dir->setEnabled(true);
     if (!ok)
         closeWindow();
     return ok;
@@ -140,7 +155,9 @@ void JogWindow::releaseHeld()
     for (int i = 0; i < 2; ++i) {
         if (held_[i]) {
             held_[i] = false;
+            const OwnExchange mark(this);
             control_.release(i);
+            stopped_ = true;
         }
     }
 }
@@ -150,17 +167,25 @@ bool JogWindow::eventFilter(QObject* watched, QEvent* event)
     for (int i = 0; i < 2; ++i) {
         if (watched != dir_[i])
             continue;
+        // Off until the opening reads have filled the speeds; its filter sees the press anyway.
+        if (!dir_[i]->isEnabled())
+            break;
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
             control_.lowText = low_->text();
             control_.highText = high_->text();
+            const OwnExchange mark(this);
             // A press whose speed check asked a question started nothing: its box took the release.
             held_[i] = control_.press(i, left) || !left;
+            if (held_[i])
+                stopped_ = false;
             render();
         } else if (event->type() == QEvent::MouseButtonRelease) {
             if (held_[i]) {
                 held_[i] = false;
+                const OwnExchange mark(this);
                 control_.release(i);
+                stopped_ = true;
             }
         }
     }

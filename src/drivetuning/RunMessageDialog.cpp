@@ -1,5 +1,7 @@
 #include "RunMessageDialog.h"
 
+#include "WindowPlacement.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +46,7 @@ RunMessageDialog::RunMessageDialog(const QString& caption, ProjectTransfers tran
     layout->addLayout(top);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
+    CenterForm(*this);
 }
 
 void RunMessageDialog::cmdSend_Click()

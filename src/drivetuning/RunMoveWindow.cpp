@@ -4,6 +4,7 @@
 #include "DriveParamTable.h"
 #include "QtButtonPresses.h"
 
+#include "Wait.h"
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -104,14 +105,19 @@ RunMoveWindow::RunMoveWindow(AppState& state, PacketPort& port, DeferRequest def
 
 RunMoveWindow::~RunMoveWindow()
 {
-    if (withdraw_)
-        withdraw_({18, 27, 28, 29, 30, 31, 32, 33});
+    withdrawRequestsOnce();
     if (registered_) {
         state_.windows.registry.remove(this);
         state_.windows.RunMoveWindowOpen = false;
     }
     if (hourglass_)
         QApplication::restoreOverrideCursor();
+}
+
+void RunMoveWindow::withdrawRequests()
+{
+    if (withdraw_)
+        withdraw_({18, 27, 28, 29, 30, 31, 32, 33});
 }
 
 void RunMoveWindow::renderUnits()
@@ -141,6 +147,7 @@ void RunMoveWindow::render()
 void RunMoveWindow::Form_Activate()
 {
     stop_->setFocus();
+    const OwnExchange mark(this);
     hourglass_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const RunStoredMoves::Activation a = model_.activate();
@@ -164,11 +171,13 @@ void RunMoveWindow::reload()
 
 void RunMoveWindow::cmdRunMove_Click(int k)
 {
+    const OwnExchange mark(this);
     model_.runMove(k);
 }
 
 void RunMoveWindow::cmdStopMove_Click()
 {
+    const OwnExchange mark(this);
     model_.stopMove();
 }
 

@@ -40,6 +40,7 @@ public:
     RunStoredMoves& model() { return model_; }
 
 protected:
+    void withdrawRequests() override;
     void changeEvent(QEvent* event) override;
 
 private:

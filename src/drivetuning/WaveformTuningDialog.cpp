@@ -98,9 +98,15 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
             slide->setPageStep(1);
             slide->setTickPosition(QSlider::NoTicks);
             slide->setToolTip(QStringLiteral("Slide to Adjust Value of Component %1").arg(QChar(u'A' + int(i))));
-            connect(slide, &QSlider::valueChanged, this, [this, c](int v) { tuning_.sliderMoved(c, v); });
+            connect(slide, &QSlider::valueChanged, this, [this, c](int v) {
+                const OwnExchange mark(this);
+                tuning_.sliderMoved(c, v);
+            });
             connect(slide, &QSlider::sliderReleased, this,
-                    [this, c, slide] { tuning_.sliderReleased(c, slide->value()); });
+                    [this, c, slide] {
+                        const OwnExchange mark(this);
+                        tuning_.sliderReleased(c, slide->value());
+                    });
             boxes_[i] = edit;
             sliders_[i] = slide;
             grid->addWidget(name, row, 0);
@@ -153,13 +159,17 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
         run->setFont(normal);
         connect(run, &QPushButton::clicked, this, [this, column] {
             const Hourglass wait;
+            const OwnExchange mark(this);
             tuning_.runTest(column);
         });
         StartsMotor(*run, [this, column] { return tuning_.runningTest() != column; });
         auto* restore = new QPushButton(QStringLiteral("Restore"), frame);
         restore->setObjectName(QStringLiteral("cmdWWfmRestore%1").arg(column));
         restore->setFont(normal);
-        connect(restore, &QPushButton::clicked, this, [this, column] { tuning_.restore(column); });
+        connect(restore, &QPushButton::clicked, this, [this, column] {
+            const OwnExchange mark(this);
+            tuning_.restore(column);
+        });
         run_[static_cast<std::size_t>(column)] = run;
         restore_[static_cast<std::size_t>(column)] = restore;
         grid->addWidget(run, 4, 0, 1, 2);
@@ -257,7 +267,10 @@ int WaveformTuningDialog::exec()
 
 void WaveformTuningDialog::done(int result)
 {
-    tuning_.stopTest();
+    {
+        const OwnExchange mark(this);
+        tuning_.stopTest();
+    }
     renderTestState();
     // Asked during an exchange: the window goes when the exchange has ended.
     if (!HoldUntilWaitsEnd(this, closePending_, [this, result] { QDialog::done(result); }))
@@ -285,8 +298,10 @@ bool WaveformTuningDialog::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                const OwnExchange mark(this);
                 tuning_.entryLeft(c, box(c)->text());
+            }
         }
     }
     for (int column = 0; column < kQuellixPairs; ++column) {

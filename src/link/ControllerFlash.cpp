@@ -160,7 +160,9 @@ bool WaitForFlashAck(LinePort& line)
     const Clock& clock = line.clock();
     QString text;
     if (WaitUntil(
-            clock, MakeDeadline(clock, 20), [&] { return line.GetInBufferCount() > 0; }, line.ReceivedSignals())) {
+            clock, MakeDeadline(clock, 20), [&] { return line.GetInBufferCount() > 0 || line.TransferLost(); },
+            line.ReceivedSignals())
+        && !line.TransferLost()) {
         line.PollReceiveBuffer();
         text = line.TakeReceivedText();
     }
@@ -175,6 +177,8 @@ void FlashDownloadFile(LinePort& line, const QString& path, FlashProgress& progr
     const LinkHold hold(state.comm);
     if (!hold.held())
         return;
+    // A device that goes away ends the load with the link's one message.
+    const PortTransfer transfer(line);
     if (!line.OpenCommPort())
         return;
 
@@ -238,7 +242,9 @@ void FlashDownloadFile(LinePort& line, const QString& path, FlashProgress& progr
     default: break;
     }
     if (speed != 0 && !session.SetSpeed(speed)) {
-        Tell(state, readError + line.PortErrorText());
+        // A port that went away is no fault of the file; the link has said so.
+        if (!line.TransferLost())
+            Tell(state, readError + line.PortErrorText());
         return;
     }
 

@@ -16,6 +16,31 @@
 
 namespace kel {
 
+namespace {
+
+// The prompts of an exchange whose device has gone: nothing is shown, and a question gets the
+// answer that goes no further.
+class GonePrompts : public Prompts {
+public:
+    using Prompts::ask;
+    PromptAnswer ask(const QString&, const QString&, PromptIcon, PromptButtons buttons) override
+    {
+        switch (buttons) {
+        case PromptButtons::Ok: return PromptAnswer::Ok;
+        case PromptButtons::YesNo: return PromptAnswer::No;
+        case PromptButtons::AbortRetryIgnore: return PromptAnswer::Abort;
+        case PromptButtons::OkCancel:
+        case PromptButtons::YesNoCancel:
+        case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
+        }
+        return PromptAnswer::Cancel;
+    }
+};
+
+constexpr int kExchangeEndLookMs = 10;
+
+}  // namespace
+
 SerialLink::SerialLink(AppState& state, const Clock& clock) : state_(state), clock_(clock)
 {
     // Connected before anyone's wake signal, so a woken wait finds the data already in the buffer.
@@ -26,6 +51,8 @@ SerialLink::SerialLink(AppState& state, const Clock& clock) : state_(state), clo
 
 SerialLink::~SerialLink()
 {
+    if (mutedPrompts_)
+        state_.setPrompts(mutedPrompts_);
     port_.close();
 }
 
@@ -36,7 +63,27 @@ bool SerialLink::TextMode() const
 
 void SerialLink::Tell(const QString& text)
 {
-    state_.prompts().tell(QString(), text, PromptIcon::Warning);
+    // The link's own message reaches the user even while the exchange it ended is kept quiet.
+    Prompts& prompts = mutedPrompts_ ? *mutedPrompts_ : state_.prompts();
+    prompts.tell(QString(), text, PromptIcon::Warning);
+}
+
+bool SerialLink::InExchange() const
+{
+    return transfers_ > 0 || state_.comm.CommBusy;
+}
+
+void SerialLink::LookForExchangeEnd()
+{
+    if (InExchange())
+        return;
+    lostInTransfer_ = false;
+    if (exchangeEnd_)
+        exchangeEnd_->stop();
+    if (mutedPrompts_) {
+        state_.setPrompts(mutedPrompts_);
+        mutedPrompts_ = nullptr;
+    }
 }
 
 // --- the port ---
@@ -216,15 +263,16 @@ void SerialLink::OnPortError(QSerialPort::SerialPortError error)
 
 void SerialLink::BeginTransfer()
 {
-    // A device already going (its message on the way) ends the transfer before it starts.
+    // A device already going (its message on the way) ends the transfer before it starts; so
+    // does one lost by the exchange the transfer is part of.
     if (transfers_++ == 0)
-        lostInTransfer_ = losing_;
+        lostInTransfer_ = lostInTransfer_ || losing_;
 }
 
 void SerialLink::EndTransfer()
 {
     if (transfers_ > 0 && --transfers_ == 0)
-        lostInTransfer_ = false;
+        LookForExchangeEnd();
 }
 
 void SerialLink::DeviceLost()
@@ -232,8 +280,22 @@ void SerialLink::DeviceLost()
     if (losing_)
         return;
     losing_ = true;
-    if (transfers_ > 0)
+    if (InExchange()) {
         lostInTransfer_ = true;
+        if (!mutedPrompts_) {
+            if (!quietPrompts_)
+                quietPrompts_ = std::make_unique<GonePrompts>();
+            mutedPrompts_ = &state_.prompts();
+            state_.setPrompts(quietPrompts_.get());
+        }
+        // The exchange frees the link when it has ended; nothing tells the link, so it looks.
+        if (!exchangeEnd_) {
+            exchangeEnd_ = new QTimer(&port_);
+            exchangeEnd_->setInterval(kExchangeEndLookMs);
+            QObject::connect(exchangeEnd_, &QTimer::timeout, &port_, [this] { LookForExchangeEnd(); });
+        }
+        exchangeEnd_->start();
+    }
     errorText_ = PortLostText(openPortNumber_, openDevice_);
     // Closed from the event loop, not from inside the port's own notification.
     QTimer::singleShot(0, &port_, [this, text = errorText_] {

@@ -26,7 +26,10 @@
 //
 // When the device vanishes (an adapter unplugged, a pty closed) the port is closed at the first
 // error and the user is told; the next OpenCommPort opens it again, except inside the transfer
-// that lost it (PortCore::TransferLost).
+// that lost it (PortCore::TransferLost). Every exchange that holds the link (CommBusy) counts as
+// such a transfer, and until it lets the link go nothing more of it reaches the user: its
+// messages are dropped and its questions get the answer that goes no further, so the device-gone
+// message is the one box.
 #include "CommEvents.h"
 #include "LinePort.h"
 #include "LinkWindows.h"
@@ -42,6 +45,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+class QTimer;
 
 namespace kel {
 
@@ -94,7 +100,8 @@ public:
 
     void BeginTransfer() override;
     void EndTransfer() override;
-    // From the first error of the vanished device on, before the port is closed and the user told.
+    // From the first error of the vanished device on, before the port is closed and the user told,
+    // until the transfer or the exchange holding the link has ended.
     bool TransferLost() const override { return lostInTransfer_; }
 
     // --- the receive buffers ---
@@ -143,6 +150,9 @@ private:
     void OnPortError(QSerialPort::SerialPortError error);
     void DeviceLost();
     void Tell(const QString& text);
+    bool InExchange() const;
+    // The exchange that lost the device has ended: the mark goes, its prompts come back.
+    void LookForExchangeEnd();
 
     AppState& state_;
     const Clock& clock_;
@@ -155,6 +165,11 @@ private:
     bool inErrorBox_ = false;
     int transfers_ = 0;
     bool lostInTransfer_ = false;
+    // While an exchange that lost the device runs: the prompts it would have used, and the quiet
+    // ones it uses instead.
+    Prompts* mutedPrompts_ = nullptr;
+    std::unique_ptr<Prompts> quietPrompts_;
+    QTimer* exchangeEnd_ = nullptr;
 
     QString rxText_;
     std::array<std::uint8_t, kRxBytesSize> rxBytes_{};

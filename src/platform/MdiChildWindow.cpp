@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <vector>
 
@@ -71,6 +72,21 @@ QAbstractButton* EscapeButtonOf(QWidget& window)
     return nullptr;
 }
 
+bool IsInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel: return true;
+    default: return false;
+    }
+}
+
 MdiChildWindow* ChildWindowOf(QObject* object)
 {
     auto* w = qobject_cast<QWidget*>(object);
@@ -93,6 +109,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (IsInput(event->type())) {
+            // A window whose close was asked takes nothing more from the user.
+            if (MdiChildWindow* child = ChildWindowOf(watched); child && child->closePending())
+                return true;
+        }
         if (event->type() == QEvent::ShortcutOverride) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QChar letter = MnemonicKey(*key);
@@ -176,6 +197,7 @@ QWidget* MdiChildWindow::frame()
 void MdiChildWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    closeGoing_ = false;
     if (shownOnce_)
         return;
     shownOnce_ = true;
@@ -221,10 +243,19 @@ void MdiChildWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    QPointer<MdiChildWindow> self(this);
+    withdrawRequestsOnce();
+    if (!self)
+        return;
     if (HoldUntilWaitsEnd(this, closePending_, [this] { closeWindow(); })) {
         event->ignore();
         return;
     }
+    closeGoing_ = true;
+    // Closed, it is deleted with the next turn of the event loop: a timer of its own must not start
+    // an exchange that the deletion would then cut short from inside its wait.
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
     setOpen(false);
     event->accept();
 }

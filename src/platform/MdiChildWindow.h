@@ -9,10 +9,14 @@
 // - Close box: acts as the window's Cancel: it calls cancelWindow(), which the
 //   window overrides; the window closes only when that ends in closeWindow(). OK, Cancel and the
 //   window's other ways out close it with closeWindow().
-// - A close asked while a wait runs (the window's own exchange, most often) runs the window's
-//   Cancel or OK at once, so a stop is asked for at once (and kept by the link's pending stops
-//   while the link is busy), but the window closes only when the waits have ended and their
-//   caller is back in its event loop: code that waits never returns into a destroyed window.
+// - A close asked while the window's own exchange waits (marked with an OwnExchange of the
+//   window, Wait.h) runs the window's Cancel or OK at once, so a stop is asked for at once (and
+//   kept by the link's pending stops while the link is busy), but the window closes only when that
+//   exchange has ended and its caller is back in its event loop: code that waits never returns
+//   into a destroyed window. Another window's exchange holds nothing: the window closes at once.
+// - From the moment its close goes ahead the window lets go: it takes no more clicks or keys,
+//   and withdrawRequests() drops what it still waits to do (deferred codes, a Run or Send waiting
+//   for the link); requests that run later check takesRequests().
 // - Mnemonics: while the focus is inside the window, Alt+letter goes to the
 //   window's own "&" captions first (buttons, check boxes, option buttons, tabs, labels and
 //   frames), and to the main window's menu bar only when the window has no such letter. A button
@@ -39,8 +43,10 @@ public:
 
     const QString& windowKey() const { return key_; }
     bool isOpen() const { return open_; }
-    // A close was asked during a wait and waits for the waits to end.
+    // A close was asked during the window's own exchange and waits for it to end.
     bool closePending() const { return closePending_; }
+    // Open, and no close asked: a request the window left waiting may still run.
+    bool takesRequests() const { return open_ && !closePending_ && !closeGoing_; }
     void setOpenFlag(std::function<void(bool open)> flag) { flag_ = std::move(flag); }
 
     // Closes the window (its MDI frame when it has one) without running Cancel.
@@ -58,6 +64,17 @@ public:
 protected:
     // The close box. The default is to close; a window with a Cancel button does what that does.
     virtual void cancelWindow();
+    // The close goes ahead (at once or when the window's exchange ends): the window withdraws what
+    // it still waits to do. A stop of a motor is never withdrawn.
+    virtual void withdrawRequests() {}
+    // withdrawRequests() once, for the close and the destructor alike.
+    void withdrawRequestsOnce()
+    {
+        if (withdrawn_)
+            return;
+        withdrawn_ = true;
+        withdrawRequests();
+    }
     void markOpen();
 
     void showEvent(QShowEvent* event) override;
@@ -73,6 +90,8 @@ private:
     bool inCloseBox_ = false;  // cancelWindow runs for the close box
     bool closeAccepted_ = false;
     bool closePending_ = false;
+    bool closeGoing_ = false;  // the close was accepted; the window goes with the next turn
+    bool withdrawn_ = false;
     std::function<void(bool)> flag_;
 };
 

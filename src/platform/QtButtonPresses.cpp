@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -52,10 +54,12 @@ const QWidget* FocusScope(const QWidget* w)
     return nullptr;
 }
 
-// A click on a button that takes no focus still moves the focus to the nearest ancestor that
-// takes one (a child window's frame does), and the field being edited is left. A stop button
-// therefore names the widget that has the focus in its own window part as its focus proxy:
-// Qt's search then finds the focus already there and moves nothing.
+// A click on a button that takes no focus from a click still moves the focus to the nearest
+// ancestor that takes one (a child window's frame does), and the field being edited is left. A
+// stop button therefore names the widget that has the focus in its own window part as its focus
+// proxy: Qt's search then finds the focus already there and moves nothing. Tab skips a widget
+// with a focus proxy, so a Tab about to move the focus takes the proxies off first; the focus
+// change that follows puts them back.
 class StopButtons : public QObject {
 public:
     static StopButtons& instance()
@@ -76,6 +80,27 @@ public:
         follow(button, QApplication::focusWidget());
     }
     void remove(QAbstractButton& button) { buttons_.removeAll(&button); }
+    bool holds(const QAbstractButton& button) const
+    {
+        return std::any_of(buttons_.begin(), buttons_.end(),
+                           [&button](const QPointer<QAbstractButton>& b) { return b == &button; });
+    }
+
+    // Tab or Backtab pressed in `from`: the stop buttons of its window part become tab stops.
+    void beforeTab(QWidget& from)
+    {
+        const QWidget* scope = FocusScope(&from);
+        bool freed = false;
+        for (const QPointer<QAbstractButton>& b : buttons_) {
+            if (b && b->focusProxy() && FocusScope(b) == scope) {
+                b->setFocusProxy(nullptr);
+                freed = true;
+            }
+        }
+        // A Tab the widget keeps for itself moves no focus: the proxies come back anyway.
+        if (freed)
+            QTimer::singleShot(0, this, [this] { follow(QApplication::focusWidget()); });
+    }
 
 private:
     using QObject::QObject;
@@ -124,7 +149,9 @@ public:
                 takeMark(w->window());
             return false;
         case QEvent::Shortcut: return shortcutArrives(watched, *static_cast<QShortcutEvent*>(event));
-        case QEvent::KeyPress: return enterArrives(watched, *static_cast<QKeyEvent*>(event));
+        case QEvent::KeyPress:
+            tabArrives(watched, *static_cast<QKeyEvent*>(event));
+            return enterArrives(watched, *static_cast<QKeyEvent*>(event));
         default: return false;
         }
     }
@@ -205,6 +232,16 @@ private:
         return true;
     }
 
+    static void tabArrives(QObject* watched, const QKeyEvent& key)
+    {
+        if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab)
+            return;
+        if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return;
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->hasFocus())
+            StopButtons::instance().beforeTab(*w);
+    }
+
     bool enterArrives(QObject* watched, const QKeyEvent& key)
     {
         if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
@@ -251,7 +288,7 @@ bool TakeFocusForPress(QAbstractButton& button)
 {
     if (!button.isVisible() || !button.isEnabled())
         return false;
-    if (button.focusPolicy() == Qt::NoFocus)
+    if (button.focusPolicy() == Qt::NoFocus || StopButtons::instance().holds(button))
         return true;
     const QPointer<QAbstractButton> b(&button);
     if (button.window()->focusWidget() != &button)
@@ -303,7 +340,8 @@ void StopsMotor(QAbstractButton& button, bool stops)
         button.setFocusPolicy(Qt::StrongFocus);
         return;
     }
-    button.setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, so a keyboard user can stop the motor; never focused by a click.
+    button.setFocusPolicy(Qt::TabFocus);
     all.add(button);
 }
 

@@ -10,8 +10,9 @@
 //   button's action left the focus on the button, the focus goes back to the field, so the next
 //   keys are not lost on the button.
 // - Enter on a focused push button presses that button, in child windows as in dialogs.
-// - Motor stops: a button marked with StopsMotor takes no focus, so a click, its letter or Enter
-//   stops at once; the field being edited keeps the focus and runs its rule when it is left.
+// - Motor stops: a button marked with StopsMotor takes no focus from a click, so a click, its
+//   letter or Enter stops at once; the field being edited keeps the focus and runs its rule when
+//   it is left. Tab reaches it, so a keyboard user can stop the motor too (Space or Enter).
 // - Motor starts: Qt moves the focus, and so runs the leave rule, before a mouse press reaches
 //   the button; a box shown then takes the release on screen. A left press on a button marked
 //   with StartsMotor that saw a modal box before it arrived is dropped: nothing starts and the

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -58,17 +59,26 @@ bool BlockOnEvents(Clock::Duration d, const std::function<bool()>& condition, co
     return quiet;
 }
 
-// Actions held until the waits end (WhenWaitsEnd).
+// Actions held until the waits end (WhenWaitsEnd), or until a window's own exchange ends
+// (HoldUntilWaitsEnd).
 struct AfterWaits {
     QPointer<QObject> context;
     std::function<void()> action;
-    int loopLevel;  // the event loop the outermost wait was started from
+    int loopLevel;                    // the event loop the waits or the exchange were started from
+    const QObject* owner = nullptr;  // the window whose exchange holds it; none: every wait does
+};
+
+// A window's exchange that runs, and the event loop it was started from.
+struct OwnRun {
+    const QObject* owner;
+    int loopLevel;
 };
 
 struct WaitsRunning {
     int depth = 0;
     int outerLoopLevel = 0;
     std::vector<AfterWaits> held;
+    std::vector<OwnRun> exchanges;
 };
 
 WaitsRunning& Running()
@@ -82,8 +92,18 @@ int LoopLevel()
     return QThread::currentThread()->loopLevel();
 }
 
+// The loop the outermost running exchange of `owner` was started from, or -1 when none runs.
+int OuterExchangeLevel(const QObject* owner)
+{
+    int level = -1;
+    for (const OwnRun& run : Running().exchanges)
+        if (run.owner == owner && (level < 0 || run.loopLevel < level))
+            level = run.loopLevel;
+    return level;
+}
+
 // How long a held action waits to look again while the code that started the waits still shows
-// a modal box of its own.
+// a modal box of its own, or another window's wait still runs.
 constexpr std::chrono::milliseconds kLookAgain{20};
 
 void RunHeldActions();
@@ -94,19 +114,30 @@ void LookSoon(std::chrono::milliseconds after)
         QTimer::singleShot(after, app, &RunHeldActions);
 }
 
+bool Due(const AfterWaits& a, const WaitsRunning& running, int level)
+{
+    if (a.loopLevel < level)
+        return false;
+    return a.owner ? OuterExchangeLevel(a.owner) < 0 : running.depth == 0;
+}
+
 void RunHeldActions()
 {
     WaitsRunning& running = Running();
-    // Inside another wait: its end looks again.
-    if (running.depth > 0)
-        return;
     const int level = LoopLevel();
     std::vector<AfterWaits> due;
     std::vector<AfterWaits> later;
-    for (AfterWaits& a : running.held)
-        (a.loopLevel >= level ? due : later).push_back(std::move(a));
+    for (AfterWaits& a : running.held) {
+        if (!a.context)
+            continue;
+        (Due(a, running, level) ? due : later).push_back(std::move(a));
+    }
     running.held = std::move(later);
-    if (!running.held.empty())
+    // Actions waiting for every wait look again when the outermost wait ends; a window's close
+    // held by its exchange looks again soon, whatever else still waits.
+    const bool lookAgain = std::any_of(running.held.begin(), running.held.end(),
+                                       [&](const AfterWaits& a) { return a.owner || running.depth == 0; });
+    if (lookAgain)
         LookSoon(kLookAgain);
     for (AfterWaits& a : due)
         if (a.context)
@@ -181,18 +212,44 @@ void WhenWaitsEnd(QObject* context, std::function<void()> action)
     running.held.push_back({context, std::move(action), running.outerLoopLevel});
 }
 
+OwnExchange::OwnExchange(const QObject* owner) : owner_(owner)
+{
+    Running().exchanges.push_back({owner, LoopLevel()});
+}
+
+OwnExchange::~OwnExchange()
+{
+    WaitsRunning& running = Running();
+    const auto it = std::find_if(running.exchanges.rbegin(), running.exchanges.rend(),
+                                 [this](const OwnRun& run) { return run.owner == owner_; });
+    if (it != running.exchanges.rend())
+        running.exchanges.erase(std::next(it).base());
+    if (OuterExchangeLevel(owner_) < 0
+        && std::any_of(running.held.begin(), running.held.end(), [this](const AfterWaits& a) { return a.owner == owner_; }))
+        LookSoon(std::chrono::milliseconds(0));
+}
+
+bool OwnExchangeRuns(const QObject* owner)
+{
+    return OuterExchangeLevel(owner) >= 0;
+}
+
 bool HoldUntilWaitsEnd(QObject* context, bool& held, std::function<void()> action)
 {
-    if (!Waiting())
+    if (held)
+        return true;
+    const int level = OuterExchangeLevel(context);
+    // No exchange of its own, or asked by that exchange's own code with nothing running inside it.
+    if (level < 0 || (!Waiting() && LoopLevel() <= level))
         return false;
-    if (!held) {
-        held = true;
-        // `held` belongs to `context`, which outlives the action or drops it.
-        WhenWaitsEnd(context, [&held, action = std::move(action)] {
-            held = false;
-            action();
-        });
-    }
+    held = true;
+    // `held` belongs to `context`, which outlives the action or drops it.
+    Running().held.push_back({context,
+                              [&held, action = std::move(action)] {
+                                  held = false;
+                                  action();
+                              },
+                              level, context});
     return true;
 }
 

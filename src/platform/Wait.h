@@ -60,9 +60,25 @@ bool Waiting();
 // does not count as going back). A window closed during its own exchange closes so: the code
 // that waits returns into a window that still stands. Dropped when `context` goes first.
 void WhenWaitsEnd(QObject* context, std::function<void()> action);
-// A window's close asked while a wait runs: `action` is held as WhenWaitsEnd holds it, once
-// however often the close is asked (`held` says so meanwhile). False when no wait runs: the
-// caller closes at once.
+// Marks an exchange of `owner` (a window) with a unit for as long as the mark lives. Only a window's
+// own exchange holds its close: the window's code waits in it and returns into the window.
+class OwnExchange {
+public:
+    explicit OwnExchange(const QObject* owner);
+    ~OwnExchange();
+    OwnExchange(const OwnExchange&) = delete;
+    OwnExchange& operator=(const OwnExchange&) = delete;
+
+private:
+    const QObject* owner_;
+};
+// True while an exchange of `owner` runs (OwnExchange).
+bool OwnExchangeRuns(const QObject* owner);
+
+// A window's close asked while its own exchange waits (for the unit, or on a box the exchange
+// shows): `action` runs once that exchange has ended and the code that started it has gone back to
+// its event loop, once however often the close is asked (`held` says so meanwhile). Another
+// window's exchange holds nothing. False when nothing holds the close: the caller closes at once.
 bool HoldUntilWaitsEnd(QObject* context, bool& held, std::function<void()> action);
 
 // The pause after each character of a command line: one turn is a microsecond,

@@ -146,6 +146,21 @@ TEST_F(ProgramWindowsTest, CharactersLatin1CannotHoldAreRefused)
     EXPECT_EQ(box->toPlainText(), QStringLiteral("\xb5"));
 }
 
+// The editor's Stop takes no focus from a click but is reached by Tab, so a keyboard user can stop
+// a running program from the editor.
+TEST_F(ProgramWindowsTest, TabReachesTheEditorsStop)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    auto editor = openEditor();
+    Find<QPushButton>(*editor, QStringLiteral("Run"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "cmdStop");
+    controller().ClearLines();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(controller().Lines().count(QStringLiteral("1S")), 1) << controller().Lines().join(u'|').toStdString();
+}
+
 TEST_F(ProgramWindowsTest, SizeQuestionAnsweredNoThenYes)
 {
     state.project.ProgramTexts[0] = QString(1025, u'A');
@@ -269,7 +284,8 @@ TEST_F(ProgramWindowsTest, RunWindowEnterOnAFocusedButtonPressesThatButton)
         int tabs;  // from the field, as the user gets there
         const char* focused;
         bool runs;
-    } cases[] = {{1, "cmdRun", true}, {2, "cmdClose", false}};
+        bool stops = false;  // the stop is reached by Tab too
+    } cases[] = {{1, "cmdRun", true}, {2, "Command1", false, true}, {3, "cmdClose", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.focused);
         controller().ClearLines();
@@ -280,9 +296,9 @@ TEST_F(ProgramWindowsTest, RunWindowEnterOnAFocusedButtonPressesThatButton)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), Find<QPushButton>(*run, QString::fromLatin1(c.focused)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_FALSE(controller().Lines().contains(QStringLiteral("1S")));
+        EXPECT_EQ(controller().Lines().contains(QStringLiteral("1S")), c.stops);
         EXPECT_EQ(controller().Lines().contains(QStringLiteral("1RN12")), c.runs);
-        EXPECT_EQ(run->isVisible(), c.runs);  // Close closes
+        EXPECT_EQ(run->isVisible(), c.runs || c.stops);  // Close closes
     }
 }
 
@@ -613,6 +629,44 @@ TEST_F(IoStatusWindowTest, WithLocalEchoTheRubbedOutLineLeavesThePaneToo)
     EXPECT_EQ(line.Written(), QByteArray("1MA10\b\b\b\b\b1S\r"));
     EXPECT_EQ(controller().Lines(), QStringList{QStringLiteral("1S")});
     EXPECT_EQ(pane->toPlainText(), QStringLiteral("*0001\n"));
+}
+
+// Run and Send pressed during another window's refresh, then their windows closed: the windows
+// close at once and what they left waiting is withdrawn, so nothing goes out after the refresh.
+TEST_F(IoStatusWindowTest, ARunOrSendLeftWaitingByAClosedWindowNeverGoesOut)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    controller().SetFault(sim::ControllerFault::LateReply);
+    state.project.CurrentProgramIndex = 11;
+    state.project.ProgramTexts[11] = QStringLiteral("VE5 GO");
+    auto editor = openEditor();
+    int sendDialogs = 0;
+    editor->runSendDialog = [&](LinePort&) { ++sendDialogs; };
+    auto run = std::make_unique<RunProgramWindow>(line);
+    show(run);
+    TypeInto(run->programNumber(), QStringLiteral("7"));
+    auto w = openStatus();
+    const auto press = [](QWidget& window, const char* name) {
+        QTest::mouseClick(Find<QPushButton>(window, QString::fromLatin1(name)), Qt::LeftButton);
+    };
+    bool closedAtOnce = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        press(*run, "cmdRun");
+        press(*editor, "cmdSendProgram");
+        press(*run, "cmdClose");
+        editor->close();
+        closedAtOnce = !run->isVisible() && !editor->isVisible();
+    });
+    controller().ClearLines();
+    press(*w, "cmdRefresh");
+    QTest::qWait(50);
+    EXPECT_TRUE(closedAtOnce);
+    const QStringList lines = controller().Lines();
+    EXPECT_FALSE(lines.isEmpty());
+    for (const QString& l : lines)
+        EXPECT_TRUE(!l.contains(QLatin1String("RN")) && !l.contains(QLatin1String("PR:"))) << l.toStdString();
+    EXPECT_EQ(sendDialogs, 0);
+    EXPECT_FALSE(state.comm.CommBusy);
 }
 
 TEST_F(IoStatusWindowTest, CalyraShowsOnePositionBoxAndNoOpto)

@@ -3,7 +3,9 @@
 // stop it sends on closing reaches the drive (through the link's pending stops while the link is
 // held); under ASan a window destroyed under its own wait fails here. A stop clicked then goes out
 // after the exchange, not inside it.
+#include "DirectParameterWindow.h"
 #include "DriveAxisSetupWindow.h"
+#include "DriveInformationWindow.h"
 #include "DriveStatusWindow.h"
 #include "JogWindow.h"
 #include "LookupTables.h"
@@ -154,6 +156,8 @@ TEST_F(ClosingMidExchange, TheAxisWindowClosesWhenItsQuellixExchangeEndsAndStops
         QPointer<DriveAxisSetupWindow> axis = Sub<DriveAxisSetupWindow>();
         ASSERT_NE(axis, nullptr);
         const auto close = [&] {
+            if (!axis)  // fired late, by another exchange: the checks below tell
+                return;
             Close(*axis, c.how, "AxisMnuCancel", axis->findChild<QLineEdit*>("txtA0"));
             // The exchange still runs: the window with it.
             EXPECT_TRUE(axis && axis->isVisible());
@@ -193,25 +197,27 @@ TEST_F(ClosingMidExchange, TheAxisWindowClosesWhenItsQuellixExchangeEndsAndStops
 
 // The other windows that talk to the drive, each closed during an exchange: its own (the jog
 // window's reads as it opens, a stored move started, the status window's Refresh), or the status
-// window's for the stored move editor. Jog stops on closing; the run window's Stop Move clicked
-// with the close goes out too.
+// window's, which does not hold the stored move editor: it closes at once. Jog stops on closing;
+// the run window's Stop Move clicked with the close goes out too.
 TEST_F(ClosingMidExchange, EveryWindowClosedDuringAnExchangeClosesAfterItWithItsStop)
 {
     const struct Case {
         const char* window;
         CloseBy how;
         bool stop;
+        bool held = true;  // the exchange is the window's own
     } cases[] = {
         {"jog", CloseBy::Button, true},          {"jog", CloseBy::CloseBox, true},
         {"run move", CloseBy::Button, true},     {"run move", CloseBy::Letter, true},
         {"status", CloseBy::Button, false},      {"status", CloseBy::CloseBox, false},
-        {"stored moves", CloseBy::Button, false}, {"stored moves", CloseBy::Ok, false},
+        {"stored moves", CloseBy::Button, false, false}, {"stored moves", CloseBy::Ok, false, false},
     };
     for (const Case& c : cases) {
         const std::string name = c.window;
         SCOPED_TRACE(name + ", " + Name(c.how));
         drive->ClearRequests();
         QPointer<MdiChildWindow> closed;
+        bool visibleAfterClose = true;
         if (name == "jog") {
             DuringTheExchange(
                 [&] {
@@ -245,11 +251,23 @@ TEST_F(ClosingMidExchange, EveryWindowClosedDuringAnExchangeClosesAfterItWithIts
                 closed = Sub<StoredMoveSetupWindow>();
                 ASSERT_TRUE(closed);
             }
-            DuringTheExchange(
-                [&] { Close(*closed, c.how, name == "status" ? "cmdClose" : "cmdCancel", nullptr, "cmdOK"); });
+            DuringTheExchange([&] {
+                Close(*closed, c.how, name == "status" ? "cmdClose" : "cmdCancel", nullptr, "cmdOK");
+                visibleAfterClose = closed && closed->isVisible();
+            });
             QTest::mouseClick(status->findChild<QPushButton*>("cmdRefresh"), Qt::LeftButton);
         }
         EXPECT_TRUE(closedInExchange);
+        if (!c.held) {
+            // Another window's exchange holds nothing: gone at once.
+            EXPECT_FALSE(visibleAfterClose);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !closed; }, 2000));
+            EXPECT_FALSE(state.comm.CommBusy);
+            ExpectNoFailureShown();
+            window->unloadOpenForms();
+            QTest::qWait(20);
+            continue;
+        }
         ASSERT_TRUE(closed);
         EXPECT_TRUE(closed->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !closed; }, 2000));
@@ -291,4 +309,270 @@ TEST_F(ClosingMidExchange, AStopClickedDuringTheStatusRefreshGoesOutAfterIt)
     EXPECT_TRUE(drive->Requests().front().Read);  // the refresh's first read went out first
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
     EXPECT_FALSE(state.comm.CommBusy);
+}
+
+namespace {
+
+class DriveInfoFromStatus : public ClosingMidExchange {
+protected:
+    DriveStatusWindow* OpenStatus()
+    {
+        Trigger("mnuViewPosition");
+        auto* status = Sub<DriveStatusWindow>();
+        EXPECT_NE(status, nullptr);
+        if (status)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+        return status;
+    }
+
+    QPointer<DriveInformationWindow> OpenInfo(DriveStatusWindow& status)
+    {
+        QTest::mouseClick(status.findChild<QPushButton*>("cmdDriveInfo"), Qt::LeftButton);
+        return Sub<DriveInformationWindow>();
+    }
+
+    int Restores() const
+    {
+        int n = 0;
+        for (const sim::SimRequest& r : drive->Requests())
+            n += !r.Read && r.Object == 120;
+        return n;
+    }
+};
+
+}  // namespace
+
+// Drive Information opens on Close and asks its restore question with No as the default: two
+// Enters close the window and restore nothing.
+TEST_F(DriveInfoFromStatus, OpensOnCloseAndTheRestoreQuestionDefaultsToNo)
+{
+    DriveStatusWindow* status = OpenStatus();
+    ASSERT_NE(status, nullptr);
+    QPointer<DriveInformationWindow> info = OpenInfo(*status);
+    ASSERT_TRUE(info);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdClose");
+    prompts.shown.clear();
+    drive->ClearRequests();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !info; }, 2000));
+    EXPECT_EQ(Restores(), 0);
+    EXPECT_TRUE(prompts.shown.empty());
+
+    info = OpenInfo(*status);
+    ASSERT_TRUE(info);
+    prompts.plan(PromptAnswer::No);
+    QTest::mouseClick(info->findChild<QPushButton*>("DftCnfgBut"), Qt::LeftButton);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.startsWith("This operation will clear the current memory contents"));
+    EXPECT_EQ(prompts.shown[0].defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(Restores(), 0);
+}
+
+// A close asked while the restore waits for the drive (Close, the close box, Alt+C) is held until
+// the restore has ended, then the window closes; a click on Restore meanwhile does nothing.
+TEST_F(DriveInfoFromStatus, ACloseDuringTheRestoreClosesWhenItEnds)
+{
+    DriveStatusWindow* status = OpenStatus();
+    ASSERT_NE(status, nullptr);
+    for (const CloseBy how : {CloseBy::Button, CloseBy::CloseBox, CloseBy::Letter}) {
+        SCOPED_TRACE(Name(how));
+        QPointer<DriveInformationWindow> info = OpenInfo(*status);
+        ASSERT_TRUE(info);
+        prompts.shown.clear();
+        drive->ClearRequests();
+        bool heldAtClose = false;
+        DuringTheExchange([&] {
+            Close(*info, how, "cmdClose", info->findChild<QPushButton*>("cmdClose"));
+            heldAtClose = info && info->isVisible();
+            if (info)
+                QTest::mouseClick(info->findChild<QPushButton*>("DftCnfgBut"), Qt::LeftButton);
+        });
+        prompts.plan(PromptAnswer::Yes);
+        QTest::mouseClick(info->findChild<QPushButton*>("DftCnfgBut"), Qt::LeftButton);
+        EXPECT_TRUE(closedInExchange);
+        EXPECT_TRUE(heldAtClose);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !info; }, 2000));
+        QTest::qWait(20);
+        EXPECT_EQ(Restores(), 1);
+        ASSERT_EQ(prompts.shown.size(), 1u) << prompts.shown.back().text.toStdString();
+        EXPECT_FALSE(state.comm.CommBusy);
+    }
+}
+
+// The board revision is read with the link's own failure messages on, as the firmware read is not.
+TEST_F(DriveInfoFromStatus, TheBoardReadTellsTheLinksOwnFailure)
+{
+    DriveStatusWindow* status = OpenStatus();
+    ASSERT_NE(status, nullptr);
+    prompts.shown.clear();
+    drive->WithEngine([](sim::DriveEngine& e) { e.SetObjectFault(109, true, sim::DriveFault::Silent); });
+    QPointer<DriveInformationWindow> info = OpenInfo(*status);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !info; }, 2000));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].text, "No Response");
+    EXPECT_TRUE(prompts.shown[1].text.startsWith("Communication Failed due to "));
+}
+
+// The Quellix page asked for while another exchange holds the link waits as a deferred entry; a
+// Cancel then closes the window at once, and the deferred entry never comes back to ask again and
+// read the drive on a window that is going.
+TEST_F(DriveInfoFromStatus, ACancelAfterADeferredQuellixEntryClosesTheWindow)
+{
+    DriveStatusWindow* status = OpenStatus();
+    ASSERT_NE(status, nullptr);
+    Trigger("mnuAxis");
+    QPointer<DriveAxisSetupWindow> axis = Sub<DriveAxisSetupWindow>();
+    ASSERT_TRUE(axis);
+    prompts.shown.clear();
+    drive->ClearRequests();
+    DuringTheExchange([&] {
+        ClickTab(*axis, axis_page::Quellix);
+        QTest::mouseClick(axis->findChild<QPushButton*>("AxisMnuCancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(status->findChild<QPushButton*>("cmdRefresh"), Qt::LeftButton);
+    EXPECT_TRUE(closedInExchange);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !axis; }, 2000));
+    QTest::qWait(1200);  // the deferred requests' timer has ticked
+    int asked = 0;
+    for (const RecordedPrompt& p : prompts.shown)
+        asked += p.text.startsWith(QStringLiteral("Ensure that the motor is disconnected"));
+    EXPECT_EQ(asked, 1);
+    for (const sim::SimRequest& r : drive->Requests())
+        EXPECT_TRUE(r.Object != 28 && r.Object != 29 && r.Object != 35 && r.Object != 40) << r.Object;
+    EXPECT_FALSE(state.comm.CommBusy);
+}
+
+// The jog window's direction buttons wait for the opening reads: a press meanwhile asks nothing and
+// starts nothing. A Ctrl+W while a direction is held stops the motor once.
+TEST_F(ClosingMidExchange, JogWaitsForItsOpeningReadsAndStopsOnceWhenClosedHeld)
+{
+    bool pressed = false;
+    DuringTheExchange(
+        [&] {
+            auto* jog = Sub<JogWindow>();
+            QPushButton* right = jog->findChild<QPushButton*>("cmdJogDir1");
+            QTest::mousePress(right, Qt::LeftButton);
+            QTest::mouseRelease(right, Qt::LeftButton);
+            pressed = true;
+        },
+        [&] { return Sub<JogWindow>() != nullptr; });
+    Trigger("mnuJog");
+    EXPECT_TRUE(pressed);
+    QPointer<JogWindow> jog = Sub<JogWindow>();
+    ASSERT_TRUE(jog);
+    ExpectNoFailureShown();
+    QTest::qWait(50);
+    for (const sim::SimRequest& r : drive->Requests())
+        EXPECT_FALSE(!r.Read && r.Object == 31) << "a jog went out";
+
+    QPushButton* right = jog->findChild<QPushButton*>("cmdJogDir1");
+    EXPECT_TRUE(right->isEnabled());
+    drive->ClearRequests();
+    QTest::mousePress(right, Qt::LeftButton);
+    const auto jogs = [&] {
+        int n = 0;
+        for (const sim::SimRequest& r : drive->Requests())
+            n += !r.Read && r.Object == 31;
+        return n;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jogs() == 1; }, 2000));  // the jog started
+    drive->ClearRequests();
+    jog->activateWindow();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : jog.data(), Qt::Key_W,
+                    Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !jog; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() == 1; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(Stops(), 1);
+    ExpectNoFailureShown();
+}
+
+// The port's device going away during a window's exchange: the link's one message, and no
+// failure box of that exchange after it.
+TEST_F(DriveInfoFromStatus, APortGoneDuringAWindowsExchangeGivesTheOneMessage)
+{
+    enum class Exchange { QuellixWrite, Restore };
+    for (const Exchange exchange : {Exchange::QuellixWrite, Exchange::Restore}) {
+        SCOPED_TRACE(exchange == Exchange::QuellixWrite ? "Quellix M1 write" : "factory restore");
+        const QString gone = "The device of serial port 1 (" + drive->SlavePath()
+            + ") has gone away: the serial adapter was unplugged or the line was closed. The port has been "
+              "closed; plug the adapter in again and repeat the command.";
+        ASSERT_TRUE(link->OpenCommPort());
+        drive->SetFault(sim::DriveFault::None);
+        if (exchange == Exchange::QuellixWrite) {
+            Trigger("mnuAxis");
+            QPointer<DriveAxisSetupWindow> axis = Sub<DriveAxisSetupWindow>();
+            ASSERT_TRUE(axis);
+            ClickTab(*axis, axis_page::Quellix);
+            QLineEdit* m1 = axis->findChild<QLineEdit*>("txtA1");
+            m1->setFocus();
+            m1->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("120"));
+            prompts.shown.clear();
+            drive->SetFault(sim::DriveFault::DropLine);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            DriveStatusWindow* status = OpenStatus();
+            ASSERT_NE(status, nullptr);
+            QPointer<DriveInformationWindow> info = OpenInfo(*status);
+            ASSERT_TRUE(info);
+            prompts.shown.clear();
+            prompts.plan(PromptAnswer::Yes);
+            drive->SetFault(sim::DriveFault::DropLine);
+            QTest::mouseClick(info->findChild<QPushButton*>("DftCnfgBut"), Qt::LeftButton);
+            prompts.shown.erase(prompts.shown.begin());  // the restore's question
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !link->IsOpen(); }, 2000));
+        QTest::qWait(100);
+        QStringList texts;
+        for (const RecordedPrompt& p : prompts.shown)
+            texts << p.text;
+        EXPECT_EQ(texts, QStringList{gone});
+        EXPECT_FALSE(state.comm.CommBusy);
+        window->unloadOpenForms();
+        QTest::qWait(20);
+        drive = &AddDrive();
+        LoadDrive(*drive, state.drive.setup);
+    }
+}
+
+// Direct Parameter: Send and Retrieve stay off while a Send waits for the drive; Alt+C then is
+// held until the Send has ended, and the window closes with its one failure box.
+TEST_F(DriveInfoFromStatus, DirectParametersSendHoldsItsCloseAndItsButtons)
+{
+    DriveStatusWindow* status = OpenStatus();
+    ASSERT_NE(status, nullptr);
+    status->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ShiftModifier | Qt::AltModifier);
+    QPointer<DirectParameterWindow> direct = Sub<DirectParameterWindow>();
+    ASSERT_TRUE(direct);
+    const char* texts[] = {"31", "2", "0,0"};
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit* box = direct->findChild<QLineEdit*>(QStringLiteral("txtSVar%1").arg(i));
+        box->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(texts[i]));
+    }
+    prompts.shown.clear();
+    drive->SetFault(sim::DriveFault::Silent);
+    bool sendOn = true, retrieveOn = true, held = false;
+    DuringTheExchange([&] {
+        sendOn = direct->findChild<QPushButton*>("cmdSVar0")->isEnabled();
+        retrieveOn = direct->findChild<QPushButton*>("cmdSVar1")->isEnabled();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && direct->isAncestorOf(focus) ? focus : direct.data(), Qt::Key_C, Qt::AltModifier);
+        held = direct && direct->isVisible();
+    });
+    QTest::mouseClick(direct->findChild<QPushButton*>("cmdSVar0"), Qt::LeftButton);
+    EXPECT_TRUE(closedInExchange);
+    EXPECT_FALSE(sendOn);
+    EXPECT_FALSE(retrieveOn);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !direct; }, 3000));
+    QTest::qWait(50);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.startsWith("Communication Failed due to "));
+    drive->SetFault(sim::DriveFault::None);
 }

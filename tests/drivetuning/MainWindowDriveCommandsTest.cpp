@@ -709,6 +709,29 @@ TEST_F(MainWindowDrive, AnUnsentSetupAbortsTheJogWhenTheNoticeSendsNothing)
     EXPECT_EQ(prompts.shown.back().title, "Run Jog Aborted");
 }
 
+// The notice of an unsent setup opens centred over the main window, as the other dialogs do.
+TEST_F(MainWindowDrive, TheRunJogNoticeIsCentredOverTheMainWindow)
+{
+    AddDrive();
+    Open();
+    window->resize(900, 650);
+    window->move(40, 30);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    SetNotDownloadedMark(state, true);
+    QString title;
+    QPoint off(1000, 1000);
+    WhenModalShows([&](QWidget& notice) {
+        QApplication::processEvents();
+        title = notice.windowTitle();
+        off = notice.frameGeometry().center() - window->frameGeometry().center();
+        notice.close();
+    });
+    Trigger("mnuJog");
+    EXPECT_EQ(title, "Run Jog");
+    EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+}
+
 TEST_F(MainWindowDrive, EditStoredMoveOpensTheEditorOnlyForADriveProject)
 {
     AddDrive();

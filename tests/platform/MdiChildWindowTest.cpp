@@ -174,47 +174,73 @@ TEST_F(MdiFixture, OpenFlagPositionAndTheCloseBoxAsCancel)
     EXPECT_TRUE(flag4.empty());
 }
 
-// A close asked while a wait runs (the window's own exchange): Cancel runs at once, the window
-// stays until the wait has ended and its caller is back in its loop, and is destroyed only then.
-TEST_F(MdiFixture, ACloseDuringAWaitTakesEffectWhenTheWaitEnds)
+// A close asked while the window's own exchange waits: Cancel runs at once, the window stays
+// until the exchange has ended and its caller is back in its loop, and is destroyed only then.
+// Meanwhile it takes no clicks and withdraws what it still waited to do. Another window's
+// exchange holds nothing: the window closes at once.
+TEST_F(MdiFixture, OnlyTheWindowsOwnExchangeHoldsItsClose)
 {
     const struct Case {
         const char* how;
         void (*close)(Child&);
         int cancels;
+        bool own;  // the wait is the window's own exchange
     } cases[] = {
-        {"close box", [](Child& c) { c.frame()->close(); }, 1},
-        {"closeWindow", [](Child& c) { c.closeWindow(); }, 0},
+        {"close box", [](Child& c) { c.frame()->close(); }, 1, true},
+        {"closeWindow", [](Child& c) { c.closeWindow(); }, 0, true},
+        {"close box, another window's wait", [](Child& c) { c.frame()->close(); }, 1, false},
+        {"closeWindow, another window's wait", [](Child& c) { c.closeWindow(); }, 0, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.how);
         auto* child = new Child;
+        auto* other = new Child;
+        Open(other);
         std::vector<bool> flag;
         child->setOpenFlag([&](bool open) { flag.push_back(open); });
         QPointer<QWidget> frame(Open(child));
+        QSignalSpy sent(child->send, &QPushButton::clicked);
         FakeClock clock;
         bool asked = false;
         bool openAfterWait = false;
+        bool visibleAtClose = false;
+        bool requestRan = false;
         const auto exchange = [&] {
+            const OwnExchange mark(k.own ? static_cast<QObject*>(child) : other);
             QTimer::singleShot(0, child, [&] {
+                // A request the window leaves waiting, run later by someone else.
+                const QPointer<Child> waiting(child);
                 k.close(*child);
                 // Asked again while it waits: nothing more runs.
-                k.close(*child);
+                if (waiting)
+                    k.close(*child);
+                visibleAtClose = frame && frame->isVisible();
+                if (waiting && waiting->takesRequests())
+                    requestRan = true;
+                // The user clicks in the window after asking it to close.
+                if (frame && frame->isVisible())
+                    QTest::mouseClick(child->send, Qt::LeftButton);
                 asked = true;
             });
             WaitUntil(clock, DeadlineAfter(clock, std::chrono::seconds(2)), [&] { return asked; });
-            // Back in the window after the wait: it still stands.
-            openAfterWait = frame && child->isOpen() && child->closePending();
+            if (k.own)  // back in the window after the wait: it still stands
+                openAfterWait = frame && child->isOpen() && child->closePending();
             Pause(clock, 0.5);
         };
         exchange();
-        EXPECT_TRUE(openAfterWait);
-        EXPECT_EQ(child->cancels, k.cancels);
-        ASSERT_TRUE(frame);
-        EXPECT_TRUE(frame->isVisible());
-        EXPECT_EQ(flag, std::vector<bool>{true});
+        EXPECT_EQ(visibleAtClose, k.own);
+        EXPECT_FALSE(requestRan);
+        EXPECT_EQ(sent.count(), 0);
+        if (k.own) {
+            EXPECT_TRUE(openAfterWait);
+            EXPECT_EQ(child->cancels, k.cancels);
+            ASSERT_TRUE(frame);
+            EXPECT_TRUE(frame->isVisible());
+            EXPECT_EQ(flag, std::vector<bool>{true});
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 1000));
         EXPECT_EQ(flag, (std::vector<bool>{true, false}));
+        delete other->frame();
     }
 }
 
@@ -437,4 +463,30 @@ TEST_F(MdiFixture, AWindowsOwnSizeIsItsOuterSize)
         }
         delete sub;
     }
+}
+
+// A keyboard user reaches a stop by Tab and presses it with Space or Enter; a click still takes
+// no focus afterwards.
+TEST_F(MdiFixture, TabReachesAStopButton)
+{
+    test::FakePrompts prompts;
+    Child* child = OpenWithAVelocityLimit(prompts);
+    StopsMotor(*child->stop);
+    QSignalSpy stopped(child->stop, &QPushButton::clicked);
+    child->send->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), child->send);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), child->stop);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(stopped.count(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(stopped.count(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), child->send);
+
+    TypeVelocity(*child, QStringLiteral("150"));
+    QTest::mouseClick(child->stop, Qt::LeftButton);
+    EXPECT_EQ(stopped.count(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), child->velocity);
+    EXPECT_TRUE(prompts.shown.empty());
 }
