@@ -9,14 +9,6 @@ using sim::DriveEngine;
 
 namespace {
 
-QByteArray Joined(const sim::SimOutput& out)
-{
-    QByteArray all;
-    for (const auto& r : out.Replies)
-        all += r.Bytes;
-    return all;
-}
-
 QByteArray Special(int unit, int code)
 {
     return WithChecksum(Bytes({unit, 120, code, 0}));

@@ -7,26 +7,6 @@ using namespace kel;
 using namespace kel::test;
 using sim::DriveEngine;
 
-namespace {
-
-QByteArray Summed(QByteArray bytes)
-{
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += static_cast<std::uint8_t>(c);
-    return bytes + Bytes({static_cast<int>(sum & 0xFF), static_cast<int>(sum >> 8)});
-}
-
-QByteArray Joined(const sim::SimOutput& out)
-{
-    QByteArray all;
-    for (const auto& r : out.Replies)
-        all += r.Bytes;
-    return all;
-}
-
-}  // namespace
-
 TEST(DriveEngine, FramesRequestsThatComeInPiecesOrTogether)
 {
     DriveEngine drive(1);

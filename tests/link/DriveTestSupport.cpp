@@ -4,6 +4,7 @@
 
 #include "ProfileFile.h"
 
+#include <cstdint>
 #include <thread>
 
 namespace kel::test {
@@ -14,6 +15,22 @@ QByteArray Bytes(std::initializer_list<int> bytes)
     for (int b : bytes)
         out.append(static_cast<char>(b));
     return out;
+}
+
+QByteArray Summed(QByteArray bytes)
+{
+    unsigned sum = 0;
+    for (char c : bytes)
+        sum += static_cast<std::uint8_t>(c);
+    return bytes + Bytes({static_cast<int>(sum & 0xFF), static_cast<int>(sum >> 8)});
+}
+
+QByteArray Joined(const sim::SimOutput& out)
+{
+    QByteArray all;
+    for (const auto& r : out.Replies)
+        all += r.Bytes;
+    return all;
 }
 
 void DriveLinkFixture::SetUp()

@@ -9,6 +9,7 @@
 #include "AppState.h"
 #include "SerialLink.h"
 #include "SerialPacketPort.h"
+#include "SimOutput.h"
 
 #include <QTemporaryDir>
 
@@ -49,5 +50,9 @@ protected:
 };
 
 QByteArray Bytes(std::initializer_list<int> bytes);
+// The packet with its 16-bit sum appended, low byte first.
+QByteArray Summed(QByteArray bytes);
+// Every reply of one feed of a simulated unit, in order.
+QByteArray Joined(const sim::SimOutput& out);
 
 }  // namespace kel::test

@@ -12,22 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray Summed(QByteArray bytes)
-{
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += static_cast<std::uint8_t>(c);
-    return bytes + Bytes({static_cast<int>(sum & 0xFF), static_cast<int>(sum >> 8)});
-}
-
-QByteArray Joined(const sim::SimOutput& out)
-{
-    QByteArray all;
-    for (const auto& r : out.Replies)
-        all += r.Bytes;
-    return all;
-}
-
 QByteArray VelocityCommand(int whole, int fraction)
 {
     return Summed(Bytes({1, 31, whole & 0xFF, (whole >> 8) & 0xFF, fraction & 0xFF, fraction >> 8}));
