@@ -653,7 +653,11 @@ void MainWindow::showStartupDialog()
 
 void MainWindow::sendCommand(const QString& line)
 {
-    if (link_)
+    if (!link_)
+        return;
+    // Inside another exchange the line would land among its bytes: nothing is sent.
+    const LinkHold hold(state_.comm);
+    if (hold.held())
         SendCommand(*link_, line);
 }
 
@@ -703,6 +707,8 @@ void MainWindow::closeEvent(QCloseEvent* e)
     // The link is free here: a stop still waiting for the timer's tick goes out before the port shuts.
     SendWaitingStops(state_.comm);
     if (link_ && link_->IsOpen()) {
+        // Free here (a busy link defers the close), so the shutdown holds it like any exchange.
+        const LinkHold hold(state_.comm);
         link_->ClearReceiveBuffer();
         link_->CloseWithoutDrain();
     }
