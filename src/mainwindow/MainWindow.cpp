@@ -53,11 +53,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+
+#include <vector>
 
 namespace kel {
 
@@ -89,9 +92,13 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
 MainWindow::~MainWindow()
 {
     screens_.reset();
-    // Child windows still reach the link and the deferred requests as they go.
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
-        delete sub;
+    // Child windows still reach the link, the packet port and the deferred requests as they go.
+    // The area's list leaves out the ones not shown yet or hidden, so its children are asked.
+    std::vector<QPointer<QMdiSubWindow>> subs;
+    for (QMdiSubWindow* sub : mdi_->findChildren<QMdiSubWindow*>())
+        subs.emplace_back(sub);
+    for (const QPointer<QMdiSubWindow>& sub : subs)
+        delete sub.data();  // one may have taken another with it
     // The stops still kept would go out on this window's ports, which go with it.
     state_.comm.Stops.setWake({});
     state_.comm.Stops.clear();

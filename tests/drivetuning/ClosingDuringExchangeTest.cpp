@@ -292,3 +292,16 @@ TEST_F(ClosingMidExchange, AStopClickedDuringTheStatusRefreshGoesOutAfterIt)
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
     EXPECT_FALSE(state.comm.CommBusy);
 }
+
+// The program going away with a Jog window open: the window's closing stop still reaches the drive
+// (under ASan a stop sent on a port already gone fails here), holding the link.
+TEST_F(ClosingMidExchange, TheProgramGoingWithAJogWindowOpenStopsTheMotorFirst)
+{
+    Trigger("mnuJog");
+    ASSERT_NE(Sub<JogWindow>(), nullptr);
+    ExpectNoFailureShown();
+    drive->ClearRequests();
+    window.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() == 1; }, 2000));
+    EXPECT_FALSE(state.comm.CommBusy);
+}
