@@ -442,7 +442,8 @@ void IoStatusWindow::sendWaitingKeys()
         return;
     }
     AppState& state = line_.state();
-    if (state.comm.CommBusy) {
+    const LinkHold hold(state.comm);
+    if (!hold.held()) {
         // A refresh sends them itself when its query ends; another exchange is watched for.
         if (!refreshing_ && !keyRetry_->isActive())
             keyRetry_->start();

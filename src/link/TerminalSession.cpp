@@ -3,6 +3,8 @@
 #include "AppState.h"
 #include "SerialLink.h"
 
+#include <utility>
+
 namespace kel {
 
 QString TerminalCaption(bool localEcho)
@@ -10,7 +12,16 @@ QString TerminalCaption(bool localEcho)
     return localEcho ? kTerminalLocalEchoCaption : kTerminalCaption;
 }
 
-TerminalSession::TerminalSession(SerialLink& link, TerminalView& view) : link_(link), view_(view) {}
+namespace {
+// How often typed characters waiting for the link look again.
+constexpr int kWaitingKeyRetryMs = 20;
+}  // namespace
+
+TerminalSession::TerminalSession(SerialLink& link, TerminalView& view) : link_(link), view_(view)
+{
+    retry_.setInterval(kWaitingKeyRetryMs);
+    QObject::connect(&retry_, &QTimer::timeout, [this] { sendWaitingKeys(); });
+}
 
 TerminalSession::~TerminalSession()
 {
@@ -46,10 +57,30 @@ bool TerminalSession::keyTyped(const QString& chars)
 {
     if (chars.isEmpty() || !link_.IsOpen())
         return false;
+    waiting_ += chars;
+    sendWaitingKeys();
+    return true;
+}
+
+void TerminalSession::sendWaitingKeys()
+{
+    if (waiting_.isEmpty()) {
+        retry_.stop();
+        return;
+    }
+    const LinkHold hold(link_.state().comm);
+    if (!hold.held()) {
+        retry_.start();
+        return;
+    }
+    retry_.stop();
+    const QString chars = std::exchange(waiting_, QString());
+    // A port closed meanwhile takes nothing: the box did not take them either.
+    if (!link_.IsOpen())
+        return;
     link_.WriteRawToPort(chars);
     if (link_.state().link.LocalEcho)
         ShowData(chars);
-    return true;
 }
 
 void TerminalSession::setLocalEcho(bool on)

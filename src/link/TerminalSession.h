@@ -6,6 +6,7 @@
 #include "TerminalText.h"
 
 #include <QString>
+#include <QTimer>
 
 namespace kel {
 
@@ -39,9 +40,12 @@ public:
     void ShowData(const QString& text) override;
 
     // Characters typed into the box. While the port is open they are written to it as they are
-    // (and shown at once with local echo on) and true says the box must not take them; while it
-    // is closed they are left to the box.
+    // (and shown with local echo on as they go out) and true says the box must not take them; while
+    // it is closed they are left to the box. Typed during another exchange they wait, in order, and
+    // go out as soon as the link is free.
     bool keyTyped(const QString& chars);
+    // Typed characters still waiting for the link.
+    const QString& waitingKeys() const { return waiting_; }
 
     // The comm port setup's OK: RS-485 (local echo) or RS-232; sets LocalEcho and the caption.
     void setLocalEcho(bool on);
@@ -55,6 +59,10 @@ private:
     TerminalView& view_;
     TerminalText text_;
     bool open_ = false;
+    QString waiting_;
+    QTimer retry_;
+
+    void sendWaitingKeys();
 };
 
 }  // namespace kel

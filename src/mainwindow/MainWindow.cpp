@@ -55,12 +55,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+
+#include <vector>
 
 namespace kel {
 
@@ -102,9 +105,13 @@ MainWindow::~MainWindow()
     disconnect(focusWatch_);
     disconnect(mdi_, &QMdiArea::subWindowActivated, this, nullptr);
     screens_.reset();
-    // Child windows still reach the link and the deferred requests as they go.
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
-        delete sub;
+    // Child windows still reach the link, the packet port and the deferred requests as they go.
+    // The area's list leaves out the ones not shown yet or hidden, so its children are asked.
+    std::vector<QPointer<QMdiSubWindow>> subs;
+    for (QMdiSubWindow* sub : mdi_->findChildren<QMdiSubWindow*>())
+        subs.emplace_back(sub);
+    for (const QPointer<QMdiSubWindow>& sub : subs)
+        delete sub.data();  // one may have taken another with it
     // The stops still kept would go out on this window's ports, which go with it.
     state_.comm.Stops.setWake({});
     state_.comm.Stops.clear();
@@ -696,7 +703,11 @@ void MainWindow::showStartupDialog()
 
 void MainWindow::sendCommand(const QString& line)
 {
-    if (link_)
+    if (!link_)
+        return;
+    // Inside another exchange the line would land among its bytes: nothing is sent.
+    const LinkHold hold(state_.comm);
+    if (hold.held())
         SendCommand(*link_, line);
 }
 
@@ -746,6 +757,8 @@ void MainWindow::closeEvent(QCloseEvent* e)
     // The link is free here: a stop still waiting for the timer's tick goes out before the port shuts.
     SendWaitingStops(state_.comm);
     if (link_ && link_->IsOpen()) {
+        // Free here (a busy link defers the close), so the shutdown holds it like any exchange.
+        const LinkHold hold(state_.comm);
         link_->ClearReceiveBuffer();
         link_->CloseWithoutDrain();
     }

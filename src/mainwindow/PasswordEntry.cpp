@@ -1,5 +1,6 @@
 #include "PasswordEntry.h"
 
+#include "AppState.h"
 #include "CommandLine.h"
 #include "LinePort.h"
 
@@ -38,6 +39,10 @@ QString ErasePasswordLine(const QString& unitAddress)
 
 bool SendPasswordLine(LinePort& line, const QString& text)
 {
+    // Another exchange has the link: nothing is sent, and the dialog stays for another try.
+    const LinkHold hold(line.state().comm);
+    if (!hold.held())
+        return false;
     if (!line.OpenCommPort())
         return false;
     SendCommand(line, text);

@@ -417,6 +417,8 @@ TEST_F(IoStatusWindowTest, PaneShowsReceivedTextAndSendsTypedKeys)
     w->sendWaitingKeys();
     EXPECT_EQ(line.Written(), QByteArray("xyz"));
     EXPECT_EQ(pane->toPlainText(), QStringLiteral("AC\nDxyz"));
+    EXPECT_EQ(line.UnheldWrites(), 0);  // each key went out holding the link
+    EXPECT_FALSE(state.comm.CommBusy);
 
     for (int i = 0; i < 200; ++i)
         w->ShowDataOnTerminal(QString(256, u'z'));

@@ -576,3 +576,16 @@ TEST_F(DriveInfoFromStatus, DirectParametersSendHoldsItsCloseAndItsButtons)
     EXPECT_TRUE(prompts.shown[0].text.startsWith("Communication Failed due to "));
     drive->SetFault(sim::DriveFault::None);
 }
+
+// The program going away with a Jog window open: the window's closing stop still reaches the drive
+// (under ASan a stop sent on a port already gone fails here), holding the link.
+TEST_F(ClosingMidExchange, TheProgramGoingWithAJogWindowOpenStopsTheMotorFirst)
+{
+    Trigger("mnuJog");
+    ASSERT_NE(Sub<JogWindow>(), nullptr);
+    ExpectNoFailureShown();
+    drive->ClearRequests();
+    window.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() == 1; }, 2000));
+    EXPECT_FALSE(state.comm.CommBusy);
+}

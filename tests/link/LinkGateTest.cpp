@@ -428,7 +428,7 @@ TEST_F(DriveGate, FileNewDuringADriveSendAllWaitsForTheWholeProjectToGoOut)
 
 // ---- the drive menu commands that read the status first ---------------------------------------
 
-// Reset Travix, Control Status and Run Stored Move read the drive's status before they act;
+// Reset Travix, Control Status, Run Stored Move and Jog read the drive's status before they act;
 // a Send All asked during that read waits for the link as its code, and sends nothing inside it.
 class DriveMenuGate : public DriveGate, public ::testing::WithParamInterface<const char*> {};
 
@@ -466,7 +466,7 @@ TEST_P(DriveMenuGate, ASendAllAskedDuringTheStatusReadWaitsForTheLink)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DriveMenuGate,
-                         ::testing::Values("mnuResetTravix", "mnuViewPosition", "mnuProgram"));
+                         ::testing::Values("mnuResetTravix", "mnuViewPosition", "mnuProgram", "mnuJog"));
 
 // ---- exchanges that used to run without the link -----------------------------------------------
 

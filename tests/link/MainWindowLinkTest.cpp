@@ -8,6 +8,7 @@
 #include "DriveTransfers.h"
 #include "LookupTables.h"
 #include "MainWindow.h"
+#include "PortGate.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
 #include "ProjectFileWriter.h"
@@ -48,9 +49,20 @@ TEST_F(MainWindowLink, CommandLinesGoOutOnTheOpenPortOnly)
     w.sendCommand("PW1234");
     EXPECT_TRUE(ReadExactly(sim, "PW1234\r"));
 
-    // Closing the program closes the port.
+    // Inside another exchange the line does not go out, now or later.
+    sim.ClearReceived();
+    {
+        const LinkHold transfer(state.comm);
+        w.sendCommand("PW5678");
+    }
+    EXPECT_TRUE(ReadExactly(sim, ""));
+
+    // Closing the program closes the port, holding the link as any exchange does.
+    const int unheld = UnheldPortUses();
     w.close();
     EXPECT_FALSE(link->IsOpen());
+    EXPECT_EQ(UnheldPortUses(), unheld);
+    EXPECT_FALSE(state.comm.CommBusy);
 }
 
 TEST_F(MainWindowLink, SetupPasswordOpensThePortItsLineNeeds)

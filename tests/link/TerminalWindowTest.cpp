@@ -1,6 +1,7 @@
 // The terminal window: typed characters go to the open port, received text is shown, the caption
 // follows the local echo, and the text can be printed.
 #include "CommandLine.h"
+#include "LinkState.h"
 #include "ControllerLinkFixture.h"
 #include "TerminalWindow.h"
 #include "WidgetTestSupport.h"
@@ -92,6 +93,29 @@ TEST_F(Terminal, TypedCharactersGoToTheOpenPort)
     EXPECT_TRUE(ReadExactly(sim, "K\r"));
     EXPECT_EQ(terminal.session().text().text(), "K\r\n");  // RS-485: shown at once
     EXPECT_EQ(Shown(terminal), "K\n");
+}
+
+TEST_F(Terminal, KeysTypedDuringAnotherExchangeWaitAndGoOutInOrder)
+{
+    auto& sim = AddController();
+    TerminalWindow terminal(*link);
+    auto* term = terminal.term();
+    ASSERT_TRUE(link->OpenCommPort());
+    sim.SetFault(sim::ControllerFault::Silent);
+    state.link.LocalEcho = true;
+    {
+        const LinkHold exchange(state.comm);  // a transfer holds the link
+        TypeText(term, "1M");
+        TypeKey(term, Qt::Key_Return, "\r");
+        EXPECT_FALSE(PumpUntil([] { return false; }, std::chrono::milliseconds(100)));  // the retry runs meanwhile
+        EXPECT_TRUE(sim.Received().isEmpty());  // nothing inside the other exchange's bytes
+        EXPECT_EQ(terminal.session().text().text(), "");
+        EXPECT_EQ(term->toPlainText(), "");  // the box did not take them either
+    }
+    EXPECT_TRUE(PumpUntil([&] { return terminal.session().waitingKeys().isEmpty(); }));
+    EXPECT_TRUE(ReadExactly(sim, "1M\r"));
+    EXPECT_EQ(terminal.session().text().text(), "1M\r\n");
+    EXPECT_FALSE(state.comm.CommBusy);
 }
 
 TEST_F(Terminal, ClipboardChordsStayInTheBox)

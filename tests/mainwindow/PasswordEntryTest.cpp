@@ -61,4 +61,17 @@ TEST(PasswordEntry, ALineGoesOutOnAPortOpenedForItOrNotAtAll)
     EXPECT_TRUE(refusing.Written().isEmpty());
     ASSERT_EQ(prompts.shown.size(), 1u);  // the port's reason; nothing claims it was sent
     EXPECT_TRUE(prompts.shown[0].text.startsWith("Cannot open serial port 1"));
+
+    // During another exchange nothing opens or goes out, and nothing is said.
+    prompts.shown.clear();
+    test::FakeLine busy(state, clock);
+    {
+        const LinkHold transfer(state.comm);
+        EXPECT_FALSE(SendPasswordLine(busy, "3PW12,34"));
+        EXPECT_TRUE(state.comm.CommBusy);
+    }
+    EXPECT_FALSE(busy.IsOpen());
+    EXPECT_TRUE(busy.Written().isEmpty());
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_FALSE(state.comm.CommBusy);
 }

@@ -37,6 +37,8 @@ bool FakeLine::WriteBytes(const QByteArray& bytes)
 {
     if (!open_)
         return false;
+    if (!state_.comm.CommBusy)
+        ++unheldWrites_;
     written_ += bytes;
     const sim::SimOutput out = controller_.Feed(bytes);
     // In order, as a line delivers them: none before the one queued ahead of it.

@@ -40,6 +40,8 @@ public:
     void ClearWritten() { written_.clear(); }
     // How often the port was opened from closed.
     int Opens() const { return opens_; }
+    // Writes made while no exchange held the link.
+    int UnheldWrites() const { return unheldWrites_; }
 
     AppState& state() override { return state_; }
     const Clock& clock() const override { return clock_; }
@@ -75,6 +77,7 @@ public:
     LinkWindows& Windows() override { return windows_ ? *windows_ : noWindows_; }
 
 private:
+    int unheldWrites_ = 0;
     struct Pending {
         std::chrono::steady_clock::time_point due;
         QByteArray bytes;
