@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
+#include "ProjectFixture.h"
 #include "ProjectModel.h"
 #include "TransferTargetChoice.h"
 #include "WidgetTestSupport.h"
@@ -346,12 +347,7 @@ TEST_F(ControllerGate, FileNewDuringASendAllWaitsForTheWholeProjectToGoOut)
     clock.SetRealSlice(1s);
     const ProgramFolderFor folder(dir.path());
     InitTables(state);
-    ResetProject(state);
-    QString type = "K140";
-    std::int16_t axes = 0;
-    ApplyControllerDefaults(type, state.project.SetupParameterTable, type, axes);
-    state.project.ControllerType = type;
-    state.project.AxisCount = axes;
+    SetCommandProjectType(state, QStringLiteral("K140"));
     for (int n = 0; n < 6; ++n)
         state.project.ProgramTexts[static_cast<size_t>(n)] = QStringLiteral("MV %1\r\nGO").arg(100 * (n + 1));
     state.link.TxDelay = 200;
