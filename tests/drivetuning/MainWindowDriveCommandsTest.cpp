@@ -797,6 +797,7 @@ TEST_F(MainWindowDrive, APortGoneDuringATransfersStatusReadGivesTheOneMessage)
         {"Keypad Retrieve All, the project names", "mnuRetrieveAll", true, -1},
     };
     Open();
+    clock.SetRealSlice(std::chrono::milliseconds(500));  // long enough for the port's error to come
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim::DriveSim& unit = c.keypad ? static_cast<sim::DriveSim&>(AddKeypad()) : AddDrive();
@@ -814,7 +815,10 @@ TEST_F(MainWindowDrive, APortGoneDuringATransfersStatusReadGivesTheOneMessage)
             unit.WithEngine([&](sim::DriveEngine& e) { e.SetFaultAfter(c.answered); });
         }
         prompts.shown.clear();
+        const auto start = clock.Now();
         Trigger(c.item);
+        // No wait outlasts the loss: the names' 25 s above all.
+        EXPECT_LT(std::chrono::duration<double>(clock.Now() - start).count(), 10.0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !link->IsOpen(); }, 2000));
         QTest::qWait(100);
         QStringList texts;
