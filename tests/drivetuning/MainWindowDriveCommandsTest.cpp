@@ -768,3 +768,71 @@ TEST_F(MainWindowDrive, ControllerTypeClosesTheOtherWindowsAndHoldsTheLinkWhileT
     EXPECT_TRUE(othersClosed);
     EXPECT_FALSE(state.comm.CommBusy);
 }
+
+// ---- the port's device gone during the status read of a transfer -------------------------------
+
+namespace {
+constexpr int kKeypadNamesObject = 41;  // the Keypad's stored project names
+}  // namespace
+
+// Send All and Retrieve All start with status reads (which unit answers, then the route's own),
+// and a Keypad's then reads its project names for "Select Project Name"; the device going away in
+// any of them gives the link's one message and no failure box after it.
+TEST_F(MainWindowDrive, APortGoneDuringATransfersStatusReadGivesTheOneMessage)
+{
+    const struct {
+        const char* name;
+        const char* item;
+        bool keypad;
+        int answered;  // requests answered before the line goes dead; -1: at the Keypad's names
+    } cases[] = {
+        {"Send All, which unit", "mnuSendAll", false, 0},
+        {"Send All, the drive's own read", "mnuSendAll", false, 1},
+        {"Retrieve All, which unit", "mnuRetrieveAll", false, 0},
+        {"Retrieve All, the drive's own read", "mnuRetrieveAll", false, 1},
+        {"Keypad Send All, which unit", "mnuSendAll", true, 0},
+        {"Keypad Send All, the Keypad's own read", "mnuSendAll", true, 1},
+        {"Keypad Retrieve All, the Keypad's own read", "mnuRetrieveAll", true, 1},
+        {"Keypad Send All, the project names", "mnuSendAll", true, -1},
+        {"Keypad Retrieve All, the project names", "mnuRetrieveAll", true, -1},
+    };
+    Open();
+    clock.SetRealSlice(std::chrono::milliseconds(500));  // long enough for the port's error to come
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::DriveSim& unit = c.keypad ? static_cast<sim::DriveSim&>(AddKeypad()) : AddDrive();
+        if (!c.keypad)
+            LoadDrive(unit, state.drive.setup);
+        const QString gone = "The device of serial port 1 (" + unit.SlavePath()
+            + ") has gone away: the serial adapter was unplugged or the line was closed. The port has been "
+              "closed; plug the adapter in again and repeat the command.";
+        unit.ClearRequests();
+        if (c.answered < 0) {
+            unit.WithEngine(
+                [](sim::DriveEngine& e) { e.SetObjectFault(kKeypadNamesObject, true, DriveFault::DropLine); });
+        } else {
+            unit.SetFault(DriveFault::DropLine);
+            unit.WithEngine([&](sim::DriveEngine& e) { e.SetFaultAfter(c.answered); });
+        }
+        prompts.shown.clear();
+        const auto start = clock.Now();
+        Trigger(c.item);
+        // No wait outlasts the loss: the names' 25 s above all.
+        EXPECT_LT(std::chrono::duration<double>(clock.Now() - start).count(), 10.0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !link->IsOpen(); }, 2000));
+        QTest::qWait(100);
+        QStringList texts;
+        for (const RecordedPrompt& p : prompts.shown)
+            texts << p.text;
+        EXPECT_EQ(texts, QStringList{gone});
+        const std::vector<sim::SimRequest> heard = unit.Requests();
+        if (c.answered < 0) {
+            ASSERT_FALSE(heard.empty());
+            EXPECT_EQ(heard.back().Object, kKeypadNamesObject);
+            EXPECT_EQ(state.drive.KeypadSelectFlag, 0);
+        } else {
+            EXPECT_EQ(static_cast<int>(heard.size()), c.answered + 1);
+        }
+        EXPECT_FALSE(state.comm.CommBusy);
+    }
+}

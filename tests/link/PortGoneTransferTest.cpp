@@ -1,5 +1,6 @@
 // A port whose device goes away in the middle of a command-language transfer: the link's one
 // message, and nothing of the transfer after it; the project and its mark stay as they were.
+#include "ControllerFlash.h"
 #include "ControllerLinkFixture.h"
 #include "ControllerTransfers.h"
 #include "LookupTables.h"
@@ -11,7 +12,9 @@
 #include "RecordingTransferWindows.h"
 #include "SavedProjectFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <functional>
 
@@ -123,5 +126,77 @@ TEST_F(PortGoneDuringTransfer, TheTransferEndsWithTheLinksOneMessage)
         EXPECT_EQ(screens.hourglassDepth, 0);
         if (!c.before.isEmpty())
             EXPECT_EQ(state.comm.TransferStatus, -1);
+    }
+}
+
+// Firmware loading: the device going away at the entry command, in the pause after its reply or
+// among the bytes ends the load at once with the link's one message: no handshake failure after a
+// 20 s wait, and no file error.
+TEST_F(PortGoneDuringTransfer, AFirmwareLoadEndsWithTheLinksOneMessageAtOnce)
+{
+    enum class Drop { AtEntry, InPause, AmongBytes };
+    const struct {
+        const char* name;
+        Drop drop;
+        int bytes;  // acknowledged ("@" included) before the line goes dead among them
+    } cases[] = {
+        {"at the entry command", Drop::AtEntry, 0},
+        {"in the pause after the entry reply", Drop::InPause, 0},
+        {"at the first byte", Drop::AmongBytes, 0},
+        {"among the bytes", Drop::AmongBytes, 4},
+    };
+    QFile file(dir.filePath("firmware.csd"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("ABCDEFGHIJKLMN"));
+    file.close();
+    SetCommandProjectType(state, QStringLiteral("Calyra"));
+    state.link.BaudRate = "9600";
+    state.link.FlashTarget = 1;
+    state.link.FlashBaudChoice = 1;
+    // Long enough for the port's error to come within a slice.
+    clock.SetRealSlice(500ms);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& sim = AddController();
+        sim.WithEngine([&](sim::ControllerEngine& e) {
+            e.SetFlashCapable(true);
+            e.SetFlashReadyDelay(700ms);  // after the entry's pause, within a slice of the wait for it
+            if (c.drop == Drop::AtEntry)
+                e.SetFaultAfter(sim::ControllerFault::DropLine, 0);
+            else if (c.drop == Drop::AmongBytes)
+                e.SetFlashFault(sim::FlashFault::DropAfter, c.bytes);
+        });
+        // The line goes dead shortly after the unit has answered the entry command.
+        QTimer entered;
+        QElapsedTimer since;
+        if (c.drop == Drop::InPause) {
+            QObject::connect(&entered, &QTimer::timeout, &entered, [&] {
+                bool in = false;
+                sim.WithEngine([&](sim::ControllerEngine& e) { in = e.InFlashMode(); });
+                if (in && !since.isValid())
+                    since.start();
+                if (since.isValid() && since.elapsed() >= 50) {
+                    entered.stop();
+                    sim.DropLine();
+                }
+            });
+            entered.start(1);
+        }
+        prompts.shown.clear();
+        RecordingFlashProgress bar;
+        const auto start = clock.Now();
+        FlashDownloadFile(*link, file.fileName(), bar);
+        EXPECT_LT(FakeSecondsSince(start), 10.0);
+        PumpUntil([&] { return !link->IsOpen(); }, 2s);
+        PumpUntil([] { return false; }, 100ms);
+        QStringList texts;
+        for (const RecordedPrompt& p : prompts.shown)
+            texts << p.text;
+        EXPECT_EQ(texts, QStringList{Gone(sim.SlavePath())});
+        QByteArray loaded;
+        sim.WithEngine([&](sim::ControllerEngine& e) { loaded = e.FlashBytes(); });
+        EXPECT_EQ(loaded.size(), c.bytes);
+        EXPECT_FALSE(state.comm.CommBusy);
+        EXPECT_FALSE(bar.shown);
     }
 }

@@ -44,6 +44,8 @@ SimOutput ControllerEngine::Feed(const QByteArray& bytes)
     for (const char c : bytes) {
         if (flashState_ != FlashState::Off) {
             FeedFlash(c, out);
+            if (out.DropLine)
+                break;
             continue;
         }
         if (c == '\n')
@@ -231,6 +233,10 @@ void ControllerEngine::FeedFlash(char c, SimOutput& out)
         if (c != '@')
             return;
         flashState_ = FlashState::Loading;
+    }
+    if (flashFault_ == FlashFault::DropAfter && flashBytes_.size() >= flashAckLimit_) {
+        out.DropLine = true;
+        return;
     }
     flashBytes_ += c;
     if (flashFault_ == FlashFault::NoAckAfter && flashBytes_.size() > flashAckLimit_)

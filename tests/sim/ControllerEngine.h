@@ -59,6 +59,7 @@ enum class FlashFault {
     SilentEntry,  // no answer to the entry command
     NoAckAfter,   // stops acknowledging after FlashAckLimit bytes (the "@" included)
     DoubleAck,    // acknowledges with "@@"
+    DropAfter,    // the line goes dead at the byte after FlashAckLimit bytes (the "@" included)
 };
 
 class ControllerEngine {
