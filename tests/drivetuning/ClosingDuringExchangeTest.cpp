@@ -527,10 +527,7 @@ TEST_F(DriveInfoFromStatus, APortGoneDuringAWindowsExchangeGivesTheOneMessage)
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return !link->IsOpen(); }, 2000));
         QTest::qWait(100);
-        QStringList texts;
-        for (const RecordedPrompt& p : prompts.shown)
-            texts << p.text;
-        EXPECT_EQ(texts, QStringList{gone});
+        EXPECT_EQ(prompts.texts(), QStringList{gone});
         EXPECT_FALSE(state.comm.CommBusy);
         window->unloadOpenForms();
         QTest::qWait(20);

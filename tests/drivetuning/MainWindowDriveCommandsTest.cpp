@@ -821,10 +821,7 @@ TEST_F(MainWindowDrive, APortGoneDuringATransfersStatusReadGivesTheOneMessage)
         EXPECT_LT(std::chrono::duration<double>(clock.Now() - start).count(), 10.0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !link->IsOpen(); }, 2000));
         QTest::qWait(100);
-        QStringList texts;
-        for (const RecordedPrompt& p : prompts.shown)
-            texts << p.text;
-        EXPECT_EQ(texts, QStringList{gone});
+        EXPECT_EQ(prompts.texts(), QStringList{gone});
         const std::vector<sim::SimRequest> heard = unit.Requests();
         if (c.answered < 0) {
             ASSERT_FALSE(heard.empty());

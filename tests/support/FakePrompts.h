@@ -4,6 +4,8 @@
 #include "Prompts.h"
 #include "QtPrinters.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <optional>
 #include <vector>
@@ -22,6 +24,15 @@ class FakePrompts : public Prompts {
 public:
     std::vector<RecordedPrompt> shown;
     std::deque<PromptAnswer> planned;
+
+    // The texts of the boxes shown, in order.
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const RecordedPrompt& p : shown)
+            out << p.text;
+        return out;
+    }
 
     void plan(PromptAnswer a) { planned.push_back(a); }
 
