@@ -63,6 +63,13 @@ protected:
         return nullptr;
     }
 
+    // The window a menu item opens.
+    template <class W> W* openFromMenu(const char* item)
+    {
+        window->findAction(QLatin1String(item))->trigger();
+        return child<W>();
+    }
+
     int stopLines() const { return static_cast<int>(sim->Lines().count(QStringLiteral("1S"))); }
 
     sim::ControllerSim* sim = nullptr;
@@ -160,11 +167,9 @@ TEST_F(ProgramStops, AStopClickedWhileAFieldIsTypedInStopsAndTheFieldKeepsTheUse
 TEST_F(ProgramStops, ARunWaitingForTheRefreshIsDroppedByAStopPressedAfterIt)
 {
     openMainWindow();
-    window->findAction(QStringLiteral("mnuProgram"))->trigger();
-    RunProgramWindow* run = child<RunProgramWindow>();
+    RunProgramWindow* run = openFromMenu<RunProgramWindow>("mnuProgram");
     ASSERT_NE(run, nullptr);
-    window->findAction(QStringLiteral("mnuStatus"))->trigger();
-    IoStatusWindow* status = child<IoStatusWindow>();
+    IoStatusWindow* status = openFromMenu<IoStatusWindow>("mnuStatus");
     ASSERT_NE(status, nullptr);
     sim->SetReplyDelay(30ms);
     sim->ClearLines();
@@ -193,11 +198,9 @@ TEST_F(ProgramStops, AStopSentLaterDoesNotRunAKeptOpenAgain)
         ++dialogs;
         return QString();  // Cancel
     };
-    window->findAction(QStringLiteral("mnuProgram"))->trigger();
-    RunProgramWindow* run = child<RunProgramWindow>();
+    RunProgramWindow* run = openFromMenu<RunProgramWindow>("mnuProgram");
     ASSERT_NE(run, nullptr);
-    window->findAction(QStringLiteral("mnuStatus"))->trigger();
-    IoStatusWindow* status = child<IoStatusWindow>();
+    IoStatusWindow* status = openFromMenu<IoStatusWindow>("mnuStatus");
     ASSERT_NE(status, nullptr);
     sim->SetReplyDelay(30ms);
     prompts.shown.clear();  // what the I/O names of the project said
@@ -239,11 +242,9 @@ TEST_F(ProgramStops, ALineTypedIntoTheStatusPaneIsRubbedOutBeforeTheProgramsLine
     for (const bool closeWindow : {false, true}) {
         SCOPED_TRACE(closeWindow ? "window closed and opened again" : "stop");
         openMainWindow();
-        window->findAction(QStringLiteral("mnuProgram"))->trigger();
-        RunProgramWindow* run = child<RunProgramWindow>();
+        RunProgramWindow* run = openFromMenu<RunProgramWindow>("mnuProgram");
         ASSERT_NE(run, nullptr);
-        window->findAction(QStringLiteral("mnuStatus"))->trigger();
-        IoStatusWindow* status = child<IoStatusWindow>();
+        IoStatusWindow* status = openFromMenu<IoStatusWindow>("mnuStatus");
         ASSERT_NE(status, nullptr);
         status->StartupTimer_Timer();
         auto* poll = Find<QPushButton>(*status, QStringLiteral("cmdPoll"));
