@@ -754,15 +754,18 @@ void MainWindow::closeEvent(QCloseEvent* e)
         return;
     }
     SaveProgramSettings(state_);
+    // The windows go first, while the port is there: a window that may leave a motor running
+    // stops it as it closes.
+    unloadOpenForms();
     // The link is free here: a stop still waiting for the timer's tick goes out before the port shuts.
     SendWaitingStops(state_.comm);
     if (link_ && link_->IsOpen()) {
         // Free here (a busy link defers the close), so the shutdown holds it like any exchange.
         const LinkHold hold(state_.comm);
         link_->ClearReceiveBuffer();
-        link_->CloseWithoutDrain();
+        // The stops the windows sent as they closed reach the unit before the port shuts.
+        link_->CloseCommPort();
     }
-    unloadOpenForms();
     e->accept();
 }
 
