@@ -833,3 +833,36 @@ TEST_F(MainWindowDrive, APortGoneDuringATransfersStatusReadGivesTheOneMessage)
         EXPECT_FALSE(state.comm.CommBusy);
     }
 }
+
+// Run Stored Move's Stop Move is reached by Tab and by Shift+Tab from wherever the focus is.
+TEST_F(MainWindowDrive, TabAndShiftTabReachStopMove)
+{
+    auto& drive = AddDrive();
+    LoadDrive(drive, state.drive.setup);
+    Open();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Trigger("mnuProgram");
+    RunMoveWindow* run = Child<RunMoveWindow>();
+    ASSERT_NE(run, nullptr);
+    for (const char* from : {"cmdClose", "cmdHelp", "cmdRunMove6", "txtAccel0"}) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(std::string(from) + (backwards ? ", Shift+Tab" : ", Tab"));
+            run->findChild<QWidget*>(QLatin1String(from))->setFocus();
+            QStringList path;
+            for (int i = 0; i < 45; ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                if (i > 0 && focus->objectName() == QLatin1String("cmdStopMove"))
+                    break;
+                if (backwards)
+                    QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+                else
+                    QTest::keyClick(focus, Qt::Key_Tab);
+                path << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-"));
+            }
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdStopMove") << path.join(u' ').toStdString();
+        }
+    }
+}
