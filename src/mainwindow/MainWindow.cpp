@@ -763,8 +763,7 @@ void MainWindow::closeEvent(QCloseEvent* e)
         // Free here (a busy link defers the close), so the shutdown holds it like any exchange.
         const LinkHold hold(state_.comm);
         link_->ClearReceiveBuffer();
-        // The stops the windows sent as they closed reach the unit before the port shuts.
-        link_->CloseCommPort();
+        link_->CloseWithoutDrain();
     }
     e->accept();
 }
