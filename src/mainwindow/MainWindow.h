@@ -112,6 +112,8 @@ public:
     void showStartupDialog() override;
     void closeProjectWizard() override;
     void deferRequest(int code) override;
+    void whenLinkFree(int key, std::function<void()> command) override;
+    void dropWaitingRequests() override;
     bool suspendStatusPolling() override;
     void resumeStatusPolling() override;
 
