@@ -210,7 +210,8 @@ TEST_F(ProgramStops, AStopSentLaterDoesNotRunAKeptOpenAgain)
         window->findAction(QStringLiteral("mnuFileItem1"))->trigger();
     });
     status->StartupTimer_Timer();  // the window's first refresh
-    EXPECT_TRUE(PumpUntil([&] { return dialogs > 0; }));
+    // The program's own event loop: nothing that waits runs inside another's wait.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs > 0; }, 5000));
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(window->timer1().isActive());
     // The refresh that gave way runs again.
