@@ -187,9 +187,9 @@ TEST_F(ProgramStops, ARunWaitingForTheRefreshIsDroppedByAStopPressedAfterIt)
     sim->SetReplyDelay(0ms);
 }
 
-// File > Open pressed during a refresh waits as its code and opens its dialog once. A stop
+// File > Open pressed during a refresh waits for the link and opens its dialog once. A stop
 // pressed during a later refresh is kept until the link frees and then goes out alone: the Open
-// code that stayed in its slot does not run again.
+// that waited does not run again.
 TEST_F(ProgramStops, AStopSentLaterDoesNotRunAKeptOpenAgain)
 {
     openMainWindow();
@@ -210,8 +210,9 @@ TEST_F(ProgramStops, AStopSentLaterDoesNotRunAKeptOpenAgain)
         window->findAction(QStringLiteral("mnuFileItem1"))->trigger();
     });
     status->StartupTimer_Timer();  // the window's first refresh
-    EXPECT_TRUE(PumpUntil([&] { return dialogs > 0; }));
-    EXPECT_EQ(state.comm.PendingAction, action::OpenProject);  // it stays in its slot
+    // The program's own event loop: nothing that waits runs inside another's wait.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs > 0; }, 5000));
+    EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(window->timer1().isActive());
     // The refresh that gave way runs again.
     EXPECT_TRUE(PumpUntil([&] { return !status->refreshWaiting() && !state.comm.CommBusy; }));

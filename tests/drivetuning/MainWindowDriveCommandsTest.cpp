@@ -448,7 +448,7 @@ TEST_F(MainWindowDrive, ABusyLinkDefersWhatHasACodeAndReadsNothing)
     Open();
     const BusyCase cases[] = {
         {"mnuProbeMotor", 10},  {"mnuProjectUpdate", 9},   {"mnuJog", 44}, {"mnuResetTravix", 38}, {"mnuProgram", 0},
-        {"mnuViewPosition", 0}, {"mnuControllerType", 17},
+        {"mnuViewPosition", 0},
     };
     for (const BusyCase& c : cases) {
         SCOPED_TRACE(c.item);
@@ -464,6 +464,32 @@ TEST_F(MainWindowDrive, ABusyLinkDefersWhatHasACodeAndReadsNothing)
         EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
     }
     state.comm.CommBusy = false;
+    state.comm.PendingAction = 0;
+}
+
+// Setup > Controller Type while another command holds the link waits for it, taking no code that
+// a later request could replace, and then runs whole: the selection comes once the link is free.
+TEST_F(MainWindowDrive, ControllerTypeWaitsForABusyLink)
+{
+    auto& drive = AddDrive();
+    Open();
+    state.comm.CommBusy = true;
+    window->timer1().stop();
+    Trigger("mnuControllerType");
+    EXPECT_EQ(state.comm.PendingAction, 0);
+    EXPECT_TRUE(window->timer1().isActive());
+    EXPECT_TRUE(state.comm.CommBusy);
+    window->requests().defer(action::SendAll);  // a later request
+    bool shown = false;
+    WhenModalShows([&](QWidget& selection) {
+        shown = true;
+        selection.close();
+    });
+    state.comm.CommBusy = false;
+    window->requests().tick();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(drive.Requests().empty());
+    EXPECT_FALSE(state.comm.CommBusy);
     state.comm.PendingAction = 0;
 }
 
