@@ -11,7 +11,7 @@ for arg in "$@"; do
   esac
 done
 cd "$(dirname "$0")"
-./tools/install-deps.sh
+./tools/install-deps.sh --build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_BUILD_TESTS=OFF >/dev/null
 cmake --build build --target kel
 exec ./build/kel "${args[@]}"

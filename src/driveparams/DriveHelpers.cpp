@@ -83,12 +83,17 @@ double CalcRecommendedAntiResGain(std::int16_t flag, double torquePerAmp, double
 
 double SmoothingGainInForce(double gain)
 {
-    return std::clamp(gain, 20.0, 2621.0);
+    return std::clamp(gain, kSmoothingGainMin, kSmoothingGainMax);
 }
 
 double DampingGain1InForce(double gain)
 {
-    return std::clamp(gain, 0.0, 32767.0);
+    return std::clamp(gain, 0.0, kDampingGain1Max);
+}
+
+double DampingGain2InForce(double gain)
+{
+    return std::clamp(gain, 0.0, kDampingGain2Max);
 }
 
 std::span<const IoFunction> InputFunctionList()

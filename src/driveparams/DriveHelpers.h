@@ -19,10 +19,18 @@ std::int32_t CalcRecommendedSmoothingGain(double torquePerAmp, double current, s
 double CalcRecommendedAntiResGain(std::int16_t flag, double torquePerAmp, double current, std::int32_t teeth,
                                   double inertia);
 
+// The gains the drive axis window takes; every window that puts a gain in force or stores one in a
+// motor file holds it within these.
+inline constexpr double kSmoothingGainMin = 20;
+inline constexpr double kSmoothingGainMax = 2621;
+inline constexpr double kDampingGain1Max = 32767;  // whole, from 0
+inline constexpr double kDampingGain2Max = 25;     // one decimal, from 0
+
 // A gain put in force is one the drive axis window takes: the dynamic smoothing gain 20 to 2621,
-// damping gain 1 0 to 32767.
+// damping gain 1 0 to 32767, damping gain 2 0 to 25.
 double SmoothingGainInForce(double gain);
 double DampingGain1InForce(double gain);
+double DampingGain2InForce(double gain);
 
 // --- I/O function lists ---
 

@@ -130,12 +130,23 @@ void AdvancedMotorEditor::checkQuellixValue(AdvancedField field)
     text = QString::number(value);
 }
 
-void AdvancedMotorEditor::ok()
+bool AdvancedMotorEditor::ok()
 {
     MotorTexts t = editor_.texts();
     for (int i = 0; i < kAdvancedFieldCount; ++i)
         t.*kTextOf[i] = fields_[static_cast<size_t>(i)];
+    // A motor the user cannot edit is only shown: its file's gains are not the user's to correct.
+    QString message;
+    const MotorGain refused = enabled_ ? RefusedMotorGain(t, &message) : MotorGain::None;
+    if (refused != MotorGain::None) {
+        refused_ = refused == MotorGain::DynGain     ? AdvancedField::DynGain
+                   : refused == MotorGain::DampingG1 ? AdvancedField::DampingG1
+                                                     : AdvancedField::DampingG2;
+        prompts_.tell(QString(), message, PromptIcon::Critical);
+        return false;
+    }
     editor_.storeAdvancedTexts(t);
+    return true;
 }
 
 }  // namespace kel

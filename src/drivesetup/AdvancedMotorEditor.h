@@ -47,7 +47,10 @@ public:
     // Leaving L1 or L2: a value above its maximum is corrected or taken back as the user says.
     void checkQuellixValue(AdvancedField field);
 
-    void ok();
+    // False when a gain the drive axis window would refuse (or an empty one) stands in an editable
+    // field: the user is told and refusedField() names the field; nothing goes back.
+    bool ok();
+    AdvancedField refusedField() const { return refused_; }
 
 private:
     void showRecommendedValues();
@@ -60,6 +63,7 @@ private:
     QString recFF_;
     QString recDamping1_;
     bool enabled_ = false;
+    AdvancedField refused_ = AdvancedField::DynGain;
 };
 
 }  // namespace kel

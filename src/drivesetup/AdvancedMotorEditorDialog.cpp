@@ -114,7 +114,10 @@ AdvancedMotorEditorDialog::AdvancedMotorEditorDialog(MotorEditor& editor, Prompt
     auto* ok = DialogButton(QStringLiteral("cmdOK"), QStringLiteral("&OK"), QString(), this);
     auto* cancel = DialogButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), QString(), this);
     connect(ok, &QPushButton::clicked, this, [this] {
-        advanced_.ok();
+        if (!advanced_.ok()) {
+            field(advanced_.refusedField())->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         closing_ = true;
         accept();
     });

@@ -1,5 +1,6 @@
 #include "DriveAxisFields.h"
 
+#include "DriveHelpers.h"
 #include "NumberText.h"
 #include "StoredMoveCodecs.h"
 #include "StoredMoves.h"
@@ -180,12 +181,12 @@ QString CheckSmoothingGain(DriveSetup& s, const DriveSetup& loaded, Prompts& pro
     }
     std::optional<double> proposed;
     QString question;
-    if (gain > 2621) {
-        proposed = 2621;
+    if (gain > kSmoothingGainMax) {
+        proposed = kSmoothingGainMax;
         question = QStringLiteral(
             "Dynamic Smoothing Gain value is above the maximum. Do you wish to have Kinvora correct this value?");
-    } else if (gain < 20) {
-        proposed = 20;
+    } else if (gain < kSmoothingGainMin) {
+        proposed = kSmoothingGainMin;
         question = QStringLiteral(
             "Dynamic Smoothing Gain value is below the minimum. Do you wish to have Kinvora correct this value?");
     }
@@ -211,7 +212,7 @@ QString CheckDampingGain1(DriveSetup& s, const QString& text)
     const auto v = Number(text);
     if (!v)
         return FormatInteger(s.AntiResGainA);
-    s.AntiResGainA = std::clamp(*v, 0.0, 32767.0);
+    s.AntiResGainA = DampingGain1InForce(*v);
     return FormatInteger(s.AntiResGainA);
 }
 
@@ -224,7 +225,7 @@ QString CheckDampingGain2(DriveSetup& s, const QString& text)
     const auto v = Number(text);
     if (!v)
         return FormatDecimals(s.AntiResGainB, 1);
-    s.AntiResGainB = std::clamp(RoundDecimalsHalfEven(*v, 1), 0.0, 25.0);
+    s.AntiResGainB = DampingGain2InForce(RoundDecimalsHalfEven(*v, 1));
     return FormatDecimals(s.AntiResGainB, 1);
 }
 

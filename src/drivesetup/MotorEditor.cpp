@@ -302,6 +302,13 @@ std::int16_t MotorEditor::saveMotorFile()
         focus(EditorFocus::Name);
         return -1;
     }
+    // A gain the drive axis window would refuse is never stored, nor an empty one as 0.
+    QString gainFault;
+    if (RefusedMotorGain(texts_, &gainFault) != MotorGain::None) {
+        prompts_.tell(QString(), gainFault + QStringLiteral(" Please correct it under Advanced."),
+                      PromptIcon::Critical);
+        return -1;
+    }
     if (kind == 1) {
         const PromptAnswer a =
             prompts_.ask(QString(),

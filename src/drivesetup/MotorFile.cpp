@@ -2,6 +2,7 @@
 
 #include "DriveCodecs.h"
 #include "DriveHelpers.h"
+#include "EntryRules.h"
 #include "NumberPattern.h"
 #include "NumberText.h"
 #include "Recordset.h"
@@ -150,6 +151,31 @@ std::int32_t TestSpeedSourceCode(const MotorFileRecord& record)
         if (record.TestSpeeds[static_cast<size_t>(i)] != 0)
             code += 1 << i;
     return code;
+}
+
+MotorGain RefusedMotorGain(const MotorTexts& t, QString* message)
+{
+    const struct {
+        MotorGain gain;
+        const QString& text;
+        double maximum;
+        double minimum;
+        const char* says;
+    } gains[] = {
+        {MotorGain::DynGain, t.DynGain, kSmoothingGainMax, kSmoothingGainMin,
+         "The Dynamic Smoothing Gain must be a number from 20 to 2621."},
+        {MotorGain::DampingG1, t.DampingG1, kDampingGain1Max, 0, "Damping Gain 1 must be a number from 0 to 32767."},
+        {MotorGain::DampingG2, t.DampingG2, kDampingGain2Max, 0, "Damping Gain 2 must be a number from 0 to 25."},
+    };
+    for (const auto& g : gains) {
+        const std::optional<double> v = ReadEntryNumber(g.text.trimmed());
+        if (v && std::isfinite(*v) && *v >= g.minimum && *v <= g.maximum)
+            continue;
+        if (message)
+            *message = QString::fromLatin1(g.says);
+        return g.gain;
+    }
+    return MotorGain::None;
 }
 
 MotorTexts EditorTextsFromRecord(const MotorFileRecord& r)

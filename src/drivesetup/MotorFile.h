@@ -63,6 +63,13 @@ struct MotorTexts {
     bool operator==(const MotorTexts&) const = default;
 };
 
+// The gains a motor file may hold are those the drive axis window takes: the dynamic smoothing
+// gain 20 to 2621, damping gain 1 0 to 32767, damping gain 2 0 to 25. The first of the three texts
+// that is empty, not a number or outside its limits, with the message that says so; None when all
+// pass.
+enum class MotorGain { None, DynGain, DampingG1, DampingG2 };
+MotorGain RefusedMotorGain(const MotorTexts& texts, QString* message = nullptr);
+
 // Which recommended test speeds a file gives: 1, 2 and 4 for test speeds 1, 2 and 3 not 0.
 std::int32_t TestSpeedSourceCode(const MotorFileRecord& record);
 

@@ -5,6 +5,7 @@
 #include "PrinterCanvas.h"
 #include "ProjectReport.h"
 #include "QtLinkWindow.h"
+#include "SaveLocation.h"
 #include "StoredMoveSetupWindow.h"
 #include "WaitWindow.h"
 
@@ -19,7 +20,7 @@ QString MainWindow::askOpenFileName()
 {
     if (openFileDialog)
         return openFileDialog();
-    QFileDialog d(this, QStringLiteral("Open File"), QString(), QStringLiteral("Kel files (*.kel *.KEL)"));
+    QFileDialog d(this, QStringLiteral("Open File"), OpenDialogFolder(state_), QStringLiteral("Kel files (*.kel *.KEL)"));
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);  // no default suffix: a typed name is the file's name
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())

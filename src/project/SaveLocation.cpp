@@ -28,6 +28,17 @@ QString ProposedSavePath(const AppState& state)
     return QDir(folder).filePath(file.isEmpty() ? QStringLiteral("untitled.kel") : file);
 }
 
+QString OpenDialogFolder(const AppState& state)
+{
+    if (ProjectFileChosen(state)) {
+        const QString folder = QFileInfo(state.project.ProjectFileName).absolutePath();
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    const QString& last = state.recent.LastFolder;
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QString();
+}
+
 QString ProjectTitle(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();

@@ -13,6 +13,11 @@ bool ProjectFileChosen(const AppState& state);
 // opened or saved, else in the home folder; a chosen file as it is.
 QString ProposedSavePath(const AppState& state);
 
+// The folder the Open dialog starts in: that of the open project when its file was chosen (opened,
+// a project named on the command line included, or saved), else that of the last project opened
+// or saved; empty (the dialog's own choice) when neither is an existing folder.
+QString OpenDialogFolder(const AppState& state);
+
 // The file's name without its folder, less its last four characters (".kel").
 QString ProjectTitle(const QString& path);
 

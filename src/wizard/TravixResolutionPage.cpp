@@ -222,7 +222,7 @@ void TravixIoPage::toggleOutput()
 
 // --- summary ---
 
-void ReadServoSetup(WizardFlow& flow, const TravixSummaryTexts& t)
+void WorkOutServoInertia(WizardFlow& flow, const TravixSummaryTexts& t)
 {
     DriveSetup& s = flow.state().drive.setup;
     const double L = s.LoadMassOrInertia;
@@ -238,17 +238,15 @@ void ReadServoSetup(WizardFlow& flow, const TravixSummaryTexts& t)
         reflected = t.systemName == QLatin1String("Gearmotors") ? L * t.multiplication * 0.837854403 : L;
     }
     s.TotalInertia = s.MechSystemInertia + reflected;
-    if (!flow.MotorFileRead) {
-        flow.MotorFileTestSpeeds = s.TestSpeeds;
-        flow.MotorFileSmoothingGain = s.SmoothingGain;
-        flow.MotorFileAntiResGainA = s.AntiResGainA;
-        flow.MotorFileRead = true;
-    }
+}
+
+void ReadServoSetup(WizardFlow& flow, const TravixSummaryTexts& t)
+{
+    DriveSetup& s = flow.state().drive.setup;
+    WorkOutServoInertia(flow, t);
     // Scaled to the load, and held where the drive axis window would hold them, so that what the
     // builder sends is a setup that window takes.
-    s.SmoothingGain = SmoothingGainInForce(RoundHalfEven(ScaleByInertiaRatio(s, flow.MotorFileSmoothingGain)));
-    s.AntiResGainA = DampingGain1InForce(ScaleByInertiaRatio(s, flow.MotorFileAntiResGainA));
-    s.RecAntiResGainA = s.AntiResGainA;
+    flow.scaleMotorGains();
 
     const QString& unit = t.moveUnitText;
     flow.addFinish1(QStringLiteral("Setup->Axis->Motor:"));

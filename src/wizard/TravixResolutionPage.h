@@ -102,6 +102,8 @@ struct TravixSummaryTexts {
     QString outputCaption;
 };
 
+// LoadUnit and TotalInertia from the load and the mechanics.
+void WorkOutServoInertia(WizardFlow& flow, const TravixSummaryTexts& texts);
 // LoadUnit, TotalInertia, the scaled SmoothingGain and AntiResGainA, then the motor, command,
 // mechanics, feedback (none), advanced and I/O blocks through the flow's summary lines.
 void ReadServoSetup(WizardFlow& flow, const TravixSummaryTexts& texts);

@@ -2,8 +2,11 @@
 
 #include "ProjectBaseline.h"
 #include "ControllerDefaults.h"
+#include "ControllerTypes.h"
 #include "DriveCodecs.h"
+#include "DriveHelpers.h"
 #include "DriveParamTable.h"
+#include "NumberText.h"
 #include "ProjectFileName.h"
 #include "ProjectModel.h"
 
@@ -288,6 +291,39 @@ void WizardFlow::load()
     SetupDownloaded = false;
     iMechSystemRow = iMechPartRow = iMechExtRow = 0;
     state_.drive.setup.MoveUnit = move_unit::Revolutions;
+    inBuilder_ = false;
+    keepProject();
+    // A drive's type left from the project before is no type of the command-language project the
+    // wizard opened with.
+    if (IsTravixType(kept_->project.ControllerType) && kept_->project.ControllerFamily != kFamilyTravix)
+        kept_->project.ControllerType.clear();
+}
+
+void WizardFlow::keepProject()
+{
+    const DriveState& d = state_.drive;
+    kept_ = KeptProject{state_.project,      d.setup,          d.moves, d.driveMoves, d.StepParamTable,
+                        d.StepParamWords,    state_.windows.DialogCancelled};
+}
+
+void WizardFlow::restoreKeptProject()
+{
+    if (!kept_)
+        return;
+    const KeptProject& k = *kept_;
+    const QString fileName = k.project.ProjectFileName;
+    state_.project = k.project;
+    DriveState& d = state_.drive;
+    d.setup = k.setup;
+    d.moves = k.moves;
+    d.driveMoves = k.driveMoves;
+    d.StepParamTable = k.paramTable;
+    d.StepParamWords = k.paramWords;
+    state_.windows.DialogCancelled = k.dialogCancelled;
+    // The link's speed and the caption follow the type and the name put back.
+    SetControllerType(state_, k.project.ControllerType);
+    SetProjectFileName(state_, fileName);
+    SetNotDownloadedMark(state_, k.project.NotDownloaded);
 }
 
 void WizardFlow::chooseController(int option)
@@ -408,6 +444,10 @@ void WizardFlow::viewAxis(int index)
 
 void WizardFlow::handBackShown()
 {
+    if (inBuilder_) {
+        inBuilder_ = false;
+        keepProject();
+    }
     CurrentStep = shownPage_;
     setStep(shownPage_);
 }
@@ -524,17 +564,28 @@ WizardExit WizardFlow::navigate(int index)
 
 WizardExit WizardFlow::navigate(WizardButton button)
 {
+    // Back from the builder: what the builder did after the Accept stands too.
+    if (inBuilder_) {
+        inBuilder_ = false;
+        keepProject();
+    }
     // A key press on a button leaves the load field without its focus moving.
     if (button != WizardButton::Cancel && shownPage_ == 25)
         pages_.takeMechanicsLoad();
     if ((button == WizardButton::Next || button == WizardButton::Finish) && CurrentStep == 22)
         pages_.takeResolution();
     switch (button) {
-    case WizardButton::Cancel: return WizardExit::Cancelled;
+    case WizardButton::Cancel:
+        restoreKeptProject();
+        return WizardExit::Cancelled;
     case WizardButton::Back: backStep(); return WizardExit::None;
     case WizardButton::Next: nextStep(); return WizardExit::None;
     case WizardButton::Finish: break;
     }
+    // Accept on the motor page takes the motor chosen there, as Next would; a file that cannot be
+    // read has been told and the page stays.
+    if (isTravix() && CurrentStep == 23 && !state_.drive.setup.MotorName.isEmpty() && !pages_.leaveMotorPage())
+        return WizardExit::None;
     state_.windows.DialogCancelled = false;
     commit();
     if (state_.windows.ClearProgramOnFinish) {
@@ -542,8 +593,10 @@ WizardExit WizardFlow::navigate(WizardButton button)
             t.clear();
         state_.windows.ClearProgramOnFinish = false;
     }
+    keepProject();
     if (state_.project.ControllerFamily < 0)
         return WizardExit::Finished;
+    inBuilder_ = true;
     paintDot(MapDot, DotColour::Passed);
     switch (CurrentStep) {
     case 0: CurrentStep = 23; break;
@@ -570,10 +623,10 @@ void WizardFlow::commit()
     }
     DriveSetup& s = state_.drive.setup;
     SetControllerType(state_, WizardControllerType);
-    if (!MotorFileRead) {
-        MotorFileTestSpeeds = s.TestSpeeds;
-        MotorFileRead = true;
-    }
+    // The gains and the test speeds of the motor now chosen, all scaled with the same inertias,
+    // from whichever page Accept was pressed.
+    pages_.workOutInertia();
+    scaleMotorGains();
     for (std::size_t i = 0; i < 3; ++i)
         s.TestSpeeds[i] = ScaleByInertiaRatio(s, MotorFileTestSpeeds[i]);
     s.RecSmoothingGain = s.SmoothingGain;
@@ -583,6 +636,28 @@ void WizardFlow::commit()
     s.MechSystem = static_cast<std::int16_t>(iMechSystemRow);
     s.MechPartNumber = static_cast<std::int16_t>(iMechPartRow);
     s.MechLength = static_cast<std::int16_t>(iMechExtRow);
+}
+
+void WizardFlow::takeMotorFileValues()
+{
+    if (MotorFileRead)
+        return;
+    const DriveSetup& s = state_.drive.setup;
+    MotorFileTestSpeeds = s.TestSpeeds;
+    MotorFileSmoothingGain = s.SmoothingGain;
+    MotorFileAntiResGainA = s.AntiResGainA;
+    MotorFileRead = true;
+}
+
+void WizardFlow::scaleMotorGains()
+{
+    takeMotorFileValues();
+    DriveSetup& s = state_.drive.setup;
+    s.SmoothingGain = SmoothingGainInForce(RoundHalfEven(ScaleByInertiaRatio(s, MotorFileSmoothingGain)));
+    s.AntiResGainA = DampingGain1InForce(ScaleByInertiaRatio(s, MotorFileAntiResGainA));
+    s.RecAntiResGainA = s.AntiResGainA;
+    s.AntiResGainB = DampingGain2InForce(s.AntiResGainB);
+    s.RecAntiResGainB = DampingGain2InForce(s.RecAntiResGainB);
 }
 
 void WizardFlow::appendLine(int indent, const QString& text)

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kel {
@@ -106,6 +107,9 @@ public:
     // Next or Finish pressed on the Travix resolution page: its check runs unless it has already
     // run on the resolution shown.
     virtual void takeResolution() {}
+    // LoadUnit and TotalInertia of a Travix project as the pages give them now, as the summary
+    // works them out.
+    virtual void workOutInertia() {}
     // The main window's status bar for a family ("Kel", and for Travix the type's panel text).
     virtual void showStatusBar(std::int16_t /*family*/, const QString& /*typePanel*/) {}
 };
@@ -134,6 +138,11 @@ public:
     void paintMapDot(int dot, DotColour colour) { paintDot(dot, colour); }
     // SetStep, as the Travix motor page needs it when MotorName changes.
     void refreshButtons() { setNavButtons(CurrentStep); }
+
+    // SmoothingGain, AntiResGainA (and RecAntiResGainA) from the motor file's values scaled to the
+    // inertias the project holds, and both damping gains, within the limits of the drive axis
+    // window; the summary and every commit take the gains so.
+    void scaleMotorGains();
 
     // What the closing window does to the caption's not-downloaded mark.
     CaptionMark closingMark() const;
@@ -183,6 +192,20 @@ public:
     AppState& state() { return state_; }
 
 private:
+    // The project as Cancel leaves it: as the wizard opened it, or as the last Accept (and the
+    // builder after it) left it.
+    struct KeptProject {
+        Project project;
+        DriveSetup setup;
+        StoredMoveSet moves;
+        DriveMoveValues driveMoves;
+        StepParamArray paramTable;
+        StepParamWordList paramWords;
+        bool dialogCancelled = true;
+    };
+    void keepProject();
+    void restoreKeptProject();
+    void takeMotorFileValues();
     void setStep(int step);
     void setNavButtons(int step);
     void loadMap(int panel);
@@ -201,6 +224,8 @@ private:
     NavButtons buttons_;
     std::vector<DotColour> dots_;
     QString summary_;
+    std::optional<KeptProject> kept_;
+    bool inBuilder_ = false;  // Accept handed over; the next call comes after the builder
 };
 
 }  // namespace kel

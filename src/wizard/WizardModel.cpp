@@ -1,6 +1,7 @@
 #include "WizardModel.h"
 
 #include "NumberPattern.h"
+#include "NumberText.h"
 
 namespace kel {
 
@@ -38,6 +39,17 @@ bool WizardModel::leaveMotorPage()
     travixResolution.cboWCmdType_Click(0);
     travixResolution.text = FormatPattern(flow.state().drive.setup.StepResolution, QStringLiteral("##,##0"));
     return true;
+}
+
+void WizardModel::workOutInertia()
+{
+    if (flow.kind() != WizardKind::Travix)
+        return;
+    // The system inertia the mechanics page shows since the motor page was left: after another
+    // motor, the motor-only system's is that motor's, also when Accept is pressed before Next.
+    if (flow.MotorFileRead)
+        flow.state().drive.setup.MechSystemInertia = Val(travixMechanics.view().inertiaText);
+    WorkOutServoInertia(flow, travixSummaryTexts());
 }
 
 TravixSummaryTexts WizardModel::travixSummaryTexts() const

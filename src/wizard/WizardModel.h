@@ -32,6 +32,7 @@ public:
     void takeMechanicsLoad() override { travixMechanics.takeLoad(); }
     void leaveResolutionPage() override { travixIo.LoadWIODefinitions(); }
     void takeResolution() override { travixResolution.leave(); }
+    void workOutInertia() override;
     // The texts of the Travix pages that the summary shows.
     TravixSummaryTexts travixSummaryTexts() const;
     void showStatusBar(std::int16_t family, const QString& typePanel) override

@@ -176,3 +176,37 @@ TEST_F(AdvancedMotorEditorTest, QuellixValuesAboveTheMaximumAreCorrectedOrTakenB
 }
 
 }  // namespace
+
+// The gains go back to the motor editor only as the drive axis window would take them; an empty
+// gain is refused, not taken as 0.
+TEST_F(AdvancedMotorEditorTest, OkRefusesGainsTheDriveAxisWindowWouldRefuse)
+{
+    const struct {
+        AdvancedField field;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {AdvancedField::DynGain, "5000", false},   {AdvancedField::DynGain, "19", false},
+        {AdvancedField::DynGain, "", false},       {AdvancedField::DynGain, "20", true},
+        {AdvancedField::DynGain, "2621", true},    {AdvancedField::DampingG1, "40000", false},
+        {AdvancedField::DampingG1, "", false},     {AdvancedField::DampingG1, "0", true},
+        {AdvancedField::DampingG1, "32767", true}, {AdvancedField::DampingG2, "25.1", false},
+        {AdvancedField::DampingG2, "", false},     {AdvancedField::DampingG2, "25", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.field)) + " " + c.text);
+        AdvancedMotorEditor& a = OpenOn("U1");
+        const MotorTexts before = editor->texts();
+        prompts.shown.clear();
+        a.fieldEdited(c.field, QString::fromLatin1(c.text));
+        EXPECT_EQ(a.ok(), c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(prompts.shown.empty());
+            continue;
+        }
+        EXPECT_EQ(editor->texts(), before);  // nothing went back
+        EXPECT_EQ(a.refusedField(), c.field);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Critical);
+    }
+}

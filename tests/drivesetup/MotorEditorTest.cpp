@@ -444,3 +444,51 @@ TEST_F(MotorEditorTest, ConverterResultIsTakenByAnEditableFieldOnly)
 }
 
 }  // namespace
+
+// Save never writes a gain the drive axis window would refuse, nor an empty one as 0, whichever
+// way the texts came (the advanced editor, a project motor shown from the project's values).
+TEST_F(MotorEditorTest, SaveRefusesGainsTheDriveAxisWindowWouldRefuse)
+{
+    WithLibrary();
+    const QString file = Group("Special Motors") + "/U1.mdb";
+    const struct {
+        const char* dynGain;
+        const char* damping1;
+        const char* damping2;
+        const char* says;
+    } cases[] = {
+        {"5000", "240", "3", "The Dynamic Smoothing Gain must be a number from 20 to 2621."},
+        {"", "240", "3", "The Dynamic Smoothing Gain must be a number from 20 to 2621."},
+        {"800", "40000", "3", "Damping Gain 1 must be a number from 0 to 32767."},
+        {"800", "", "3", "Damping Gain 1 must be a number from 0 to 32767."},
+        {"800", "240", "", "Damping Gain 2 must be a number from 0 to 25."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dynGain) + "/" + c.damping1 + "/" + c.damping2);
+        Open("U1");
+        MotorTexts t = editor->texts();
+        t.DynGain = QString::fromLatin1(c.dynGain);
+        t.DampingG1 = QString::fromLatin1(c.damping1);
+        t.DampingG2 = QString::fromLatin1(c.damping2);
+        editor->storeAdvancedTexts(t);
+        editor->setDataChanged();
+        EXPECT_FALSE(editor->ok());  // the window stays
+        EXPECT_EQ(Shown(), QStringList{"Kel Kinvora|" + QString::fromLatin1(c.says)
+                                       + " Please correct it under Advanced."});
+        EXPECT_TRUE(editor->dataChanged());
+        const auto row = QueryRows(file, "SELECT JerkFilterGain, AntiResGainA, AntiResGainB FROM MotorList")[0];
+        EXPECT_EQ(row[0].toDouble(), 800);
+        EXPECT_EQ(row[1].toDouble(), 240);
+        EXPECT_EQ(row[2].toDouble(), 3);
+        prompts.shown.clear();
+    }
+
+    // A project motor without a file, its gain unscaled past the limit: no file is made.
+    state.drive.setup.RecSmoothingGain = 2000;
+    state.drive.setup.RotorInertia = 1;
+    state.drive.setup.TotalInertia = 4;  // unscaled: 4000
+    Open("P1");
+    ASSERT_EQ(editor->texts().DynGain, "4000");
+    EXPECT_EQ(editor->saveMotorFile(), -1);
+    EXPECT_FALSE(QFile::exists(UserMotorFolder(folder) + "/P1.mdb"));
+}

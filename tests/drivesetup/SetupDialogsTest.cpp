@@ -61,7 +61,8 @@ TEST_F(SetupDialogsTest, MotorEditorNamesItsControls)
 
 TEST_F(SetupDialogsTest, ANewUserMotorIsTypedSavedListedAndDeleted)
 {
-    AddMotor("Maker", "M1");
+    // The new motor starts from M1's values: its gains are ones a drive takes.
+    AddMotor("Maker", "M1", "(Kt, \"Tooth Count\", JerkFilterGain, MotorModelName) VALUES (1.5, 50, 800, 'x Stepper Motor')");
     state.drive.setup.MotorName = "M1";
     {
         MotorEditorDialog dialog(state.drive.setup, prompts, folder);

@@ -13,7 +13,10 @@
 #include <QMdiSubWindow>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace kel;
@@ -192,4 +195,48 @@ TEST(MainWindowFiles, TheSaveQuestionSavesANewProjectWhereTheUserChooses)
     QFile saved(chosen);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("PR:1 VE5 GO EP"));
+}
+
+// The program started with a project on its command line, as `./run.sh project.kel` starts it: the
+// start-up dialog comes up over it, and its "Open an Existing Project" shows the Open dialog in the
+// folder of that project, not in the folder the program was started from.
+TEST(MainWindowFiles, TheOpenDialogStartsInTheFolderOfTheOpenProject)
+{
+    WindowFixture f;
+    const QString folder = f.dir.filePath("projects");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_NE(QDir(folder).absolutePath(), QDir::currentPath());
+    const QString path = QDir(folder).filePath("p.kel");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ *Controller = K140 }\r\nMT:11\r\n");
+    file.close();
+
+    QStringList windows;
+    QString shownIn;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || (!windows.isEmpty() && windows.back() == modal->objectName()))
+            return;
+        windows << modal->objectName();
+        if (auto* d = qobject_cast<QFileDialog*>(modal)) {
+            shownIn = d->directory().absolutePath();
+            d->selectFile(path);
+            QMetaObject::invokeMethod(d, &QDialog::accept, Qt::QueuedConnection);
+        } else if (auto* open = modal->findChild<QToolButton*>("cmdexist")) {
+            QMetaObject::invokeMethod(open, &QToolButton::click, Qt::QueuedConnection);
+        } else {
+            ADD_FAILURE() << "an unexpected window: " << modal->objectName().toStdString();
+            modal->close();
+        }
+    });
+    answer.start(10);
+    ASSERT_TRUE(f.window->start({path}));
+    answer.stop();
+    EXPECT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows.value(0), "Wizardform1");
+    EXPECT_EQ(shownIn, QDir(folder).absolutePath());
+    EXPECT_EQ(f.state.project.ProjectFileName, path);
+    EXPECT_EQ(f.state.project.ControllerType, "K140");
 }

@@ -102,6 +102,11 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, const QByteArray& typed
             return true;
         } else {
             download_ += raw + kCrLf;
+            // The programs of a download are kept as those sent one by one are.
+            QString command;
+            const int unit = SplitUnit(line.trimmed(), command);
+            if ((unit < 0 || unit == unit_) && command.startsWith(QLatin1String("PR:")))
+                KeepProgram(command);
         }
         Reply(echo, {}, out);
         return true;
@@ -128,26 +133,7 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, const QByteArray& typed
     }
     if (command.startsWith(QLatin1String("PR:"))) {
         // A program sent outside a download is taken whole and kept under its number.
-        const QString body = command.mid(3);
-        qsizetype digits = 0;
-        while (digits < body.size() && body[digits].isDigit())
-            ++digits;
-        const int number = body.left(digits).toInt();
-        QString text = body.mid(digits);
-        if (text.startsWith(u' '))
-            text.remove(0, 1);
-        // The end: " EP", or " nEP" with the unit number.
-        const qsizetype end = text.lastIndexOf(QLatin1String("EP"));
-        if (end >= 0) {
-            qsizetype cut = end;
-            while (cut > 0 && text[cut - 1].isDigit())
-                --cut;
-            if (cut > 0 && text[cut - 1] == u' ')
-                --cut;
-            text.truncate(cut);
-        }
-        if (number > 0)
-            programs_[number] = text;
+        KeepProgram(command);
     } else if (command == QLatin1String("LA")) {
         downloading_ = true;
         download_.clear();
@@ -163,6 +149,30 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, const QByteArray& typed
         reply.clear();
     Reply(echo, reply, out);
     return true;
+}
+
+void ControllerEngine::KeepProgram(const QString& command)
+{
+    const QString body = command.mid(3);
+    qsizetype digits = 0;
+    while (digits < body.size() && body[digits].isDigit())
+        ++digits;
+    const int number = body.left(digits).toInt();
+    QString text = body.mid(digits);
+    if (text.startsWith(u' '))
+        text.remove(0, 1);
+    // The end: " EP", or " nEP" with the unit number.
+    const qsizetype end = text.lastIndexOf(QLatin1String("EP"));
+    if (end >= 0) {
+        qsizetype cut = end;
+        while (cut > 0 && text[cut - 1].isDigit())
+            --cut;
+        if (cut > 0 && text[cut - 1] == u' ')
+            --cut;
+        text.truncate(cut);
+    }
+    if (number > 0)
+        programs_[number] = text;
 }
 
 QByteArray ControllerEngine::StatusReply(std::uint16_t value) const

@@ -14,7 +14,7 @@
 //   EC0 / EC1              echo off / on (on at start: every line comes back with CR LF first)
 //   K, S                   stops the program: clears the running bit of SS
 //   RNn                    runs program n: sets the running bit of SS
-//   PR:n ... EP            a program line outside a download: kept as program n
+//   PR:n ... EP            a program line, in a download or outside one: kept as program n
 //   UNn                    takes unit number n
 //   nAA                    takes unit number n (automatic numbering, whatever its own number)
 //   LA ... EX              captures the download between the two lines; it becomes the text
@@ -148,6 +148,7 @@ private:
     // False when the line went dead. `typed` is the line as it came, backspaces included (the echo).
     bool HandleLine(const QByteArray& line, const QByteArray& typed, SimOutput& out);
     void HandleCommand(const QString& command, QByteArray& reply);
+    void KeepProgram(const QString& command);
     QByteArray StatusReply(std::uint16_t value) const;
     void Reply(const QByteArray& echo, const QByteArray& reply, SimOutput& out) const;
     void ReplyUpload(const QByteArray& echo, SimOutput& out) const;

@@ -4,9 +4,16 @@
 // stop) turns it at that speed, the position counter (object 113) follows, and the velocity
 // counter (object 104) shows the speed in 1/163.84 revolution per second, as a magnitude, for
 // the steps per revolution the drive holds (object 2 word 0 times object 15; 0 while that is 0).
-// Time passes only through the `now` given to Feed, so a test steps it as it likes; the pty unit
-// gives it the real time.
+// A stored move run (object 75 := n, 1 to 7) goes as move n - 1 says: its distance object
+// (68 + n - 1: a type word, 0 incremental, 65535 and 65534 the home moves, any other absolute; then
+// the distance in steps as a high and a low word) gives where, its profile object (61 + n - 1, the
+// velocity in words 2 and 3 as the velocity command's) how fast; it stops there (a home move goes
+// to 0). A velocity command ends a move. Time passes only through the `now` given to Feed, so a
+// test steps it as it likes; the pty unit gives it the real time.
 #include "DriveEngine.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace kel::sim {
 
@@ -24,8 +31,11 @@ public:
 private:
     void Advance(DriveEngine& engine, Clock::time_point now);
     void Command(DriveEngine& engine, const QByteArray& value);
+    void RunStoredMove(DriveEngine& engine, int number);
+    void ShowSpeed(DriveEngine& engine);
 
     double stepsPerSecond_ = 0;
+    std::optional<std::int64_t> target_;  // where a stored move stops
     Clock::time_point last_{};
     double fraction_ = 0;
 };

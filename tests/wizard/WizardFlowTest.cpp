@@ -285,13 +285,18 @@ TEST_F(WizardFlowTest, FinishCommitsBothAxesAndKeepsRecordsNoPageTouched)
     EXPECT_EQ(flow.closingMark(), CaptionMark::Add);
 }
 
-TEST_F(WizardFlowTest, CancelCommitsNothingButKeepsTheTravixFamily)
+TEST_F(WizardFlowTest, CancelLeavesTheProjectTheWizardOpenedWithTypeAndFamilyTogether)
 {
-    fx.state.project.ControllerType = QStringLiteral("K140");
+    ASSERT_EQ(fx.state.project.ControllerType, "K140");
+    const DriveSetup before = fx.state.drive.setup;
+    fx.state.drive.setup.MotorName = QStringLiteral("M1");
     flow.chooseController(14);
     EXPECT_EQ(flow.finishCaption(), "&Accept");
     EXPECT_EQ(flow.navigate(WizardButton::Cancel), WizardExit::Cancelled);
-    EXPECT_EQ(fx.state.project.ControllerFamily, kFamilyTravix);
+    EXPECT_EQ(fx.state.project.ControllerFamily, kFamilyCommand);
+    EXPECT_EQ(fx.state.project.ControllerType, "K140");
+    EXPECT_EQ(fx.state.drive.setup.MotorName, before.MotorName);
+    EXPECT_TRUE(fx.state.windows.DialogCancelled);
     EXPECT_EQ(flow.closingMark(), CaptionMark::Leave);
 }
 
@@ -347,7 +352,7 @@ TEST_F(WizardFlowTest, RepeatedAcceptScalesTheTestSpeedsOnce)
     EXPECT_DOUBLE_EQ(s.TestSpeeds[2], 2.0);
     EXPECT_DOUBLE_EQ(s.RecTestSpeeds[1], 1.0);
     EXPECT_EQ(s.RecTestSpeeds[3], 7);
-    EXPECT_EQ(s.RecSmoothingGain, 300);
+    EXPECT_EQ(s.RecSmoothingGain, 150);  // scaled as the speeds are
     EXPECT_EQ(s.MechSystem, 21);
     EXPECT_EQ(fx.state.project.ControllerType, "Travix");
 }
