@@ -3,7 +3,6 @@
 #include "AxisUnits.h"
 #include "ControllerDefaults.h"
 #include "ControllerTypes.h"
-#include "EntryRules.h"
 #include "LookupTables.h"
 #include "MotorCodes.h"
 #include "NumberText.h"
@@ -66,14 +65,11 @@ bool Between(int v, int low, int high)
     return v >= low && v <= high;
 }
 
-// A stored item into its field: held as it is written, so that an item the user does not edit is
-// written back as it was; an item that is no plain number reads as its leading number.
+// A stored item into its field, held as it is written: an item the user does not edit is
+// written back as it was.
 void LoadItem(NumberEntry& entry, const QString& item)
 {
-    if (ReadEntryNumber(item))
-        entry.acceptText(item);
-    else
-        entry.setNumber(Val(item));
+    entry.loadStored(item);
 }
 
 }  // namespace

@@ -101,8 +101,7 @@ void MechanicsSetup::selectSystem(int listRow)
         view_.lengthVisible = false;
         view_.systemInertiaLabel = QStringLiteral("Motor Rotor Inertia");
         view_.loadUnitLabel = kMechInertiaUnit;
-        systemInertia_ = s_.RotorInertia;
-        view_.systemInertiaText = FormatPattern(systemInertia_, QStringLiteral("###0.0##"));
+        view_.systemInertiaText = FormatPattern(s_.RotorInertia, QStringLiteral("###0.0##"));
         addition_ = multiplication_ = 0;
         if (!isUserRatioSystem())
             return;
@@ -187,8 +186,7 @@ void MechanicsSetup::selectLength(int index)
     const MechanicsCatalogue::Length length = catalogue_.length(dataFile, index);
     if (failed())
         return;
-    systemInertia_ = length.value + s_.RotorInertia;
-    view_.systemInertiaText = FormatPattern(systemInertia_, QStringLiteral("#0.0##"));
+    view_.systemInertiaText = FormatPattern(length.value + s_.RotorInertia, QStringLiteral("#0.0##"));
     addition_ = length.addition;
     multiplication_ = length.multiplication;
     if (systemName_ == kMechGearmotors)
@@ -297,8 +295,7 @@ std::int16_t MechanicsSetup::loadUnitFromLabel() const
 
 double MechanicsSetup::totalInertia() const
 {
-    // The inertia itself, not its rounded text.
-    const double s = systemInertia_;
+    const double s = Val(view_.systemInertiaText);
     const double l = s_.LoadMassOrInertia;
     switch (loadUnitFromLabel()) {
     case load_unit::Pounds: return s + (l * 0.45359 + addition_) * 2.205 * multiplication_;

@@ -133,7 +133,6 @@ private:
 
     QString systemName_;
     QString extDisplay_;
-    double systemInertia_ = 0;  // as systemInertiaText shows it rounded
     double addition_ = 0;
     double multiplication_ = 0;
     bool activated_ = false;

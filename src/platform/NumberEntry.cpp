@@ -89,6 +89,12 @@ bool NumberEntry::acceptText(const QString& text)
     return inRange();
 }
 
+void NumberEntry::loadStored(const QString& item)
+{
+    if (!acceptText(item) && !ReadEntryNumber(item) && !setNumber(Val(item)))
+        setNumber(0);
+}
+
 bool NumberEntry::inRange() const
 {
     return !RangeFault(value_, rules_.minimum, rules_.maximum);

@@ -54,6 +54,9 @@ public:
     // value that is not finite or a text that is no number, which change nothing).
     bool setNumber(double value);
     bool acceptText(const QString& text);
+    // A stored item: held as it is written (acceptText), or, when it is no plain number, as its
+    // leading number (0 for none), so that no value held before stays.
+    void loadStored(const QString& item);
     // Whether the value held is within the limits.
     bool inRange() const;
 
