@@ -137,6 +137,14 @@ TEST_F(PassThrough, EveryFieldPassedAndOkChangesNoItemAndNoByteOfTheNextSendAll)
         SetType(QString::fromLatin1(type));
         // What the windows' own rules work out at load and OK is in force once OK took it.
         Sweep();
+        // Passing through kept every decimal of the items the fields show rounded.
+        for (const auto& item : kFineItems) {
+            const QString name = QString::fromLatin1(item.record);
+            if (name != "PV" && name != "MI")  // the type's own rules on these
+                EXPECT_EQ(state.project.SetupParameterTable[static_cast<size_t>(item.index)].Value,
+                          QString::fromLatin1(item.value))
+                    << item.record;
+        }
         const QByteArray before = SendAll();
         prompts.shown.clear();
         const SetupParameterTable table = state.project.SetupParameterTable;
