@@ -1,7 +1,7 @@
 // Any stored setup values load into the axis, I/O and misc windows' logic, take a few of the
 // user's choices and write back without a crash, and the write-back keeps its promises: the axis
 // window writes only the records it owns, the I/O records keep the positions they had, the misc
-// numbers are always within their ranges.
+// numbers are within their ranges or held as stored for the window's check.
 //
 // Input: one byte picks the type, one byte the choices; then lines (LF), line i the value of
 // record i (0 to 60), line 61 the unit number. Missing lines keep the type's defaults.
@@ -124,16 +124,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(state.project.SetupParameterTable[kel::rec::OD].Value.size() >= (calyra ? 8 : 16));
     Check(!id.left(calyra ? 8 : 16).contains(u'?') || idBefore.left(16).contains(u'?'));
 
-    // Misc: load, write back; the numbers are within their ranges, SN seven flags, DF four items.
+    // Misc: load, write back; a number is within its range or the item as stored (the window's
+    // check meets that one at OK), SN seven flags, DF four items.
     kel::MiscView misc;
     kel::MiscLoad(state, misc);
     if (choices & 64)
         misc.display[1].index = kel::DisplayTextIndex(state.project.ControllerType);
+    const QString unitBefore = state.link.UnitAddress;
+    const QString puBefore = state.project.SetupParameterTable[kel::rec::PU].Value;
     kel::MiscOK(state, misc);
     const double unit = kel::Val(state.link.UnitAddress);
-    Check(unit >= 1 && unit <= 99);
+    Check((unit >= 1 && unit <= 99) || state.link.UnitAddress == unitBefore.trimmed() || !misc.unitNumber.inRange());
     const double pu = kel::Val(state.project.SetupParameterTable[kel::rec::PU].Value);
-    Check(pu >= 0 && pu <= 400);
+    Check((pu >= 0 && pu <= 400) || state.project.SetupParameterTable[kel::rec::PU].Value == puBefore.trimmed()
+          || !misc.powerUp.inRange());
     Check(state.project.SetupParameterTable[kel::rec::SN].Value.size() == 7);
     const kel::MiscView before2 = misc;
     kel::MiscLoad(state, misc);

@@ -65,6 +65,13 @@ bool Between(int v, int low, int high)
     return v >= low && v <= high;
 }
 
+// A stored item into its field, held as it is written: an item the user does not edit is
+// written back as it was.
+void LoadItem(NumberEntry& entry, const QString& item)
+{
+    entry.loadStored(item);
+}
+
 }  // namespace
 
 AxisSetup::AxisSetup(AppState& state) : state_(state) {}
@@ -222,12 +229,14 @@ void AxisSetup::LoadMotorControls()
     c.motorDirection = item(r::MD) == u"0" ? 0 : 1;
     c.inductance = item(r::MH) == u"L" ? 1 : 0;
     c.wave = item(r::WA) == u"1" ? 1 : 0;
-    c.stopRate.setNumber(Val(item(r::SR)));
+    LoadItem(c.stopRate, item(r::SR));
     c.enablePolarity = OptionIndex(item(r::EL), 2);
     c.faultPolarity = OptionIndex(item(r::FL), 2);
-    const double current = Val(item(r::MI));
-    c.motorCurrent.setNumber(current > c.motorCurrent.rules().maximum ? 0.0 : current);
-    c.antiRes.setNumber(Val(item(r::AR)));
+    if (Val(item(r::MI)) > c.motorCurrent.rules().maximum)
+        c.motorCurrent.setNumber(0.0);
+    else
+        LoadItem(c.motorCurrent, item(r::MI));
+    LoadItem(c.antiRes, item(r::AR));
     c.idle = item(r::IL) == u"1";
     c.rest = item(r::RE) == u"1";
 }
@@ -461,19 +470,22 @@ void AxisSetup::UpdateEncoderResolution()
     else if (code < 0)
         fixed = 0;
     c.encoderResolutionEnabled = fixed < 0;
-    c.encoderResolution.setNumber(fixed < 0 ? Val(item(r::ER)) : fixed);
+    if (fixed < 0)
+        LoadItem(c.encoderResolution, item(r::ER));
+    else
+        c.encoderResolution.setNumber(fixed);
 }
 
 void AxisSetup::LoadEncoderControls()
 {
     AxisControls& c = controls;
     UpdateEncoderResolution();
-    c.followingError.setNumber(Val(item(r::FE)));
-    c.inRange.setNumber(rules.inRangeFields ? Val(item(r::IR)) : 0.0);
-    c.inRangeTime.setNumber(rules.inRangeFields ? Val(item(r::IT)) : 0.0);
-    c.pmGain.setNumber(rules.pmFields ? Val(item(r::PG)) : 0.0);
-    c.pmDeadband.setNumber(rules.pmFields ? Val(item(r::IR)) : 0.0);
-    c.pmVmax.setNumber(rules.pmFields ? Val(item(r::PV)) : 0.0);
+    LoadItem(c.followingError, item(r::FE));
+    LoadItem(c.inRange, rules.inRangeFields ? item(r::IR) : QStringLiteral("0"));
+    LoadItem(c.inRangeTime, rules.inRangeFields ? item(r::IT) : QStringLiteral("0"));
+    LoadItem(c.pmGain, rules.pmFields ? item(r::PG) : QStringLiteral("0"));
+    LoadItem(c.pmDeadband, rules.pmFields ? item(r::IR) : QStringLiteral("0"));
+    LoadItem(c.pmVmax, rules.pmFields ? item(r::PV) : QStringLiteral("0"));
     c.encoderMode = OptionIndex(item(r::EM), 5);
 }
 
@@ -505,9 +517,9 @@ void AxisSetup::LoadMechanicsControls()
     c.ratioA.setNumber(gr.a);
     c.ratioB.setNumber(gr.b);
     c.ratioEnabled = !isLinear();
-    c.maxVelocity.setNumber(Val(item(r::MV)));
-    c.accelLimit.setNumber(Val(item(r::AM)));
-    c.backlash.setNumber(Val(item(r::BK)));
+    LoadItem(c.maxVelocity, item(r::MV));
+    LoadItem(c.accelLimit, item(r::AM));
+    LoadItem(c.backlash, item(r::BK));
 }
 
 void AxisSetup::ReadMechanicsControls()
@@ -518,7 +530,7 @@ void AxisSetup::ReadMechanicsControls()
     InsCmd(VelocityCodeForIndex(c.velocity.selected, isLinear()), r::VU, a);
     InsCmd(AccelerationCodeForIndex(c.acceleration.selected, isLinear()), r::AU, a);
     InsCmd(c.ratioA.valueText() + u':' + c.ratioB.valueText(), r::GR, a);
-    InsCmd(c.maxVelocity.text(), r::MV, a);
+    InsCmd(c.maxVelocity.valueText(), r::MV, a);
     InsCmd(c.accelLimit.valueText(), r::AM, a);
     InsCmd(c.backlash.valueText(), r::BK, a);
 }
@@ -593,9 +605,9 @@ void AxisSetup::LoadJogControls()
 {
     AxisControls& c = controls;
     c.jogEnable = Val(item(r::JE)) == 1 ? 0 : 1;
-    c.jogAccel.setNumber(Val(item(r::JA)));
-    c.jogLow.setNumber(Val(item(r::JL)));
-    c.jogHigh.setNumber(Val(item(r::JH)));
+    LoadItem(c.jogAccel, item(r::JA));
+    LoadItem(c.jogLow, item(r::JL));
+    LoadItem(c.jogHigh, item(r::JH));
 }
 
 void AxisSetup::ReadJogControls()
@@ -690,7 +702,7 @@ void AxisSetup::AntiInertialCB_Click()
 
 void AxisSetup::LoadClampingControls()
 {
-    controls.breakVelocity.setNumber(Val(item(r::BV)));
+    LoadItem(controls.breakVelocity, item(r::BV));
     controls.clampUnits = OptionIndex(item(r::CU), 2);
 }
 

@@ -57,9 +57,10 @@ void MiscLoad(const AppState& state, MiscView& view)
     for (int n = 0; n < 4; ++n)
         view.display[static_cast<size_t>(n)] =
             ParseDisplayItem(GetAxisValue(rec::DF, p.SetupParameterTable, n), p.ControllerType);
-    view.unitNumber.acceptText(state.link.UnitAddress);
-    view.powerUp.acceptText(p.SetupParameterTable[rec::PU].Value);
-    view.scanTime.acceptText(p.SetupParameterTable[rec::DY].Value);
+    // Never the values of the project shown before, also where an item is outside its range.
+    view.unitNumber.loadStored(state.link.UnitAddress);
+    view.powerUp.loadStored(p.SetupParameterTable[rec::PU].Value);
+    view.scanTime.loadStored(p.SetupParameterTable[rec::DY].Value);
     const QString& sn = p.SetupParameterTable[rec::SN].Value;
     QString bits;
     for (int k = 0; k < 7; ++k)

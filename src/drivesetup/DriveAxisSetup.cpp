@@ -71,6 +71,11 @@ void DriveAxisCopy::restore(DriveSetup& s) const
     s.JogVelHigh = c.JogVelHigh;
     s.JogVelLow = c.JogVelLow;
     s.EncoderResolution = c.EncoderResolution;
+    // What the window's loading and its rules worked out goes back too: a Cancel changes nothing.
+    s.RecTestSpeeds = c.RecTestSpeeds;
+    s.NumericPrecision = c.NumericPrecision;
+    s.LoadUnit = c.LoadUnit;
+    s.MechSystemInertia = c.MechSystemInertia;
 }
 
 bool DriveAxisCopy::changed(const DriveSetup& s) const

@@ -101,6 +101,8 @@ QLineEdit* DriveAxisSetupWindow::ruleField(const QString& name, DriveAxisField f
         if (!closing_ && edit->isEnabled())
             checkField(field, edit);
     };
+    // Passing through keeps the value in force, however many decimals it has.
+    events->onPassThrough = [] {};
     return edit;
 }
 
@@ -210,9 +212,11 @@ QWidget* DriveAxisSetupWindow::buildMotorPage()
     FieldEvents* op = FieldEvents::On(txtOPCurrent_);
     op->onEnter = [this] { operatingCurrentRule(); };
     op->onLeave = [this] { operatingCurrentRule(); };
+    op->onPassThrough = [] {};
     FieldEvents* sat = FieldEvents::On(txtSatCurrent_);
     sat->onEnter = [this] { saturationCurrentRule(); };
     sat->onLeave = [this] { saturationCurrentRule(); };
+    sat->onPassThrough = [] {};
     return page;
 }
 
@@ -241,6 +245,7 @@ QWidget* DriveAxisSetupWindow::buildMechanicsPage()
     FieldEvents* events = FieldEvents::On(txtTotalInertia_);
     events->onEnter = [this] { totalInertiaRule(); };
     events->onLeave = [this] { totalInertiaRule(); };
+    events->onPassThrough = [] {};
 
     fraRatio_ = new QGroupBox(QStringLiteral("Distance Ratio"), page);
     fraRatio_->setObjectName(QStringLiteral("fraDistRatio"));

@@ -486,11 +486,15 @@ void DriveAxisSetupWindow::distanceRatioChanged(bool motorRevs)
 
 void DriveAxisSetupWindow::totalInertiaRule()
 {
-    DriveSetup& s = state_.drive.setup;
     if (txtTotalInertia_->text().isEmpty())
         txtTotalInertia_->setText(QStringLiteral("0"));
-    if (!ApplyTotalInertia(s, txtTotalInertia_->text()))
-        return;
+    if (ApplyTotalInertia(state_.drive.setup, txtTotalInertia_->text()))
+        showRescaledGains();
+}
+
+void DriveAxisSetupWindow::showRescaledGains()
+{
+    const DriveSetup& s = state_.drive.setup;
     if (multiStepping_ || dynamicSmoothing_)
         SetText(txtBandWidth_, FormatInteger(s.SmoothingGain));
     if (s.AntiResEnabled) {
@@ -540,8 +544,9 @@ void DriveAxisSetupWindow::takeMechanics(double totalInertia, std::int16_t moveU
     SetText(txtMDistUnit_, FormatInteger(distance));
     distanceRatioChanged(true);
     distanceRatioChanged(false);
-    int key = 13;
-    txtTotalInertia_KeyPress(key);
+    // The total handed over, not its rounded text: a new total counts however it rounds.
+    if (ApplyTotalInertia(state_.drive.setup, totalInertia))
+        showRescaledGains();
     LoadJogUnits();
 }
 

@@ -168,6 +168,7 @@ private:
     void enterField(DriveAxisField field, QLineEdit* edit);
     void distanceRatioChanged(bool motorRevs);
     void totalInertiaRule();
+    void showRescaledGains();
     void operatingCurrentRule();
     void saturationCurrentRule();
     void openConverter(const QString& table, QLineEdit* field);

@@ -14,13 +14,12 @@ namespace {
 
 constexpr double kNoRecommendation = -1;
 
-// The number of a display field's text: empty is 0, anything else that is not a number is none.
-// While the text shows the value held, that value: it may hold more decimals than are shown.
-std::optional<double> FieldNumber(const QString& text, double held)
+// The number of a typed field text: empty is 0, anything else that is not a number is none.
+std::optional<double> FieldNumber(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return 0.0;
-    const auto v = EntryNumberHeld(text, held);
+    const auto v = ReadEntryNumber(text);
     if (!v || !std::isfinite(*v))
         return std::nullopt;
     return v;
@@ -72,8 +71,13 @@ void TakeRecommendedTestSpeeds(DriveSetup& s)
 
 bool ApplyTotalInertia(DriveSetup& s, const QString& text)
 {
-    const auto v = FieldNumber(text, s.TotalInertia);
-    if (!v || *v == s.TotalInertia)
+    const auto v = FieldNumber(text);
+    return v && ApplyTotalInertia(s, *v);
+}
+
+bool ApplyTotalInertia(DriveSetup& s, double total)
+{
+    if (!std::isfinite(total) || total == s.TotalInertia)
         return false;
     const bool smoothing = s.RecSmoothingGain != kNoRecommendation;
     const bool damping = s.RecAntiResGainA != kNoRecommendation;
@@ -81,7 +85,7 @@ bool ApplyTotalInertia(DriveSetup& s, const QString& text)
         s.RecSmoothingGain = UnscaleByInertiaRatio(s, s.RecSmoothingGain);
     if (damping)
         s.RecAntiResGainA = UnscaleByInertiaRatio(s, s.RecAntiResGainA);
-    s.TotalInertia = *v;
+    s.TotalInertia = total;
     if (smoothing) {
         s.RecSmoothingGain = RoundHalfEven(ScaleByInertiaRatio(s, s.RecSmoothingGain));
         s.SmoothingGain = SmoothingGainInForce(s.RecSmoothingGain);
@@ -95,7 +99,7 @@ bool ApplyTotalInertia(DriveSetup& s, const QString& text)
 
 std::optional<QString> ApplyOperatingCurrent(DriveSetup& s, const QString& text)
 {
-    const auto v = FieldNumber(text, s.OperatingCurrent);
+    const auto v = FieldNumber(text);
     if (!v)
         return std::nullopt;
     s.OperatingCurrent = *v;
@@ -108,7 +112,7 @@ std::optional<QString> ApplyOperatingCurrent(DriveSetup& s, const QString& text)
 
 void ApplySaturationCurrent(DriveSetup& s, const QString& text)
 {
-    if (const auto v = FieldNumber(text, s.SaturationCurrent))
+    if (const auto v = FieldNumber(text))
         s.SaturationCurrent = *v;
 }
 

@@ -28,14 +28,16 @@ void CalcRecommendedTestSpeeds(DriveSetup& setup);
 // The recommended test speeds become the test speeds.
 void TakeRecommendedTestSpeeds(DriveSetup& setup);
 
-// The total-inertia rule on the field's text: an empty text is 0; a new value rescales both
-// recommendations from the inertia held so far to the new one and puts them in force (the
-// smoothing gain kept within 20 to 2621; a recommendation of -1 stays -1 and puts nothing in
-// force). False when the value was the one held (or the text no number): nothing changed.
+// The total-inertia rule on a typed text (an empty text is 0) or on a value handed over: a new
+// value rescales both recommendations from the inertia held so far to the new one and puts them
+// in force (the smoothing gain kept within 20 to 2621; a recommendation of -1 stays -1 and puts
+// nothing in force). False when the value was the one held (or the text no number): nothing
+// changed. A new value counts however it rounds in the field.
 bool ApplyTotalInertia(DriveSetup& setup, const QString& text);
+bool ApplyTotalInertia(DriveSetup& setup, double total);
 
-// The operating-current rule: the current as shown; a saturation current above it comes down to
-// it, and its new text is given.
+// The operating-current rule on a typed text: a saturation current above it comes down to it,
+// and its new text is given. The rules run only on the user's own edit of the field.
 std::optional<QString> ApplyOperatingCurrent(DriveSetup& setup, const QString& text);
 void ApplySaturationCurrent(DriveSetup& setup, const QString& text);
 

@@ -115,6 +115,8 @@ void MechanicsSetupDialog::build()
         mechanics_.storeLoad();
         refresh();
     };
+    // Passing through keeps the load held, however many decimals it has.
+    load->onPassThrough = [] {};
     lblLoadUnit_ = DialogLabel(QStringLiteral("lblLoadUnit"), QStringLiteral("( kg )"), this,
                                QStringLiteral("Double click for mass conversion"));
     FieldEvents::On(lblLoadUnit_)->onDoubleClick = [this] { convertLoad(); };
@@ -146,6 +148,7 @@ void MechanicsSetupDialog::build()
             mechanics_.ratioLeft(motorRevs);
             refresh();
         };
+        events->onPassThrough = [] {};
         return edit;
     };
     txtRatioN_ = ratioField("txtRatioN", true);

@@ -209,7 +209,7 @@ void MotorEditor::setByRule(MotorField field, const QString& t)
     fieldEdited(field, t);
 }
 
-bool MotorEditor::operatingCurrentRule()
+bool MotorEditor::operatingCurrentRule(bool edited)
 {
     bool accepted = true;
     if (!texts_.OPCurrent.isEmpty()) {
@@ -231,7 +231,9 @@ bool MotorEditor::operatingCurrentRule()
             accepted = false;
         }
     }
-    setByRule(MotorField::SatCurrent, texts_.OPCurrent);
+    // Only a current the user edited resets the saturation current.
+    if (edited)
+        setByRule(MotorField::SatCurrent, texts_.OPCurrent);
     return accepted;
 }
 

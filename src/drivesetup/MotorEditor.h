@@ -77,8 +77,10 @@ public:
     static bool FieldAccepts(MotorField field, const QString& text);
     // The user changed a field to a text FieldAccepts took.
     void fieldEdited(MotorField field, const QString& text);
-    // Enter in, or leaving, these fields. False when the value was refused.
-    bool operatingCurrentRule();
+    // Enter in, or leaving, these fields. False when the value was refused. The operating current
+    // resets the saturation current only when the user edited it (`edited`); its range check
+    // runs either way.
+    bool operatingCurrentRule(bool edited = true);
     void saturationCurrentRule();
     bool toothCountRule();
 

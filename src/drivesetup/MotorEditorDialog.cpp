@@ -128,6 +128,18 @@ void MotorEditorDialog::build()
             };
             if (rule)
                 events->onLeave = whileOpen(events->onEnter);
+            // Passing through replaces no value; the checks still run.
+            std::function<void()> check;
+            if (s.field == MotorField::OPCurrent)
+                check = [this] { editor_.operatingCurrentRule(false); };
+            else if (s.field == MotorField::ToothCnt)
+                check = rule;
+            events->onPassThrough = whileOpen([this, check] {
+                if (check) {
+                    check();
+                    refresh();
+                }
+            });
             if (s.field == MotorField::MInertia || s.field == MotorField::Kt)
                 FieldEvents::On(label)->onDoubleClick = [this, f = s.field] { convert(f); };
         }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 
 #include <memory>
 
@@ -63,13 +64,27 @@ FieldEvents* FieldEvents::On(QWidget* widget)
     return new FieldEvents(widget);
 }
 
+void FieldEvents::runRule(QObject* watched, const std::function<void()>& rule)
+{
+    QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(watched);
+    if (RuleRunning::now())
+        return;
+    if (onPassThrough && edit && !edit->isModified()) {
+        RuleRunning::run(onPassThrough);
+        return;
+    }
+    RuleRunning::run(rule);
+    if (edit)
+        edit->setModified(false);
+}
+
 bool FieldEvents::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            RuleRunning::run(onEnter);
+            runRule(watched, onEnter);
             return true;
         }
         if (onKeyText && !key->text().isEmpty())
@@ -80,7 +95,7 @@ bool FieldEvents::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const auto* widget = static_cast<QWidget*>(watched);
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && widget->isVisible())
-            RuleRunning::run(onLeave);
+            runRule(watched, onLeave);
         break;
     }
     case QEvent::MouseButtonDblClick:

@@ -39,6 +39,11 @@ public:
     // closing; and not while another hook runs, so that the message box of a rule, or the focus a
     // rule puts back, does not run the rules again.
     std::function<void()> onLeave;
+    // When set, runs in place of onEnter and onLeave while the user has not edited the field (a
+    // line edit whose text is as code set it, or as the last rule left it): passing through a
+    // field replaces no value, only a check of the value held may run. After onEnter or onLeave
+    // the field counts as unedited again.
+    std::function<void()> onPassThrough;
     // A key with text, before the field takes it.
     std::function<void(const QString& text)> onKeyText;
     std::function<void()> onDoubleClick;
@@ -48,6 +53,7 @@ protected:
 
 private:
     explicit FieldEvents(QWidget* widget);
+    void runRule(QObject* watched, const std::function<void()>& rule);
 };
 
 // True while a rule of some dialog field runs; a rule started meanwhile is not run.

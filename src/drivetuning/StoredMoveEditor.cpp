@@ -57,19 +57,46 @@ QString StoredMoveEditor::distanceFormat() const
     return s.NumericPrecision ? QStringLiteral("######0.00000") : QStringLiteral("######0.000");
 }
 
+QString& StoredMoveEditor::text(int k, MoveField field)
+{
+    StoredMoveRow& row = rows_[k];
+    switch (field) {
+    case MoveField::Accel: return row.accel;
+    case MoveField::Decel: return row.decel;
+    case MoveField::Velocity: return row.velocity;
+    default: return row.position;
+    }
+}
+
+bool StoredMoveEditor::edited(int k, MoveField field)
+{
+    const auto f = static_cast<std::size_t>(field);
+    return rows_[k].typed[f] || text(k, field) != shownTexts_[k][f];
+}
+
+void StoredMoveEditor::shown(int k, MoveField field)
+{
+    const auto f = static_cast<std::size_t>(field);
+    rows_[k].typed[f] = false;
+    shownTexts_[k][f] = text(k, field);
+}
+
 void StoredMoveEditor::showAccel(int k)
 {
     rows_[k].accel = FormatPattern(state_.drive.moves.ProjectMoveAccels[k], accelFormat());
+    shown(k, MoveField::Accel);
 }
 
 void StoredMoveEditor::showDecel(int k)
 {
     rows_[k].decel = FormatPattern(state_.drive.moves.ProjectMoveDecels[k], accelFormat());
+    shown(k, MoveField::Decel);
 }
 
 void StoredMoveEditor::showDistance(int k)
 {
     rows_[k].position = FormatPattern(state_.drive.moves.ProjectMoveDistances[k], distanceFormat());
+    shown(k, MoveField::Position);
 }
 
 void StoredMoveEditor::showVelocity(int k)
@@ -78,6 +105,7 @@ void StoredMoveEditor::showVelocity(int k)
     if (rows_[k].option == MoveOption::Home && SignValue(rows_[k].position) > 0)
         v = -v;
     rows_[k].velocity = FormatPattern(v, velocityFormat());
+    shown(k, MoveField::Velocity);
 }
 
 void StoredMoveEditor::load(bool opening)
@@ -95,6 +123,8 @@ void StoredMoveEditor::load(bool opening)
         showDistance(k);
         showVelocity(k);  // after the distance: its sign follows the distance
         applyType(k);
+        // The sign a home move's velocity is shown with is no edit.
+        shown(k, MoveField::Velocity);
         lastAccel_[k] = openAccel_[k] = m.ProjectMoveAccels[k];
         lastDecel_[k] = openDecel_[k] = m.ProjectMoveDecels[k];
         lastVelocity_[k] = openVelocity_[k] = m.ProjectMoveVelocities[k];
@@ -155,6 +185,8 @@ void StoredMoveEditor::leaveRamp(int k, bool decel)
     double& last = decel ? lastDecel_[k] : lastAccel_[k];
     const QString& text = decel ? rows_[k].decel : rows_[k].accel;
     const char* name = decel ? "deceleration" : "acceleration";
+    if (!edited(k, decel ? MoveField::Decel : MoveField::Accel))
+        return;  // passing through keeps the value held
 
     if (text.isEmpty()) {
         value = 0;
@@ -200,6 +232,8 @@ void StoredMoveEditor::leaveVelocity(int k)
 {
     StoredMoveSet& m = state_.drive.moves;
     StoredMoveRow& row = rows_[k];
+    if (!edited(k, MoveField::Velocity))
+        return;
     if (row.velocity.isEmpty()) {
         row.velocity = QStringLiteral("0");
         markChanged();
@@ -251,6 +285,8 @@ void StoredMoveEditor::leavePosition(int k)
     StoredMoveSet& m = state_.drive.moves;
     StoredMoveRow& row = rows_[k];
     double& value = m.ProjectMoveDistances[k];
+    if (!edited(k, MoveField::Position))
+        return;
     if (DistanceEmpty(row.position)) {
         value = 0;
         markChanged();
@@ -346,10 +382,15 @@ void StoredMoveEditor::updateMoveProfile()
     };
     for (int k = 0; k < kStoredMoveCount; ++k) {
         const StoredMoveRow& row = rows_[k];
-        take(row.accel, m.ProjectMoveAccels[k], false, false);
-        take(row.decel, m.ProjectMoveDecels[k], false, false);
-        take(row.velocity, m.ProjectMoveVelocities[k], true, false);
-        take(row.position, m.ProjectMoveDistances[k], false, true);
+        // Only what the user edited is read back.
+        if (edited(k, MoveField::Accel))
+            take(row.accel, m.ProjectMoveAccels[k], false, false);
+        if (edited(k, MoveField::Decel))
+            take(row.decel, m.ProjectMoveDecels[k], false, false);
+        if (edited(k, MoveField::Velocity))
+            take(row.velocity, m.ProjectMoveVelocities[k], true, false);
+        if (edited(k, MoveField::Position))
+            take(row.position, m.ProjectMoveDistances[k], false, true);
         switch (row.option) {
         case MoveOption::Home:
             m.MoveTypes[k] = SignValue(row.velocity) < 0 ? move_type::HomeNegative : move_type::HomePositive;

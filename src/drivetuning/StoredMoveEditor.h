@@ -5,6 +5,8 @@
 //
 // - A field's value reaches the project when the field is left; the move types and the scan time
 //   only with OK. Every change of a value marks the project modified, so a later exit asks.
+// - Only a field the user edited (typed into, or whose text a rule of another field changed) is
+//   read back: a value shown with fewer decimals than it holds keeps them.
 // - Text that passes the key filter but is no number ("/", "1/2", "." alone) puts the field's last
 //   accepted value back; the distance takes "." and "-" alone as empty.
 // - Cancel puts the rows' values back as they were at opening (or at the last reload).
@@ -20,6 +22,9 @@ enum class MoveOption { Inc, Abs, Home };
 struct StoredMoveRow {
     QString accel, decel, velocity, position;
     MoveOption option = MoveOption::Abs;
+    // The user typed into the field (accel, decel, velocity, position), also where the text came
+    // out as it was shown.
+    std::array<bool, 4> typed{};
 };
 
 class StoredMoveEditor {
@@ -63,6 +68,9 @@ private:
     void showDistance(int k);
     void applyType(int k);
     bool correct(int k, const char* phrase, bool above);
+    QString& text(int k, MoveField field);
+    bool edited(int k, MoveField field);
+    void shown(int k, MoveField field);
 
     AppState& state_;
     std::array<StoredMoveRow, kStoredMoveCount> rows_{};
@@ -72,6 +80,8 @@ private:
     // The rows' project values at opening, for Cancel.
     std::array<double, kStoredMoveCount> openAccel_{}, openDecel_{}, openVelocity_{}, openDistance_{};
     QString lastScanText_;
+    // The texts as last shown: accel, decel, velocity, position.
+    std::array<std::array<QString, 4>, kStoredMoveCount> shownTexts_{};
 };
 
 }  // namespace kel

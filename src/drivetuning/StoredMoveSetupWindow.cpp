@@ -175,6 +175,10 @@ void StoredMoveSetupWindow::pull()
         rows[k].decel = decel_[k]->text();
         rows[k].velocity = velocity_[k]->text();
         rows[k].position = position_[k]->text();
+        // Typing that came out as the shown text is an edit too.
+        const QLineEdit* fields[] = {accel_[k], decel_[k], velocity_[k], position_[k]};
+        for (std::size_t f = 0; f < 4; ++f)
+            rows[k].typed[f] = rows[k].typed[f] || fields[f]->isModified();
         rows[k].option = home_[k]->isChecked() ? MoveOption::Home
             : inc_[k]->isChecked()             ? MoveOption::Inc
                                                : MoveOption::Abs;

@@ -153,20 +153,6 @@ std::optional<double> ReadEntryNumber(const QString& input)
     return v == 0 ? 0.0 : v;
 }
 
-std::optional<double> EntryNumberHeld(const QString& text, double held)
-{
-    const std::optional<double> shown = ReadEntryNumber(text);
-    if (!shown || *shown == held)
-        return shown;
-    const QString t = text.trimmed();
-    if (t.contains(u'e', Qt::CaseInsensitive))
-        return shown;
-    const qsizetype point = t.indexOf(u'.');
-    const int decimals = point < 0 ? 0 : static_cast<int>(t.size() - point - 1);
-    const std::optional<double> rounded = ReadEntryNumber(FormatDecimals(held, decimals));
-    return rounded && *rounded == *shown ? held : *shown;
-}
-
 std::optional<EntryFault> RangeFault(double value, double minimum, double maximum, double* limit)
 {
     if (value < minimum) {

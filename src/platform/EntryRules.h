@@ -39,11 +39,6 @@ bool PassesTextKeys(const QString& before, const QString& after, TextKeys keys, 
 // point, an exponent. Nothing when it holds no digit or anything else ("", ".", "-", "1.2.3").
 std::optional<double> ReadEntryNumber(const QString& text);
 
-// The number of a field's text, given the value the field holds: while the text shows that value
-// (rounded to the decimals the text has), the value itself, so that a field showing fewer decimals
-// than its value holds never cuts the value to them; otherwise the number of the text, if any.
-std::optional<double> EntryNumberHeld(const QString& text, double held);
-
 // Why a number field refused its text.
 enum class EntryFault { Empty, NotANumber, BelowMinimum, AboveMaximum };
 

@@ -301,7 +301,8 @@ QString FieldBinder::valueOf(const FieldDescriptor& d, const Row& row) const
     case FieldKind::Integer:
     case FieldKind::Real: {
         auto* f = static_cast<NumberInputField*>(row.widget.data());
-        return d.storeShownText ? f->text() : f->valueText();
+        // Only a value the user typed is stored as shown: a stored one is given back as it came.
+        return d.storeShownText && f->edited() ? f->text() : f->valueText();
     }
     case FieldKind::Text: return static_cast<QLineEdit*>(row.widget.data())->text();
     case FieldKind::List: {

@@ -8,8 +8,9 @@
 //   ...
 //   void AxisWindow::ok() { if (binder.collect()) closeWindow(); }
 //
-// fill() sets every widget as code does: a number field refuses a model text it cannot hold
-// (invalidSetText, and fill() names it); a list, option frame or toggle shows its default entry
+// fill() sets every widget as code does: a number field holds the model's text as it is and gives
+// it back unless the user edits it; a text outside its limits is held and shown too (fill() names
+// it, and the check meets it at collect); a list, option frame or toggle shows its default entry
 // for a code it does not have; each field's `changed` runs once;
 // filling() is true meanwhile. Before its value each field takes the state its descriptor's
 // functions give (list entries, number rules, enabled, shown).

@@ -61,7 +61,7 @@ struct FieldDescriptor {
     QStringList items{};          // entries of a list, option frame or toggle; the captions of a bit string's boxes
     QStringList codes{};          // list, options, toggle: the code of each entry; check: unticked and ticked codes
     int defaultIndex = 0;         // list, options, toggle: the entry shown for a code it does not have
-    bool storeShownText = false;  // number fields: store the text as shown rather than the general form
+    bool storeShownText = false;  // number fields: store a typed value as shown rather than in general form
     QString tooltip{};
     QString labelName{};  // the label's objectName; none: the control name followed by "Label"
     FieldAccess access{};

@@ -17,9 +17,9 @@ class IntInputField : public NumberInputField {
 public:
     explicit IntInputField(QWidget* parent = nullptr);
 
-    // The last accepted value. A text with decimals set from code is taken to the nearest whole
-    // number, halves to even.
-    int value() const { return static_cast<int>(number()); }
+    // The whole number shown: a value from code with decimals is held as it is and shown at the
+    // nearest whole number, halves to even.
+    int value() const;
     void setValue(int value) { setNumber(value); }
     // Checks typed text first (see commit()).
     int checkedValue();

@@ -21,6 +21,7 @@ double NormalizedNumber(const NumberRules& rules, double value)
 
 QString ShownNumber(const NumberRules& rules, double value)
 {
+    value = NormalizedNumber(rules, value);
     if (!rules.pattern.isEmpty())
         return FormatPattern(value, rules.pattern);
     return rules.single ? FormatSingle(value) : FormatPlain(value);
@@ -28,7 +29,8 @@ QString ShownNumber(const NumberRules& rules, double value)
 
 QString NumberValueText(const NumberRules& rules, double value)
 {
-    return rules.single ? FormatSingle(value) : FormatPlain(value);
+    // A value from code may hold more digits than a single-precision number: all of them stay.
+    return rules.single && SingleValue(value) == value ? FormatSingle(value) : FormatPlain(value);
 }
 
 std::optional<double> AcceptableNumber(const NumberRules& rules, double value)
@@ -54,8 +56,7 @@ void NumberEntry::setRules(NumberRules rules)
         const double limit = value_ < rules_.minimum ? rules_.minimum : rules_.maximum;
         const double v = NormalizedNumber(rules_, limit);
         value_ = RangeFault(v, rules_.minimum, rules_.maximum) ? limit : v;
-    } else if (const auto v = AcceptableNumber(rules_, value_)) {
-        value_ = *v;
+        heldText_.clear();
     }
 }
 
@@ -69,17 +70,39 @@ void NumberEntry::setLimits(double minimum, double maximum)
 
 bool NumberEntry::setNumber(double value)
 {
-    const auto v = AcceptableNumber(rules_, value);
-    if (!v)
+    if (!std::isfinite(value))
         return false;
-    value_ = *v;
-    return true;
+    value_ = value == 0 ? 0.0 : value;
+    heldText_.clear();
+    return inRange();
 }
 
 bool NumberEntry::acceptText(const QString& text)
 {
     const auto n = ReadEntryNumber(text);
-    return n && setNumber(*n);
+    if (!n)
+        return false;
+    setNumber(*n);
+    // Grouping commas are the display's, never a stored item's.
+    if (!text.contains(u','))
+        heldText_ = text.trimmed();
+    return inRange();
+}
+
+void NumberEntry::loadStored(const QString& item)
+{
+    if (!acceptText(item) && !ReadEntryNumber(item) && !setNumber(Val(item)))
+        setNumber(0);
+}
+
+bool NumberEntry::inRange() const
+{
+    return !RangeFault(value_, rules_.minimum, rules_.maximum);
+}
+
+QString NumberEntry::valueText() const
+{
+    return heldText_.isEmpty() ? NumberValueText(rules_, value_) : heldText_;
 }
 
 }  // namespace kel

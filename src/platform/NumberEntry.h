@@ -4,10 +4,16 @@
 // keep their value by these rules, and a window's logic that mirrors its fields uses the same, so
 // it shows and writes what the window would without any widget.
 //
+// A value from code (a stored item, a computed value) is held as it is, however many decimals it
+// has, and given back as it came: only the user's own edit of the field replaces it, and only a
+// typed value is rounded to the field's places. A stored value outside the limits is held and
+// shown too, never replaced by whatever the field held before; it meets the field's check when
+// the field is read (inRange()).
+//
 //   NumberEntry current({.minimum = 0, .maximum = 10, .decimals = 1});
-//   current.acceptText("12");      // false: refused, still 0
-//   current.setNumber(2.25);       // true: holds 2.3 (the places shown, halves away from zero)
-//   item = current.valueText();    // "2.3"
+//   current.acceptText("2.25");    // holds 2.25, shows "2.3"
+//   item = current.valueText();    // "2.25"
+//   current.acceptText("12");      // holds 12, shows "12"; inRange() is false
 #include <QString>
 
 #include <optional>
@@ -23,11 +29,12 @@ struct NumberRules {
     QString pattern{};    // display pattern (NumberPattern.h); none: general form
 };
 
-// The value as the field keeps it: whole, rounded to its places, at single precision.
+// A typed value as the field takes it: whole, rounded to its places, at single precision.
 double NormalizedNumber(const NumberRules& rules, double value);
-// The text the field shows for a value it holds.
+// The text the field shows for a value it holds: rounded as a typed value would be.
 QString ShownNumber(const NumberRules& rules, double value);
-// The value in general form (the single-precision form for a single field).
+// The value in general form (the single-precision form for a single field holding a
+// single-precision value).
 QString NumberValueText(const NumberRules& rules, double value);
 // The value the field takes for a number, or nothing when it refuses it (not finite, outside the
 // limits before or after rounding).
@@ -43,16 +50,24 @@ public:
     void setLimits(double minimum, double maximum);
 
     double number() const { return value_; }
-    // A value or a text from code: taken when the field would take it; false leaves the value.
+    // A value or a text from code, held as given, also outside the limits (false then, as for a
+    // value that is not finite or a text that is no number, which change nothing).
     bool setNumber(double value);
     bool acceptText(const QString& text);
+    // A stored item: held as it is written (acceptText), or, when it is no plain number, as its
+    // leading number (0 for none), so that no value held before stays.
+    void loadStored(const QString& item);
+    // Whether the value held is within the limits.
+    bool inRange() const;
 
     QString text() const { return ShownNumber(rules_, value_); }
-    QString valueText() const { return NumberValueText(rules_, value_); }
+    // The text the value came as, or its general form.
+    QString valueText() const;
 
 private:
     NumberRules rules_;
     double value_ = 0;
+    QString heldText_;
 };
 
 }  // namespace kel

@@ -26,8 +26,7 @@ NumberInputField::NumberInputField(bool integer, int decimals, double minimum, d
             unchecked_ = true;
         emit change();
     });
-    value_ = min_ > 0 ? min_ : (max_ < 0 ? max_ : 0.0);
-    take(normalized(value_));
+    hold(normalized(min_ > 0 ? min_ : (max_ < 0 ? max_ : 0.0)), QString());
 }
 
 bool NumberInputField::passesKeys(const QString& after) const
@@ -91,39 +90,64 @@ std::optional<double> NumberInputField::acceptable(double value) const
     return AcceptableNumber(rules(), value);
 }
 
-void NumberInputField::take(double value)
+void NumberInputField::show()
 {
-    value_ = value;
     settingText_ = true;
-    QLineEdit::setText(shown(value));
+    QLineEdit::setText(shown(value_));
     settingText_ = false;
     unchecked_ = false;
 }
 
+void NumberInputField::take(double value)
+{
+    value_ = value;
+    fromCode_ = false;
+    heldText_.clear();
+    show();
+}
+
+void NumberInputField::hold(double value, const QString& text)
+{
+    value_ = value == 0 ? 0.0 : value;
+    fromCode_ = true;
+    // Grouping commas are the display's, never a stored item's.
+    heldText_ = text.contains(u',') ? QString() : text.trimmed();
+    show();
+}
+
 bool NumberInputField::acceptText(const QString& text)
 {
-    if (const auto n = ReadEntryNumber(text)) {
-        if (const auto v = acceptable(*n)) {
-            take(*v);
-            return true;
-        }
+    const auto n = ReadEntryNumber(text);
+    if (!n) {
+        emit invalidSetText(text);
+        return false;
     }
-    emit invalidSetText(text);
-    return false;
+    hold(*n, text);
+    if (RangeFault(*n, min_, max_)) {
+        emit invalidSetText(text);
+        return false;
+    }
+    return true;
 }
 
 bool NumberInputField::setNumber(double value)
 {
-    if (const auto v = acceptable(value)) {
-        take(*v);
-        return true;
+    if (!std::isfinite(value)) {
+        emit invalidSetText(QString());
+        return false;
     }
-    emit invalidSetText(std::isfinite(value) ? FormatPlain(value) : QString());
-    return false;
+    hold(value, QString());
+    if (RangeFault(value, min_, max_)) {
+        emit invalidSetText(FormatPlain(value));
+        return false;
+    }
+    return true;
 }
 
 QString NumberInputField::valueText() const
 {
+    if (fromCode_ && !heldText_.isEmpty())
+        return heldText_;
     return NumberValueText(rules(), value_);
 }
 
@@ -135,7 +159,7 @@ void NumberInputField::setLimits(double minimum, double maximum)
         const bool typed = unchecked_;
         const double limit = value_ < min_ ? min_ : max_;
         const double v = normalized(limit);
-        take(RangeFault(v, min_, max_) ? limit : v);
+        hold(RangeFault(v, min_, max_) ? limit : v, QString());
         unchecked_ = typed;
     }
     updateGeometry();
@@ -158,7 +182,9 @@ void NumberInputField::retake()
     updateGeometry();
     if (unchecked_)
         return;
-    if (const auto v = acceptable(value_))
+    if (fromCode_)
+        show();
+    else if (const auto v = acceptable(value_))
         take(*v);
 }
 
@@ -177,11 +203,19 @@ bool NumberInputField::commit()
 {
     if (refusing_)
         return false;
-    if (!unchecked_)
-        return true;
     EntryRefusal refusal;
     refusal.text = text();
     refusal.previous = value_;
+    if (!unchecked_) {
+        // A stored value outside the limits meets the same check as a typed one.
+        const auto fault = RangeFault(value_, min_, max_, &refusal.limit);
+        if (!fault)
+            return true;
+        refusal.fault = *fault;
+        refusal.value = value_;
+        refuse(refusal);
+        return false;
+    }
     const auto n = ReadEntryNumber(refusal.text);
     if (refusal.text.trimmed().isEmpty()) {
         refusal.fault = EntryFault::Empty;
@@ -219,8 +253,19 @@ void NumberInputField::refuse(const EntryRefusal& refusal)
     if (!self)
         return;
     refusing_ = false;
-    if (unchecked_)
-        take(value_);
+    if (unchecked_) {
+        if (fromCode_)
+            show();
+        else
+            take(value_);
+    }
+    // A stored value outside the limits has no accepted value to go back to: without a handler
+    // the field offers the nearest limit.
+    if (!handler_ && !unchecked_ && RangeFault(value_, min_, max_)) {
+        const double limit = value_ < min_ ? min_ : max_;
+        const double v = normalized(limit);
+        hold(RangeFault(v, min_, max_) ? limit : v, QString());
+    }
 }
 
 void NumberInputField::focusOutEvent(QFocusEvent* event)

@@ -11,9 +11,12 @@
 // does not check again.
 //
 // An accepted value is shown through the field's display pattern, or in general form: ".1" typed
-// becomes "0.1". Text and values set from code go through the same check and raise invalidSetText
-// instead of being stored when they are refused. Every change of the text, from code too, emits
-// change().
+// becomes "0.1". A value set from code is held as it is and given back as it came (valueText()),
+// however many decimals it has: the field shows it rounded as a typed value would be, and only the
+// user's own edit replaces it (a typed value that rounds to the shown text too). A value from code
+// outside the limits is held and shown as well (invalidSetText tells of it) and meets the check
+// when the field is left or committed; text from code that is no number is refused
+// (invalidSetText) and changes nothing. Every change of the text, from code too, emits change().
 //
 //   auto* field = new RealInputField(parent);
 //   field->setRange(0, 10000000);
@@ -46,16 +49,19 @@ class NumberInputField : public QLineEdit {
 public:
     using RefusalHandler = std::function<void(NumberInputField& field, const EntryRefusal& refusal)>;
 
-    // Text from code: taken when it reads as a number within the limits ("," separators allowed),
-    // otherwise invalidSetText and nothing changes. Returns whether it was taken.
+    // Text from code: held when it reads as a number ("," separators allowed); false and
+    // invalidSetText when it is no number or outside the limits (held all the same).
     bool acceptText(const QString& text);
     void setText(const QString& text) { acceptText(text); }
 
-    // The last accepted value, and a value from code (false and invalidSetText when refused).
+    // The value held, and a value from code (false and invalidSetText when outside the limits).
     double number() const { return value_; }
     bool setNumber(double value);
-    // The value in general form (or the pattern's form when the text must be kept as shown).
+    // The text a value from code came as, or the value in general form.
     QString valueText() const;
+    // Whether the field holds the user's own value: typed (checked or not) since the last value
+    // from code.
+    bool edited() const { return unchecked_ || !fromCode_; }
 
     double minimumNumber() const { return min_; }
     double maximumNumber() const { return max_; }
@@ -120,6 +126,9 @@ private:
     QString shown(double value) const;
     std::optional<double> acceptable(double value) const;
     void take(double value);
+    // A value from code, held as given; `text` is what valueText() gives back (none: its general form).
+    void hold(double value, const QString& text);
+    void show();
     // Shows the value again after a change of how it is kept or shown.
     void retake();
     void refuse(const EntryRefusal& refusal);
@@ -135,6 +144,8 @@ private:
     int typingLimit_ = 0;
     QString before_;
     bool unchecked_ = false;
+    bool fromCode_ = true;
+    QString heldText_;
     bool settingText_ = false;
     bool refusing_ = false;
     RefusalHandler handler_;

@@ -316,7 +316,7 @@ TEST(AxisSetup, StoredValuesTheControlsCannotShowFallBack)
     const std::map<const char*, const char*> written = {{"EL", "0"},   {"FL", "0"}, {"EM", "0"}, {"HM", "0"},
                                                         {"CU", "0"},   {"DU", "0"}, {"VU", "0"}, {"AU", "1"},
                                                         {"HO", "0"},   {"BK", "0"}, {"SR", "0"}, {"JE", "0"},
-                                                        {"ET", "1"},   {"AH", "0"}, {"FA", "0"}, {"MR", "0"},
+                                                        {"ET", "1"},   {"AH", "0"}, {"FA", "2147483647"}, {"MR", "0"},
                                                         {"FE", "8000"}};  // no entry for MR -4: the first, "200", as the user's choice
     for (const auto& [m, v] : written)
         EXPECT_EQ(f.get(m), v) << m;
@@ -567,7 +567,7 @@ TEST(AxisSetup, GainChecksRaiseTheInRangeWindow)
     EXPECT_EQ(g.axis.controls.inRange.text(), "5");
 }
 
-TEST(AxisSetup, SinglePrecisionValuesAreWrittenAsShown)
+TEST(AxisSetup, SinglePrecisionValuesAreShownRoundedAndWrittenAsStored)
 {
     AxisFixture f("K140");
     f.set("JA", ".1");
@@ -576,10 +576,11 @@ TEST(AxisSetup, SinglePrecisionValuesAreWrittenAsShown)
     f.set("BV", "-2.5");
     f.axis.LoadAxisSetup();
     EXPECT_EQ(f.axis.controls.jogAccel.text(), "0.1");
+    EXPECT_EQ(f.axis.controls.maxVelocity.text(), "123.45679");
     f.axis.OK();
-    EXPECT_EQ(f.get("JA"), "0.1");
-    EXPECT_EQ(f.get("JL"), "0.3");
-    EXPECT_EQ(f.get("MV"), "123.45679");
+    EXPECT_EQ(f.get("JA"), ".1");
+    EXPECT_EQ(f.get("JL"), "0.30000001");
+    EXPECT_EQ(f.get("MV"), "123.456789");
     EXPECT_EQ(f.get("BV"), "-2.5");
 }
 

@@ -98,26 +98,30 @@ TEST(MiscSetup, NumbersWriteTheirLastValidValue)
     EXPECT_EQ(view.powerUp.text(), "37");
     EXPECT_EQ(view.scanTime.text(), "250");
 
+    // Another project's items, outside their ranges or no numbers: never the values shown
+    // before. Items outside their range are held as stored for the window's check to meet.
     f.state.link.UnitAddress = "";
     t[rec::PU].Value = "401";
     t[rec::DY].Value = "abc";
     MiscLoad(f.state, view);
-    EXPECT_FALSE(view.unitNumber.acceptText("100"));
+    EXPECT_EQ(view.unitNumber.text(), "0");
+    EXPECT_EQ(view.powerUp.text(), "401");
+    EXPECT_FALSE(view.powerUp.inRange());
+    EXPECT_EQ(view.scanTime.text(), "0");
     f.state.project.ProjectModified = false;
     MiscOK(f.state, view);
     EXPECT_TRUE(f.state.project.ProjectModified);
-    EXPECT_EQ(f.state.link.UnitAddress, "12");
-    EXPECT_EQ(f.value(rec::PU), "37");
-    EXPECT_EQ(f.value(rec::DY), "250");
+    EXPECT_EQ(f.value(rec::PU), "401");
+    EXPECT_EQ(f.value(rec::DY), "0");
 
-    // A fresh view of a bad file: the fields' own first values.
-    f.state.link.UnitAddress = "0";
-    t[rec::PU].Value = "-1";
-    t[rec::DY].Value = "";
+    // Items as stored are written back as they were.
+    f.state.link.UnitAddress = "07";
+    t[rec::PU].Value = "037";
+    t[rec::DY].Value = "250";
     MiscView fresh;
     MiscLoad(f.state, fresh);
     MiscOK(f.state, fresh);
-    EXPECT_EQ(f.state.link.UnitAddress, "1");
-    EXPECT_EQ(f.value(rec::PU), "0");
-    EXPECT_EQ(f.value(rec::DY), "0");
+    EXPECT_EQ(f.state.link.UnitAddress, "07");
+    EXPECT_EQ(f.value(rec::PU), "037");
+    EXPECT_EQ(f.value(rec::DY), "250");
 }

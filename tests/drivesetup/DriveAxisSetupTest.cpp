@@ -45,11 +45,14 @@ TEST(DriveAxisCopy, CancelPutsBackAndOkComparesOnlyItsValues)
         EXPECT_TRUE(copy.changed(e));
     }
 
-    // The numeric precision is not in the copy; the Quellix halves are.
+    // The numeric precision and what the window's rules worked out go back too, and the Quellix
+    // halves: a Cancel changes nothing.
     s.NumericPrecision = true;
+    s.RecTestSpeeds = {6.13, 3.06, 1.53, 0};
     s.AntiResGainA = 77;
     copy.restore(s);
-    EXPECT_TRUE(s.NumericPrecision);
+    EXPECT_FALSE(s.NumericPrecision);
+    EXPECT_EQ(s.RecTestSpeeds[0], 0);
     EXPECT_EQ(s.AntiResGainA, 0);
     EXPECT_EQ(s.StepResolution, 25000);
     EXPECT_EQ(s.Component2M1, 10);

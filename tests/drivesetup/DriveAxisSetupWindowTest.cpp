@@ -745,8 +745,8 @@ TEST_F(AxisWindow, CancelAndTheCloseBoxPutTheCopyBack)
         EXPECT_EQ(s.AntiResGainA, 10);
         EXPECT_TRUE(s.AntiResEnabled);
         EXPECT_EQ(s.Component2M1, 7);
-        // The precision is not in the copy.
-        EXPECT_TRUE(s.NumericPrecision);
+        // The precision goes back too: a Cancel changes nothing.
+        EXPECT_EQ(s.NumericPrecision, before.NumericPrecision);
         EXPECT_FALSE(HasNotDownloadedMark(state));
     }
 }

@@ -1,6 +1,8 @@
 // Recommendations of a motor without a motor file, the test speeds and the total-inertia rule.
 #include "DriveRecommendations.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace kel;
@@ -97,6 +99,16 @@ TEST(TotalInertia, RescalesAndPutsInForce)
     EXPECT_EQ(s.SmoothingGain, 300);
     EXPECT_FALSE(ApplyTotalInertia(s, QStringLiteral("1.2.3")));
     EXPECT_EQ(s.TotalInertia, 2.0);
+
+    // A total handed over counts however it rounds: 1.24 and 1.2 both show "1.2".
+    DriveSetup t = Motor(0.5);
+    t.TotalInertia = 1.24;
+    t.RecSmoothingGain = 546;
+    t.RecAntiResGainA = -1;
+    EXPECT_TRUE(ApplyTotalInertia(t, 1.2));
+    EXPECT_EQ(t.TotalInertia, 1.2);
+    EXPECT_EQ(t.RecSmoothingGain, std::nearbyint(546 * std::sqrt(1.24 / 1.2)));
+    EXPECT_FALSE(ApplyTotalInertia(t, 1.2));
 }
 
 TEST(TotalInertia, ZeroInertiasMinusOneAndTheGainLimits)

@@ -196,6 +196,40 @@ TEST_F(SetupDialogsTest, PassingThroughTheNameKeepsWhatWasTyped)
     }
 }
 
+TEST_F(SetupDialogsTest, PassingThroughTheOperatingCurrentKeepsTheSaturationCurrent)
+{
+    AddMotor("Special Motors", "U1",
+             "(Kt, \"Tooth Count\", \"Operating Current\", Isat, MotorModelName) "
+             "VALUES (1.5, 50, 2.0, 1.9, 'x Stepper Motor')");
+    state.drive.setup.MotorName = "U1";
+    MotorEditorDialog dialog(state.drive.setup, prompts, folder);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* op = Edit(dialog, "txtOPCurrent");
+    QLineEdit* sat = Edit(dialog, "txtSatCurrent");
+    ASSERT_TRUE(op->isEnabled());
+    ASSERT_EQ(sat->text(), "1.9");
+    QTest::mouseClick(op, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(op, Qt::Key_Return);
+    EXPECT_EQ(sat->text(), "1.9");
+    EXPECT_FALSE(dialog.editor().dataChanged());
+    // Nothing changed: Cancel asks nothing.
+    dialog.reject();
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // The user's own edit of the current resets it, as its rule says.
+    MotorEditorDialog again(state.drive.setup, prompts, folder);
+    again.show();
+    QLineEdit* op2 = Edit(again, "txtOPCurrent");
+    TypeInto(op2, "2.0");
+    QTest::keyClick(op2, Qt::Key_Return);
+    EXPECT_EQ(Edit(again, "txtSatCurrent")->text(), "2.0");
+    prompts.plan(PromptAnswer::No);
+    again.reject();
+}
+
 TEST_F(SetupDialogsTest, ARefusedNameTakesTheFocusBackWithoutRunningTheFieldsRule)
 {
     state.drive.setup.MotorName = "";

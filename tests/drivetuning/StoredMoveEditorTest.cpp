@@ -88,6 +88,10 @@ TEST_F(EditorFixture, AccelerationIsCutToThreeDecimalsAndShownRounded)
     EXPECT_DOUBLE_EQ(moves.ProjectMoveAccels[0], 1.234);
     EXPECT_EQ(e.rows()[0].accel, "1.2");
     EXPECT_TRUE(e.movesChanged());
+    // Passing through keeps the value held; the shown text typed again is taken.
+    e.leaveAccel(0);
+    EXPECT_DOUBLE_EQ(moves.ProjectMoveAccels[0], 1.234);
+    e.rows()[0].typed[0] = true;
     e.leaveAccel(0);
     EXPECT_DOUBLE_EQ(moves.ProjectMoveAccels[0], 1.2);
     EXPECT_TRUE(f.prompts.shown.empty());
@@ -263,10 +267,19 @@ TEST_F(EditorFixture, OkMarksUnsentOnlyAfterAChangedValue)
         EXPECT_EQ(moves.MoveTypes[2], move_type::Absolute);
     }
     {
-        // A value with more decimals than shown is replaced by the shown one.
+        // A value with more decimals than shown stays as it is.
         moves.ProjectMoveAccels[3] = 10.04;
         StoredMoveEditor e = open();
         state.project.ProjectModified = false;
+        e.ok();
+        EXPECT_DOUBLE_EQ(moves.ProjectMoveAccels[3], 10.04);
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+    }
+    {
+        // The shown text typed over it is taken.
+        StoredMoveEditor e = open();
+        state.project.ProjectModified = false;
+        e.rows()[3].typed[0] = true;
         e.ok();
         EXPECT_DOUBLE_EQ(moves.ProjectMoveAccels[3], 10.0);
         EXPECT_TRUE(HasNotDownloadedMark(state));

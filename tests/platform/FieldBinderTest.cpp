@@ -321,11 +321,18 @@ TEST_F(Binder, CollectStopsAtTheFirstRefusedFieldAndWritesNothing)
     EXPECT_EQ(axis.following, before.following);  // nothing written, not even the good fields
     EXPECT_EQ(axis.current, before.current);
 
-    // Model texts a number field cannot hold are named by fill; the field keeps its value.
+    // Model texts outside a number field's limits are named by fill, shown as stored (never the
+    // value held before) and meet the field's check at collect.
     axis.following = -5;
     axis.unit = 100;
     EXPECT_EQ(binder.fill(), (QStringList{"FolErrText", "UnitNumText"}));
-    EXPECT_EQ(binder.intField("FolErrText")->value(), 42);
+    EXPECT_EQ(binder.intField("FolErrText")->text(), "-5");
+    EXPECT_EQ(binder.intField("UnitNumText")->text(), "100");
+    prompts.shown.clear();
+    EXPECT_FALSE(binder.collect(&refused));
+    EXPECT_EQ(refused, "FolErrText");
+    EXPECT_EQ(axis.following, -5);
+    EXPECT_EQ(axis.unit, 100);
 }
 
 TEST(Selection, CodeSetsRunTheHandlerOnceWithTheControlsSignalsBlocked)
@@ -484,15 +491,19 @@ TEST(NumberEntryRules, AnEntryKeepsItsValueAsTheFieldWould)
         const char* shown;
         const char* value;
     } cases[] = {
-        {{.integer = true, .maximum = 214748647}, "2.5", true, "2", "2"},
-        {{.integer = true, .maximum = 214748647}, "-5", false, "0", "0"},
-        {{.integer = true, .minimum = 1, .maximum = 99}, "", false, "1", "1"},
-        {{.maximum = 10, .decimals = 1}, "2.25", true, "2.3", "2.3"},
-        {{.maximum = 9.95, .decimals = 1}, "9.96", false, "0", "0"},  // rounds past the maximum
-        {{.maximum = 3.3e38, .single = true}, ".1", true, "0.1", "0.1"},
-        {{.maximum = 3.3e38, .single = true}, "1e400", false, "0", "0"},
+        // A value from code is held as it came and shown as a typed one would be.
+        {{.integer = true, .maximum = 214748647}, "2.5", true, "2", "2.5"},
+        {{.maximum = 10, .decimals = 1}, "2.25", true, "2.3", "2.25"},
+        {{.maximum = 3.3e38, .single = true}, ".1", true, "0.1", ".1"},
+        {{.maximum = 3.3e38, .single = true}, "1.23456789", true, "1.2345679", "1.23456789"},
         {{.minimum = -1e6, .maximum = 1e6, .pattern = "######0.0###"}, "-12.34567", true, "-12.3457", "-12.34567"},
-        {{.maximum = 1e7, .decimals = 3}, "0.0025", true, "0.003", "0.003"},
+        {{.maximum = 1e7, .decimals = 3}, "0.0025", true, "0.003", "0.0025"},
+        // Outside the limits: held and shown as stored, for the check to meet.
+        {{.integer = true, .maximum = 214748647}, "-5", false, "-5", "-5"},
+        {{.maximum = 9.95, .decimals = 1}, "9.96", false, "10", "9.96"},
+        // No number: nothing changes.
+        {{.integer = true, .minimum = 1, .maximum = 99}, "", false, "1", "1"},
+        {{.maximum = 3.3e38, .single = true}, "1e400", false, "0", "0"},
     };
     for (const auto& c : cases) {
         NumberEntry entry(c.rules);

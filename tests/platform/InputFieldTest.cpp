@@ -275,7 +275,7 @@ TEST_F(Fields, ValuesFromCodeAreCheckedAndShownAsTheFieldShowsThem)
     EXPECT_EQ(whole->valueText(), "25000");
     EXPECT_EQ(changed.count(), 1);  // code sets run the change handling too
 
-    const char* refusedTexts[] = {"1000001", "-1", "", "abc", "1e999"};
+    const char* refusedTexts[] = {"", "abc", "1e999"};
     for (const char* t : refusedTexts) {
         invalid.clear();
         whole->setText(QString::fromLatin1(t));
@@ -283,12 +283,26 @@ TEST_F(Fields, ValuesFromCodeAreCheckedAndShownAsTheFieldShowsThem)
         EXPECT_EQ(invalid.at(0).at(0).toString(), QString::fromLatin1(t));
         EXPECT_EQ(whole->value(), 25000) << t;
     }
+    // A stored value outside the limits is shown as stored, never the value held before, and
+    // meets the field's check when the field is read.
+    const char* outside[] = {"1000001", "-1"};
+    for (const char* t : outside) {
+        invalid.clear();
+        whole->setText(QString::fromLatin1(t));
+        ASSERT_EQ(invalid.count(), 1) << t;
+        EXPECT_EQ(whole->valueText(), QString::fromLatin1(t));
+        EXPECT_FALSE(whole->commit()) << t;
+    }
+    invalid.clear();
     whole->setValue(-3);
-    EXPECT_EQ(invalid.count(), 2);
-    EXPECT_EQ(whole->value(), 25000);
+    EXPECT_EQ(invalid.count(), 1);
+    EXPECT_EQ(whole->value(), -3);
 
-    whole->setText(QStringLiteral("2.5"));  // whole numbers round halves to even
+    // A value from code keeps its decimals; the field shows it rounded, halves to even.
+    whole->setText(QStringLiteral("2.5"));
     EXPECT_EQ(whole->value(), 2);
+    EXPECT_EQ(whole->text(), "2");
+    EXPECT_EQ(whole->valueText(), "2.5");
 
     // Typing into a grouped text keeps its separators readable.
     whole->setValue(25000);
@@ -305,12 +319,13 @@ TEST_F(Fields, ValuesFromCodeAreCheckedAndShownAsTheFieldShowsThem)
     EXPECT_EQ(whole->value(), 999);
     EXPECT_EQ(whole->text(), "999");
 
-    // Single precision: ".1" shows and gives back "0.1".
+    // Single precision: ".1" shows "0.1"; from code it is given back as it came, typed in the
+    // field's own form.
     real->setRange(0, 3.3e38);
     real->setSinglePrecision(true);
     real->setText(QStringLiteral(".1"));
     EXPECT_EQ(real->text(), "0.1");
-    EXPECT_EQ(real->valueText(), "0.1");
+    EXPECT_EQ(real->valueText(), ".1");
     Type(real, ".1");
     QTest::keyClick(real, Qt::Key_Enter);
     EXPECT_EQ(real->text(), "0.1");
@@ -322,6 +337,11 @@ TEST_F(Fields, ValuesFromCodeAreCheckedAndShownAsTheFieldShowsThem)
     real->setSinglePrecision(false);
     real->setDecimals(1);
     real->setValue(2.25);
+    EXPECT_EQ(real->text(), "2.3");
+    EXPECT_EQ(real->value(), 2.25);
+    // Typed, the value is the one shown, also where it was shown already.
+    Type(real, "2.3");
+    QTest::keyClick(real, Qt::Key_Enter);
     EXPECT_EQ(real->value(), 2.3);
 }
 

@@ -1,0 +1,241 @@
+// A value changes only when the user changes it: the setup windows opened on a project whose items
+// hold more decimals than their fields show, every field passed through with the Tab key and OK
+// pressed, leave every item and every byte of the next Send All as they were; a typed value that
+// rounds to the shown text is taken; a stored item outside its field's range is shown as stored
+// and meets the field's check.
+#include "AxisSetupWindow.h"
+#include "ControllerTransfers.h"
+#include "IoConfigWindow.h"
+#include "MiscSetupWindow.h"
+#include "NumberText.h"
+#include "ProjectFileName.h"
+#include "ProjectModel.h"
+#include "TransferTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+// Items with more decimals than the axis window's fields show, on the first two axes.
+const struct {
+    const char* record;
+    int index;
+    const char* value;
+} kFineItems[] = {
+    {"SR", 34, "1.23456789,2.5"},       // stop rate, single precision
+    {"JA", 13, "12.3456789,.0625"},     // jog fields, single precision
+    {"JL", 14, "0.123456789,1.5"},      //
+    {"JH", 15, "5.123456789,7.25"},     //
+    {"MV", 36, "123.456789,50.0"},      // shown at single precision, stored as shown when typed
+    {"AM", 37, ".0025,0.0015"},         // accel limit, three decimals
+    {"BK", 32, "1.2345,0.00001"},       // backlash
+    {"PV", 31, "2.718281828,3.14159"},  // PM Vmax
+    {"BV", 47, "9.87654321,1"},         // break velocity
+    {"MI", 51, "2.55,1.25"},            // motor current, one decimal
+};
+
+class PassThrough : public TransferLine {
+protected:
+    void SetType(const QString& type)
+    {
+        TransferLine::SetType(type);
+        for (const auto& item : kFineItems)
+            state.project.SetupParameterTable[static_cast<size_t>(item.index)].Value = QString::fromLatin1(item.value);
+        state.project.SetupParameterTable[rec::PU].Value = QStringLiteral("25");
+        state.project.SetupParameterTable[rec::DY].Value = QStringLiteral("007");
+    }
+
+    QByteArray SendAll()
+    {
+        DownloadToUnit(line, screens);
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+        return controller().Download();
+    }
+
+    template <typename W> W& Show(W& w)
+    {
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+
+    // The first control of `w` that the Tab key stops at, given the focus.
+    static void FocusFirst(QWidget& w)
+    {
+        if (!w.window()->isActiveWindow()) {
+            w.window()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w.window()));
+        }
+        for (QWidget* c : w.findChildren<QWidget*>())
+            if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled()) {
+                c->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    }
+
+    // Every field the window shows now, left with the Tab key: the focus goes round the window
+    // once more than it has controls.
+    static void TabRound(QWidget& w)
+    {
+        if (!w.isAncestorOf(QApplication::focusWidget()))
+            FocusFirst(w);
+        const int controls = static_cast<int>(w.findChildren<QWidget*>().size());
+        for (int i = 0; i < controls + 2; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << w.objectName().toStdString() << " after " << i;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+    }
+
+    // Each page of the window's tabs shown by a click on its tab, and passed through.
+    static void TabThroughPages(QWidget& w, QTabWidget& tabs)
+    {
+        QTabBar* bar = tabs.tabBar();
+        for (int page = 0; page < tabs.count(); ++page) {
+            if (!tabs.isTabEnabled(page) || !tabs.isTabVisible(page))
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+            if (tabs.currentIndex() != page)
+                continue;
+            FocusFirst(*tabs.currentWidget());
+            TabRound(w);
+        }
+    }
+
+    static void Click(QWidget& w, const char* name)
+    {
+        auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    }
+
+    // The axis window on every axis and page, the I/O and Misc windows: every field passed
+    // through with the Tab key, then OK.
+    void Sweep();
+
+    QString Item(int record, int axis) const
+    {
+        return GetAxisValue(record, state.project.SetupParameterTable, axis);
+    }
+};
+
+TEST_F(PassThrough, EveryFieldPassedAndOkChangesNoItemAndNoByteOfTheNextSendAll)
+{
+    for (const char* type : {"Q3150", "K150", "Calyra23"}) {
+        SCOPED_TRACE(type);
+        SetType(QString::fromLatin1(type));
+        // What the windows' own rules work out at load and OK is in force once OK took it.
+        Sweep();
+        // Passing through kept every decimal of the items the fields show rounded.
+        for (const auto& item : kFineItems) {
+            const QString name = QString::fromLatin1(item.record);
+            if (name != "PV" && name != "MI")  // the type's own rules on these
+                EXPECT_EQ(state.project.SetupParameterTable[static_cast<size_t>(item.index)].Value,
+                          QString::fromLatin1(item.value))
+                    << item.record;
+        }
+        const QByteArray before = SendAll();
+        prompts.shown.clear();
+        const SetupParameterTable table = state.project.SetupParameterTable;
+
+        Sweep();
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        for (size_t i = 0; i < table.size(); ++i)
+            EXPECT_EQ(state.project.SetupParameterTable[i].Value, table[i].Value) << "record " << i;
+        EXPECT_EQ(SendAll(), before);
+    }
+}
+
+void PassThrough::Sweep()
+{
+    {
+        AxisSetupWindow axis(state, std::function<void()>());
+        Show(axis);
+        for (int a = 0; a < axis.logic().enabledAxisButtons; ++a) {
+            Click(axis, QStringLiteral("AxisNum%1").arg(a).toLatin1().constData());
+            TabThroughPages(axis, axis.tabs());
+        }
+        Click(axis, "AxisMnuOK0");
+    }
+    {
+        IoConfigWindow io(state);
+        Show(io);
+        TabRound(io);
+        Click(io, "IO_OKButton");
+    }
+    {
+        MiscSetupWindow misc(state);
+        Show(misc);
+        TabRound(misc);
+        Click(misc, "cmdOK");
+    }
+}
+
+TEST_F(PassThrough, ATypedValueThatRoundsToTheShownTextIsTaken)
+{
+    SetType(QStringLiteral("Q3150"));
+    AxisSetupWindow axis(state, std::function<void()>());
+    Show(axis);
+    axis.tabs().setCurrentIndex(3);  // Jog
+    auto* high = axis.findChild<QLineEdit*>(QStringLiteral("JogHighText"));
+    ASSERT_EQ(high->text(), "5.123457");
+    high->setFocus(Qt::MouseFocusReason);
+    high->selectAll();
+    QTest::keyClicks(high, QStringLiteral("5.123457"));
+    QTest::keyClick(high, Qt::Key_Tab);
+    Click(axis, "AxisMnuOK0");
+    EXPECT_EQ(Item(15, 0), "5.123457");
+    EXPECT_EQ(Item(15, 1), "7.25");
+}
+
+TEST_F(PassThrough, AStoredItemOutsideItsRangeIsShownAsStoredAndMeetsTheCheckAtOk)
+{
+    SetType(QStringLiteral("Q3150"));
+    state.project.SetupParameterTable[36].Value = QStringLiteral("50,20000000");  // MV, at most 10000000
+    AxisSetupWindow axis(state, std::function<void()>());
+    Show(axis);
+    auto* mv = axis.findChild<QLineEdit*>(QStringLiteral("MaxVelocityText"));
+    ASSERT_EQ(mv->text(), "50");
+    Click(axis, "AxisNum1");
+    // Axis 2's own item, never axis 1's value.
+    EXPECT_EQ(Val(mv->text()), 20000000);
+    EXPECT_TRUE(prompts.shown.empty());
+    Click(axis, "AxisMnuOK0");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "Max velocity must be a positive number.");
+    EXPECT_TRUE(axis.isVisible());
+    EXPECT_EQ(Item(36, 1), "20000000");
+}
+
+TEST_F(PassThrough, AMiscReloadShowsTheNewProjectsValuesEvenOutsideTheirRange)
+{
+    SetType(QStringLiteral("Q3150"));
+    MiscSetupWindow misc(state);
+    Show(misc);
+    auto* pu = misc.findChild<QLineEdit*>(QStringLiteral("PowerUpText"));
+    ASSERT_NE(pu, nullptr);
+    EXPECT_EQ(pu->text(), "25");
+    state.project.SetupParameterTable[rec::PU].Value = QStringLiteral("999");  // at most 400
+    misc.reload();
+    EXPECT_EQ(pu->text(), "999");
+    // OK meets the check: the field offers its limit and the window stays; the next OK takes it.
+    Click(misc, "cmdOK");
+    EXPECT_TRUE(misc.isVisible());
+    EXPECT_EQ(pu->text(), "400");
+    EXPECT_EQ(state.project.SetupParameterTable[rec::PU].Value, "999");
+    Click(misc, "cmdOK");
+    EXPECT_EQ(state.project.SetupParameterTable[rec::PU].Value, "400");
+}
+
+}  // namespace

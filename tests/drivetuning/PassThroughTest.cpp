@@ -1,0 +1,328 @@
+// A value changes only when the user changes it: the drive project's setup windows opened on values
+// that hold more decimals than their fields show, every field passed through with the Tab key and
+// OK pressed, leave the project, its mark and every byte of the next Send All as they were; a typed
+// value that rounds to the shown text is taken; Cancel changes nothing.
+#include "DriveAxisSetupWindow.h"
+#include "MainWindow.h"
+#include "MainWindowFixture.h"
+#include "ProgramFolderFor.h"
+#include "ProjectFileName.h"
+#include "SavedProjectFile.h"
+#include "StoredMoveSetupWindow.h"
+#include "TabWidgetPages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+// Runs `act` on the modal window named `name` once it is up; `act` must end it.
+void OnModal(const QString& name, const std::function<void(QWidget&)>& act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, tries, name] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != name) {
+            if (++*tries > 500) {
+                ADD_FAILURE() << "no modal window " << name.toStdString();
+                poll->stop();
+                poll->deleteLater();
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        act(*modal);
+    });
+    poll->start();
+}
+
+class DrivePassThrough : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        state.currentDateTime = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
+        // A drive with stored moves.
+        state.project.ControllerType = "Travix - Orvane";
+        DriveSetup& s = state.drive.setup;
+        SetSmallMotor(s);
+        // More decimals than the fields show.
+        s.JogAccel = 50.0625;  // "50.1"
+        s.JogVelLow = 1.2345;  // "1.23"
+        s.JogVelHigh = 10.004;  // "10.00"
+        s.StopRate = 100.04;    // "100.0"
+        s.AntiResEnabled = true;
+        s.AntiResGainA = 81.9175;  // "82"
+        s.AntiResGainB = 1.25;     // "1.3"
+        s.IdleModeEnabled = true;
+        s.IdleModeDelay = 0.15;  // "0.2"
+        s.StopModeEnabled = true;
+        s.StopModeDelay = 50;
+        s.SmoothingGain = 273.4;  // "273"
+        s.TestSpeeds = {3.18309, 1.591545, 0.7957725};
+        s.LoadMassOrInertia = 0.125;  // "0.13"
+        StoredMoveSet& m = state.drive.moves;
+        m.ProjectMoveAccels[0] = 1.234;  // "1.2"
+        m.ProjectMoveDecels[0] = 2.345;
+        m.ProjectMoveVelocities[0] = 1.234567;  // "1.23"
+        m.ProjectMoveDistances[0] = 1.23456;    // "1.235"
+        m.MoveTypes[0] = move_type::Absolute;
+
+        savePath = dir.filePath("fine.kel");
+        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+        window->attachLink(*link);
+        link->SetWindows(&windows);
+        window->saveFileDialog = [this](const QString&) { return savePath; };
+        window->resize(1000, 700);
+        window->show();
+        window->updateMenu();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        Trigger("mnuFileItem3");
+        drive = &AddDrive();
+        LoadDrive(*drive, state.drive.setup);
+        drive->SetValue(116, 0x20);
+
+        // What the axis window and its mechanics dialog work out when they open is in force once
+        // OK took it.
+        Trigger("mnuAxis");
+        OnModal(QStringLiteral("frmSetupMechanics"),
+                [](QWidget& dialog) { Find<QPushButton>(dialog, "cmdOK")->click(); });
+        Find<QPushButton>(*Axis(), "Command1")->click();
+        Find<QPushButton>(*Axis(), "AxisMnuOK")->click();
+        Settle();
+        // The smoothing feed-forward follows the gains the mechanics put in force at the next load.
+        Trigger("mnuAxis");
+        Find<QPushButton>(*Axis(), "AxisMnuOK")->click();
+        Settle();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        prompts.shown.clear();
+    }
+
+    DriveAxisSetupWindow* Axis() const
+    {
+        return dynamic_cast<DriveAxisSetupWindow*>(state.windows.registry.find(WindowKind::Axis));
+    }
+
+    template <typename T> static T* Find(const QWidget& w, const char* name)
+    {
+        T* child = w.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    static void Settle() { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // The bytes the drive receives for a Send All.
+    QByteArray SendAll()
+    {
+        const qsizetype from = drive->Received().size();
+        Trigger("mnuSendAll");
+        EXPECT_FALSE(prompts.shown.empty());
+        if (!prompts.shown.empty())
+            EXPECT_EQ(prompts.shown.back().text, "Download finished successfully");
+        prompts.shown.clear();
+        WaitUntilUnitQuiet();
+        return drive->Received().mid(from);
+    }
+
+    QByteArray Project() { return SavedProjectFile(state, dir.filePath("snapshot.kel")); }
+
+    // The lines of two project files that differ.
+    static QString Differences(const QByteArray& before, const QByteArray& after)
+    {
+        const QList<QByteArray> a = before.split('\n');
+        const QList<QByteArray> b = after.split('\n');
+        QString out;
+        for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i)
+            if (a.value(i) != b.value(i))
+                out += QString::fromLatin1(a.value(i).trimmed() + " -> " + b.value(i).trimmed() + "\n");
+        return out;
+    }
+
+    // The first control of `w` that the Tab key stops at, given the focus.
+    static void FocusFirst(QWidget& w)
+    {
+        if (!w.window()->isActiveWindow()) {
+            w.window()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w.window()));
+        }
+        for (QWidget* c : w.findChildren<QWidget*>())
+            if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled()) {
+                c->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    }
+
+    // The fields the window shows now, left one after another with the Tab key.
+    static void TabRound(QWidget& w)
+    {
+        if (!w.isAncestorOf(QApplication::focusWidget()))
+            FocusFirst(w);
+        const int controls = static_cast<int>(w.findChildren<QWidget*>().size());
+        for (int i = 0; i < controls + 2; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << w.objectName().toStdString() << " after " << i;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+    }
+
+    // Each shown page of the window, its tab clicked, passed through.
+    static void TabThroughPages(QWidget& w, QTabWidget& tabs, int skip = -1)
+    {
+        QTabBar* bar = tabs.tabBar();
+        for (int page = 0; page < tabs.count(); ++page) {
+            if (page == skip || !tabs.isTabVisible(page) || !tabs.isTabEnabled(page))
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+            ASSERT_EQ(tabs.currentIndex(), page);
+            FocusFirst(*tabs.currentWidget());
+            TabRound(w);
+        }
+    }
+
+    // Every setup window of the drive project opened, passed through and left by `close`
+    // ("OK" or "Cancel").
+    void SweepWindows(bool ok)
+    {
+        Trigger("mnuAxis");
+        DriveAxisSetupWindow* axis = Axis();
+        ASSERT_NE(axis, nullptr);
+        TabThroughPages(*axis, axis->tabs(), axis_page::Quellix);
+        // The mechanics dialog passed through and left by OK: the total handed back is the one held.
+        auto* mechanics = Find<QPushButton>(*axis, "Command1");
+        axis->pages().selectPage(axis_page::Mechanics);
+        OnModal(QStringLiteral("frmSetupMechanics"), [](QWidget& dialog) {
+            FocusFirst(dialog);
+            TabRound(dialog);
+            Find<QPushButton>(dialog, "cmdOK")->click();
+        });
+        mechanics->click();
+        Find<QPushButton>(*axis, ok ? "AxisMnuOK" : "AxisMnuCancel")->click();
+        Settle();
+
+        Trigger("mnuIO");
+        QWidget* io = window->findChild<QWidget*>(QStringLiteral("frmIOStepper"));
+        ASSERT_NE(io, nullptr);
+        TabRound(*io);
+        Find<QPushButton>(*io, ok ? "cmdOK" : "cmdCancel")->click();
+        Settle();
+
+        Trigger("mnuPrograms");
+        auto* moves = Sub<StoredMoveSetupWindow>();
+        ASSERT_NE(moves, nullptr);
+        if (auto* tabs = moves->findChild<QTabWidget*>())
+            TabThroughPages(*moves, *tabs);
+        else
+            TabRound(*moves);
+        Find<QPushButton>(*moves, ok ? "cmdOK" : "cmdCancel")->click();
+        Settle();
+    }
+
+    QString savePath;
+    sim::DriveSim* drive = nullptr;
+    ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
+};
+
+TEST_F(DrivePassThrough, EveryFieldPassedAndOkChangesNoValueNoMarkAndNoByteOfTheNextSendAll)
+{
+    const QByteArray sent = SendAll();
+    const QByteArray project = Project();
+    ASSERT_FALSE(HasNotDownloadedMark(state));
+
+    SweepWindows(true);
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    EXPECT_EQ(Differences(project, Project()), QString());
+    EXPECT_EQ(state.drive.setup.JogVelLow, 1.2345);
+    EXPECT_EQ(state.drive.moves.ProjectMoveAccels[0], 1.234);
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+    EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
+    EXPECT_EQ(SendAll(), sent);
+}
+
+TEST_F(DrivePassThrough, CancelInEveryWindowChangesNothing)
+{
+    // Values the window's own rules would work out otherwise.
+    state.drive.setup.RecTestSpeeds = {5.96, 2.98, 1.49, 0};
+    state.drive.setup.SmoothingFF = 0;
+    const QByteArray project = Project();
+    SweepWindows(false);
+    EXPECT_EQ(Differences(project, Project()), QString());
+    EXPECT_EQ(state.drive.setup.RecTestSpeeds[0], 5.96);
+    EXPECT_EQ(state.drive.setup.SmoothingFF, 0);
+}
+
+TEST_F(DrivePassThrough, ATypedValueThatRoundsToTheShownTextIsTaken)
+{
+    Trigger("mnuAxis");
+    DriveAxisSetupWindow* axis = Axis();
+    ASSERT_NE(axis, nullptr);
+    axis->pages().selectPage(axis_page::Command);
+    auto* low = Find<QLineEdit>(*axis, "txtJogLow");
+    ASSERT_EQ(low->text(), "1.23");
+    low->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), low);
+    low->selectAll();
+    QTest::keyClicks(low, QStringLiteral("1.23"));
+    QTest::keyClick(low, Qt::Key_Tab);
+    Find<QPushButton>(*axis, "AxisMnuOK")->click();
+    Settle();
+    EXPECT_EQ(state.drive.setup.JogVelLow, 1.23);
+    EXPECT_EQ(state.drive.setup.JogVelHigh, 10.004);
+}
+
+TEST_F(DrivePassThrough, ANewTotalInertiaIsTakenEvenWhereItRoundsToTheShownText)
+{
+    DriveSetup& s = state.drive.setup;
+    Trigger("mnuAxis");
+    DriveAxisSetupWindow* axis = Axis();
+    ASSERT_NE(axis, nullptr);
+    axis->pages().selectPage(axis_page::Mechanics);
+    // "Motor Only" with a load typed into the mechanics dialog, then OK.
+    const auto mechanics = [&](const QString& load) {
+        OnModal(QStringLiteral("frmSetupMechanics"), [load](QWidget& dialog) {
+            auto* systems = Find<QListWidget>(dialog, "listMechSys");
+            const QList<QListWidgetItem*> found = systems->findItems(QStringLiteral("Motor Only"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            if (systems->currentItem() != found[0])
+                QTest::mouseClick(systems->viewport(), Qt::LeftButton, {},
+                                  systems->visualItemRect(found[0]).center());
+            auto* field = Find<QLineEdit>(dialog, "txtLoadMass");
+            field->setFocus(Qt::MouseFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, load);
+            QTest::keyClick(field, Qt::Key_Tab);
+            Find<QPushButton>(dialog, "cmdOK")->click();
+        });
+        Find<QPushButton>(*axis, "Command1")->click();
+    };
+    mechanics(QStringLiteral("0.74"));
+    ASSERT_DOUBLE_EQ(s.TotalInertia, 1.24);
+    const double gain = s.RecSmoothingGain;
+    mechanics(QStringLiteral("0.70"));
+    EXPECT_DOUBLE_EQ(s.TotalInertia, 1.2);
+    EXPECT_EQ(s.RecSmoothingGain, std::nearbyint(gain * std::sqrt(1.24 / 1.2)));
+    Find<QPushButton>(*axis, "AxisMnuCancel")->click();
+    Settle();
+}
+
+}  // namespace
