@@ -6,10 +6,12 @@
 // port whose device goes away during a transfer ends it: the link's message is the only one.
 //
 // The Send and Retrieve commands hold CommBusy around them. Before a send the caller has filled
-// the table and built the image, which the chain walk reads from its private copy:
-//   FillDriveParamTable(state.drive);
+// the table and built the image from the project as the transfer took it (TransferJob), and the
+// steps after the chain read that copy too:
+//   const TransferJob job(state);
+//   FillDriveParamTable(job.drive());
 //   DriveImage image;
-//   if (BuildDriveImageWithProgress(state.drive, state.prompts(), &bar, &image) == 0)
+//   if (BuildDriveImageWithProgress(job.drive(), state.prompts(), &bar, &image) == 0)
 //       DownloadToDrive(port, image, windows);
 #include "DriveSequences.h"
 #include "TransferWindows.h"
@@ -24,6 +26,7 @@ namespace kel {
 class PacketPort;
 struct AppState;
 struct DriveState;
+struct Project;
 
 // The drive's disable object, read and (when it was 0) set to 1; 0 or the failing code. A read
 // answered with Ignore counts as a disabled drive: nothing is written then or after the chain.
@@ -56,6 +59,9 @@ bool OpenPortForUpload(PacketPort& port, WaitNotice& wait);
 // Retrieve All from the drive. True only when the whole upload was read and taken over; any
 // earlier stop leaves the project as it was.
 bool UploadFromDrive(PacketPort& port, TransferWindows& windows);
+// A retrieve's project is of the type the transfer began with: a type chosen while it ran gives
+// way to what the unit holds.
+void KeepTypeOfTransfer(AppState& state, const Project& began);
 // The values a read-all decodes (the setup, the stored moves and the drive-side moves), taken over
 // by the project from the private copy the reads went into.
 void TakeOverReadValues(DriveState& project, const DriveState& read);
