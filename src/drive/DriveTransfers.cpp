@@ -322,17 +322,6 @@ bool OpenPortForUpload(PacketPort& port, WaitNotice& wait)
     return true;
 }
 
-void KeepTypeOfTransfer(AppState& state, const Project& began)
-{
-    Project& p = state.project;
-    if (p.ControllerType == began.ControllerType && p.ControllerFamily == began.ControllerFamily)
-        return;
-    SetControllerType(state, began.ControllerType);
-    p.ControllerFamily = began.ControllerFamily;
-    p.AxisCount = began.AxisCount;
-    state.screen().updateMenu();
-}
-
 void TakeOverReadValues(DriveState& project, const DriveState& read)
 {
     project.setup = read.setup;
@@ -374,7 +363,6 @@ bool UploadFromDrive(PacketPort& port, TransferWindows& windows)
             return false;
         }
     }
-    KeepTypeOfTransfer(state, job.project());
     TakeOverReadValues(state.drive, read);
     ResetProject(state);
     p.FirmwareRevision = firmware;

@@ -26,7 +26,6 @@ namespace kel {
 class PacketPort;
 struct AppState;
 struct DriveState;
-struct Project;
 
 // The drive's disable object, read and (when it was 0) set to 1; 0 or the failing code. A read
 // answered with Ignore counts as a disabled drive: nothing is written then or after the chain.
@@ -59,9 +58,6 @@ bool OpenPortForUpload(PacketPort& port, WaitNotice& wait);
 // Retrieve All from the drive. True only when the whole upload was read and taken over; any
 // earlier stop leaves the project as it was.
 bool UploadFromDrive(PacketPort& port, TransferWindows& windows);
-// A retrieve's project is of the type the transfer began with: a type chosen while it ran gives
-// way to what the unit holds.
-void KeepTypeOfTransfer(AppState& state, const Project& began);
 // The values a read-all decodes (the setup, the stored moves and the drive-side moves), taken over
 // by the project from the private copy the reads went into.
 void TakeOverReadValues(DriveState& project, const DriveState& read);

@@ -399,7 +399,6 @@ bool UploadFromKeypadDrive(PacketPort& port, TransferWindows& windows)
     }
     for (int k = 0; k < kStoredMoveCount; ++k)
         ConvertMoveToUserUnits(read, k);
-    KeepTypeOfTransfer(state, job.project());
     TakeOverReadValues(state.drive, read);
     FillDriveParamTable(state.drive);
     p.DriveProjectName = name;

@@ -483,11 +483,8 @@ bool UploadFromUnit(LinePort& line, TransferWindows& windows)
         return false;
     }
 
-    // A type chosen while the upload ran gives way to the unit's: the project becomes what it holds.
-    if (takeOver || p.ControllerType != model || p.ControllerFamily != began.ControllerFamily) {
-        p.ControllerFamily = began.ControllerFamily;
+    if (takeOver)
         TakeOverModel(state, model);
-    }
     if (!firmware.isEmpty())
         p.FirmwareRevision = FirmwareRevisionFromReply(firmware);
     ResetProject(state);
@@ -528,9 +525,8 @@ bool UploadFromKeypad(LinePort& line, TransferWindows& windows)
 {
     AppState& state = line.state();
     const TransferJob job(state);
-    const Project& began = job.project();
     Project& p = state.project;
-    if (began.ControllerFamily >= 0)
+    if (job.project().ControllerFamily >= 0)
         return false;
     const PortTransfer transfer(line);
     if (!QuerySaveChanges(state))
@@ -549,14 +545,6 @@ bool UploadFromKeypad(LinePort& line, TransferWindows& windows)
         ShowUploadTimeoutMessage(state);
         wait.closeWait();
         return false;
-    }
-    // The capture is read as a project of the type the transfer began with, whatever was chosen
-    // meanwhile.
-    if (p.ControllerType != began.ControllerType || p.ControllerFamily != began.ControllerFamily) {
-        SetControllerType(state, began.ControllerType);
-        p.ControllerFamily = began.ControllerFamily;
-        p.AxisCount = began.AxisCount;
-        state.screen().updateMenu();
     }
     ResetProject(state);
     wait.setMessage(QStringLiteral("Parsing..."));
