@@ -18,6 +18,7 @@
 #include "Prompts.h"
 #include "SendLog.h"
 #include "StoredMoveCodecs.h"
+#include "TransferJob.h"
 
 #include <cmath>
 
@@ -46,14 +47,15 @@ CommResult WriteScratch(PacketPort& port, std::int16_t object, std::int16_t size
     return WriteDriveParam(port, index);
 }
 
-// Writes the words 0 to n - 1 the encoder filled, as object `object` of `size` bytes.
-CommResult WriteScratchWords(PacketPort& port, std::int16_t object, std::int16_t size, std::int16_t words)
+// Writes the words 0 to n - 1 the encoder filled into the transfer's own table, as object
+// `object` of `size` bytes.
+CommResult WriteScratchWords(PacketPort& port, DriveState& drive, std::int16_t object, std::int16_t size,
+                             std::int16_t words)
 {
-    DriveState& drive = port.state().drive;
     SetScratchRecord(drive.StepParamTable, object, size, words);
     drive.StepParamTable[kScratchRecord].Next = 0;
     std::int16_t index = kScratchRecord;
-    return WriteDriveParam(port, index);
+    return WriteDriveParamFrom(port, drive.StepParamTable, drive.StepParamWords, index);
 }
 
 }  // namespace
@@ -61,6 +63,7 @@ CommResult WriteScratchWords(PacketPort& port, std::int16_t object, std::int16_t
 std::int16_t BeginDriveDownloadSession(PacketPort& port)
 {
     AppState& state = port.state();
+    const TransferJob job(state);
     DriveState& drive = state.drive;
     // Ignore leaves the value as it was before the read: a drive of unknown state counts as
     // disabled, so this transfer never enables a drive the user had disabled.
@@ -69,6 +72,9 @@ std::int16_t BeginDriveDownloadSession(PacketPort& port)
     CommResult result = ReadDriveParamWithRetry(port, index);
     if (result == comm::Ok) {
         drive.DriveWasDisabled = static_cast<std::int16_t>(std::lround(drive.StepParamTable[kScratchRecord].Value));
+        // The end step reads the transfer's own note: the drive it disabled is enabled again
+        // whatever happens to the project meanwhile.
+        job.drive().DriveWasDisabled = drive.DriveWasDisabled;
         if (drive.DriveWasDisabled != 0)
             return 0;
         result = WriteScratch(port, drive_object::DriveDisable, 2, 1.0);
@@ -130,8 +136,10 @@ void DownloadDriveSetupParams(PacketPort& port, const DriveImage& image, Transfe
 void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
 {
     AppState& state = port.state();
-    DriveState& drive = state.drive;
-    if (state.project.ControllerType != QLatin1String("Travix - Orvane")) {
+    // The moves as the transfer took them, encoded in its own table.
+    const TransferJob job(state);
+    DriveState& drive = job.drive();
+    if (job.project().ControllerType != QLatin1String("Travix - Orvane")) {
         state.comm.TransferStatus = 0;
         return;
     }
@@ -140,7 +148,7 @@ void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
         state.comm.TransferStatus = -1;
         return;
     }
-    const auto status = static_cast<std::int64_t>(drive.StepParamTable[kScratchRecord].Value);
+    const auto status = static_cast<std::int64_t>(state.drive.StepParamTable[kScratchRecord].Value);
     if ((status & drive_status::StoredMoveOption) == 0) {
         state.prompts().tell(QStringLiteral("Stored Move Error"),
                              QStringLiteral("The connected drive does not have the Orvane option. Stored Move "
@@ -162,7 +170,7 @@ void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
     scan.WordCount = 1;
     EncodeScanTime(drive);
     std::int16_t scanIndex = drive_object::MoveScanTime;
-    if (const CommResult r = WriteDriveParam(port, scanIndex))
+    if (const CommResult r = WriteDriveParamFrom(port, drive.StepParamTable, drive.StepParamWords, scanIndex))
         return fail(r);
     progress.setProgressValue(1);
     drive.StepParamWords.resize(8);
@@ -174,7 +182,7 @@ void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
             return;
         }
         if (const CommResult r =
-                WriteScratchWords(port, static_cast<std::int16_t>(drive_object::MoveProfileFirst + k), 12, 6))
+                WriteScratchWords(port, drive, static_cast<std::int16_t>(drive_object::MoveProfileFirst + k), 12, 6))
             return fail(r);
         progress.setProgressValue(2 + 2 * k);
         if (EncodeStoredMoveDistance(drive, state.prompts(), k) == -1) {
@@ -183,7 +191,7 @@ void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
             return;
         }
         if (const CommResult r =
-                WriteScratchWords(port, static_cast<std::int16_t>(drive_object::MoveDistanceFirst + k), 14, 7))
+                WriteScratchWords(port, drive, static_cast<std::int16_t>(drive_object::MoveDistanceFirst + k), 14, 7))
             return fail(r);
         progress.setProgressValue(3 + 2 * k);
     }
@@ -194,7 +202,8 @@ void DownloadDriveStoredMoves(PacketPort& port, TransferProgress& progress)
 void EndDriveDownloadSession(PacketPort& port)
 {
     AppState& state = port.state();
-    if (state.drive.DriveWasDisabled != 0)
+    const TransferJob job(state);
+    if (job.drive().DriveWasDisabled != 0)
         return;
     if (const CommResult r = WriteScratch(port, drive_object::DriveDisable, 2, 0.0)) {
         CommFailed(port, QStringLiteral("Communication Failed due to "), r);
@@ -205,12 +214,13 @@ void EndDriveDownloadSession(PacketPort& port)
 void SendProjectNameAndPrecision(PacketPort& port)
 {
     AppState& state = port.state();
-    DriveState& drive = state.drive;
-    if (state.project.ControllerFamily != kFamilyTravix)
+    const TransferJob job(state);
+    DriveState& drive = job.drive();
+    if (job.project().ControllerFamily != kFamilyTravix)
         return;
     drive.StepParamWords.resize(6);
-    EncodeProjectName(state.project.DriveProjectName, drive.StepParamWords);
-    if (const CommResult r = WriteScratchWords(port, drive_object::ProjectName, 10, kProjectNameWords)) {
+    EncodeProjectName(job.project().DriveProjectName, drive.StepParamWords);
+    if (const CommResult r = WriteScratchWords(port, drive, drive_object::ProjectName, 10, kProjectNameWords)) {
         // The Keypad selection flag stays as it was: setting it would stall every later write.
         CommFailed(port, QStringLiteral("Failed to download due to"), r);
         state.comm.TransferStatus = -1;
@@ -226,8 +236,9 @@ void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows&
                      const std::function<void()>& afterSuccess)
 {
     AppState& state = port.state();
+    const TransferJob job(state);
     state.comm.TransferStatus = -1;
-    if (state.project.ControllerFamily != kFamilyTravix)
+    if (job.project().ControllerFamily != kFamilyTravix)
         return;
     const PortTransfer transfer(port);
     if (!ConfirmDownloadOverwrite(state, QStringLiteral("unit")))
@@ -259,8 +270,7 @@ void DownloadToDrive(PacketPort& port, const DriveImage& image, TransferWindows&
 
     if (state.comm.TransferStatus == 0) {
         state.prompts().tell(QStringLiteral("Download Status"), QStringLiteral("Download finished successfully"));
-        SetNotDownloadedMark(state, false);
-        NoteProjectOnUnit(state);
+        job.NoteSentToUnit();
         if (afterSuccess)
             afterSuccess();
         return;
@@ -322,8 +332,9 @@ void TakeOverReadValues(DriveState& project, const DriveState& read)
 bool UploadFromDrive(PacketPort& port, TransferWindows& windows)
 {
     AppState& state = port.state();
+    const TransferJob job(state);
     Project& p = state.project;
-    if (p.ControllerFamily != kFamilyTravix)
+    if (job.project().ControllerFamily != kFamilyTravix)
         return false;
     const PortTransfer transfer(port);
     if (!QuerySaveChanges(state))

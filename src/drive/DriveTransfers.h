@@ -6,10 +6,12 @@
 // port whose device goes away during a transfer ends it: the link's message is the only one.
 //
 // The Send and Retrieve commands hold CommBusy around them. Before a send the caller has filled
-// the table and built the image, which the chain walk reads from its private copy:
-//   FillDriveParamTable(state.drive);
+// the table and built the image from the project as the transfer took it (TransferJob), and the
+// steps after the chain read that copy too:
+//   const TransferJob job(state);
+//   FillDriveParamTable(job.drive());
 //   DriveImage image;
-//   if (BuildDriveImageWithProgress(state.drive, state.prompts(), &bar, &image) == 0)
+//   if (BuildDriveImageWithProgress(job.drive(), state.prompts(), &bar, &image) == 0)
 //       DownloadToDrive(port, image, windows);
 #include "DriveSequences.h"
 #include "TransferWindows.h"

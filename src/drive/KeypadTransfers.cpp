@@ -15,6 +15,7 @@
 #include "ProjectFileWriter.h"
 #include "Prompts.h"
 #include "StoredMoveCodecs.h"
+#include "TransferJob.h"
 
 #include <algorithm>
 
@@ -41,13 +42,14 @@ struct KeypadBuild {
     void link(int record, int next) { rec(record).Next = static_cast<std::int16_t>(next); }
 };
 
-CommResult WriteScratchWords(PacketPort& port, std::int16_t object, std::int16_t size, std::int16_t words)
+// The words the encoder filled into the transfer's own table, as object `object`.
+CommResult WriteScratchWords(PacketPort& port, DriveState& drive, std::int16_t object, std::int16_t size,
+                             std::int16_t words)
 {
-    DriveState& drive = port.state().drive;
     SetScratchRecord(drive.StepParamTable, object, size, words);
     drive.StepParamTable[kScratchRecord].Next = 0;
     std::int16_t index = kScratchRecord;
-    return WriteDriveParam(port, index);
+    return WriteDriveParamFrom(port, drive.StepParamTable, drive.StepParamWords, index);
 }
 
 // The decoder the drive's read-all runs for a record; none for record 27.
@@ -196,7 +198,8 @@ std::int16_t RetrieveKeypadStoredMoves(PacketPort& port, DriveState& drive)
 void DownloadKeypadStoredMoves(PacketPort& port, TransferProgress& progress)
 {
     AppState& state = port.state();
-    DriveState& drive = state.drive;
+    const TransferJob job(state);
+    DriveState& drive = job.drive();
     progress.showProgress(QStringLiteral("Kinvora is downloading Stored Moves"), 15);
     const auto failed = [&] {
         if (!port.TransferLost())
@@ -211,20 +214,22 @@ void DownloadKeypadStoredMoves(PacketPort& port, TransferProgress& progress)
     PrepareMoveScanTimeRecord(drive);
     EncodeScanTime(drive);
     std::int16_t scanIndex = drive_object::MoveScanTime;
-    if (WriteDriveParam(port, scanIndex) != comm::Ok)
+    if (WriteDriveParamFrom(port, drive.StepParamTable, drive.StepParamWords, scanIndex) != comm::Ok)
         return failed();
     drive.StepParamWords.resize(8);
     for (int k = 0; k < kStoredMoveCount; ++k) {
         ConvertMoveToDriveUnits(drive, k);
         if (EncodeStoredMoveProfile(drive, state.prompts(), k) == -1)
             return refused();
-        if (WriteScratchWords(port, static_cast<std::int16_t>(drive_object::MoveProfileFirst + k), 12, 6) != comm::Ok)
+        if (WriteScratchWords(port, drive, static_cast<std::int16_t>(drive_object::MoveProfileFirst + k), 12, 6)
+            != comm::Ok)
             return failed();
     }
     for (int k = 0; k < kStoredMoveCount; ++k) {
         if (EncodeStoredMoveDistance(drive, state.prompts(), k) == -1)
             return refused();
-        if (WriteScratchWords(port, static_cast<std::int16_t>(drive_object::MoveDistanceFirst + k), 14, 7) != comm::Ok)
+        if (WriteScratchWords(port, drive, static_cast<std::int16_t>(drive_object::MoveDistanceFirst + k), 14, 7)
+            != comm::Ok)
             return failed();
     }
     state.comm.TransferStatus = 0;
@@ -236,7 +241,7 @@ std::int16_t ReadKeypadProjectNames(PacketPort& port, QString& text)
     AppState& state = port.state();
     const std::int32_t noValue[] = {0};
     const std::int16_t noSize[] = {0};
-    SendPacket(port, BuildDrivePacket(noValue, noSize, kNamesObject | kReadFlag, UnitByte(state.link.UnitAddress), 1));
+    SendPacket(port, BuildDrivePacket(noValue, noSize, kNamesObject | kReadFlag, UnitByte(LinkInUse(state).UnitAddress), 1));
     text.clear();
     const Clock& clock = port.clock();
     const Deadline deadline = MakeDeadline(clock, 25);
@@ -338,7 +343,8 @@ void KeypadSelection::Cancel()
 void DownloadToKeypadDrive(PacketPort& port, const DriveImage& image, TransferWindows& windows)
 {
     AppState& state = port.state();
-    if (state.project.ControllerFamily != kFamilyTravix)
+    const TransferJob job(state);
+    if (job.project().ControllerFamily != kFamilyTravix)
         return;
     const PortTransfer transfer(port);
     if (!ConfirmDownloadOverwrite(state, QStringLiteral("Keypad")))
@@ -371,8 +377,9 @@ void DownloadToKeypadDrive(PacketPort& port, const DriveImage& image, TransferWi
 bool UploadFromKeypadDrive(PacketPort& port, TransferWindows& windows)
 {
     AppState& state = port.state();
+    const TransferJob job(state);
     Project& p = state.project;
-    if (p.ControllerFamily != kFamilyTravix)
+    if (job.project().ControllerFamily != kFamilyTravix)
         return false;
     const PortTransfer transfer(port);
     if (!QuerySaveChanges(state))

@@ -3,6 +3,7 @@
 #include "ProgramText.h"
 #include "AppState.h"
 #include "Prompts.h"
+#include "TransferJob.h"
 #include "LinePort.h"
 
 namespace kel {
@@ -50,7 +51,7 @@ void EraseTypedLine(LinePort& link)
         // A port that fails here fails the line that follows as well, which tells the user.
         if (!link.WriteBytes(backspaces.sliced(i, 1)))
             return;
-        pacing.After(link.state().link.TxDelay);
+        pacing.After(LinkInUse(link.state()).TxDelay);
     }
     DrainOutput(link, false);
     pacing.Finish();
@@ -75,7 +76,7 @@ void SendCommand(LinePort& link, const QString& text)
             failed = true;
             break;
         }
-        pacing.After(state.link.TxDelay);
+        pacing.After(LinkInUse(state).TxDelay);
     }
     // A port that closed under the line (device gone, line-error box) has told the user already.
     if (failed && link.IsOpen() && !link.TransferLost())
@@ -105,7 +106,7 @@ bool IsEndOfUpload(const QString& line)
 
 QString QueryPrefix(const AppState& state)
 {
-    return state.comm.SendProgramFlags.AllUnits ? QString() : state.link.UnitAddress;
+    return state.comm.SendProgramFlags.AllUnits ? QString() : LinkInUse(state).UnitAddress;
 }
 
 }  // namespace kel

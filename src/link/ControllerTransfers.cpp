@@ -13,6 +13,7 @@
 #include "ProjectModel.h"
 #include "Prompts.h"
 #include "TextFileOpen.h"
+#include "TransferJob.h"
 #include "UnitReadiness.h"
 #include "UploadCapture.h"
 #include "WorkFiles.h"
@@ -56,7 +57,7 @@ bool Send(LinePort& line, const QString& text)
 // "EC0", the queries, "EC1": the answers come without the echo of the query.
 bool EchoOff(LinePort& line)
 {
-    if (!Send(line, line.state().link.UnitAddress + QStringLiteral("EC0")))
+    if (!Send(line, LinkInUse(line.state()).UnitAddress + QStringLiteral("EC0")))
         return false;
     Pause(line.clock(), 1);
     return true;
@@ -64,7 +65,7 @@ bool EchoOff(LinePort& line)
 
 bool EchoOn(LinePort& line)
 {
-    if (!Send(line, line.state().link.UnitAddress + QStringLiteral("EC1")))
+    if (!Send(line, LinkInUse(line.state()).UnitAddress + QStringLiteral("EC1")))
         return false;
     Pause(line.clock(), 1);
     return true;
@@ -72,7 +73,7 @@ bool EchoOn(LinePort& line)
 
 QString QueryModel(LinePort& line)
 {
-    SendCommand(line, line.state().link.UnitAddress + QStringLiteral("MN"));
+    SendCommand(line, LinkInUse(line.state()).UnitAddress + QStringLiteral("MN"));
     return ModelFromReply(CollectReply(line, 6, EndsWithCr));
 }
 
@@ -90,12 +91,11 @@ void TakeOverModel(AppState& state, const QString& model)
     state.screen().updateMenu();
 }
 
-// The question of the program memory; empty when the programs fit.
-QString ProgramSizeQuestion(LinePort& line, bool toKeypad)
+// The question of the program memory for the programs of `project`; empty when they fit.
+QString ProgramSizeQuestion(LinePort& line, const Project& project, bool toKeypad)
 {
-    AppState& state = line.state();
-    const QString& type = state.project.ControllerType;
-    const int total = TotalProgramLength(state.project);
+    const QString& type = project.ControllerType;
+    const int total = TotalProgramLength(project);
     if (IsCalyraType(type)) {
         if (total > 61440)
             return QStringLiteral("The programs exceeds 60K characters. Send Anyway ?");
@@ -103,10 +103,10 @@ QString ProgramSizeQuestion(LinePort& line, bool toKeypad)
     }
     if (!IsSmallMemoryType(type))
         return {};
-    const QString firmware = QueryFirmwareText(line, state.link.UnitAddress + QStringLiteral("SW"));
+    const QString firmware = QueryFirmwareText(line, LinkInUse(line.state()).UnitAddress + QStringLiteral("SW"));
     bool large = HasLargeProgramMemory(firmware) != 0;
     if (!toKeypad)
-        large = large || UsesUpperProgramSlots(state.project);
+        large = large || UsesUpperProgramSlots(project);
     if (large)
         return total > 30720 ? QStringLiteral("The programs exceeds 30K characters. Send Anyway ?") : QString();
     return total > 6744 ? QStringLiteral("The programs exceeds 6K characters. Send Anyway ?") : QString();
@@ -117,7 +117,7 @@ bool CaptureUpload(LinePort& line, WaitNotice& wait, TextOutFile& file)
 {
     AppState& state = line.state();
     const Clock& clock = line.clock();
-    SendCommand(line, state.link.UnitAddress + QStringLiteral("UA"));
+    SendCommand(line, LinkInUse(state).UnitAddress + QStringLiteral("UA"));
     UploadCapture capture;
     const auto write = [&file](const QString& text) { file.write(text); };
     const auto counted = [&wait](int count) {
@@ -268,25 +268,33 @@ QString ProgramLine(const QString& prefix, int index, const QString& text)
 void SendProgram(LinePort& line, int index, bool withUnit)
 {
     AppState& state = line.state();
-    if (state.project.ControllerFamily >= 0 || index < 0 || index >= kProgramCount)
+    // Inside a transfer, the program as the transfer took it.
+    const Project& project = state.transfer ? state.transfer->project : state.project;
+    if (project.ControllerFamily >= 0 || index < 0 || index >= kProgramCount)
         return;
-    const QString prefix = withUnit ? state.link.UnitAddress : QString();
-    SendCommand(line, ProgramLine(prefix, index, state.project.ProgramTexts[static_cast<size_t>(index)]));
+    const QString prefix = withUnit ? LinkInUse(state).UnitAddress : QString();
+    SendCommand(line, ProgramLine(prefix, index, project.ProgramTexts[static_cast<size_t>(index)]));
 }
 
 void BeginDownloadSession(LinePort& line)
 {
-    SendCommand(line, TwoDigitUnit(line.state().link.UnitAddress) + QStringLiteral("LA"));
+    SendCommand(line, TwoDigitUnit(LinkInUse(line.state()).UnitAddress) + QStringLiteral("LA"));
 }
 
 void DownloadSetupParams(LinePort& line)
 {
     AppState& state = line.state();
-    Project& p = state.project;
+    const TransferJob job(state);
+    Project& p = job.project();
     for (int i = 0; i <= 60 && !LineGone(line); ++i) {
         SetupParameter& parameter = p.SetupParameterTable[static_cast<size_t>(i)];
-        if ((i == rec::ID || i == rec::OD) && IsCalyraType(p.ControllerType))
+        if ((i == rec::ID || i == rec::OD) && IsCalyraType(p.ControllerType)) {
+            // The project keeps what was sent, unless the value was changed while the transfer ran.
+            QString& kept = state.project.SetupParameterTable[static_cast<size_t>(i)].Value;
+            if (kept == parameter.Value)
+                kept.truncate(8);
             parameter.Value.truncate(8);
+        }
         SendSetupParam(line, parameter);
     }
     state.comm.TransferStatus = 0;
@@ -295,9 +303,10 @@ void DownloadSetupParams(LinePort& line)
 bool DownloadPrograms(LinePort& line, bool toKeypad)
 {
     AppState& state = line.state();
+    const TransferJob job(state);
     if (LineGone(line))
         return false;
-    const QString question = ProgramSizeQuestion(line, toKeypad);
+    const QString question = ProgramSizeQuestion(line, job.project(), toKeypad);
     if (LineGone(line))
         return false;
     if (!question.isEmpty()
@@ -306,7 +315,7 @@ bool DownloadPrograms(LinePort& line, bool toKeypad)
         return false;
     }
     for (int i = 0; i < kProgramSlotCount && !LineGone(line); ++i) {
-        if (!state.project.ProgramTexts[static_cast<size_t>(i)].isEmpty())
+        if (!job.project().ProgramTexts[static_cast<size_t>(i)].isEmpty())
             SendProgram(line, i, true);
     }
     if (!toKeypad)
@@ -316,7 +325,7 @@ bool DownloadPrograms(LinePort& line, bool toKeypad)
 
 void EndDownloadSession(LinePort& line)
 {
-    SendCommand(line, TwoDigitUnit(line.state().link.UnitAddress) + QStringLiteral("EX"));
+    SendCommand(line, TwoDigitUnit(LinkInUse(line.state()).UnitAddress) + QStringLiteral("EX"));
 }
 
 // The wait window up, the port open, a unit that answers and is idle; the window closed otherwise.
@@ -371,7 +380,8 @@ bool ConfirmDownloadOverwrite(AppState& state, const QString& target)
 void DownloadToUnit(LinePort& line, TransferWindows& windows)
 {
     AppState& state = line.state();
-    Project& p = state.project;
+    const TransferJob job(state);
+    const Project& p = job.project();
     // An early way out never leaves the success of an earlier transfer behind.
     state.comm.TransferStatus = -1;
     if (p.ControllerFamily >= 0)
@@ -412,10 +422,8 @@ void DownloadToUnit(LinePort& line, TransferWindows& windows)
     EndDownloadSession(line);
     const bool complete = programsSent && !LineGone(line);
     state.comm.TransferStatus = complete ? 0 : -1;
-    if (complete) {
-        SetNotDownloadedMark(state, false);
-        NoteProjectOnUnit(state);
-    }
+    if (complete)
+        job.NoteSentToUnit();
     windows.hourglass(false);
     wait.closeWait();
 }
@@ -423,8 +431,11 @@ void DownloadToUnit(LinePort& line, TransferWindows& windows)
 bool UploadFromUnit(LinePort& line, TransferWindows& windows)
 {
     AppState& state = line.state();
+    const TransferJob job(state);
+    // The type the unit is compared with is the project's as the transfer began.
+    const Project& began = job.project();
     Project& p = state.project;
-    if (p.ControllerFamily >= 0)
+    if (began.ControllerFamily >= 0)
         return false;
     const PortTransfer transfer(line);
     if (!QuerySaveChanges(state))
@@ -437,16 +448,16 @@ bool UploadFromUnit(LinePort& line, TransferWindows& windows)
         wait.closeWait();
         return false;
     }
-    const QString firmware = QueryFirmwareText(line, state.link.UnitAddress + QStringLiteral("SW1"));
-    const QString model = ModelTypeForRetrieve(QueryModel(line), p.ControllerType);
+    const QString firmware = QueryFirmwareText(line, LinkInUse(state).UnitAddress + QStringLiteral("SW1"));
+    const QString model = ModelTypeForRetrieve(QueryModel(line), began.ControllerType);
     if (LineGone(line) || !EchoOn(line)) {
         wait.closeWait();
         return false;
     }
     // The model, the firmware text and the reset wait for a whole capture: an upload that stops
     // early leaves the project as it was.
-    const bool takeOver = state.windows.StartupUploadMode || p.ControllerType != model;
-    if (!state.windows.StartupUploadMode && p.ControllerType != model) {
+    const bool takeOver = state.windows.StartupUploadMode || began.ControllerType != model;
+    if (!state.windows.StartupUploadMode && began.ControllerType != model) {
         const PromptAnswer answer =
             state.prompts().ask(QStringLiteral("Controller Type Mismatch"),
                                 QStringLiteral("The control you are going to upload data from is different ")
@@ -489,7 +500,8 @@ bool UploadFromUnit(LinePort& line, TransferWindows& windows)
 void DownloadToKeypad(LinePort& line, TransferWindows& windows)
 {
     AppState& state = line.state();
-    if (state.project.ControllerFamily >= 0)
+    const TransferJob job(state);
+    if (job.project().ControllerFamily >= 0)
         return;
     const PortTransfer transfer(line);
     if (!ConfirmDownloadOverwrite(state, QStringLiteral("Keypad")))
@@ -512,8 +524,9 @@ void DownloadToKeypad(LinePort& line, TransferWindows& windows)
 bool UploadFromKeypad(LinePort& line, TransferWindows& windows)
 {
     AppState& state = line.state();
+    const TransferJob job(state);
     Project& p = state.project;
-    if (p.ControllerFamily >= 0)
+    if (job.project().ControllerFamily >= 0)
         return false;
     const PortTransfer transfer(line);
     if (!QuerySaveChanges(state))

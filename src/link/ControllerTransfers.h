@@ -3,7 +3,9 @@
 // the programs, "EX"), Retrieve All (the "UA" upload captured into upload.kel and read back with
 // the project reader), and the same two with the Keypad on the line. The drive family's transfers
 // live above the link (src/drive); these return at once for a drive project. A port whose device
-// goes away during a transfer ends it: the link's message is the only one (PortTransfer).
+// goes away during a transfer ends it: the link's message is the only one (PortTransfer). Each
+// transfer sends the project and talks with the link settings as they stood when it began
+// (TransferJob): the caller's job when it began one, else the transfer's own.
 //
 // A caller holds CommBusy around a transfer (the Send and Retrieve commands) and has made the open
 // setup windows write back before a send:

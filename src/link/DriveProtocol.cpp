@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "AppState.h"
 #include "Prompts.h"
+#include "TransferJob.h"
 #include "SendLog.h"
 #include "SerialPacketPort.h"
 
@@ -128,7 +129,7 @@ CommResult ReceiveAck(PacketPort& port, QByteArrayView sent)
     if (port.TransferLost())
         return comm::NoResponse;
     const QByteArray received = TakeCounted(port, port.GetInBufferCount());
-    return CheckAck(received, sent, UnitNumber(state.link.UnitAddress));
+    return CheckAck(received, sent, UnitNumber(LinkInUse(state).UnitAddress));
 }
 
 CommResult ReceiveDriveParamReply(PacketPort& port, std::int16_t& index, std::int16_t size, QByteArrayView sent)
@@ -236,7 +237,7 @@ CommResult WriteDriveParamFrom(PacketPort& port, const StepParamArray& table, co
     if (state.drive.KeypadSelectFlag == 0) {
         if (IsScratchOnlyObject(objectId) && record != kScratchRecord)
             return comm::Ok;
-        packet = BuildDrivePacket(request.Values, request.Sizes, objectId, UnitByte(state.link.UnitAddress), itemCount);
+        packet = BuildDrivePacket(request.Values, request.Sizes, objectId, UnitByte(LinkInUse(state).UnitAddress), itemCount);
         SendPacket(port, packet);
         if (!IsScratchOnlyObject(objectId))
             LogSentPacket(state, packet);
@@ -263,7 +264,7 @@ CommResult ReadDriveParamInto(PacketPort& port, StepParamArray& table, StepParam
     const std::int32_t noValue[] = {0};
     const std::int16_t noSize[] = {0};
     const QByteArray packet =
-        BuildDrivePacket(noValue, noSize, rec->ObjectId | kReadFlag, UnitByte(state.link.UnitAddress), 1);
+        BuildDrivePacket(noValue, noSize, rec->ObjectId | kReadFlag, UnitByte(LinkInUse(state).UnitAddress), 1);
     SendPacket(port, packet);
     return ReceiveDriveParamReplyInto(port, table, words, index, size, packet);
 }

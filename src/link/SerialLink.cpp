@@ -7,6 +7,7 @@
 #include "ProfileFile.h"
 #include "AppState.h"
 #include "Settings.h"
+#include "TransferJob.h"
 
 #include <QTimer>
 
@@ -58,7 +59,7 @@ SerialLink::~SerialLink()
 
 bool SerialLink::TextMode() const
 {
-    return state_.project.ControllerFamily < 0;
+    return FamilyInUse(state_) < 0;
 }
 
 void SerialLink::Tell(const QString& text)
@@ -131,7 +132,9 @@ bool SerialLink::OpenCommPort()
         ClearReceiveBuffer();
         return true;
     }
-    const int number = state_.link.CommPortNumber;
+    // A transfer opens the port it began with, at its speed.
+    const LinkSettings& settings = LinkInUse(state_);
+    const int number = settings.CommPortNumber;
     const QString settingsPath = SettingsFilePath(state_);
     const QString device = SerialDevicePath(settingsPath, number);
     errorText_.clear();
@@ -153,15 +156,15 @@ bool SerialLink::OpenCommPort()
     openDevice_ = device;
 
     // The line settings come after the open; a port that refuses them stays open.
-    const QString settings = state_.link.BaudRate + QStringLiteral(",n,8,1");
-    const std::int64_t baud = RoundHalfEvenToInt(Val(state_.link.BaudRate));
+    const QString lineSettings = settings.BaudRate + QStringLiteral(",n,8,1");
+    const std::int64_t baud = RoundHalfEvenToInt(Val(settings.BaudRate));
     const QSerialPort::FlowControl flow =
-        state_.link.Handshaking == 1 ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl;
+        settings.Handshaking == 1 ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl;
     const bool set = baud > 0 && baud <= INT_MAX && port_.setBaudRate(static_cast<qint32>(baud))
         && port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity)
         && port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(flow);
     if (!set) {
-        errorText_ = PortSettingsFailureText(number, device, settings, baud > 0 ? port_.errorString() : QString());
+        errorText_ = PortSettingsFailureText(number, device, lineSettings, baud > 0 ? port_.errorString() : QString());
         Tell(errorText_);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "LinePort.h"
 #include "StatusQuery.h"
+#include "TransferJob.h"
 
 namespace kel {
 
@@ -39,7 +40,7 @@ void AppendStatusMessage(AppState& state, const QString& message)
 bool CheckSystemStatus(LinePort& line)
 {
     AppState& state = line.state();
-    if (state.project.ControllerFamily == kFamilyTravix)
+    if (FamilyInUse(state) == kFamilyTravix)
         return false;
 
     StatusReply reply;
@@ -66,7 +67,7 @@ bool OpenPortAndCheckUnit(LinePort& line)
     AppState& state = line.state();
     if (!line.OpenCommPort())
         return false;
-    if (state.project.ControllerFamily == kFamilyTravix)
+    if (FamilyInUse(state) == kFamilyTravix)
         return true;
     StatusReply reply;
     const std::int16_t result = QuerySystemStatus(line, reply);

@@ -11,6 +11,7 @@
 #include "DriveTransfers.h"
 #include "KeypadTransfers.h"
 #include "ProjectFileName.h"
+#include "TransferJob.h"
 #include "TransferTargetChoice.h"
 
 namespace kel {
@@ -107,7 +108,7 @@ bool DriveOrKeypad(TransferHost& host, int deferCode, bool& keypad)
     return true;
 }
 
-void SendStepDrive(TransferHost& host, PacketPort& port)
+void SendStepDrive(TransferHost& host, PacketPort& port, const TransferJob& job)
 {
     AppState& state = host.state();
     TransferWindows& windows = host.transferWindows();
@@ -115,7 +116,7 @@ void SendStepDrive(TransferHost& host, PacketPort& port)
     CommResult r = 0;
     {
         const Hourglass hourglass(windows);
-        FillDriveParamTable(state.drive);
+        FillDriveParamTable(job.drive());
         const QuietCommErrors quiet(state.comm, true);
         r = ReadDriveStatus(port);
     }
@@ -133,7 +134,7 @@ void SendStepDrive(TransferHost& host, PacketPort& port)
     progress.showProgress(QStringLiteral("Compiling the parameters for download"), kImageBuildSteps);
     ImageBar bar(progress);
     DriveImage image;
-    if (BuildDriveImageWithProgress(state.drive, state.prompts(), &bar, &image) == -1) {
+    if (BuildDriveImageWithProgress(job.drive(), state.prompts(), &bar, &image) == -1) {
         state.prompts().tell(QString(),
                              QStringLiteral("An error occured in compiling the parameters and data has not "
                                             "been downloaded."));
@@ -155,7 +156,7 @@ void SendStepDrive(TransferHost& host, PacketPort& port)
         ResumePollButton(state);
 }
 
-void SendToKeypadDrive(TransferHost& host, PacketPort& port)
+void SendToKeypadDrive(TransferHost& host, PacketPort& port, const TransferJob& job)
 {
     AppState& state = host.state();
     TransferWindows& windows = host.transferWindows();
@@ -180,11 +181,11 @@ void SendToKeypadDrive(TransferHost& host, PacketPort& port)
         return;
     state.drive.KeypadSelectFlag = 0;
     // Compiled before anything is written, so a refused value leaves the Keypad's location as it was.
-    FillDriveParamTable(state.drive);
+    FillDriveParamTable(job.drive());
     TransferProgress& progress = windows.progress();
     progress.showProgress(QStringLiteral("Compiling the Parameter for download"), 0);
     DriveImage image;
-    const std::int16_t compiled = CompileKeypadParameters(state.drive, state.prompts(), &image);
+    const std::int16_t compiled = CompileKeypadParameters(job.drive(), state.prompts(), &image);
     progress.closeProgress();
     if (compiled == -1) {
         state.prompts().tell(QString(),
@@ -243,9 +244,11 @@ void SendStep(TransferHost& host)
         return;
     const BusyLink busy(state);
     host.prepareForDownload();
-    if (IsDriveProject(state)) {
+    // From here the send works on the project and the link settings as they are now.
+    const TransferJob job(state);
+    if (job.project().ControllerFamily == kFamilyTravix) {
         if (PacketPort* port = host.packetPort())
-            SendStepDrive(host, *port);
+            SendStepDrive(host, *port, job);
         return;
     }
     if (LinePort* line = host.line())
@@ -267,9 +270,10 @@ void SendToKeypad(TransferHost& host)
         return;
     const BusyLink busy(state);
     host.prepareForDownload();
-    if (IsDriveProject(state)) {
+    const TransferJob job(state);
+    if (job.project().ControllerFamily == kFamilyTravix) {
         if (PacketPort* port = host.packetPort())
-            SendToKeypadDrive(host, *port);
+            SendToKeypadDrive(host, *port, job);
         return;
     }
     if (LinePort* line = host.line())
@@ -301,8 +305,11 @@ void ReceiveStep(TransferHost& host)
     if (!LinkFree(host, action::RetrieveAll))
         return;
     const BusyLink busy(state);
+    // The retrieve talks with the link settings and compares with the type as they are now.
+    const TransferJob job(state);
+    const bool drive = job.project().ControllerFamily == kFamilyTravix;
     bool suspended = false;
-    if (IsDriveProject(state)) {
+    if (drive) {
         PacketPort* port = host.packetPort();
         if (!port)
             return;
@@ -322,7 +329,7 @@ void ReceiveStep(TransferHost& host)
     }
     state.project.RetrieveInProgress = true;
     bool completed = false;
-    if (IsDriveProject(state))
+    if (drive)
         completed = UploadFromDrive(*host.packetPort(), host.transferWindows());
     else if (LinePort* line = host.line())
         completed = UploadFromUnit(*line, host.transferWindows());
@@ -357,6 +364,7 @@ void RetrieveFromKeypad(TransferHost& host)
         if (!port)
             return;
         const BusyLink busy(state);
+        const TransferJob job(state);
         const CommResult r = ReadRouteStatus(host, *port, false);
         if (r != comm::Ok) {
             state.prompts().tell(QStringLiteral("Communication Error"),
@@ -382,6 +390,7 @@ void RetrieveFromKeypad(TransferHost& host)
         if (!line)
             return;
         const BusyLink busy(state);
+        const TransferJob job(state);
         state.project.RetrieveInProgress = true;
         completed = UploadFromKeypad(*line, host.transferWindows());
         state.project.RetrieveInProgress = false;

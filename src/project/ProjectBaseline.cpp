@@ -53,6 +53,12 @@ void NoteProjectOnUnit(AppState& state)
     state.project.UnitContent = ProjectUnitContent(state);
 }
 
+void NoteProjectSentToUnit(AppState& state, AppState& sent)
+{
+    state.project.UnitContent = ProjectUnitContent(sent);
+    SetNotDownloadedMark(state, ProjectUnitContent(state) != state.project.UnitContent);
+}
+
 void ForgetProjectBaselines(AppState& state)
 {
     state.project.FileContent.clear();

@@ -16,6 +16,9 @@ QByteArray ProjectUnitContent(AppState& state);
 void NoteProjectInFile(AppState& state);
 // The unit now holds the project (a complete Send All or Retrieve All).
 void NoteProjectOnUnit(AppState& state);
+// A complete send of `sent`, the copy the transfer took when it began: the unit now holds that,
+// and the not-downloaded mark shows whether the project was changed since.
+void NoteProjectSentToUnit(AppState& state, AppState& sent);
 // A new project: neither its file nor the unit is known to hold it.
 void ForgetProjectBaselines(AppState& state);
 

@@ -42,6 +42,9 @@ struct AppState {
     LinkState comm;
     DriveState drive;
     WindowFlags windows;
+    // The copy of the project and the link settings a running transfer works on (TransferJob);
+    // null between transfers.
+    AppState* transfer = nullptr;
 
     // Every question to the user goes here; without windows the quiet answers are given.
     Prompts& prompts() { return prompts_ ? *prompts_ : quietPrompts_; }

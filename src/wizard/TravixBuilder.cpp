@@ -11,6 +11,7 @@
 #include "NumberText.h"
 #include "PacketPort.h"
 #include "Prompts.h"
+#include "TransferJob.h"
 
 namespace kel {
 
@@ -235,14 +236,16 @@ BuilderSend SendBuilderSetup(PacketPort& port, BuilderDownloadView& view)
 {
     AppState& state = port.state();
     DriveState& drive = state.drive;
+    // The setup as it is now goes to the drive the link names now, to the end of the send.
+    const TransferJob job(state);
 
     // CompileSetup.
     view.setStatus(QStringLiteral("Compiling the Setup Data.."));
-    FillDriveParamTable(drive);
+    FillDriveParamTable(job.drive());
     view.setBarRange(0, kImageBuildSteps);
     view.setProgressValue(0);
     DriveImage image;
-    if (BuildDriveImageWithProgress(drive, state.prompts(), &view, &image) == -1) {
+    if (BuildDriveImageWithProgress(job.drive(), state.prompts(), &view, &image) == -1) {
         view.setStatus(
             QStringLiteral("An error occured in compiling the parameters and data has not been downloaded."));
         return BuilderSend::Failed;
@@ -273,7 +276,8 @@ BuilderSend SendBuilderSetup(PacketPort& port, BuilderDownloadView& view)
     if (r != comm::Ok)
         return failed(r);
     drive.DriveWasDisabled = static_cast<std::int16_t>(RoundHalfEvenToInt(drive.StepParamTable[kScratchRecord].Value));
-    if (drive.DriveWasDisabled == 0) {
+    const bool disabledHere = drive.DriveWasDisabled == 0;
+    if (disabledHere) {
         view.setStatus(QStringLiteral("Kinvora is disabling the drive"));
         if (const CommResult w = WriteDriveDisable(port, 1.0))
             return failed(w);
@@ -290,7 +294,7 @@ BuilderSend SendBuilderSetup(PacketPort& port, BuilderDownloadView& view)
         state.comm.ShowCommErrors = true;
         return BuilderSend::Failed;
     }
-    if (drive.DriveWasDisabled == 0)
+    if (disabledHere)
         WriteDriveDisable(port, 0.0);
     state.comm.ShowCommErrors = true;
     return BuilderSend::Sent;
