@@ -166,8 +166,10 @@ private:
 
 // A control the user can act on: not a box that only shows a value, nor the bar of tabs that have
 // no caption. A text of many lines is read by scrolling it, so it counts, read only or not.
-bool TakesTheUser(QWidget& window, QWidget& w)
+bool TakesTheUser(QWidget& window, QWidget& control)
 {
+    // A control that hands its focus on (a tab widget to its bar) is what it hands it to.
+    QWidget& w = control.focusProxy() ? *control.focusProxy() : control;
     if (!w.isVisibleTo(&window) || !w.isEnabled() || !(w.focusPolicy() & Qt::TabFocus))
         return false;
     if (auto* line = qobject_cast<QLineEdit*>(&w))
