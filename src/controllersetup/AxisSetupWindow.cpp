@@ -122,6 +122,9 @@ void OptionsInRow(QWidget& frame)
     }
     delete column;
     auto* row = new QHBoxLayout(&frame);
+    // One row of options needs little room above and below: the page fits the window's height.
+    const QMargins m = row->contentsMargins();
+    row->setContentsMargins(m.left(), 2, m.right(), 2);
     for (QWidget* option : options)
         row->addWidget(option);
 }
@@ -319,17 +322,17 @@ QWidget* AxisSetupWindow::buildMotorTab()
     auto* frames = new QHBoxLayout;
     frames->addWidget(currentFrame);
     frames->addWidget(antiResFrame);
+    // The note under the frame it speaks of, in two lines: the page fits the window's height.
+    currentNote_->setMinimumHeight(2 * currentNote_->fontMetrics().lineSpacing());
     auto* right = new QVBoxLayout;
     right->addWidget(imgMotor_);
     right->addLayout(frames);
+    right->addWidget(currentNote_);
     left->addLayout(checks, 7, 0, 1, 3);
     right->addStretch();
-    auto* columns = new QHBoxLayout;
+    auto* columns = new QHBoxLayout(page);
     columns->addLayout(left);
     columns->addLayout(right);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(columns);
-    layout->addWidget(currentNote_);
     return page;
 }
 

@@ -172,6 +172,8 @@ IoStatusWindow::IoStatusWindow(LinePort& line, std::function<void(ReceivedTextSi
     layout->addLayout(top, 3);
     layout->addWidget(terminal_, 1);
     resize(574, 360);
+    // It opens where the user types commands, not in a box that only shows a value.
+    terminal_->setFocus();
 
     startupTimer_ = new QTimer(this);
     startupTimer_->setInterval(750);

@@ -71,8 +71,19 @@ AdvancedMotorEditorDialog::AdvancedMotorEditorDialog(MotorEditor& editor, Prompt
     lblDynFF_ = Recommended(QStringLiteral("lblDynFF"), this);
     lblDampingGain1_ = Recommended(QStringLiteral("lblDampingGain1"), this);
 
-    const auto header = [this](QGridLayout* grid, bool units) {
-        grid->addWidget(new QLabel(QStringLiteral("Recommended Value"), this), 0, 2);
+    // The fields as wide as their values and the headings in two lines: the window fits the
+    // smallest screen.
+    const QFontMetrics metrics = fontMetrics();
+    for (QLineEdit* edit : fields_)
+        edit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0000.00")) + 12);  // "9999.99", "32767"
+    const auto header = [this, &metrics](QGridLayout* grid, bool units) {
+        auto* heading = new QLabel(QStringLiteral("Recommended Value"), this);
+        heading->setWordWrap(true);
+        heading->setFixedSize(qMax(metrics.horizontalAdvance(QStringLiteral("Recommended")),
+                                   metrics.horizontalAdvance(QStringLiteral("Value")))
+                                  + 4,
+                              2 * metrics.lineSpacing());
+        grid->addWidget(heading, 0, 2);
         if (units)
             grid->addWidget(new QLabel(QString(), this), 0, 3);
     };
@@ -134,9 +145,21 @@ AdvancedMotorEditorDialog::AdvancedMotorEditorDialog(MotorEditor& editor, Prompt
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(frames);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Tab goes down the rows as they stand, and the window opens in the top one.
+    QWidget* previous = nullptr;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             field(AdvancedField::TSpeed3), field(AdvancedField::TSpeed2), field(AdvancedField::TSpeed1),
+             field(AdvancedField::ThirdAmp), field(AdvancedField::ThirdPhase), field(AdvancedField::DynGain),
+             field(AdvancedField::DynFF), field(AdvancedField::DampingG1), field(AdvancedField::DampingG2), ok, cancel}) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
 
     advanced_.open();
     refresh();

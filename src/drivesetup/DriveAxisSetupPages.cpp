@@ -445,8 +445,16 @@ QWidget* DriveAxisSetupWindow::buildQuellixPage()
 QWidget* DriveAxisSetupWindow::buildAdvancedPage()
 {
     auto* page = new QWidget;
+    // Two columns that keep their own heights: anti-resonance over current reduction, stall
+    // detection over profiling. Rows shared across them would not fit the window's height.
     auto* grid = new QGridLayout(page);
     grid->setSpacing(4);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    left->setSpacing(4);
+    right->setSpacing(4);
+    grid->addLayout(left, 0, 0);
+    grid->addLayout(right, 0, 1);
 
     auto* anti = new QGroupBox(QStringLiteral("Anti-Resonance"), page);
     anti->setObjectName(QStringLiteral("fraAntiRes"));
@@ -467,14 +475,14 @@ QWidget* DriveAxisSetupWindow::buildAdvancedPage()
         ag->addWidget(txtDampingG_[i], m + 1, 1);
         ag->addWidget(txtDampingGRec_[i], m + 1, 2);
     }
-    grid->addWidget(anti, 0, 0);
+    left->addWidget(anti);
 
     auto* stall = new QGroupBox(QStringLiteral("Stall Detection"), page);
     stall->setObjectName(QStringLiteral("fraStall"));
     chkStallDetection_ = Check(QStringLiteral("chkStallDetection"), QStringLiteral("Enabled"), stall);
     connect(chkStallDetection_, &QCheckBox::clicked, this, &DriveAxisSetupWindow::chkStallDetection_Click);
     (new QVBoxLayout(stall))->addWidget(chkStallDetection_);
-    grid->addWidget(stall, 1, 0);
+    right->addWidget(stall);
 
     auto* current = new QGroupBox(QStringLiteral("Current Reduction Mode"), page);
     current->setObjectName(QStringLiteral("fraCurrentReduction"));
@@ -494,7 +502,7 @@ QWidget* DriveAxisSetupWindow::buildAdvancedPage()
     cg->addWidget(Label(QString(), QStringLiteral(" s"), current), 1, 2);
     cg->addWidget(txtIdlePercent_, 2, 1);
     cg->addWidget(Label(QString(), QStringLiteral("%"), current), 2, 2);
-    grid->addWidget(current, 0, 1);
+    left->addWidget(current);
 
     auto* profiling = new QGroupBox(QStringLiteral("Profiling"), page);
     profiling->setObjectName(QStringLiteral("fraProfiling"));
@@ -512,7 +520,9 @@ QWidget* DriveAxisSetupWindow::buildAdvancedPage()
     pg->addWidget(txtBandWidth_, 2, 1);
     pg->addWidget(Label(QString(), QStringLiteral("Recommended Gain"), profiling), 3, 0);
     pg->addWidget(txtRecDynSmG_, 3, 1);
-    grid->addWidget(profiling, 1, 1);
+    right->addWidget(profiling);
+    left->addStretch();
+    right->addStretch();
     return page;
 }
 

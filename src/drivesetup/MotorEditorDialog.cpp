@@ -179,7 +179,7 @@ void MotorEditorDialog::build()
     layout->addWidget(notice);
     layout->addLayout(buttons);
     // 8430 by 4245 twips, or what its rows need.
-    setFixedSize(QSize(562, 283).expandedTo(minimumSizeHint()));
+    SetOuterSize(*this, {562, 283}, OuterSizing::Fixed);
 }
 
 void MotorEditorDialog::refresh()

@@ -41,7 +41,7 @@ UnitsConverterDialog::UnitsConverterDialog(const ConverterHandOver& handOver, Pr
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    setFixedSize(256, 134);  // 3840 by 2010 twips
+    SetOuterSize(*this, {256, 134}, OuterSizing::Fixed);  // 3840 by 2010 twips
 
     connect(txtValue_, &QLineEdit::textEdited, this, [this] { typed_ = true; });
     FieldEvents::On(txtValue_)->onLeave = [this] { takeTypedValue(); };

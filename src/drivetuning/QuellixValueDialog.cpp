@@ -91,7 +91,7 @@ QuellixValueDialog::QuellixValueDialog(PacketPort& port, QWidget* parent) : QDia
     layout->addWidget(heading);
     layout->addLayout(row);
     layout->addLayout(buttons);
-    setFixedSize(kWidth, kHeight);
+    SetOuterSize(*this, {kWidth, kHeight}, OuterSizing::Fixed);
     CenterForm(*this);
 }
 

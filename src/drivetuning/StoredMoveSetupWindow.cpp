@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +47,9 @@ StoredMoveSetupWindow::StoredMoveSetupWindow(AppState& state, QWidget* parent)
     tabs->setObjectName(QStringLiteral("SSTab1"));
     auto* page = new QWidget;
     tabs->addTab(page, QString());  // the caption is cleared at load
+    // A single tab without a caption offers a keyboard user nothing to go to.
+    tabs->setFocusPolicy(Qt::NoFocus);
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto* grid = new QGridLayout(page);
     grid->setVerticalSpacing(2);
     grid->addWidget(Heading(QStringLiteral("Move"), page), 0, 0);

@@ -68,7 +68,10 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
     const QFontMetrics metrics(normal);
     // Room for "-2457" and the like: the boxes need not be wider than their values.
     const int boxWidth = metrics.horizontalAdvance(QStringLiteral("-000000")) + 12;
-    auto* frames = new QHBoxLayout;
+    // Two frames side by side over the third and the buttons: three in a row are wider than the
+    // smallest screen.
+    auto* frames = new QGridLayout;
+    int placed = 0;
     for (int column = kQuellixPairs - 1; column >= 0; --column) {
         auto* frame = new QGroupBox(QString::fromLatin1(kFrameCaptions[column]), this);
         frame->setObjectName(QStringLiteral("fraWWfmComp%1").arg(column));
@@ -142,6 +145,8 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
         auto* recLabel = RightLabel(QStringLiteral("Recommended Test Speed"), frame);
         recLabel->setFont(normal);
         recLabel->setWordWrap(true);
+        // Its two lines, however little room the layout would give the row.
+        recLabel->setMinimumHeight(2 * recLabel->fontMetrics().lineSpacing());
         auto* recSpeed = RightLabel(QString(), frame);
         recSpeed->setObjectName(QStringLiteral("lblWWfmTSpeed1%1").arg(column));
         recSpeed->setFont(normal);
@@ -174,7 +179,8 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
         restore_[static_cast<std::size_t>(column)] = restore;
         grid->addWidget(run, 4, 0, 1, 2);
         grid->addWidget(restore, 4, 2, 1, 2);
-        frames->addWidget(frame);
+        frames->addWidget(frame, placed / 2, placed % 2);
+        ++placed;
     }
 
     auto* help = new QPushButton(QStringLiteral("&Help"), this);
@@ -194,11 +200,11 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(help);
     buttons->addWidget(finish);
+    frames->addLayout(buttons, 1, 1, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(frames);
-    layout->addLayout(buttons);
     // Never smaller than its frames need: every caption shows whole.
-    setFixedSize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
+    SetOuterSize(*this, {kWidth, kHeight}, OuterSizing::Fixed);
 
     {
         const Hourglass wait;

@@ -3,7 +3,6 @@
 #include "MakerDetails.h"
 
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,7 +20,7 @@ QLabel* Line(const char* name, const QString& text, QWidget* parent)
 
 }  // namespace
 
-AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
+AboutWindow::AboutWindow(QWidget* parent) : MdiChildWindow(QStringLiteral("fmAbout"), parent)
 {
     setObjectName(QStringLiteral("fmAbout"));
     setWindowTitle(QStringLiteral("About"));
@@ -38,7 +37,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
 
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
-    connect(close, &QPushButton::clicked, this, &AboutWindow::closeWindow);
+    connect(close, &QPushButton::clicked, this, &MdiChildWindow::closeWindow);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
@@ -55,15 +54,6 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
     layout->addStretch();
     layout->addWidget(close, 0, Qt::AlignHCenter);
     setFixedSize(316, 354);
-}
-
-void AboutWindow::closeWindow()
-{
-    // Inside the main window the frame around it is what closes.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
 }
 
 }  // namespace kel

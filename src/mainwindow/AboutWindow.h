@@ -1,17 +1,14 @@
 #pragma once
 // The About box: a child window of the main window (not modal), closed by its Close button.
-#include <QWidget>
+#include "MdiChildWindow.h"
 
 namespace kel {
 
-class AboutWindow : public QWidget {
+class AboutWindow : public MdiChildWindow {
     Q_OBJECT
 
 public:
     explicit AboutWindow(QWidget* parent = nullptr);
-
-private:
-    void closeWindow();
 };
 
 }  // namespace kel

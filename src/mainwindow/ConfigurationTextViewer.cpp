@@ -13,7 +13,7 @@ constexpr QSize kViewerSize(560, 400);
 }  // namespace
 
 ConfigurationTextViewer::ConfigurationTextViewer(AppState& state, QWidget* parent, const QString& workFile)
-    : QWidget(parent), state_(state)
+    : MdiChildWindow(QStringLiteral("frmViewConfig"), parent), state_(state)
 {
     setObjectName(QStringLiteral("frmViewConfig"));
     setWindowTitle(QStringLiteral("View Configuration"));

@@ -3,14 +3,13 @@
 // writes the work file and shows it; it stays in the window registry for its lifetime, so the
 // View command can bring an open viewer to the front instead of writing the file again.
 #include "ConfigurationText.h"
-
-#include <QWidget>
+#include "MdiChildWindow.h"
 
 class QPlainTextEdit;
 
 namespace kel {
 
-class ConfigurationTextViewer : public QWidget, public RegisteredWindow {
+class ConfigurationTextViewer : public MdiChildWindow, public RegisteredWindow {
     Q_OBJECT
 
 public:

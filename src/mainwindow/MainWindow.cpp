@@ -35,6 +35,7 @@
 #include "Prompts.h"
 #include "StartupSequence.h"
 #include "DriveStatusWindow.h"
+#include "QtProgramIcon.h"
 #include "WindowPlacement.h"
 #include "WindowSync.h"
 #include "ControllerTypes.h"
@@ -71,6 +72,7 @@ namespace kel {
 MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     : QMainWindow(parent), state_(state), options_(options), requests_(state, timerAdapter_, deferredActions_)
 {
+    UseProgramIcon();
     setObjectName(QStringLiteral("fmOldMain"));
     setWindowTitle(kProgramTitle);
     state_.setScreen(this);
@@ -99,7 +101,7 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     connect(&markCheck_, &QTimer::timeout, this, [this] { RefreshNotDownloadedMark(state_); });
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { scheduleMarkCheck(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { scheduleMarkCheck(); });
-    resize(640, 480);
+    SetOuterSize(*this, {640, 480}, OuterSizing::Sizable);
     CenterForm(*this);
 }
 

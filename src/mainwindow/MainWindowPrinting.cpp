@@ -63,6 +63,12 @@ void MainWindow::printerSetup()
 {
     QPageSetupDialog d(&printer(), this);
     d.setWindowTitle(QStringLiteral("Print Setup"));
+    // The project prints one page to a sheet: without the toolkit's pages-per-sheet frame the
+    // dialog fits a screen of 640 by 480.
+    if (auto* perSheet = d.findChild<QWidget*>(QStringLiteral("pagesPerSheetButtonGroup"))) {
+        perSheet->hide();
+        d.adjustSize();
+    }
     d.exec();
 }
 

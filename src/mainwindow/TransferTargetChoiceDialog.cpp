@@ -41,7 +41,7 @@ TransferTargetChoiceDialog::TransferTargetChoiceDialog(AppState& state, QWidget*
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(unit);
     layout->addWidget(keypad);
-    setFixedSize(238, 86);  // 3570 by 1290 twips
+    SetOuterSize(*this, {238, 86}, OuterSizing::Fixed);  // 3570 by 1290 twips
 }
 
 void TransferTargetChoiceDialog::showEvent(QShowEvent* event)

@@ -90,7 +90,7 @@ TravixBuilderDialog::TravixBuilderDialog(AppState& state, PacketPort& port, Buil
     setWindowTitle(QStringLiteral("Kel Project Builder"));
     // No control box: the title bar's close of the desktop still reaches closeEvent as Close.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(tw(9090), tw(4800));
+    SetOuterSize(*this, {tw(9090), tw(4800)}, OuterSizing::Fixed);
     build();
     CenterForm(*this);  // over the main window
     render();
@@ -137,7 +137,7 @@ void TravixBuilderDialog::build()
 
     auto* nav = new QFrame(this);
     nav->setObjectName(QStringLiteral("picNav"));
-    nav->setGeometry(0, tw(4800 - 600), tw(9090), tw(600));
+    nav->setGeometry(0, height() - tw(600), width(), tw(600));
     static const char* const kNav[] = {"", "&Close", "< &Back", "&Next >", "&Finish"};
     static const int kNavX[] = {0, 3030, 4260, 5520, 6720};
     for (int i = 1; i <= 4; ++i) {
@@ -218,6 +218,14 @@ void TravixBuilderDialog::keyPressEvent(QKeyEvent* event)
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+void TravixBuilderDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The navigation strip along the bottom of what the frame leaves.
+    if (auto* nav = findChild<QFrame*>(QStringLiteral("picNav"), Qt::FindDirectChildrenOnly))
+        nav->setGeometry(0, height() - tw(600), width(), tw(600));
 }
 
 void TravixBuilderDialog::reject()

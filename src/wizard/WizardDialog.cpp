@@ -85,8 +85,9 @@ WizardDialog::WizardDialog(AppState& state, QWidget* parent, std::function<void(
     setWindowTitle(QStringLiteral("Kel Project Wizard"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(tw(9090), tw(4800));
+    SetOuterSize(*this, {tw(9090), tw(4800)}, OuterSizing::Fixed);
     buildPages();
+    placeStrip();
     CenterForm(*this);
     model_->flow.load();
     render();
@@ -147,9 +148,10 @@ void WizardDialog::buildPages()
     // Step 0: the controller choice.
     QWidget* p0 = page(0);
     label(p0, QStringLiteral("Select A Control"), 170, 0, 200)->setStyleSheet(QStringLiteral("font-weight: bold"));
-    imgProduct_ = place(new QLabel(p0), 0, tw(240), tw(2400), tw(2400));
+    // Smaller than the other pages' pictures: the product's lines below it stay above the buttons.
+    imgProduct_ = place(new QLabel(p0), 0, tw(240), tw(2100), tw(2100));
     imgProduct_->setObjectName(QStringLiteral("imgStep1"));
-    lblProduct_ = label(p0, QString(), 0, tw(240) + tw(2400) + 2, 170, 100);
+    lblProduct_ = label(p0, QString(), 0, tw(240) + tw(2100) + 2, 170, 100);
     lblProduct_->setObjectName(QStringLiteral("lblProduct"));
     lblProduct_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* indexer = place(new QGroupBox(QStringLiteral("Indexer"), p0), 170, 22, 120, 60);
@@ -345,6 +347,23 @@ void WizardDialog::buildPages()
     (void)c;
 }
 
+void WizardDialog::placeStrip()
+{
+    const int buttons = height() - tw(600) + 10;
+    for (QWidget* f : frames_)
+        if (f)
+            f->resize(f->width(), qMin(kPageHeight, buttons - 2));
+    for (QPushButton* b : nav_)
+        if (b)
+            b->move(b->x(), buttons);
+}
+
+void WizardDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeStrip();
+}
+
 void WizardDialog::pull()
 {
     ControllerPageModel& c = model_->controller;
@@ -404,7 +423,8 @@ void WizardDialog::render()
             r->setAutoExclusive(true);
         }
     if (const WizardOption* o = WizardOptionAt(f.selectedOption()))
-        imgProduct_->setPixmap(picture(o->picture));
+        imgProduct_->setPixmap(
+            picture(o->picture).scaled(imgProduct_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     lblProduct_->setText(f.productLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 
     showList(cboDriveType_, c.cboDriveType);

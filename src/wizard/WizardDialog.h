@@ -62,9 +62,12 @@ public:
 
 protected:
     void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildPages();
+    // The navigation strip along the bottom of what the frame leaves, the steps above it.
+    void placeStrip();
     QWidget* page(int step);
     void pull();
     void focusFirstField(QWidget* frame);

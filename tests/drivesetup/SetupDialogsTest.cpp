@@ -362,6 +362,31 @@ TEST_F(SetupDialogsTest, AdvancedEditorAsksAboutQuellixValuesAndCancelDropsTheTe
     EXPECT_EQ(editor.texts().ThirdAmp, "100");
 }
 
+// The advanced editor of a motor the user may edit opens in its top row, and Tab goes down the
+// rows as they stand (the top row holds test speed 3) and on to OK and Cancel.
+TEST_F(SetupDialogsTest, AdvancedEditorOpensInItsTopRowAndTabsDownTheRows)
+{
+    AddMotor("Special Motors", "U1",
+             "(Kt, \"Operating Current\", IGEN, Inertia, \"Tooth Count\") VALUES (1, 2, 2, 0.3, 50)");
+    MotorEditor editor(state.drive.setup, prompts, folder);
+    state.drive.setup.MotorName = "U1";
+    editor.open();
+    AdvancedMotorEditorDialog dialog(editor, prompts);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QStringList order;
+    for (int i = 0; i < 11; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        order << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(order.join(u' '), "txtTSpeed3 txtTSpeed2 txtTSpeed1 txt3rdAmp txt3rdPhase txtDynGain txtDynFF "
+                                "txtDampingG1 txtDampingG2 cmdOK cmdCancel");
+    dialog.close();
+}
+
 TEST_F(SetupDialogsTest, ConverterWithoutItsTableIsToldAndNeverShown)
 {
     ConverterHandOver handOver{kUnitConvDatabase, "NoSuchTable", 2.5};

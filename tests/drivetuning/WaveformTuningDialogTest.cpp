@@ -96,10 +96,12 @@ TEST_F(WaveformScreen, OpensWithTheDriveValues)
     EXPECT_EQ(child<QLabel>("lblWWfmComp30")->text(), "1234");
     EXPECT_EQ(child<QLabel>("lblWWfmComp31")->text(), "56");
     EXPECT_EQ(button("cmdWWfmClose")->text(), "&Finish");
-    // Columns 2, 1 and 0 from left to right.
-    const auto x = [this](int column) { return child<QGroupBox>(QStringLiteral("fraWWfmComp%1").arg(column))->x(); };
-    EXPECT_LT(x(2), x(1));
-    EXPECT_LT(x(1), x(0));
+    // Columns 2, 1 and 0 in reading order: 2 and 1 side by side, 0 below them (three in a row
+    // would be wider than the smallest screen).
+    const auto frame = [this](int column) { return child<QGroupBox>(QStringLiteral("fraWWfmComp%1").arg(column)); };
+    EXPECT_LT(frame(2)->x(), frame(1)->x());
+    EXPECT_EQ(frame(2)->y(), frame(1)->y());
+    EXPECT_GT(frame(0)->y(), frame(2)->y() + frame(2)->height() - 1);
     EXPECT_EQ(child<QGroupBox>("fraWWfmComp2")->title(), "Quellix #1");
     for (const char* name : {"sldWWfmCompA0", "sldWWfmCompB1", "sldWWfmCompA2"})
         EXPECT_TRUE(slider(name)->isEnabled()) << name;

@@ -6,7 +6,9 @@
 // with a size of their own open at it and grow only as far as their content's least size (pages
 // hidden for the type not counted), with no empty band inside their frame; those whose own size
 // fits the area fit there without scrolling (a child window's own size is its outer size, frame
-// and title bar included), and dialogs fit a screen of 640 by 480 unless their own size is larger;
+// and title bar included), and every window of its own -- the main window, each dialog, the
+// toolkit's own among them -- fits a screen of 640 by 480 with the frame a desktop draws around it;
+// a window opens with the focus on a control the user can act on, and shows the program's icon;
 // every number field is wide enough for its widest value; a scroll bar's thumb stands at the start
 // of its groove while the view is at the start, as long against the groove as the view against
 // the content.
@@ -22,7 +24,9 @@
 #include "ProjectModel.h"
 #include "ControllerDefaults.h"
 #include "ControllerTypes.h"
+#include "QtProgramIcon.h"
 #include "TabWidgetPages.h"
+#include "WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -81,6 +86,51 @@ int LinesWidth(const QFontMetrics& fm, const QString& text)
     return width;
 }
 
+// The frame and title bar a desktop draws around a window of its own. The test platform draws
+// none, so the program's own assumption stands in; it must leave room for a title bar at least as
+// tall as the one seen on a real desktop (24 pixels).
+QMargins DesktopFrame(const QWidget& w)
+{
+    const QMargins frame = WindowFrameMargins(w);
+    return frame.top() >= 24 && frame.left() >= 1 && frame.right() >= 1 && frame.bottom() >= 1
+        ? frame
+        : QMargins(1, 24, 1, 1);
+}
+
+// The width a desktop's title bar needs for the whole caption: its bold title font (at least 11
+// points), the window's icon and close box and the minimise and maximise boxes it asks for.
+int DesktopCaptionNeed(const QWidget& w)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    if (font.pointSizeF() < 11)
+        font.setPointSizeF(11);
+    const QFontMetrics fm(font);
+    int boxes = 2;  // the icon and the close box
+    for (Qt::WindowType hint : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        if (w.windowFlags() & hint)
+            ++boxes;
+    return fm.horizontalAdvance(w.windowTitle()) + boxes * fm.height() * 3 / 2 + 2 * fm.averageCharWidth();
+}
+
+// A control the user can act on: a window opens with the focus on one, not in a box that only
+// shows a value or on a bar of tabs without captions (a text of many lines is scrolled, read only
+// or not).
+bool ActsOn(const QWidget* w)
+{
+    if (!w || !w->isEnabled())
+        return false;
+    if (auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (auto* tabs = qobject_cast<const QTabBar*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (!tabs->tabText(i).isEmpty())
+                return true;
+        return false;
+    }
+    return true;
+}
+
 // The widgets a user could mean: shown, and not the tab bar's own scroll arrows.
 bool Counts(const QWidget* w)
 {
@@ -103,6 +153,7 @@ public:
         if (!checked_.insert(name).second)
             return;
         QApplication::processEvents();
+        opening(*w, sub, name);
         const Qt::WindowFlags flags = sub.windowFlags();
         if (!qobject_cast<ConfigurationTextViewer*>(w)
             && (!(flags & Qt::CustomizeWindowHint)
@@ -153,8 +204,12 @@ public:
         if (!checked_.insert(name).second)
             return;
         QApplication::processEvents();
-        ownSize(d, d.size(), {}, name);
+        opening(d, d, name);
+        const QMargins frame = DesktopFrame(d);
+        ownSize(d, d.size().grownBy(frame), frame, name, DesktopCaptionNeed(d));
         titleFits(d, name);
+        if (const int need = DesktopCaptionNeed(d); need > d.width())
+            problems << name + QStringLiteral(": caption needs %1 on a desktop, has %2").arg(need).arg(d.width());
         const QPoint off = d.frameGeometry().center() - main_.frameGeometry().center();
         // A dialog that centred would leave the screen is kept on it by the system, as it should be.
         QRect centred(QPoint(), d.frameGeometry().size());
@@ -171,16 +226,9 @@ public:
                           .arg(centred.height())
                           .arg(d.screen()->availableGeometry().width())
                           .arg(d.screen()->availableGeometry().height());
-        // The program starts on a screen of 640 by 480 too: a dialog fits there, unless its own
-        // size is already larger.
-        const auto own = kOwnSizes.find(d.objectName());
-        const QRect start(0, 0, 640, 480);
-        if ((own == kOwnSizes.end() || start.contains(QRect(QPoint(), own->second)))
-            && !start.contains(QRect(QPoint(), d.frameGeometry().size())))
-            problems << name
-                    + QStringLiteral(": %1x%2 does not fit a screen of 640x480")
-                          .arg(d.frameGeometry().width())
-                          .arg(d.frameGeometry().height());
+        // The program starts on a screen of 640 by 480 too: every window fits there with its frame
+        // and title bar, so its buttons and values are on the screen.
+        fitsTheSmallestScreen(d, name);
         eachPage(d, [&] { inside(d, name); });
     }
 
@@ -194,6 +242,18 @@ public:
     }
 
     bool saw(const QString& name) const { return checked_.count(name) > 0; }
+
+    // With the frame and title bar a desktop draws around it, the window is no larger than a
+    // screen of 640 by 480.
+    void fitsTheSmallestScreen(const QWidget& w, const QString& name)
+    {
+        const QSize outer = w.size().grownBy(DesktopFrame(w));
+        if (outer.width() > 640 || outer.height() > 480)
+            problems << name
+                    + QStringLiteral(": %1x%2 with its frame does not fit a screen of 640x480")
+                          .arg(outer.width())
+                          .arg(outer.height());
+    }
 
     // Child windows are checked once for each controller type, as their pages differ by type.
     QString type;
@@ -224,6 +284,19 @@ private:
     inline static const std::set<QString> kFitTheArea = {QStringLiteral("frmRunMoveStepper"),
                                                          QStringLiteral("fmGeneralSetup")};
 
+    // As it opens: the focus on a control the user can act on, and the program's icon in its
+    // title bar (the frame's, for a child window).
+    void opening(QWidget& w, QWidget& titleBar, const QString& name)
+    {
+        if (QWidget* focus = w.focusWidget(); focus && !ActsOn(focus))
+            problems << name + ": opens with the focus in " + focus->objectName() + " ("
+                    + QString::fromLatin1(focus->metaObject()->className()) + ")";
+        const QIcon program = ProgramIcon();
+        if (program.isNull()
+            || titleBar.windowIcon().pixmap(16, 16).toImage() != program.pixmap(16, 16).toImage())
+            problems << name + ": shows another icon than the program's";
+    }
+
     // What the window's content needs at the least, its tab widgets' hidden pages not counted.
     static QSize LeastSize(QWidget& window)
     {
@@ -240,25 +313,29 @@ private:
         return least;
     }
 
-    // At its own size, or larger only as far as its content needs. A child window's own size is
-    // its outer size: its frame and title bar are inside it.
-    void ownSize(QWidget& w, const QSize& outer, const QMargins& frame, const QString& name)
+    // At its own size, or larger only as far as its content (and for a window of its own, its
+    // caption on a desktop) needs. A child window's own size is its outer size: its frame and
+    // title bar are inside it.
+    void ownSize(QWidget& w, const QSize& outer, const QMargins& frame, const QString& name, int captionNeed = 0)
     {
         const auto own = kOwnSizes.find(w.objectName());
         if (own == kOwnSizes.end())
             return;
-        const QSize least = LeastSize(w).grownBy(frame);
+        // The whole caption is content too.
+        const QSize least = LeastSize(w).expandedTo(QSize(captionNeed, 0)).grownBy(frame);
+        // An own size larger than the smallest screen is cut to it.
+        const QSize ownSize = own->second.boundedTo(QSize(640, 480));
         // A child window sized while it was still a window of its own had a window's wider
         // layout margins: 2 pixels a side.
-        const QSize most = own->second.expandedTo(least + QSize(4, 4));
-        if (outer.width() < own->second.width() || outer.height() < own->second.height()
+        const QSize most = ownSize.expandedTo(least + QSize(4, 4));
+        if (outer.width() < ownSize.width() || outer.height() < ownSize.height()
             || outer.width() > most.width() || outer.height() > most.height())
             problems << name
                     + QStringLiteral(": %1x%2, not %3x%4 grown only to its content's %5x%6")
                           .arg(outer.width())
                           .arg(outer.height())
-                          .arg(own->second.width())
-                          .arg(own->second.height())
+                          .arg(ownSize.width())
+                          .arg(ownSize.height())
                           .arg(least.width())
                           .arg(least.height());
     }
@@ -600,6 +677,33 @@ void WalkWizard(Sweep& sweep, QWidget& wizard, const QString& type, int option)
 
 class WindowReach : public DriveFixture {
 protected:
+    // In the motor editor: a new motor's name and main values typed, the rotor inertia's caption
+    // double-clicked (the units converter) and Advanced pressed; then the editor is left without
+    // saving the motor.
+    void NewMotorsOwnWindows(QWidget& editor)
+    {
+        auto* name = editor.findChild<QComboBox*>(QStringLiteral("cboMotorName"));
+        ASSERT_TRUE(name && name->lineEdit());
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("SWEEP1"));
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        const std::pair<const char*, const char*> values[] = {
+            {"txtOPCurrent", "2"}, {"txtKt", "1"}, {"txtIGEN", "2"}, {"txtMInertia", "0.3"}, {"txtToothCnt", "50"}};
+        for (const auto& [field, text] : values)
+            if (auto* edit = editor.findChild<QLineEdit*>(QLatin1String(field)); edit && edit->isEnabled()) {
+                edit->selectAll();
+                QTest::keyClicks(edit, QLatin1String(text));
+            }
+        if (auto* inertia = editor.findChild<QLabel*>(QStringLiteral("Label3")))
+            QTest::mouseDClick(inertia, Qt::LeftButton);
+        if (auto* advanced = editor.findChild<QPushButton*>(QStringLiteral("cmdAction5")))
+            QTest::mouseClick(advanced, Qt::LeftButton);
+        prompts.planned.clear();
+        prompts.plan(PromptAnswer::No);  // not saved
+        editor.close();
+        prompts.planned.clear();
+    }
+
     void SetUp() override
     {
         DriveFixture::SetUp();
@@ -649,11 +753,11 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
     window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
     window->attachLink(*link);
     link->SetWindows(&windows);
-    window->saveFileDialog = [](const QString&) { return QString(); };
-    window->openFileDialog = [] { return QString(); };
     window->show();
-    ASSERT_EQ(window->size(), QSize(640, 480));
+    // The main window takes a screen of 640 by 480 with its frame: its status bars are on it.
+    ASSERT_EQ(window->size().grownBy(DesktopFrame(*window)), QSize(640, 480));
     Sweep sweep(*window);
+    sweep.fitsTheSmallestScreen(*window, QStringLiteral("fmOldMain"));
 
     // Modal windows are checked as they come up, then answered: the tuning windows as a user
     // who goes on, every other by its close box.
@@ -667,6 +771,8 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
                                      {"Calyra240V", 7}, {"Travix", 14}, {"Travix - Orvane", 9}};
     const Type* current = nullptr;
     QStringList walked;
+    // The motor editor opens the advanced one from its Advanced button, once for each editor.
+    QPointer<QWidget> motorEditor;
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -677,10 +783,20 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
         if (modal->objectName() == "frmWizard" && current && !walked.contains(current->name)) {
             walked << current->name;
             WalkWizard(sweep, *modal, current->name, current->option);
-        } else if (modal->objectName() == "frmSetupOffset")
+        } else if (modal->objectName() == "frmSetupOffset") {
             modal->findChild<QPushButton*>("cmdOK")->click();
-        else
+        } else if (modal->objectName() == "frmConfigMotor" && motorEditor != modal) {
+            motorEditor = modal;
+            // Pressed after this answer: the advanced editor is answered from its own loop.
+            // Once, as a user enters a motor of their own: the converter and the advanced editor
+            // come up from it, and are answered from their own loops.
+            if (!sweep.saw(QStringLiteral("frmAdvConfigMotor \"Motor Editor - Advanced\"")))
+                QTimer::singleShot(0, modal, [this, modal] { NewMotorsOwnWindows(*modal); });
+            else
+                modal->close();
+        } else {
             modal->close();
+        }
     });
     answer.start();
 
@@ -700,13 +816,19 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
         }
     };
 
-    // Items that act on the focused field, end the program, print, or load firmware from a file.
-    const QStringList skipped = {"mnuCopy",        "mnuCut",        "mnuPaste",     "mnuSelectAll",
-                                 "mnuEditClear",   "mnuFileItem10", "mnuFileItem7", "mnuFileItem8",
-                                 "mnuHelpCommand", "help",          "mnuFLASH",     "mnuFileItem1"};
+    // Items that act on the focused field, end the program, or load firmware from a file; the
+    // toolkit's own dialogs (files, print, printer setup) come up for the first type alone.
+    const QStringList skipped = {"mnuCopy",      "mnuCut",         "mnuPaste", "mnuSelectAll", "mnuEditClear",
+                                 "mnuFileItem10", "mnuHelpCommand", "help",     "mnuFLASH"};
+    const QStringList toolkits = {"mnuFileItem1", "mnuFileItem3", "mnuFileItem7", "mnuFileItem8", "open"};
     for (const Type& t : types) {
         const QString& type = t.name;
         current = &t;
+        const bool first = &t == &types.front();
+        if (!first) {
+            window->saveFileDialog = [](const QString&) { return QString(); };
+            window->openFileDialog = [] { return QString(); };
+        }
         sweep.type = type;
         SCOPED_TRACE(type.toStdString());
         std::vector<QList<QAction*>> groups;
@@ -719,7 +841,7 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
                 OpenAs(type);
                 window->updateMenu();
                 if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || skipped.contains(a->objectName())
-                    || a->objectName().startsWith("mnuFileArray"))
+                    || (!first && toolkits.contains(a->objectName())) || a->objectName().startsWith("mnuFileArray"))
                     continue;
                 SCOPED_TRACE(a->objectName().toStdString());
                 const QList<QWidget*> before = QApplication::topLevelWidgets();
@@ -758,7 +880,13 @@ TEST_F(WindowReach, EveryWindowOfEveryTypeIsWithinReachAtTheStartingSize)
            << QStringLiteral("frmDnldTarget \"Select Download Target\"")
            << QStringLiteral("frmDnldTarget \"Select Upload Source\"")
            << QStringLiteral("frmSetupOffset \"Set Quellix Values\"")
-           << QStringLiteral("frmWaveformAdjust \"Setup Waveform Components\"");
+           << QStringLiteral("frmWaveformAdjust \"Setup Waveform Components\"")
+           << QStringLiteral("frmConfigMotor \"Motor Editor\"")
+           << QStringLiteral("frmAdvConfigMotor \"Motor Editor - Advanced\"")
+           << QStringLiteral("frmConverter \"Units Converter\"")
+           << QStringLiteral("QPageSetupDialog \"Print Setup\"") << QStringLiteral("QPrintDialog \"Print\"")
+           << QStringLiteral("QFileDialog \"Open File\"") << QStringLiteral("QFileDialog \"Save File As\"")
+           << QStringLiteral("fmAbout K140") << QStringLiteral("frmViewConfig K140");
     unseen.removeIf([&sweep](const QString& name) { return sweep.saw(name); });
     EXPECT_TRUE(unseen.isEmpty()) << unseen.join(u'\n').toStdString();
     EXPECT_TRUE(sweep.problems.isEmpty()) << sweep.problems.join(u'\n').toStdString();

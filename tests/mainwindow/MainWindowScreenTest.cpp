@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,46 @@ TEST(MainWindowScreen, TheConfigurationOpensAtItsOwnSize)
     EXPECT_NE(qobject_cast<ConfigurationTextViewer*>(windows[0]->widget()), nullptr);
     EXPECT_EQ(windows[0]->size(), QSize(560, 400));  // its frame and title bar included
     windows[0]->close();
+}
+
+// About and the configuration viewer are child windows like every other: Ctrl+F4 closes either
+// wherever the focus is inside it, and Escape closes About by its Close button; the viewer has no
+// Close or Cancel button, so Escape leaves it open.
+TEST(MainWindowScreen, AboutAndTheConfigurationCloseByTheirKeys)
+{
+    const struct {
+        const char* item;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } cases[] = {
+        {"mnuAbout", Qt::Key_F4, Qt::ControlModifier, true},
+        {"mnuAbout", Qt::Key_Escape, Qt::NoModifier, true},
+        {"mnuViewConfig", Qt::Key_F4, Qt::ControlModifier, true},
+        {"mnuViewConfig", Qt::Key_Escape, Qt::NoModifier, false},
+    };
+    ScreenFixture f;
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(f.dir.path());  // wherever the viewer puts its work file, it is not the tree
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.key == Qt::Key_F4 ? " Ctrl+F4" : " Escape"));
+        f.window.findAction(c.item)->trigger();
+        QApplication::processEvents();
+        const auto windows = f.window.mdiArea()->subWindowList();
+        ASSERT_EQ(windows.size(), 1);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_TRUE(windows[0]->isAncestorOf(focus));
+        QTest::keyClick(focus, c.key, c.modifiers);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(f.window.mdiArea()->subWindowList().isEmpty(), c.closes);
+        f.window.mdiArea()->closeAllSubWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QDir::setCurrent(before);
 }
 
 TEST(MainWindowScreen, OpenTakesATypedNameAsItIsAndSaveAsAddsTheSuffix)

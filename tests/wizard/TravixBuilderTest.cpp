@@ -13,6 +13,7 @@
 #include "ProgramFolderFor.h"
 #include "TravixBuilderDialog.h"
 #include "TravixFixture.h"
+#include "WindowPlacement.h"
 #include "WizardMapWidget.h"
 
 #include <QApplication>
@@ -655,7 +656,7 @@ TEST_F(Builder, TheWindowShowsThePageAndTakesItsClicks)
     dialog.show();
     EXPECT_EQ(dialog.objectName(), "frmTravixFinish");
     EXPECT_EQ(dialog.windowTitle(), "Kel Project Builder");
-    EXPECT_EQ(dialog.size(), QSize(606, 320));
+    EXPECT_EQ(dialog.size().grownBy(WindowFrameMargins(dialog)), QSize(606, 320));  // frame included
     const std::vector<std::pair<const char*, const char*>> captions = {{"cmdFinishStep1", "Con&fig Comm Port"},
                                                                        {"cmdFinishStep2", "&Send All"},
                                                                        {"cmdFinishStep3", "&Probe Motor"},

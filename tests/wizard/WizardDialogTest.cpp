@@ -3,6 +3,7 @@
 #include "IntInputField.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFixture.h"
+#include "WindowPlacement.h"
 #include "WizardMapWidget.h"
 
 #include <QAbstractItemView>
@@ -77,7 +78,7 @@ struct WizardDialogTest : ::testing::Test {
 TEST_F(WizardDialogTest, OpensOnTheControllerChoiceWithCalyra)
 {
     EXPECT_EQ(dlg->windowTitle(), "Kel Project Wizard");
-    EXPECT_EQ(dlg->size(), QSize(606, 320));
+    EXPECT_EQ(dlg->size().grownBy(WindowFrameMargins(*dlg)), QSize(606, 320));  // frame included
     EXPECT_TRUE(find<QRadioButton>("radioController6")->isChecked());
     EXPECT_EQ(shownFrame(), "fraStep0");
     EXPECT_FALSE(find<QPushButton>("cmdNav2")->isEnabled());
