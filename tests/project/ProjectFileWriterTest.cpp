@@ -369,12 +369,19 @@ TEST(ProjectFileWriter, QuerySaveChangesAnswers)
         EXPECT_EQ(f.prompts.shown[0].icon, PromptIcon::Question);
         EXPECT_EQ(f.prompts.shown[0].buttons, PromptButtons::YesNoCancel);
     }
-    {  // No discards
+    {  // No goes on; the changes go when the project is replaced, and are asked about again if not
         ProjectFixture f;
         f.state.project.ProjectModified = true;
         f.prompts.plan(PromptAnswer::No);
         EXPECT_TRUE(QuerySaveChanges(f.state));
+        EXPECT_TRUE(f.state.project.ProjectModified);
+        f.prompts.plan(PromptAnswer::No);
+        EXPECT_TRUE(QuerySaveChanges(f.state));
+        EXPECT_EQ(f.prompts.shown.size(), 2u);
+        ResetProject(f.state);
         EXPECT_FALSE(f.state.project.ProjectModified);
+        EXPECT_TRUE(QuerySaveChanges(f.state));
+        EXPECT_EQ(f.prompts.shown.size(), 2u);
     }
     {  // Yes saves under the project's name, after the windows wrote back
         ProjectFixture f;
