@@ -342,12 +342,14 @@ bool PressFromKeyboard(QAbstractButton& button)
     const QPointer<QAbstractButton> b(&button);
     if (!TakeFocusForPress(button) || !b)
         return false;
-    // A button disabled while it holds the focus passes it on down the tab chain; that is no
-    // place the action chose, so the focus still goes back to the field.
+    // A button disabled while it holds the focus passes it on down the tab chain, maybe through
+    // other buttons disabled with it; that is no place the action chose, so the focus still goes
+    // back to the field.
     QPointer<QWidget> passedTo;
     const QMetaObject::Connection follow =
         QObject::connect(qApp, &QApplication::focusChanged, b, [b, &passedTo](QWidget* old, QWidget* now) {
-            if (old == b && !b->isEnabled())
+            const bool passing = old && (old == b || old == passedTo) && !old->isEnabled();
+            if (passing)
                 passedTo = now;
         });
     b->click();

@@ -120,6 +120,15 @@ protected:
         return field;
     }
 
+    // The project of a drive with the stored-move option, saved.
+    void SaveAsOrvane()
+    {
+        state.project.ControllerType = "Travix - Orvane";
+        window->updateMenu();
+        Trigger("mnuFileItem2");
+        prompts.shown.clear();
+    }
+
     // The file is marked, so a save that rewrites it shows.
     void MarkSavedFile()
     {
@@ -241,6 +250,7 @@ TEST_F(ProjectChanges, ACancelAfterASendAllMarksTheProjectNotDownloaded)
 
 TEST_F(ProjectChanges, ExitRightAfterASaveWithTheSetupWindowsOpenAsksNothing)
 {
+    SaveAsOrvane();
     OpenAxis();
     Trigger("mnuIO");
     Trigger("mnuPrograms");
@@ -273,6 +283,7 @@ TEST_F(ProjectChanges, AltOpensTheMenusWithoutTheFieldsQuestionAndTheCommandChos
 // A value typed into a field of any open window, the window left for another program, then the
 // main window's close box (what a taskbar Close or a logout sends).
 struct TypedAtClose {
+    bool orvane;  // a drive with the stored-move option
     const char* menu;
     const char* field;
     const char* typed;
@@ -284,6 +295,8 @@ class ValueTypedAtClose : public ProjectChanges, public ::testing::WithParamInte
 TEST_P(ValueTypedAtClose, CountsWhileAnotherProgramIsActive)
 {
     const TypedAtClose& c = GetParam();
+    if (c.orvane)
+        SaveAsOrvane();
     ASSERT_NE(TypeInto(c.menu, c.field, QString::fromLatin1(c.typed)), nullptr);
     AnotherProgramActive();
     prompts.plan(PromptAnswer::Yes);
@@ -294,9 +307,9 @@ TEST_P(ValueTypedAtClose, CountsWhileAnotherProgramIsActive)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProjectChanges, ValueTypedAtClose,
-                         ::testing::Values(TypedAtClose{"mnuAxis", "txtJogHigh", "7",
+                         ::testing::Values(TypedAtClose{false, "mnuAxis", "txtJogHigh", "7",
                                                         R"(Jog Velocity High \(revs/s\) - 7\.00)"},
-                                           TypedAtClose{"mnuPrograms", "txtAccel0", "55",
+                                           TypedAtClose{true, "mnuPrograms", "txtAccel0", "55",
                                                         R"(Stored Move Profile1 - 55(\.0+)?,)"}));
 
 // Jog-High typed out of range, then a command started one way or another: the field's question
