@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -338,14 +339,15 @@ protected:
 
 TEST_P(RefusedValue, StopsTheCommand)
 {
-    QLineEdit* high = TypeInto("mnuAxis", "txtJogHigh", QStringLiteral("150"));
+    const QPointer<QLineEdit> high = TypeInto("mnuAxis", "txtJogHigh", QStringLiteral("150"));
     ASSERT_NE(high, nullptr);
     MarkSavedFile();
     prompts.plan(PromptAnswer::No);
     Run();
     EXPECT_EQ(Questions(), QStringList{question});
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(high);
     EXPECT_EQ(high->text(), "2.00");
-    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(SavedFile(), "not rewritten");
 }
 
