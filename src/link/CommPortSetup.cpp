@@ -196,49 +196,71 @@ void CommPortSetup::testConnection()
 bool CommPortSetup::ok()
 {
     AppState& state = link_.state();
-    // The port is closed or opened below: while another exchange has it, the dialog stays open
-    // and OK can be pressed again once the link is free.
-    std::optional<LinkHold> hold;
-    if (!link_.IsOpen() || link_.OpenPortNumber() != selectedPort_) {
-        hold.emplace(state.comm);
-        if (!hold->held())
+    // An exchange that holds the link waits beneath this dialog: settings changed now would reach
+    // its remaining bytes. They take effect once it has ended.
+    if (state.comm.CommBusy && hooks_.whenLinkFree) {
+        if (!UnitNumberAccepted(state, form_.unitText))
             return false;
+        hooks_.whenLinkFree([&link = link_, form = form_, port = selectedPort_] { Apply(link, form, port); });
+        state.windows.DialogCancelled = false;
+        return true;
     }
-    // A port a test or an echo button left open on another number than the one chosen now would
-    // go on talking to the old port.
-    if (link_.IsOpen() && link_.OpenPortNumber() != selectedPort_)
-        link_.CloseCommPort();
-    if (!link_.IsOpen()) {
-        const QString baudRate = state.link.BaudRate;
-        const int portNumber = state.link.CommPortNumber;
-        state.link.BaudRate = form_.baudText;
-        state.link.CommPortNumber = selectedPort_;
-        const bool opened = link_.OpenCommPort();
-        state.link.CommPortNumber = portNumber;
-        if (!opened) {
-            // A port that opened but refused its settings stays open, with the baud rate set.
-            if (!link_.IsOpen())
-                state.link.BaudRate = baudRate;
-            state.prompts().tell(QString(), QStringLiteral("Invalid Port Number."));
-            return false;
-        }
-    }
-    state.link.CommPortNumber = selectedPort_ >= 1 ? selectedPort_ : 1;
+    return Apply(link_, form_, selectedPort_);
+}
 
-    const std::int64_t unit = RoundHalfEvenToInt(Val(form_.unitText));
+bool CommPortSetup::UnitNumberAccepted(AppState& state, const QString& unitText)
+{
+    const std::int64_t unit = RoundHalfEvenToInt(Val(unitText));
     if (unit > kMaxUnitNumber || unit < kMinUnitNumber) {
         state.prompts().tell(QString(),
                              QStringLiteral("The unit number must be between ") + QString::number(kMinUnitNumber)
                                  + QStringLiteral(" and ") + QString::number(kMaxUnitNumber));
         return false;
     }
-    state.link.UnitAddress = form_.unitText;
-    state.link.TxDelay = TransmitDelayValue(form_.delayText);
+    return true;
+}
 
-    if (auto* terminal = dynamic_cast<TerminalSession*>(link_.Terminal())) {
-        if (form_.rs485)
+bool CommPortSetup::Apply(SerialLink& link, const Form& form, int selectedPort)
+{
+    AppState& state = link.state();
+    // The port is closed or opened below: while another exchange has it, the dialog stays open
+    // and OK can be pressed again once the link is free.
+    std::optional<LinkHold> hold;
+    if (!link.IsOpen() || link.OpenPortNumber() != selectedPort) {
+        hold.emplace(state.comm);
+        if (!hold->held())
+            return false;
+    }
+    // A port a test or an echo button left open on another number than the one chosen now would
+    // go on talking to the old port.
+    if (link.IsOpen() && link.OpenPortNumber() != selectedPort)
+        link.CloseCommPort();
+    if (!link.IsOpen()) {
+        const QString baudRate = state.link.BaudRate;
+        const int portNumber = state.link.CommPortNumber;
+        state.link.BaudRate = form.baudText;
+        state.link.CommPortNumber = selectedPort;
+        const bool opened = link.OpenCommPort();
+        state.link.CommPortNumber = portNumber;
+        if (!opened) {
+            // A port that opened but refused its settings stays open, with the baud rate set.
+            if (!link.IsOpen())
+                state.link.BaudRate = baudRate;
+            state.prompts().tell(QString(), QStringLiteral("Invalid Port Number."));
+            return false;
+        }
+    }
+    state.link.CommPortNumber = selectedPort >= 1 ? selectedPort : 1;
+
+    if (!UnitNumberAccepted(state, form.unitText))
+        return false;
+    state.link.UnitAddress = form.unitText;
+    state.link.TxDelay = TransmitDelayValue(form.delayText);
+
+    if (auto* terminal = dynamic_cast<TerminalSession*>(link.Terminal())) {
+        if (form.rs485)
             terminal->setLocalEcho(true);
-        else if (form_.rs232)
+        else if (form.rs232)
             terminal->setLocalEcho(false);
     }
 

@@ -13,6 +13,7 @@
 namespace kel {
 
 class SerialLink;
+struct AppState;
 
 // The last echo button pressed in this run (both clear at start); the dialog sends it again
 // when it opens for a command-language project.
@@ -65,6 +66,9 @@ public:
         DeferRequest defer;                       // the link is busy: put off the test
         DriveStatusRead readDriveStatus;          // default: ReadDriveStatus
         std::function<void(bool busy)> showBusy;  // hourglass and dialog disabled
+        // Runs the settings' change once the link is free; empty: OK while the link is held
+        // keeps the dialog open.
+        std::function<void(std::function<void()>)> whenLinkFree;
     };
 
     CommPortSetup(SerialLink& link, CommEchoMemory& echo, Hooks hooks = {});
@@ -73,6 +77,11 @@ public:
     // command-language project a remembered echo choice is sent again. While another exchange
     // holds the link nothing is probed (every port is offered) and nothing is sent.
     void load();
+
+    void setWhenLinkFree(std::function<void(std::function<void()>)> whenLinkFree)
+    {
+        hooks_.whenLinkFree = std::move(whenLinkFree);
+    }
 
     Form& form() { return form_; }
     const Form& form() const { return form_; }
@@ -97,10 +106,13 @@ public:
     void testConnection();
 
     // OK: true when the dialog closes; false when it stays open after a message, or silently
-    // while another exchange holds the port that OK would close or open.
+    // while another exchange holds the port that OK would close or open. While an exchange holds
+    // the link, the settings change once it has ended (Hooks::whenLinkFree).
     bool ok();
 
 private:
+    static bool UnitNumberAccepted(AppState& state, const QString& unitText);
+    static bool Apply(SerialLink& link, const Form& form, int selectedPort);
     void sendEcho(const QString& command);
 
     SerialLink& link_;

@@ -54,7 +54,7 @@ CommPortSetupDialog::CommPortSetupDialog(SerialLink& link, CommEchoMemory& echo,
     : QDialog(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowCloseButtonHint),
-      setup_(link, echo, CommPortSetup::Hooks{std::move(defer), {}, [this](bool busy) { showBusy(busy); }})
+      setup_(link, echo, CommPortSetup::Hooks{std::move(defer), {}, [this](bool busy) { showBusy(busy); }, {}})
 {
     setObjectName(QStringLiteral("fmComConfig"));
     setWindowTitle(QStringLiteral("Comm Port Setup"));

@@ -3,6 +3,8 @@
 // shared MainCommands: the common dialogs, the printer, the other windows and the timer.
 #include "MainCommands.h"
 
+#include <functional>
+
 namespace kel {
 
 class CommandHost : public MainCommands {
@@ -20,6 +22,11 @@ public:
     virtual void showStartupDialog() = 0;
     virtual void closeProjectWizard() {}
     virtual void deferRequest(int code) = 0;
+    // Runs `command` once no exchange holds the link and no other command is under way (the
+    // deferred requests' queue; `key` is one of waiting::).
+    virtual void whenLinkFree(int key, std::function<void()> command) = 0;
+    // The project is being replaced: the deferred codes still waiting are dropped.
+    virtual void dropWaitingRequests() = 0;
     // The diagnostic status window's polling stopped and its Poll button disabled while a command
     // needs the link to itself; false when that window is not open. Resuming gives the button back
     // (polling starts again when the user presses it).

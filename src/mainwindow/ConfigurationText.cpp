@@ -10,7 +10,7 @@ namespace kel {
 QString LoadConfigurationText(AppState& state, const QString& workFile)
 {
     const QString path = workFile.isEmpty() ? ConfigWorkFile() : workFile;
-    if (!SaveProjectFile(state, path))
+    if (!SaveWorkFile(state, path))
         return {};
     return ReadConfigurationText(state, path);
 }

@@ -11,6 +11,39 @@ void DeferredRequests::store(int code)
 {
     state_.comm.PendingAction = static_cast<std::int16_t>(code);
     ++generation_;
+    slotOrder_ = ++order_;
+    slotFamily_ = state_.project.ControllerFamily;
+}
+
+void DeferredRequests::whenFree(int key, std::function<void()> command)
+{
+    timer_.setEnabled(true);
+    for (Waiting& w : waiting_) {
+        if (w.key == key) {
+            w.command = std::move(command);
+            return;
+        }
+    }
+    waiting_.push_back({key, ++order_, std::move(command)});
+}
+
+void DeferredRequests::dropWaitingCodes()
+{
+    if (state_.comm.PendingAction == 0)
+        return;
+    state_.comm.PendingAction = 0;
+    ++generation_;
+}
+
+bool DeferredRequests::runWaitingCommand()
+{
+    if (waiting_.empty())
+        return false;
+    const std::function<void()> command = std::move(waiting_.front().command);
+    waiting_.pop_front();
+    const CommandUnderWay underWay(*this);
+    command();
+    return true;
 }
 
 void DeferredRequests::defer(int code)
@@ -36,6 +69,17 @@ void DeferredRequests::tick()
         timer_.setIntervalMs(kFastIntervalMs);
         return;
     }
+    const auto slotWaits = [this] {
+        const int code = state_.comm.PendingAction;
+        // A kept code already ran: the stop that woke this tick is no request to run it again.
+        return code != 0 && !(code == ranCode_ && generation_ == ranGeneration_);
+    };
+    if ((slotWaits() || !waiting_.empty()) && commandUnderWay()) {
+        // A stop of a motor goes out whatever else is under way; the rest looks again soon.
+        timer_.setIntervalMs(kFastIntervalMs);
+        SendWaitingStops(state_.comm);
+        return;
+    }
     if (timer_.intervalMs() == kFastIntervalMs)
         timer_.setIntervalMs(kSlowIntervalMs);
     timer_.setEnabled(false);
@@ -44,13 +88,36 @@ void DeferredRequests::tick()
     // waits in the slot cannot overtake the stop that follows it.
     SendWaitingStops(state_.comm);
     const int code = state_.comm.PendingAction;
-    // A kept code already ran: the stop that woke this tick is no request to run it again.
-    if (code != 0 && code == ranCode_ && generation_ == ranGeneration_)
+    const bool ranKept = code != 0 && code == ranCode_ && generation_ == ranGeneration_;
+    const bool codeWaits = slotWaits();
+
+    // Whichever was asked first runs; the other waits for the next tick.
+    if (!waiting_.empty() && (!codeWaits || waiting_.front().order < slotOrder_)) {
+        runWaitingCommand();
+        if (!waiting_.empty() || slotWaits()) {
+            timer_.setIntervalMs(kFastIntervalMs);
+            timer_.setEnabled(true);
+        }
         return;
+    }
+    if (ranKept)
+        return;
+    // A transfer asked for a project of one family must not take the route of another.
+    if (codeWaits && slotFamily_ != state_.project.ControllerFamily && !action::ClearedBeforeRun(code)) {
+        dropWaitingCodes();
+        return;
+    }
     if (action::ClearedBeforeRun(code))
         state_.comm.PendingAction = 0;
     const unsigned before = generation_;
-    actions_.runDeferredAction(code);
+    {
+        const CommandUnderWay underWay(*this);
+        actions_.runDeferredAction(code);
+    }
+    if (!waiting_.empty()) {
+        timer_.setIntervalMs(kFastIntervalMs);
+        timer_.setEnabled(true);
+    }
     // An action that met a busy link again has stored its code anew: that request must survive.
     if (generation_ != before)
         return;

@@ -3,8 +3,14 @@
 // the main window's timer runs it once the link is free. The same tick sends the stops of a motor
 // kept in LinkState::Stops, before the stored request. A code that stays in the slot after its
 // action ran (KeptAfterRun) has had its run: a later tick, woken by a stop, leaves it alone.
+//
+// Commands that replace the project or the link settings wait on the same tick, in a queue of
+// their own that a later request never empties. Neither a code nor a waiting command runs while
+// another command is under way (its dialogs and questions included): it would run inside them,
+// for a project that may be on its way out.
 #include "AppState.h"
 
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -47,6 +53,11 @@ constexpr bool ClearedBeforeRun(int code)
 }
 }  // namespace action
 
+// The commands that wait for the link in the queue, one of each at most.
+namespace waiting {
+constexpr int NewProject = 1, OpenProject = 2, ControllerType = 3, CommPortSettings = 4;
+}  // namespace waiting
+
 // The actions behind the codes, registered by whoever owns them; a code without one does nothing.
 class DeferredActionTable : public DeferredActions {
 public:
@@ -74,19 +85,58 @@ public:
     void store(int code);
     // A closing window takes back the requests of its own that still wait.
     void withdraw(std::initializer_list<int> codes);
+    // Runs `command` at once when the link is free and no other command is under way; else once
+    // both hold, in the order asked. A second command under the same `key` takes the place of the
+    // first one still waiting.
+    void whenFree(int key, std::function<void()> command);
+    // The project was replaced: the codes that wait were asked for the one before (the stops a
+    // motor still needs are kept apart and go out).
+    void dropWaitingCodes();
+    // Commands under way: a code or a waiting command would run inside them.
+    void enterCommand() { ++commandDepth_; }
+    void leaveCommand() { --commandDepth_; }
+    // What else counts as a command under way (a modal dialog of anyone, a wait).
+    void setOtherCommandUnderWay(std::function<bool()> underWay) { otherUnderWay_ = std::move(underWay); }
+    bool commandUnderWay() const { return commandDepth_ > 0 || (otherUnderWay_ && otherUnderWay_()); }
     // The timer's tick.
     void tick();
     // Kept stops wake the timer through this.
     void wake() { timer_.setEnabled(true); }
 
 private:
+    struct Waiting {
+        int key;
+        unsigned order;
+        std::function<void()> command;
+    };
+    bool runWaitingCommand();
+
     AppState& state_;
     RequestTimer& timer_;
     DeferredActions& actions_;
+    std::deque<Waiting> waiting_;
+    unsigned order_ = 0;
+    // When the code in the slot was asked, and the family of the project it was asked for.
+    unsigned slotOrder_ = 0;
+    std::int16_t slotFamily_ = 0;
+    int commandDepth_ = 0;
+    std::function<bool()> otherUnderWay_;
     unsigned generation_ = 0;
     // The kept code whose action has run, while it still sits in the slot unreplaced.
     int ranCode_ = 0;
     unsigned ranGeneration_ = 0;
+};
+
+// A command under way for a scope.
+class CommandUnderWay {
+public:
+    explicit CommandUnderWay(DeferredRequests& requests) : requests_(requests) { requests_.enterCommand(); }
+    ~CommandUnderWay() { requests_.leaveCommand(); }
+    CommandUnderWay(const CommandUnderWay&) = delete;
+    CommandUnderWay& operator=(const CommandUnderWay&) = delete;
+
+private:
+    DeferredRequests& requests_;
 };
 
 }  // namespace kel

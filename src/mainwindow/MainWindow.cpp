@@ -39,6 +39,7 @@
 #include "WindowSync.h"
 #include "ControllerTypes.h"
 #include "WizardDialog.h"
+#include "Wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,6 +87,9 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     buildToolbar();
     buildStatusBar();
     registerDeferredActions();
+    // A deferred request must not run inside another command's dialog or question, whoever opened
+    // it, nor inside another's wait.
+    requests_.setOtherCommandUnderWay([] { return QApplication::activeModalWidget() != nullptr || Waiting(); });
     // A stop of a motor kept while the link is busy goes out at the timer's first free tick.
     state_.comm.Stops.setWake([this] { requests_.wake(); });
     // The caption's mark follows the project as the user leaves one field or window for another;
@@ -214,6 +218,7 @@ void MainWindow::runCommand(const std::function<void()>& command)
     if (!TakeFocusedField())
         return;
     RefreshNotDownloadedMark(state_);
+    const CommandUnderWay underWay(requests_);
     command();
 }
 
@@ -337,6 +342,7 @@ QAction* MainWindow::findAction(const QString& controlName) const
 
 bool MainWindow::start(const QStringList& arguments)
 {
+    const CommandUnderWay underWay(requests_);
     InitializeProgramState(state_);
     if (options_.registerFileType)
         RegisterProjectFileType();
@@ -427,8 +433,7 @@ void MainWindow::onToolbar(const QString& key)
         if (!NewProjectCommand(state_, *this))
             return;
     } else if (key == QLatin1String("open")) {
-        if (QuerySaveChanges(state_))
-            OpenProjectDialog(state_, *this);
+        OpenProjectCommand(state_, *this);
     } else if (key == QLatin1String("save")) {
         SaveCommand(state_, *this, false);
     } else if (key == QLatin1String("print")) {
@@ -600,6 +605,9 @@ void MainWindow::showCommPortSetup()
     if (!link_)
         return;
     CommPortSetupDialog d(*link_, *echo_, deferFunction(), this);
+    // Opened during an exchange, OK changes the settings only once that exchange has ended.
+    d.setup().setWhenLinkFree(
+        [this](std::function<void()> apply) { requests_.whenFree(waiting::CommPortSettings, std::move(apply)); });
     d.exec();
 }
 
@@ -726,6 +734,16 @@ void MainWindow::deferRequest(int code)
     requests_.defer(code);
 }
 
+void MainWindow::whenLinkFree(int key, std::function<void()> command)
+{
+    requests_.whenFree(key, std::move(command));
+}
+
+void MainWindow::dropWaitingRequests()
+{
+    requests_.dropWaitingCodes();
+}
+
 void MainWindow::unloadOpenForms()
 {
     const auto windows = mdi_->subWindowList();
@@ -754,6 +772,9 @@ void MainWindow::closeEvent(QCloseEvent* e)
         return;
     }
     SaveProgramSettings(state_);
+    // The windows go first, while the port is there: a window that may leave a motor running
+    // stops it as it closes.
+    unloadOpenForms();
     // The link is free here: a stop still waiting for the timer's tick goes out before the port shuts.
     SendWaitingStops(state_.comm);
     if (link_ && link_->IsOpen()) {
@@ -762,7 +783,6 @@ void MainWindow::closeEvent(QCloseEvent* e)
         link_->ClearReceiveBuffer();
         link_->CloseWithoutDrain();
     }
-    unloadOpenForms();
     e->accept();
 }
 

@@ -112,6 +112,8 @@ public:
     void showStartupDialog() override;
     void closeProjectWizard() override;
     void deferRequest(int code) override;
+    void whenLinkFree(int key, std::function<void()> command) override;
+    void dropWaitingRequests() override;
     bool suspendStatusPolling() override;
     void resumeStatusPolling() override;
 
@@ -196,7 +198,7 @@ private:
     void runMotorProbe();
     // Communications > Project Update (code 9).
     void projectUpdate();
-    // Setup > Controller Type; a drive project's selection holds the link (code 17 while busy).
+    // Setup > Controller Type; waits for a busy link, and a drive project's selection holds it.
     void controllerTypeCommand();
     void selectControllerHoldingLink();
     // View > Control Status: the diagnostic status window once a drive answers.

@@ -459,16 +459,21 @@ void MainWindow::projectUpdate()
 
 void MainWindow::controllerTypeCommand()
 {
-    unloadOpenForms();
-    if (state_.project.ControllerFamily == kFamilyTravix) {
-        if (state_.comm.CommBusy) {
-            requests_.defer(action::SelectController);
-            return;
-        }
-        selectControllerHoldingLink();
+    // A new type replaces the project's values and the link's speed: not under a running exchange,
+    // whatever the family. The command waits for the link and then runs whole.
+    if (state_.comm.CommBusy) {
+        requests_.whenFree(waiting::ControllerType, [this] { controllerTypeCommand(); });
         return;
     }
-    showControllerTypeSelection();
+    unloadOpenForms();
+    const QString before = state_.project.ControllerType;
+    if (state_.project.ControllerFamily == kFamilyTravix)
+        selectControllerHoldingLink();
+    else
+        showControllerTypeSelection();
+    // The project now holds another type's defaults: what waited was asked for the one before.
+    if (state_.project.ControllerType != before)
+        requests_.dropWaitingCodes();
 }
 
 void MainWindow::selectControllerHoldingLink()

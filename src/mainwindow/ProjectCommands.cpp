@@ -11,43 +11,9 @@
 #include "SaveLocation.h"
 #include "TextFileOpen.h"
 
-#include "Wait.h"
-
 #include <QFileInfo>
-#include <QTimer>
-
-#include <functional>
 
 namespace kel {
-
-namespace {
-
-// Marks the main window while a New waits for the link, so a second click adds no second New.
-constexpr const char* kNewWaits = "kelNewWaitsForLink";
-
-// Runs `action` once no exchange holds the link and no wait runs, looking every 50 ms; `mark`
-// keeps one such action per window. A host that is not a window (none in the program) waits for
-// nothing: the action is dropped.
-void WhenLinkFree(AppState& state, CommandHost& host, const char* mark, std::function<void()> action)
-{
-    auto* window = dynamic_cast<QObject*>(&host);
-    if (!window || window->property(mark).toBool())
-        return;
-    window->setProperty(mark, true);
-    auto* look = new QTimer(window);
-    look->setInterval(50);
-    QObject::connect(look, &QTimer::timeout, window, [&state, window, look, mark, action = std::move(action)] {
-        if (state.comm.CommBusy || Waiting())
-            return;
-        look->stop();
-        look->deleteLater();
-        window->setProperty(mark, false);
-        action();
-    });
-    look->start();
-}
-
-}  // namespace
 
 bool RunStartupDialogLoop(AppState& state, CommandHost& host)
 {
@@ -82,11 +48,12 @@ bool NewProjectCommand(AppState& state, CommandHost& host)
     // A project replaced under a running exchange would cut it short or hand its rest the new
     // project: New waits for the link and then runs whole.
     if (state.comm.CommBusy) {
-        WhenLinkFree(state, host, kNewWaits, [&state, &host] { NewProjectCommand(state, host); });
+        host.whenLinkFree(waiting::NewProject, [&state, &host] { NewProjectCommand(state, host); });
         return false;
     }
     if (!QuerySaveChanges(state))
         return false;
+    host.dropWaitingRequests();
     ResetProject(state);
     state.project.ProjectIsNew = true;
     state.windows.DialogCancelled = true;
@@ -97,39 +64,42 @@ bool NewProjectCommand(AppState& state, CommandHost& host)
     return true;
 }
 
-void OpenProjectCommand(AppState& state, CommandHost& host)
+void OpenProjectCommand(AppState& state, CommandHost& host, const QString& path)
 {
+    // Reading a file would replace the project under a running exchange: the whole command waits
+    // for the link, its save question included.
+    if (state.comm.CommBusy) {
+        host.whenLinkFree(waiting::OpenProject, [&state, &host, path] { OpenProjectCommand(state, host, path); });
+        return;
+    }
     if (QuerySaveChanges(state))
-        OpenProjectDialog(state, host);
+        OpenProjectDialog(state, host, path);
     host.updateMenu();
 }
 
-void OpenProjectDialog(AppState& state, CommandHost& host)
+void OpenProjectDialog(AppState& state, CommandHost& host, const QString& chosen)
 {
     if (state.comm.CommBusy) {
-        host.deferRequest(action::OpenProject);
+        host.whenLinkFree(waiting::OpenProject, [&state, &host, chosen] { OpenProjectDialog(state, host, chosen); });
         return;
     }
     // The status window's polling would talk to the drive under the dialog. A project opened
     // closes that window; one not opened leaves it with its Poll button back.
     const bool suspended = state.project.ControllerFamily == kFamilyTravix && host.suspendStatusPolling();
-    const QString path = host.askOpenFileName();
+    const QString path = chosen.isEmpty() ? host.askOpenFileName() : chosen;
     if (!path.isEmpty()) {
         OpenSteps steps;
         steps.chooseType = [&host] { host.showControllerTypeSelection(); };
-        steps.closeOtherWindows = [&host] { host.unloadOpenForms(); };
+        // Windows of the project being left would show, reload or write back into the new one,
+        // of whatever family; the requests they or the user left waiting were for the old one.
+        steps.closeOtherWindows = [&host] {
+            host.unloadOpenForms();
+            host.dropWaitingRequests();
+        };
         OpenProjectSequence(state, path, steps);
     }
     if (suspended)
         host.resumeStatusPolling();
-}
-
-OpenResult OpenNamedProject(AppState& state, CommandHost& host, const QString& path, bool takeDriveProjectName)
-{
-    OpenSteps steps;
-    steps.takeDriveProjectName = takeDriveProjectName;
-    steps.chooseType = [&host] { host.showControllerTypeSelection(); };
-    return OpenProjectSequence(state, path, steps);
 }
 
 bool SaveProjectAsDialog(AppState& state, CommandHost& host)
@@ -178,16 +148,7 @@ void PrinterSetupCommand(AppState& state, CommandHost& host)
 
 void OpenRecentFile(AppState& state, CommandHost& host, const QString& path)
 {
-    // Reading a file would replace the project under a running transfer.
-    if (state.comm.CommBusy)
-        return;
-    if (!QuerySaveChanges(state)) {
-        host.updateMenu();
-        return;
-    }
-    if (OpenNamedProject(state, host, path, false) == OpenResult::Refused && state.project.ProjectFileName != path)
-        return;
-    host.updateMenu();
+    OpenProjectCommand(state, host, path);
 }
 
 }  // namespace kel

@@ -33,7 +33,7 @@ void InitializeProgramState(AppState& state)
 
 void OpenCommandLineProject(AppState& state, CommandHost& host, const QString& path)
 {
-    OpenNamedProject(state, host, path, true);
+    OpenProjectCommand(state, host, path);
 }
 
 bool RunStartupChoices(AppState& state, CommandHost& host)

@@ -245,7 +245,9 @@ void WriteProjectText(AppState& state, TextOutFile& out)
     WriteDownloadEnd(state, out);
 }
 
-bool SaveProjectFile(AppState& state, const QString& path)
+namespace {
+
+bool WriteProjectFile(AppState& state, const QString& path, bool projectFile)
 {
     const QString backup = BackupPathFor(path);
     RemoveWriteLeftovers(path);
@@ -285,7 +287,8 @@ bool SaveProjectFile(AppState& state, const QString& path)
     // one that will not go (a folder of that name) is told, and the save still counts.
     if (!backup.isEmpty() && !hadFile)
         RemoveStaleBackup(state, backup);
-    AddToRecentFileList(state, path);
+    if (projectFile)
+        AddToRecentFileList(state, path);
     state.project.ProjectIsNew = false;
     // A work file written from the project (the configuration viewer's) is not the project's file.
     if (path == state.project.ProjectFileName) {
@@ -293,6 +296,18 @@ bool SaveProjectFile(AppState& state, const QString& path)
         state.recent.LastFolder = QFileInfo(path).absolutePath();
     }
     return true;
+}
+
+}  // namespace
+
+bool SaveProjectFile(AppState& state, const QString& path)
+{
+    return WriteProjectFile(state, path, true);
+}
+
+bool SaveWorkFile(AppState& state, const QString& path)
+{
+    return WriteProjectFile(state, path, false);
 }
 
 bool QuerySaveChanges(AppState& state)

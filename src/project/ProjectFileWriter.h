@@ -9,6 +9,9 @@ class TextOutFile;
 
 // Saves the project; false when the file was not completely written (the user has been told).
 bool SaveProjectFile(AppState& state, const QString& path);
+// The project written to one of the program's own work files, which is no project of the user's:
+// it never enters the recent files.
+bool SaveWorkFile(AppState& state, const QString& path);
 
 // Asks to save a modified project before it is replaced; false when the caller must stop.
 bool QuerySaveChanges(AppState& state);

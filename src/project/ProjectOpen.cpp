@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace kel {
 
 ControlTypeFound ScanControlType(AppState& state, const QString& path)
@@ -70,14 +72,11 @@ OpenResult OpenProjectSequence(AppState& state, const QString& path, const OpenS
     };
     // Nothing of the open project changes until the file has been read and accepted: every
     // refusal and Cancel below leaves its type, its link speed and its values as they were.
-    QString driveProjectName = p.DriveProjectName;
-    if (steps.takeDriveProjectName) {
-        // The drive project name is the file's title less its extension.
-        const QString title = QFileInfo(path).fileName();
-        if (title.size() < 4)
-            return refuse();
-        driveProjectName = title.left(title.size() - 4);
-    }
+    // The drive project name is the file's title less its extension.
+    const QString title = QFileInfo(path).fileName();
+    if (title.size() < 4)
+        return refuse();
+    const QString driveProjectName = title.left(title.size() - 4);
     const ControlTypeFound found = ScanControlType(state, path);
     switch (found.scan) {
     case ControlTypeScan::Damaged: return refuse();
@@ -93,14 +92,30 @@ OpenResult OpenProjectSequence(AppState& state, const QString& path, const OpenS
     // must not outlive the defaults of the one being opened.
     if (steps.closeOtherWindows)
         steps.closeOtherWindows();
+    // The type selection works on the project itself; its Cancel gets the open one back whole.
+    const std::optional<Project> project = found.type.isEmpty() ? std::optional<Project>(p) : std::nullopt;
+    const std::optional<DriveState> drive = project ? std::optional<DriveState>(state.drive) : std::nullopt;
+    const LinkSettings link = state.link;
     p.DriveProjectName = driveProjectName;
     SetControllerType(state, found.type);
     if (found.axisCount)
         p.AxisCount = found.axisCount;
-    if (!found.type.isEmpty())
+    if (!found.type.isEmpty()) {
         ApplyTypeForOpen(state);
-    else if (steps.chooseType)
-        steps.chooseType();  // confirmed or not, the file is read
+    } else if (steps.chooseType) {
+        const bool dialogCancelled = state.windows.DialogCancelled;
+        state.windows.DialogCancelled = true;
+        steps.chooseType();
+        const bool chosen = !state.windows.DialogCancelled;
+        state.windows.DialogCancelled = dialogCancelled;
+        if (!chosen) {
+            p = *project;
+            state.drive = *drive;
+            state.link.BaudRate = link.BaudRate;
+            state.link.Handshaking = link.Handshaking;
+            return OpenResult::Refused;
+        }
+    }
     const bool read = OpenProjectFile(state, path);
     SetNotDownloadedMark(state, true);
     if (read) {

@@ -36,22 +36,20 @@ inline const QString kMissingTypeText =
 
 // What a caller of the sequence adds to it.
 struct OpenSteps {
-    // The project takes the drive project name from the file's title (File > Open, the start-up
-    // dialog, the command line); a title too short to have an extension is then refused.
-    bool takeDriveProjectName = true;
     // The texts of the refusal and of the missing-type question, which differ by caller.
     QString errorText = kOpenErrorText;
     PromptIcon errorIcon = PromptIcon::None;
     QString missingTypeText = kMissingTypeText;
     // Shows the controller type selection (modal); asked for a file without a controller line.
+    // Its OK clears DialogCancelled; its Cancel ends the open with the open project as it was.
     std::function<void()> chooseType;
     // Closes the other windows once the file is accepted, before the defaults of its type are
-    // applied (File > Open only).
+    // applied.
     std::function<void()> closeOtherWindows;
 };
 
 enum class OpenResult {
-    Refused,  // nothing was read: a bad name, a damaged controller line, a Cancel
+    Refused,  // nothing was read: a bad name, a damaged controller line, a Cancel; the project is whole
     Failed,   // the reader stopped; the project is reset or partly read
     Read,
 };

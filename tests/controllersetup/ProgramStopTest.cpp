@@ -187,9 +187,9 @@ TEST_F(ProgramStops, ARunWaitingForTheRefreshIsDroppedByAStopPressedAfterIt)
     sim->SetReplyDelay(0ms);
 }
 
-// File > Open pressed during a refresh waits as its code and opens its dialog once. A stop
+// File > Open pressed during a refresh waits for the link and opens its dialog once. A stop
 // pressed during a later refresh is kept until the link frees and then goes out alone: the Open
-// code that stayed in its slot does not run again.
+// that waited does not run again.
 TEST_F(ProgramStops, AStopSentLaterDoesNotRunAKeptOpenAgain)
 {
     openMainWindow();
@@ -210,8 +210,9 @@ TEST_F(ProgramStops, AStopSentLaterDoesNotRunAKeptOpenAgain)
         window->findAction(QStringLiteral("mnuFileItem1"))->trigger();
     });
     status->StartupTimer_Timer();  // the window's first refresh
-    EXPECT_TRUE(PumpUntil([&] { return dialogs > 0; }));
-    EXPECT_EQ(state.comm.PendingAction, action::OpenProject);  // it stays in its slot
+    // The program's own event loop: nothing that waits runs inside another's wait.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs > 0; }, 5000));
+    EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(window->timer1().isActive());
     // The refresh that gave way runs again.
     EXPECT_TRUE(PumpUntil([&] { return !status->refreshWaiting() && !state.comm.CommBusy; }));
@@ -293,6 +294,37 @@ TEST_F(ProgramStops, ALineTypedIntoTheStatusPaneIsRubbedOutBeforeTheProgramsLine
                          ->toPlainText()
                          .startsWith(QStringLiteral("Error")));
         window.reset();
+    }
+}
+
+// The editor's Stop is reached by Tab and by Shift+Tab: Shift+Tab leaves the editor box for the
+// program list, and going on backwards from there passes Stop, whose Space stops the unit.
+TEST_F(ProgramStops, TheEditorsStopIsReachedByTabAndByShiftTab)
+{
+    openMainWindow();
+    auto* editor = openFromMenu<ProgramEditorWindow>("mnuPrograms");
+    ASSERT_NE(editor, nullptr);
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
+        Find<QWidget>(*editor, QStringLiteral("EditorText"))->setFocus();
+        if (!backwards)
+            Find<QWidget>(*editor, QStringLiteral("DirectoryCombo"))->setFocus();
+        QStringList path;
+        for (int i = 0; i < 12; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (focus->objectName() == QLatin1String("cmdStop"))
+                break;
+            if (backwards)
+                QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(focus, Qt::Key_Tab);
+            path << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-"));
+        }
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), "cmdStop") << path.join(u' ').toStdString();
+        sim->ClearLines();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(PumpUntil([&] { return stopLines() > 0; }));
     }
 }
 

@@ -33,7 +33,7 @@ protected:
 
     CommPortSetup MakeSetup()
     {
-        return CommPortSetup(*link, echo, {[this](int code) { deferred.push_back(code); }, {}, {}});
+        return CommPortSetup(*link, echo, {[this](int code) { deferred.push_back(code); }, {}, {}, {}});
     }
 
     CommEchoMemory echo;

@@ -57,8 +57,9 @@ TEST(ConfigurationText, WritesTheWorkFileInTheProgramFolderAndShowsIt)
     EXPECT_TRUE(first.contains("{ *Controller = Q3140 }\r\n"));
     EXPECT_TRUE(first.contains("PR:2 MV 5 EP\r\n"));
 
-    // As any save: listed first, no longer new; but the project keeps its name and its edits.
-    EXPECT_EQ(f.state.recent.Entries.value(0), work);
+    // No longer new; but the project keeps its name and its edits, and a work file is no
+    // project of the user's: it never enters the recent files.
+    EXPECT_FALSE(f.state.recent.Entries.contains(work));
     EXPECT_FALSE(f.state.project.ProjectIsNew);
     EXPECT_TRUE(f.state.project.ProjectModified);
     EXPECT_EQ(f.state.project.ProjectFileName, name);

@@ -214,3 +214,90 @@ TEST(DeferredRequests, AStopDropsItsOwnWaitingStartOnly)
         EXPECT_EQ(state.comm.PendingAction, c.left) << c.waiting;
     }
 }
+
+// A code or a waiting command never runs inside another command (its dialogs and questions
+// included): the tick looks again once that command is over.
+TEST(DeferredRequests, NothingRunsWhileAnotherCommandIsUnderWay)
+{
+    Fixture f;
+    bool modal = false;
+    f.requests.setOtherCommandUnderWay([&] { return modal; });
+    int waited = 0;
+    f.state.comm.CommBusy = true;
+    f.requests.defer(action::RetrieveAll);
+    f.requests.whenFree(waiting::NewProject, [&] { ++waited; });
+    f.state.comm.CommBusy = false;
+    {
+        const CommandUnderWay wizard(f.requests);
+        f.requests.tick();
+    }
+    modal = true;  // a question of anyone
+    f.requests.tick();
+    EXPECT_TRUE(f.actions.ran.empty());
+    EXPECT_EQ(waited, 0);
+    EXPECT_TRUE(f.timer.enabled);
+    EXPECT_EQ(f.timer.interval, DeferredRequests::kFastIntervalMs);
+    modal = false;
+    f.requests.tick();
+    EXPECT_EQ(f.actions.ran, std::vector<int>{action::RetrieveAll});  // asked first
+    EXPECT_TRUE(f.timer.enabled);
+    f.requests.tick();
+    EXPECT_EQ(waited, 1);
+    EXPECT_FALSE(f.timer.enabled);
+
+    // A stop of a motor goes out all the same.
+    bool stopped = false;
+    f.state.comm.Stops.keep(MotorStop::Jog, [&] { stopped = true; });
+    const CommandUnderWay question(f.requests);
+    f.requests.tick();
+    EXPECT_TRUE(stopped);
+}
+
+// Commands that wait for the link keep their place: a later deferred code does not replace them,
+// and they run in the order asked. The same command asked again waits once, as asked last.
+TEST(DeferredRequests, WaitingCommandsAreNotLostToALaterRequest)
+{
+    Fixture f;
+    std::vector<std::string> ran;
+    f.actions.during = [&](int code) { ran.push_back("code " + std::to_string(code)); };
+    f.state.comm.CommBusy = true;
+    f.requests.whenFree(waiting::OpenProject, [&] { ran.push_back("open a"); });
+    f.requests.defer(action::SendAll);
+    f.requests.whenFree(waiting::CommPortSettings, [&] { ran.push_back("port"); });
+    f.requests.whenFree(waiting::OpenProject, [&] { ran.push_back("open b"); });
+    f.requests.defer(action::RetrieveAll);
+    f.state.comm.CommBusy = false;
+    for (int i = 0; i < 5 && f.timer.enabled; ++i)
+        f.requests.tick();
+    EXPECT_EQ(ran, (std::vector<std::string>{"open b", "port", "code 4"}));
+    EXPECT_FALSE(f.timer.enabled);
+}
+
+// A waiting code belongs to the project it was asked for: a new project drops it, and a code
+// asked for a project of the other family never takes that family's route.
+TEST(DeferredRequests, ACodeDiesWithItsProject)
+{
+    {
+        Fixture f;
+        f.state.comm.CommBusy = true;
+        f.requests.defer(action::SendAll);
+        bool stopped = false;
+        f.state.comm.Stops.keep(MotorStop::Jog, [&] { stopped = true; });
+        f.requests.dropWaitingCodes();
+        f.state.comm.CommBusy = false;
+        f.requests.tick();
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(f.actions.ran, std::vector<int>{0});
+    }
+    {
+        Fixture f;
+        f.state.project.ControllerFamily = kFamilyTravix;
+        f.state.comm.CommBusy = true;
+        f.requests.defer(action::RetrieveAll);
+        f.state.project.ControllerFamily = kFamilyCommand;
+        f.state.comm.CommBusy = false;
+        f.requests.tick();
+        EXPECT_TRUE(f.actions.ran.empty());
+        EXPECT_EQ(f.state.comm.PendingAction, 0);
+    }
+}

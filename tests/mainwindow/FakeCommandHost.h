@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace kel::test {
 
@@ -73,6 +75,22 @@ struct FakeCommandHost : CommandHost {
     }
     void closeProjectWizard() override { calls << "closeProjectWizard"; }
     void deferRequest(int code) override { calls << QStringLiteral("defer %1").arg(code); }
+    // Commands waiting for the link, by key; runWaiting() is the link coming free.
+    std::vector<std::pair<int, std::function<void()>>> waiting;
+    void whenLinkFree(int key, std::function<void()> command) override
+    {
+        calls << QStringLiteral("wait %1").arg(key);
+        waiting.emplace_back(key, std::move(command));
+    }
+    void runWaiting()
+    {
+        auto now = std::move(waiting);
+        waiting.clear();
+        for (auto& w : now)
+            w.second();
+    }
+    int dropped = 0;  // the deferred codes were dropped for a new project
+    void dropWaitingRequests() override { ++dropped; }
     bool suspendStatusPolling() override
     {
         calls << "suspendStatusPolling";

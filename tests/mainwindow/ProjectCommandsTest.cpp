@@ -10,12 +10,14 @@
 #include "ProjectFileWriter.h"
 #include "ProjectModel.h"
 #include "StartupSequence.h"
+#include "DeferredRequests.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace kel;
 using kel::test::FakeCommandHost;
@@ -106,13 +108,13 @@ TEST(ProjectCommands, OpenWaitsForABusyLinkAndCancelChangesNothing)
 {
     Fixture f;
     f.state.comm.CommBusy = true;
-    OpenProjectDialog(f.state, f.host);
-    EXPECT_EQ(f.host.calls, QStringList({"defer 16"}));
+    OpenProjectCommand(f.state, f.host);
+    EXPECT_EQ(f.host.calls, QStringList({QStringLiteral("wait %1").arg(waiting::OpenProject)}));
     f.state.comm.CommBusy = false;
     f.host.calls.clear();
     f.state.project.ProgramTexts[0] = "keep";
-    OpenProjectDialog(f.state, f.host);
-    EXPECT_EQ(f.host.calls, QStringList({"askOpenFileName"}));
+    f.host.runWaiting();
+    EXPECT_EQ(f.host.calls, QStringList({"askOpenFileName", "updateMenu"}));
     EXPECT_EQ(f.state.project.ProgramTexts[0], "keep");
 }
 
@@ -141,6 +143,7 @@ TEST(ProjectCommands, AFileWithoutOrWithADamagedControllerLine)
         f.host.onTypeSelection = [&] {
             f.state.project.ControllerType = "K140";
             f.state.project.ControllerFamily = kFamilyCommand;
+            f.state.windows.DialogCancelled = false;  // confirmed
         };
         f.host.openNames.push_back(f.path("old.kel"));
         OpenProjectDialog(f.state, f.host);
@@ -170,11 +173,13 @@ TEST(ProjectCommands, AnOpenThatStopsBeforeReadingLeavesTheOpenProjectWhole)
     const struct {
         const char* name;
         const char* text;  // nothing: the file is not there
-        bool typeQuestion;
+        std::optional<PromptAnswer> typeQuestion;  // none: not asked
+        bool selectionShown;        // OK, then Cancel in the type selection
     } cases[] = {
-        {"no type, Cancel", "MT:11\r\n", true},
-        {"no closing brace", "{ *Controller = K140\r\nMT:11\r\n", false},
-        {"unreadable", nullptr, false},
+        {"no type, Cancel", "MT:11\r\n", PromptAnswer::Cancel, false},
+        {"no type, OK, Cancel in the selection", "MT:11\r\nPR:7 GO EP\r\n", PromptAnswer::Ok, true},
+        {"no closing brace", "{ *Controller = K140\r\nMT:11\r\n", std::nullopt, false},
+        {"unreadable", nullptr, std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,15 +195,23 @@ TEST(ProjectCommands, AnOpenThatStopsBeforeReadingLeavesTheOpenProjectWhole)
         if (c.text)
             f.write("other.kel", c.text);
         if (c.typeQuestion)
-            f.prompts.plan(PromptAnswer::Cancel);
+            f.prompts.plan(*c.typeQuestion);
+        // The selection sets what its OK would set; its Cancel leaves DialogCancelled set.
+        f.host.onTypeSelection = [&] {
+            SetControllerType(f.state, QStringLiteral("K140"));
+            f.state.project.ControllerFamily = kFamilyCommand;
+            f.state.project.SetupParameterTable[rec::MT].Value = QStringLiteral("1");
+        };
         f.host.openNames.push_back(f.path("other.kel"));
         OpenProjectCommand(f.state, f.host);
         EXPECT_FALSE(f.prompts.shown.empty());
+        EXPECT_EQ(f.host.calls.contains("showControllerTypeSelection"), c.selectionShown);
         EXPECT_EQ(f.state.project.ControllerType, "Travix");
         EXPECT_EQ(f.state.project.ControllerFamily, kFamilyTravix);
         EXPECT_EQ(f.state.link.BaudRate, baud);
         EXPECT_EQ(f.state.project.DriveProjectName, "drive");
-        EXPECT_FALSE(f.host.calls.contains("unloadOpenForms"));
+        EXPECT_EQ(MainCaption(f.state), "Kel Kinvora - " + f.path("drive.kel"));
+        EXPECT_FALSE(f.state.project.ProjectModified);
         // File > Save writes the project it was, type line and drive values.
         f.host.calls.clear();
         SaveCommand(f.state, f.host, false);
@@ -310,7 +323,10 @@ TEST(ProjectCommands, RecentEntries)
     OpenRecentFile(f.state, f.host, f.path("r.kel"));
     EXPECT_EQ(f.state.project.ControllerType, "Calyra");
     EXPECT_EQ(f.state.project.SetupParameterTable[rec::ID].Value, "CUUUUUUU");
-    EXPECT_FALSE(f.host.calls.contains("unloadOpenForms"));
+    // As File > Open: the other windows close and the drive project name is the file's.
+    EXPECT_TRUE(f.host.calls.contains("unloadOpenForms"));
+    EXPECT_EQ(f.host.dropped, 1);
+    EXPECT_EQ(f.state.project.DriveProjectName, "r");
     EXPECT_EQ(f.host.calls.last(), "updateMenu");
 
     // Cancel in the save prompt only updates the menus.
@@ -319,13 +335,23 @@ TEST(ProjectCommands, RecentEntries)
     f.host.calls.clear();
     OpenRecentFile(f.state, f.host, f.path("r.kel"));
     EXPECT_EQ(f.host.calls, QStringList({"updateMenu"}));
-    // Cancel in the type prompt leaves the menus as they were.
+    // Cancel in the type prompt: nothing closes, the menus are updated as after File > Open.
     f.state.project.ProjectModified = false;
     f.write("old.kel", "MT:1\r\n");
     f.prompts.plan(PromptAnswer::Cancel);
     f.host.calls.clear();
     OpenRecentFile(f.state, f.host, f.path("old.kel"));
-    EXPECT_TRUE(f.host.calls.isEmpty());
+    EXPECT_EQ(f.host.calls, QStringList({"updateMenu"}));
+
+    // While an exchange holds the link the entry waits, then opens as File > Open does.
+    f.state.comm.CommBusy = true;
+    f.host.calls.clear();
+    OpenRecentFile(f.state, f.host, f.path("r.kel"));
+    EXPECT_EQ(f.host.calls, QStringList({QStringLiteral("wait %1").arg(waiting::OpenProject)}));
+    f.state.comm.CommBusy = false;
+    f.host.runWaiting();
+    EXPECT_EQ(f.host.dropped, 2);
+    EXPECT_TRUE(f.host.calls.contains("unloadOpenForms"));
 }
 
 TEST(ProjectCommands, NewProjectRunsTheStartupLoopUntilAChoiceSucceeds)

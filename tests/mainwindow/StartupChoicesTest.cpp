@@ -190,7 +190,8 @@ TEST(StartupChoices, OpenExistingProjectWithoutAControllerLineAsksFirst)
         StartupFixture f;
         const QString file = f.savedProject(QStringLiteral("old.kel"), StartupFixture::Line::Missing);
         f.commands.openFileName = file;
-        f.prompts.plan(answer);  // the type selection that follows is cancelled
+        f.prompts.plan(answer);
+        f.commands.onTypeSelection = [&] { f.state.windows.DialogCancelled = false; };  // confirmed
 
         OpenExistingProject(f.state, f.commands);
 

@@ -1,0 +1,313 @@
+// Commands that replace the project or the link settings, asked in the middle of a Send All,
+// wait for it: the unit gets the whole project it began with, at the unit number it began with,
+// and only then does the command act. A request left waiting from before a new project never runs
+// for it, and nothing waiting runs inside the wizard or the start-up dialog.
+#include "ControllerLinkFixture.h"
+#include "DriveParamTable.h"
+#include "DriveTestSupport.h"
+#include "LookupTables.h"
+#include "MainWindow.h"
+#include "ProgramFolderFor.h"
+#include "ProjectFileName.h"
+#include "ProjectFileWriter.h"
+#include "ProjectFixture.h"
+#include "RecentFiles.h"
+#include "TransferTargetChoice.h"
+#include "WidgetTestSupport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace kel;
+using namespace kel::test;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs `second` from the event loop once `heard` says the unit has part of the first command's
+// bytes, that is inside the first command's wait. True when it ran.
+bool RunInside(const std::function<void()>& first, const std::function<bool()>& heard,
+               const std::function<void()>& second)
+{
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (ran || !heard())
+            return;
+        ran = true;
+        poll.stop();
+        second();
+    });
+    poll.start();
+    first();
+    poll.stop();
+    return ran;
+}
+
+// Runs `act` on the next modal window that comes up, however long that takes (a whole Send All).
+void OnNextModal(const std::function<void(QWidget&)>& act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(*modal);
+    });
+    poll->start();
+}
+
+// The program's own event loop, not a wait, for `time`, or until `done` holds.
+void Idle(std::chrono::milliseconds time, const std::function<bool()>& done = {})
+{
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end && !(done && done())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+// What a user does while the wizard and the start-up dialog are up: looks at them a while. What
+// reached the unit or the screen meanwhile is counted against the program.
+struct QuietDialogs {
+    std::function<QByteArray()> received;
+    std::vector<RecordedPrompt>& prompts;
+    QWidget& window;
+    std::function<void()> startupChoice;
+    int wizards = 0;
+    int startups = 0;
+    bool quiet = true;
+
+    void lookAWhile()
+    {
+        const QByteArray before = received();
+        const std::size_t shown = prompts.size();
+        Idle(400ms);
+        quiet = quiet && received() == before && prompts.size() == shown && window.isVisible();
+    }
+    void install(MainWindow& w)
+    {
+        w.startupDialog = [this, &w] {
+            ++startups;
+            lookAWhile();
+            if (startupChoice)
+                startupChoice();
+            w.state().windows.StartupChoiceMade = false;
+            w.state().windows.DialogCancelled = false;
+        };
+        OnNextModal([this](QWidget& dialog) {
+            ++wizards;
+            lookAWhile();
+            if (auto* d = qobject_cast<QDialog*>(&dialog))
+                d->reject();
+        });
+    }
+};
+
+class ReplaceOnController : public ControllerLink {
+protected:
+    // A saved K140 project with six programs on a slowed controller, and its main window.
+    void Start()
+    {
+        clock.SetRealSlice(1s);
+        InitTables(state);
+        SetCommandProjectType(state, QStringLiteral("K140"));
+        for (int n = 0; n < 6; ++n)
+            state.project.ProgramTexts[static_cast<size_t>(n)] = QStringLiteral("MV %1\r\nGO").arg(100 * (n + 1));
+        state.link.TxDelay = 200;
+        SetProjectFileName(state, dir.filePath("k140.kel"));
+        ASSERT_TRUE(SaveProjectFile(state, dir.filePath("k140.kel")));
+        sim = &AddController(1, 1);
+        sim->SetModel("K140");
+        sim->SetReplyDelay(20ms);
+        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+        window->attachLink(*link);
+        link->SetWindows(&windows);
+        window->transferTargetDialog = [this] { ChooseTransferTarget(state, transfer::kUnit); };
+        window->show();
+        window->updateMenu();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ControllerLink::TearDown();
+    }
+    void Trigger(const char* item) { window->findAction(QString::fromLatin1(item))->trigger(); }
+    // Send All, with `during` run once the controller has program 2's line.
+    void SendAllWith(const std::function<void()>& during)
+    {
+        EXPECT_TRUE(RunInside([&] { Trigger("mnuSendAll"); }, [&] { return sim->Received().contains("PR:2"); },
+                              during));
+        EXPECT_TRUE(sim->WaitForReceived([](const QByteArray& r) { return r.endsWith("01EX\r"); }));
+    }
+    // The whole K140 project went out to unit 1.
+    void ExpectWholeProjectToUnit1()
+    {
+        const QByteArray download = sim->Download();
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_TRUE(download.contains(QStringLiteral("1PR:%1 MV %2").arg(n).arg(100 * n).toLatin1())) << n;
+        EXPECT_FALSE(download.contains("7PR")) << download.toStdString();
+        EXPECT_TRUE(sim->Received().endsWith("01EX\r"));
+    }
+
+    const ProgramFolderFor folder{dir.path()};
+    sim::ControllerSim* sim = nullptr;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
+// A recent file picked during a Send All opens once the whole project has gone out, as File >
+// Open does: the K150 file, under its own drive project name.
+TEST_F(ReplaceOnController, ARecentFileDuringASendAllOpensAfterIt)
+{
+    Start();
+    ProjectFixture::writeAll(dir.filePath("other.kel"), "{ *Controller = K150 }\r\nMT:11,11\r\n");
+    AddToRecentFileList(state, dir.filePath("other.kel"));
+    SendAllWith([&] { Trigger("mnuFileArray1"); });
+    ExpectWholeProjectToUnit1();
+    EXPECT_EQ(state.project.ControllerType, "K140");  // not yet
+    Idle(3s, [&] { return state.project.ControllerType == "K150"; });
+    EXPECT_EQ(state.project.ControllerType, "K150");
+    EXPECT_EQ(state.project.ProjectFileName, dir.filePath("other.kel"));
+    EXPECT_EQ(state.project.DriveProjectName, "other");
+    EXPECT_EQ(state.project.SetupParameterTable[rec::MT].Value, "11,11");
+}
+
+// Setup > Controller Type and Comm Port Setup's OK during a Send All change nothing that is still
+// to go out: the type selection comes after it, and the new unit number takes effect after it.
+TEST_F(ReplaceOnController, ControllerTypeAndCommPortSetupWaitForTheSendAll)
+{
+    Start();
+    bool sentWhenAsked = false;
+    SendAllWith([&] {
+        OnNextModal([&](QWidget& dialog) {
+            sentWhenAsked = sim->Received().endsWith("01EX\r");
+            qobject_cast<QDialog*>(&dialog)->reject();
+        });
+        Trigger("mnuControllerType");
+    });
+    Idle(3s, [&] { return sentWhenAsked; });
+    EXPECT_TRUE(sentWhenAsked);
+    ExpectWholeProjectToUnit1();
+    EXPECT_EQ(state.project.ControllerType, "K140");
+
+    sim->ClearReceived();
+    SendAllWith([&] {
+        WhenModalShows([&](QWidget& dialog) {
+            auto* unit = Child<QLineEdit>(dialog, "UnitNumText");
+            unit->setFocus();
+            unit->selectAll();
+            QTest::keyClicks(unit, QStringLiteral("7"));
+            QTest::mouseClick(Child<QPushButton>(dialog, "ComOK"), Qt::LeftButton);
+        });
+        Trigger("mnuComSetup");
+    });
+    ExpectWholeProjectToUnit1();
+    Idle(3s, [&] { return state.link.UnitAddress == "7"; });
+    EXPECT_EQ(state.link.UnitAddress, "7");
+}
+
+// File > New asked during a Send All, then a request that waits for the link: the send ends
+// whole, New replaces the project, and the request, made for the project before, never runs:
+// not inside the wizard, not inside the start-up dialog, not after them.
+class NewOnController : public ReplaceOnController, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewOnController, ARequestLeftWaitingBeforeNewDiesWithTheOldProject)
+{
+    const QByteArray second = GetParam();
+    Start();
+    QuietDialogs dialogs{[this] { return sim->Received(); }, prompts.shown, *window, {}};
+    SendAllWith([&] {
+        Trigger("mnuFileItem0");
+        if (second == "close")
+            window->close();
+        else
+            Trigger(second.constData());
+    });
+    ExpectWholeProjectToUnit1();
+    const QByteArray sent = sim->Received();
+    dialogs.install(*window);  // New has not run yet: it waits for the program's event loop
+    Idle(5s, [&] { return dialogs.startups > 0; });
+    EXPECT_EQ(dialogs.wizards, 1);
+    EXPECT_EQ(dialogs.startups, 1);
+    EXPECT_TRUE(dialogs.quiet);
+    Idle(1500ms);
+    EXPECT_EQ(sim->Received(), sent);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(state.project.ProgramTexts[5].isEmpty());  // the new project
+}
+
+INSTANTIATE_TEST_SUITE_P(Second, NewOnController, ::testing::Values("mnuRetrieveAll", "close"),
+                         [](const auto& info) { return std::string(info.param[0] == 'c' ? "Exit" : "RetrieveAll"); });
+
+// The same for a drive project: Send All to the drive, then File > New and a Retrieve All (or
+// the close box). The start-up choice makes a command-language project; the retrieve asked for
+// the drive project must not reach the drive as lines of text.
+class NewOnDrive : public DriveLinkFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewOnDrive, ARequestLeftWaitingBeforeNewDiesWithTheOldProject)
+{
+    const QByteArray second = GetParam();
+    clock.SetRealSlice(1s);
+    const ProgramFolderFor folder(dir.path());
+    InitTables(state);
+    state.project.ControllerType = "Travix";
+    state.project.ControllerFamily = kFamilyTravix;
+    SetTravixDefaults(state.drive);
+    FillDriveParamTable(state.drive);
+    SetProjectFileName(state, dir.filePath("drive.kel"));
+    ASSERT_TRUE(SaveProjectFile(state, dir.filePath("drive.kel")));
+    sim::DriveSim& drive = AddDrive(1);
+    drive.SetReplyDelay(20ms);
+    MainWindow window(state, MainWindow::Options{false});
+    window.attachLink(*link);
+    link->SetWindows(&windows);
+    window.show();
+    window.updateMenu();
+    const auto writes = [&] {
+        const std::vector<sim::SimRequest> requests = drive.Requests();
+        return std::count_if(requests.begin(), requests.end(), [](const sim::SimRequest& r) { return !r.Read; });
+    };
+    QuietDialogs dialogs{[&] { return drive.Received(); }, prompts.shown, window,
+                         [this] { SetCommandProjectType(state, QStringLiteral("K140")); }};
+    EXPECT_TRUE(RunInside([&] { window.findAction("mnuSendAll")->trigger(); }, [&] { return writes() >= 8; },
+                          [&] {
+                              window.findAction("mnuFileItem0")->trigger();
+                              if (second == "close")
+                                  window.close();
+                              else
+                                  window.findAction(QString::fromLatin1(second))->trigger();
+                          }));
+    EXPECT_TRUE(prompts.texts().contains("Download finished successfully"));
+    const QByteArray sent = drive.Received();
+    dialogs.install(window);
+    Idle(5s, [&] { return dialogs.startups > 0; });
+    EXPECT_EQ(dialogs.wizards, 1);
+    EXPECT_EQ(dialogs.startups, 1);
+    EXPECT_TRUE(dialogs.quiet);
+    Idle(1500ms);
+    EXPECT_EQ(drive.Received(), sent);
+    EXPECT_FALSE(drive.Received().contains("SS\r"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(state.project.ControllerType, "K140");
+}
+
+INSTANTIATE_TEST_SUITE_P(Second, NewOnDrive, ::testing::Values("mnuRetrieveAll", "close"),
+                         [](const auto& info) { return std::string(info.param[0] == 'c' ? "Exit" : "RetrieveAll"); });
