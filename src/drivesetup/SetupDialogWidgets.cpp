@@ -1,4 +1,5 @@
 #include "SetupDialogWidgets.h"
+#include "FieldLeave.h"
 
 #include "ChoiceWidgets.h"
 #include "KeyFilterValidator.h"
@@ -94,7 +95,7 @@ bool FieldEvents::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const auto* widget = static_cast<QWidget*>(watched);
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && widget->isVisible())
+        if (LeavesField(reason) && widget->isVisible())
             runRule(watched, onLeave);
         break;
     }

@@ -1,4 +1,5 @@
 #include "DirectParameterWindow.h"
+#include "FieldLeave.h"
 
 #include "AppState.h"
 #include "PacketPort.h"
@@ -126,7 +127,7 @@ bool DirectParameterWindow::eventFilter(QObject* watched, QEvent* event)
             }
         } else if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (LeavesField(reason)) {
                 pull();
                 model_.normalise(i);
                 render();

@@ -1,4 +1,5 @@
 #include "JogWindow.h"
+#include "FieldLeave.h"
 
 #include "AppState.h"
 #include "DriveCommands.h"
@@ -191,7 +192,7 @@ bool JogWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if ((watched == low_ || watched == high_) && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (LeavesField(reason)) {
             control_.lowText = low_->text();
             control_.highText = high_->text();
             control_.validate(watched == high_);

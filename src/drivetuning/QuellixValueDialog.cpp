@@ -1,4 +1,5 @@
 #include "QuellixValueDialog.h"
+#include "FieldLeave.h"
 
 #include "AppState.h"
 #include "PacketPort.h"
@@ -131,7 +132,7 @@ bool QuellixValueDialog::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (LeavesField(reason))
                 edit->setText(TakeQuellixValue(port_, kQuellixValueBoxes[i], edit->text()));
         }
     }

@@ -1,4 +1,5 @@
 #include "StoredMoveSetupWindow.h"
+#include "FieldLeave.h"
 
 #include "ChoiceWidgets.h"
 #include "DriveParamTable.h"
@@ -234,7 +235,7 @@ bool StoredMoveSetupWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Another program or a box of our own taking the focus leaves the field as it is.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (LeavesField(reason))
             leave(ref);
     }
     return false;

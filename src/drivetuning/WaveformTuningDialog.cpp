@@ -1,4 +1,5 @@
 #include "WaveformTuningDialog.h"
+#include "FieldLeave.h"
 
 #include "AppState.h"
 #include "PacketPort.h"
@@ -304,7 +305,7 @@ bool WaveformTuningDialog::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (LeavesField(reason)) {
                 const OwnExchange mark(this);
                 tuning_.entryLeft(c, box(c)->text());
             }
@@ -328,7 +329,7 @@ bool WaveformTuningDialog::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (LeavesField(reason))
                 speed->setText(tuning_.testSpeedEntered(column, speed->text()));
         }
     }

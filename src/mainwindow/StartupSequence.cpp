@@ -52,11 +52,12 @@ bool MayCloseMainWindow(AppState& state, DeferredRequests& requests)
 {
     if (state.comm.PendingAction == action::CloseMain)
         return false;
-    bool refuse = false;
-    if (!QuerySaveChanges(state))
-        refuse = true;
+    const bool answered = state.windows.CloseAnswered;
+    state.windows.CloseAnswered = false;
+    const bool refuse = !answered && !QuerySaveChanges(state);
     if (state.comm.CommBusy) {
         requests.defer(action::CloseMain);
+        state.windows.CloseAnswered = !refuse;
         return false;
     }
     return !refuse;

@@ -1,4 +1,5 @@
 #include "ChoiceWidgets.h"
+#include "FieldLeave.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -160,7 +161,7 @@ bool EditableList::eventFilter(QObject*, QEvent* event)
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Coming back from the drop-down, a message box or another window is no new entry.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        if (LeavesField(reason)) {
             enteredText_ = box_.currentText();
             enteredIndex_ = box_.currentIndex();
         }
@@ -169,7 +170,7 @@ bool EditableList::eventFilter(QObject*, QEvent* event)
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Opening the drop-down may take the focus more than once, not all of it with the popup's reason.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && box_.isVisible()
+        if (LeavesField(reason) && box_.isVisible()
             && !box_.view()->isVisible()) {
             const bool passed = box_.currentText() == enteredText_ && box_.currentIndex() == enteredIndex_;
             RuleRunning::run(passed && onPassThrough ? onPassThrough : onLeave);

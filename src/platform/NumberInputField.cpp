@@ -1,4 +1,5 @@
 #include "NumberInputField.h"
+#include "FieldLeave.h"
 
 #include "KeyFilterValidator.h"
 #include "NumberEntry.h"
@@ -273,7 +274,7 @@ void NumberInputField::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     // A context menu, or another top-level window taking the focus, is not leaving the field; the
     // text is checked when the user does leave it, or when the window reads it.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+    if (!LeavesField(event->reason()))
         return;
     commit();
 }

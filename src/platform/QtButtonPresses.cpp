@@ -1,5 +1,6 @@
 #include "QtButtonPresses.h"
 
+#include "FieldLeave.h"
 #include "ModalBoxes.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,9 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
@@ -127,6 +131,32 @@ private:
     QList<QPointer<QAbstractButton>> buttons_;
 };
 
+// The text a line edit had when the user entered it, kept on the field itself.
+constexpr char kEnteredText[] = "kelEnteredText";
+
+// Fields whose focus went away without leaving them (another window or program took the
+// activation, a popup or the menu bar opened): still being typed into, their rule not yet run.
+QList<QPointer<QWidget>>& HeldFields()
+{
+    static QList<QPointer<QWidget>> held;
+    return held;
+}
+
+void FollowFieldFocus(QWidget& widget, const QFocusEvent& focus)
+{
+    QList<QPointer<QWidget>>& held = HeldFields();
+    held.removeAll(nullptr);
+    held.removeAll(&widget);
+    if (!LeavesField(focus.reason())) {
+        if (focus.type() == QEvent::FocusOut)
+            held.push_back(&widget);
+        return;
+    }
+    if (focus.type() == QEvent::FocusIn)
+        if (auto* line = qobject_cast<QLineEdit*>(&widget))
+            line->setProperty(kEnteredText, line->text());
+}
+
 class PressRules : public QObject {
 public:
     using QObject::QObject;
@@ -137,6 +167,11 @@ public:
         case QEvent::Show:
             if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->isModal())
                 CountModalBox();
+            return false;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWidgetType())
+                FollowFieldFocus(*w, *static_cast<QFocusEvent*>(event));
             return false;
         case QEvent::FocusAboutToChange:
             // The focus leaves a field for a mouse press: the press reaches its widget afterwards.
@@ -310,26 +345,102 @@ bool PressFromKeyboard(QAbstractButton& button)
     const QPointer<QAbstractButton> b(&button);
     if (!TakeFocusForPress(button) || !b)
         return false;
+    // A button disabled while it holds the focus passes it on down the tab chain, maybe through
+    // other buttons disabled with it; that is no place the action chose, so the focus still goes
+    // back to the field.
+    QPointer<QWidget> passedTo;
+    const QMetaObject::Connection follow =
+        QObject::connect(qApp, &QApplication::focusChanged, b, [b, &passedTo](QWidget* old, QWidget* now) {
+            const bool passing = old && (old == b || old == passedTo) && !old->isEnabled();
+            if (passing)
+                passedTo = now;
+        });
     b->click();
-    if (b && field && b->isVisible() && b->window()->focusWidget() == b && field->window() == b->window()
-        && field->isVisible() && field->isEnabled())
+    QObject::disconnect(follow);
+    if (!b || !field || !field->isVisible() || !field->isEnabled() || field->window() != b->window())
+        return true;
+    QWidget* now = b->window()->focusWidget();
+    const bool onButton = b->isVisible() && now == b;
+    const bool passedOn = passedTo && now == passedTo;
+    if (onButton || passedOn)
         field->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
+namespace {
+
+QString FieldText(const QWidget& field)
+{
+    const auto* line = qobject_cast<const QLineEdit*>(&field);
+    return line ? line->text() : QString();
+}
+
+// A value refused by its rule: a box came up, and the field shows again what it held when the
+// user entered it, in place of what was typed ("No" to a correction, a refusal's message).
+bool Refused(const QWidget* field, const QString& typed, std::uint64_t boxesBefore)
+{
+    if (!field || ModalBoxesShown() == boxesBefore)
+        return false;
+    const QVariant entered = field->property(kEnteredText);
+    return entered.isValid() && typed != entered.toString() && FieldText(*field) == entered.toString();
+}
+
+// The field as the focus leaves it for a command. False when the value was refused or the rule
+// kept the user in the field.
+bool TakeField(QWidget& widget)
+{
+    const QPointer<QWidget> field(&widget);
+    const QString typed = FieldText(widget);
+    const std::uint64_t boxes = ModalBoxesShown();
+    if (widget.hasFocus()) {
+        widget.clearFocus();
+        if (!field)
+            return true;
+        // The rule put the focus back: the value was refused, or the user chose to stay.
+        if (field->hasFocus() || field->window()->focusWidget() == field)
+            return false;
+        const bool refused = Refused(field, typed, boxes);
+        if (field->isVisible() && field->isEnabled() && !QApplication::focusWidget())
+            field->setFocus(Qt::OtherFocusReason);
+        return !refused;
+    }
+    // Another window or program has the activation: the rule runs as a click elsewhere would
+    // make it run, and the field stays its window's focus for when the user comes back.
+    HeldFields().removeAll(field);
+    widget.clearFocus();
+    QFocusEvent leave(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&widget, &leave);
+    if (!field)
+        return true;
+    const bool stayed = field->window()->focusWidget() == field;
+    if (stayed || Refused(field, typed, boxes))
+        return false;
+    if (field->isVisible() && field->isEnabled()) {
+        field->setFocus(Qt::OtherFocusReason);
+        // No focus event comes while the window is inactive: the taken value is the new start.
+        field->setProperty(kEnteredText, FieldText(*field));
+    }
+    return true;
+}
+
+}  // namespace
+
 bool TakeFocusedField()
 {
-    const QPointer<QWidget> field = QApplication::focusWidget();
-    if (!field)
-        return true;
-    field->clearFocus();
-    if (!field)
-        return true;
-    // The rule put the focus back: the value was refused, or the user chose to stay.
-    if (field->hasFocus() || field->window()->focusWidget() == field)
-        return false;
-    if (field->isVisible() && field->isEnabled() && !QApplication::focusWidget())
-        field->setFocus(Qt::OtherFocusReason);
+    // The field being typed into, then every field left waiting in another window: whichever
+    // program or window is active, each window's typed value counts.
+    std::vector<QPointer<QWidget>> fields;
+    QWidget* focused = QApplication::focusWidget();
+    // The menu bar has the focus only while the user is in the menus: it is no field.
+    if (focused && !qobject_cast<QMenuBar*>(focused) && !qobject_cast<QMenu*>(focused))
+        fields.emplace_back(focused);
+    HeldFields().removeAll(nullptr);
+    for (const QPointer<QWidget>& held : HeldFields())
+        if (held != focused && held->isVisible())
+            fields.emplace_back(held);
+    for (const QPointer<QWidget>& field : fields)
+        if (field && !TakeField(*field))
+            return false;
     return true;
 }
 

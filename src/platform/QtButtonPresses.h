@@ -7,8 +7,9 @@
 //   rule keeps the user in the field (the focus went back there), or the button was closed,
 //   disabled or hidden meanwhile, the press does nothing. A letter press clicks at once. Space
 //   needs nothing: the button already holds the focus. When the window stays open and the
-//   button's action left the focus on the button, the focus goes back to the field, so the next
-//   keys are not lost on the button.
+//   button's action left the focus on the button, or on the widget the focus passed to as the
+//   button was disabled meanwhile, the focus goes back to the field, so the next keys are not
+//   lost on a button.
 // - Enter on a focused push button presses that button, in child windows as in dialogs.
 // - Motor stops: a button marked with StopsMotor takes no focus from a click, so a click, its
 //   letter or Enter stops at once; the field being edited keeps the focus and runs its rule when
@@ -43,9 +44,12 @@ bool TakeFocusForPress(QAbstractButton& button);
 bool PressFromKeyboard(QAbstractButton& button);
 
 // A command of the main window (a menu item, a toolbar button, closing the program) takes the
-// field being typed into first, as a click elsewhere would: its leave rule runs. False when the
-// rule kept the user in the field (a refused value): the command must not run. The field keeps
-// the focus after a value it took, so typing goes on where it was.
+// field being typed into first, as a click elsewhere would: its leave rule runs. So does every
+// field left waiting in a window that lost the activation (another window or program, a popup,
+// the menu bar opened by Alt), whichever program is active. False when a rule kept the user in
+// its field or refused the value (a box came up and the field shows again what it held when the
+// user entered it): the command must not run. A field keeps its window's focus after a value it
+// took, so typing goes on where it was.
 bool TakeFocusedField();
 
 // Marks a button whose press stops a motor (false: it starts one again, for a toggle back at its

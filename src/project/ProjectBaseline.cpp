@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 
+#include <utility>
+
 namespace kel {
 
 namespace {
@@ -72,10 +74,24 @@ bool ProjectDiffersFromFile(AppState& state)
 
 void RefreshNotDownloadedMark(AppState& state)
 {
-    const Project& p = state.project;
+    Project& p = state.project;
     if (p.NotDownloaded || p.UnitContent.isEmpty() || state.comm.CommBusy)
         return;
-    if (ProjectUnitContent(state) != p.UnitContent)
+    // The program editor's box is its program, kept or not yet: looked at in place, since a
+    // window's write-back may ask or set flags, which a look must not.
+    const RegisteredWindow* editor =
+        p.ControllerFamily < 0 ? state.windows.registry.find(WindowKind::Program) : nullptr;
+    const auto slot = static_cast<std::size_t>(p.CurrentProgramIndex);
+    QByteArray now;
+    if (editor && slot < p.ProgramTexts.size()) {
+        QString shown = editor->shownText();
+        std::swap(shown, p.ProgramTexts[slot]);
+        now = ProjectUnitContent(state);
+        std::swap(shown, p.ProgramTexts[slot]);
+    } else {
+        now = ProjectUnitContent(state);
+    }
+    if (now != p.UnitContent)
         SetNotDownloadedMark(state, true);
 }
 

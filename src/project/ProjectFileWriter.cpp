@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,26 @@ void RemoveStaleBackup(AppState& state, const QString& backup)
     errno = 0;
     if (!old.remove())
         ShowRunTimeError(state, errno ? errno : EIO, backup, old.errorString());
+}
+
+// A save writes each file under a temporary name beside it ("<name>.XXXXXX") and renames it
+// over the file; one killed between the two leaves that file behind. Only names of that form,
+// and only plain files, are taken as ours.
+void RemoveWriteLeftovers(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString prefix = info.fileName() + u'.';
+    const QDir dir = info.absoluteDir();
+    const QStringList names = dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString suffix = name.mid(prefix.size());
+        const bool ours = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        });
+        const QFileInfo leftover(dir.filePath(name));
+        if (ours && !leftover.isSymLink() && leftover.isFile())
+            QFile::remove(leftover.filePath());
+    }
 }
 
 }  // namespace
@@ -229,6 +250,9 @@ namespace {
 bool WriteProjectFile(AppState& state, const QString& path, bool projectFile)
 {
     const QString backup = BackupPathFor(path);
+    RemoveWriteLeftovers(path);
+    if (!backup.isEmpty())
+        RemoveWriteLeftovers(backup);
     const bool hadFile = QFileInfo(path).isFile();
     // The new backup is made first but replaces the old one only once the new file is written
     // whole: a failed save leaves the file and its previous backup as they were.
@@ -289,10 +313,17 @@ bool SaveWorkFile(AppState& state, const QString& path)
 bool QuerySaveChanges(AppState& state)
 {
     Project& p = state.project;
+    p.SaveDeclined = false;
     // What the windows hold is the project: a change made in any of them counts, typed text too.
+    // Their write-back counts only where it changes the project: one that merely sets the flag
+    // over values the file already holds is no change.
+    const bool flagged = p.ProjectModified;
     PrepareForDownload(state);
-    if (!p.ProjectModified && !ProjectDiffersFromFile(state))
+    const bool changed = flagged || (p.FileContent.isEmpty() ? p.ProjectModified : ProjectDiffersFromFile(state));
+    if (!changed) {
+        p.ProjectModified = false;
         return true;
+    }
     const PromptAnswer answer = state.prompts().ask(
         QString(), QStringLiteral("Do you want to save ") + p.ProjectFileName + QStringLiteral(" before continuing?"),
         PromptIcon::Question, PromptButtons::YesNoCancel);
@@ -312,10 +343,10 @@ bool QuerySaveChanges(AppState& state)
         p.ProjectModified = false;
         return true;
     case PromptAnswer::No:
-        p.ProjectModified = false;
-        // Asked once: these changes are not asked about again, later ones are.
-        if (!p.FileContent.isEmpty())
-            NoteProjectInFile(state);
+        // Only the command that then replaces the project discards the changes (its reset does);
+        // one that stops short leaves them to be asked about again.
+        p.ProjectModified = true;
+        p.SaveDeclined = true;
         return true;
     default: return false;
     }

@@ -39,6 +39,10 @@ void ResetProject(AppState& state)
     Project& p = state.project;
     SetProjectFileName(state, QStringLiteral("untitled.kel"));
     ForgetProjectBaselines(state);
+    // The project the user chose not to save is gone now.
+    if (p.SaveDeclined)
+        p.ProjectModified = false;
+    p.SaveDeclined = false;
     if (p.CurrentProgramIndex < 0 || p.CurrentProgramIndex > 400)
         p.CurrentProgramIndex = 0;
 

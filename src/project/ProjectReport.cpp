@@ -101,15 +101,13 @@ void PrintProgramsSection(AppState& state, ReportPrinter& printer, const ReportO
         } else {
             for (int n = 1; n <= kProgramCount; ++n) {
                 const int index = n - 1;
-                // The editor's text may hold changes not yet kept in the project.
-                QString text;
-                if (options.ProgramWindowOpen && index == p.CurrentProgramIndex && !options.EditorText.isEmpty()) {
-                    text = options.EditorText;
-                } else {
-                    text = p.ProgramTexts[static_cast<std::size_t>(index)];
-                    if (TrimSpaces(text).isEmpty())
-                        continue;
-                }
+                // The editor's text may hold changes not yet kept in the project; an emptied box
+                // deletes the program, as a save would.
+                const QString& text = options.ProgramWindowOpen && index == p.CurrentProgramIndex
+                    ? options.EditorText
+                    : p.ProgramTexts[static_cast<std::size_t>(index)];
+                if (TrimSpaces(text).isEmpty())
+                    continue;
                 printer.PrintWrapped(QStringLiteral("PR:") + QString::number(n) + u' ' + text + QStringLiteral(" EP"),
                                      kProgramIndent);
                 printer.PrintBlankLine();

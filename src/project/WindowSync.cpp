@@ -12,15 +12,10 @@ constexpr WindowKind kSetupKinds[] = {WindowKind::Axis, WindowKind::IO, WindowKi
 
 void PrepareForDownload(AppState& state)
 {
-    const WindowRegistry& windows = state.windows.registry;
-    if (IsTravixType(state.project.ControllerType)) {
-        // The drive axis window edits the drive setup directly; only the drive I/O window keeps a copy.
-        if (RegisteredWindow* io = windows.find(WindowKind::IO); io && state.project.ControllerFamily == kFamilyTravix)
-            io->writeBack();
-        return;
-    }
+    // Every open window, of either family: what any of them shows is the project. The drive
+    // axis window writes its fields as they are left and has nothing more to write.
     for (WindowKind kind : kSetupKinds)
-        if (RegisteredWindow* w = windows.find(kind))
+        if (RegisteredWindow* w = state.windows.registry.find(kind))
             w->writeBack();
 }
 

@@ -31,6 +31,8 @@ struct WindowFlags {
     bool ClearProgramOnFinish = false;
     // The start-up dialog's Upload Project path runs: the type selection applies its type at once.
     bool StartupUploadMode = false;
+    // A close put off for a busy link has had its save question answered: it runs on that answer.
+    bool CloseAnswered = false;
     // The option last selected in the controller type selection; kept for the whole run.
     std::int16_t ControllerSelectionIndex = 0;
 };

@@ -44,6 +44,9 @@ struct Project {
     QString IOBoardRevision;
     QString ProjectFileName;
     bool ProjectModified = false;
+    // The user answered No to the save question: the changes go with the project once the
+    // command replaces it, and are asked about again when it does not.
+    bool SaveDeclined = false;
     bool ProjectIsNew = false;
     // The open project has not been sent to or read from the unit; the caption shows it.
     bool NotDownloaded = false;

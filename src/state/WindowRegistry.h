@@ -31,8 +31,8 @@ public:
     virtual void writeBack() {}
     // Shows the project's values again.
     virtual void reload() {}
-    // The text a window shows in place of the project's (the program editor's current program);
-    // empty when it shows the project's own.
+    // The program editor's box: the project's current program as the window shows it, kept or
+    // not yet (empty when the box is). Other windows show no program text.
     virtual QString shownText() const { return {}; }
 };
 

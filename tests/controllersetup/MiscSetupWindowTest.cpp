@@ -3,6 +3,8 @@
 #include "MiscSetupWindow.h"
 #include "SetupWindowSupport.h"
 #include "WindowSync.h"
+#include "ProjectFileName.h"
+#include "ProjectFileWriter.h"
 
 #include <QCheckBox>
 
@@ -74,6 +76,29 @@ TEST(MiscSetupWindow, NumberFieldsWriteOnlyValidValues)
     f.button("cmdOK")->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(f.prompts.shown.empty());  // the window shows no messages of its own
+}
+
+TEST(MiscSetupWindow, AfterASaveTheSaveQuestionAsksOnlyForAnEditMadeHere)
+{
+    MiscWindow f("K140");
+    f.open();
+    const QString file = f.path(QStringLiteral("a.kel"));
+    SetProjectFileName(f.state, file);
+    // As File > Save does: the windows write back, the file is written, the flag goes.
+    PrepareForDownload(f.state);
+    ASSERT_TRUE(SaveProjectFile(f.state, file));
+    f.state.project.ProjectModified = false;
+
+    // The window's write-back sets the flag over values the file holds: no change, no question.
+    EXPECT_TRUE(QuerySaveChanges(f.state));
+    EXPECT_TRUE(f.prompts.shown.empty());
+    EXPECT_FALSE(f.state.project.ProjectModified);
+
+    // An edit made there, still being typed, is one.
+    TypeInto(f.field("PowerUpText"), "12");
+    f.prompts.plan(PromptAnswer::Cancel);
+    EXPECT_FALSE(QuerySaveChanges(f.state));
+    EXPECT_EQ(f.prompts.texts(), QStringList{"Do you want to save " + file + " before continuing?"});
 }
 
 TEST(MiscSetupWindow, CancelAndTheCloseBoxLeaveTheTable)

@@ -8,6 +8,8 @@
 #include "ControllerDefaults.h"
 #include "ControllerLineFixture.h"
 #include "IntInputField.h"
+#include "ProjectBaseline.h"
+#include "ProjectFileName.h"
 #include "SetupWindowSupport.h"
 
 #include <QApplication>
@@ -59,6 +61,23 @@ TEST_F(ProgramWindowsTest, NextAndPrevWrapAndMarkTheProject)
     EXPECT_EQ(state.project.CurrentProgramIndex, 399);
     editor->close();
     EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::Program));
+}
+
+TEST_F(ProgramWindowsTest, TextTypedAfterACompleteSendAllBringsTheMarkBeforeNext)
+{
+    state.project.CurrentProgramIndex = 4;
+    auto editor = openEditor();
+    // The unit holds the project, as a complete Send All leaves it.
+    NoteProjectOnUnit(state);
+    SetNotDownloadedMark(state, false);
+    auto* box = Find<QPlainTextEdit>(*editor, QStringLiteral("EditorText"));
+    box->setFocus();
+    RefreshNotDownloadedMark(state);
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("VE5 GO"));
+    // What the main window looks at as the user moves on, before the editor keeps the text.
+    RefreshNotDownloadedMark(state);
+    EXPECT_TRUE(HasNotDownloadedMark(state));
 }
 
 TEST_F(ProgramWindowsTest, NameAfterAUnitNumberInTheListAndCaption)

@@ -134,3 +134,27 @@ TEST_F(Direct, WindowBoxesAndButtons)
     EXPECT_TRUE(close->isEnabled());
     state.comm.CommBusy = false;
 }
+
+namespace {
+
+TEST_F(Direct, AfterSendByItsLetterTheFocusIsBackInTheFieldTheUserWasIn)
+{
+    DirectParameterWindow w(*port, [](int) {}, {});
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* value = w.findChild<QLineEdit*>("txtSVar2");
+    QTest::keyClicks(w.findChild<QLineEdit*>("txtSVar0"), "39");
+    QTest::keyClicks(w.findChild<QLineEdit*>("txtSVar1"), "1");
+    value->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "123");
+    // Send is disabled while its exchange runs, which passes the focus on to Close.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(drive->Value(39), 123);
+    EXPECT_EQ(QApplication::focusWidget(), value);
+    // So the next Enter is the field's, and the window stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(w.isVisible());
+}
+
+}  // namespace

@@ -13,8 +13,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
 
 using namespace kel;
 using namespace kel::test;
@@ -88,6 +93,49 @@ protected:
     {
         window->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Another program takes the activation: the application has no focus widget any more.
+    static void AnotherProgramActive()
+    {
+        QApplication::setActiveWindow(nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    }
+
+    // The field of an open window, the focus in it and `typed` typed over its value.
+    QLineEdit* TypeInto(const char* menu, const char* name, const QString& typed)
+    {
+        Trigger(menu);
+        auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(name));
+        EXPECT_NE(field, nullptr) << name;
+        if (!field)
+            return nullptr;
+        if (auto* axis = dynamic_cast<DriveAxisSetupWindow*>(state.windows.registry.find(WindowKind::Axis));
+            axis && axis->isAncestorOf(field))
+            FocusOn(*axis, field);
+        else
+            QTest::mouseClick(field, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        field->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        return field;
+    }
+
+    // The project of a drive with the stored-move option, saved.
+    void SaveAsOrvane()
+    {
+        state.project.ControllerType = "Travix - Orvane";
+        window->updateMenu();
+        Trigger("mnuFileItem2");
+        prompts.shown.clear();
+    }
+
+    // The file is marked, so a save that rewrites it shows.
+    void MarkSavedFile()
+    {
+        QFile f(savePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not rewritten");
     }
 
     QString savePath;
@@ -200,5 +248,122 @@ TEST_F(ProjectChanges, ACancelAfterASendAllMarksTheProjectNotDownloaded)
     EXPECT_TRUE(HasNotDownloadedMark(state));
     EXPECT_TRUE(window->windowTitle().endsWith(kNotDownloadedMark));
 }
+
+TEST_F(ProjectChanges, ExitRightAfterASaveWithTheSetupWindowsOpenAsksNothing)
+{
+    SaveAsOrvane();
+    OpenAxis();
+    Trigger("mnuIO");
+    Trigger("mnuPrograms");
+    Trigger("mnuFileItem2");
+    prompts.shown.clear();
+    Trigger("mnuFileItem10");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(prompts.shown.empty()) << Questions().join('\n').toStdString();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ProjectChanges, AltOpensTheMenusWithoutTheFieldsQuestionAndTheCommandChosenThereRuns)
+{
+    ASSERT_NE(TypeInto("mnuAxis", "txtJogHigh", QStringLiteral("150")), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+    EXPECT_TRUE(prompts.shown.empty()) << Questions().join('\n').toStdString();
+    QWidget* bar = QApplication::focusWidget();
+    ASSERT_NE(qobject_cast<QMenuBar*>(bar), nullptr);
+    QTest::keyClick(bar, Qt::Key_F);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(prompts.shown.empty());
+    prompts.plan(PromptAnswer::Yes);
+    QTest::keyClick(menu, Qt::Key_S);
+    EXPECT_EQ(Questions(), QStringList{QStringLiteral("The Jog-High velocity value is above the maximum. Do you wish to "
+                                                      "have Kinvora correct this value?")});
+    EXPECT_TRUE(SavedFile().contains("Jog Velocity High (revs/s) - 100.00")) << SavedFile().toStdString();
+}
+
+// A value typed into a field of any open window, the window left for another program, then the
+// main window's close box (what a taskbar Close or a logout sends).
+struct TypedAtClose {
+    bool orvane;  // a drive with the stored-move option
+    const char* menu;
+    const char* field;
+    const char* typed;
+    const char* saved;  // the file's line, as a pattern
+};
+
+class ValueTypedAtClose : public ProjectChanges, public ::testing::WithParamInterface<TypedAtClose> {};
+
+TEST_P(ValueTypedAtClose, CountsWhileAnotherProgramIsActive)
+{
+    const TypedAtClose& c = GetParam();
+    if (c.orvane)
+        SaveAsOrvane();
+    ASSERT_NE(TypeInto(c.menu, c.field, QString::fromLatin1(c.typed)), nullptr);
+    AnotherProgramActive();
+    prompts.plan(PromptAnswer::Yes);
+    CloseProgram();
+    EXPECT_EQ(Questions(), QStringList{kSaveQuestion.arg(savePath)});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(SavedFile().contains(QRegularExpression(QString::fromLatin1(c.saved)))) << SavedFile().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectChanges, ValueTypedAtClose,
+                         ::testing::Values(TypedAtClose{false, "mnuAxis", "txtJogHigh", "7",
+                                                        R"(Jog Velocity High \(revs/s\) - 7\.00)"},
+                                           TypedAtClose{true, "mnuPrograms", "txtAccel0", "55",
+                                                        R"(Stored Move Profile1 - 55(\.0+)?,)"}));
+
+// Jog-High typed out of range, then a command started one way or another: the field's question
+// comes first; No refuses the value and the command does not run, Yes corrects it and it runs.
+enum class Route { MenuSave, ToolbarSave, CloseBox, CloseBoxInactive };
+
+class RefusedValue : public ProjectChanges, public ::testing::WithParamInterface<Route> {
+protected:
+    void Run()
+    {
+        switch (GetParam()) {
+        case Route::MenuSave: Trigger("mnuFileItem2"); break;
+        case Route::ToolbarSave: window->findAction(QStringLiteral("save"))->trigger(); break;
+        case Route::CloseBox: CloseProgram(); break;
+        case Route::CloseBoxInactive:
+            AnotherProgramActive();
+            CloseProgram();
+            break;
+        }
+    }
+    bool Closes() const { return GetParam() == Route::CloseBox || GetParam() == Route::CloseBoxInactive; }
+
+    const QString question = QStringLiteral(
+        "The Jog-High velocity value is above the maximum. Do you wish to have Kinvora correct this value?");
+};
+
+TEST_P(RefusedValue, StopsTheCommand)
+{
+    const QPointer<QLineEdit> high = TypeInto("mnuAxis", "txtJogHigh", QStringLiteral("150"));
+    ASSERT_NE(high, nullptr);
+    MarkSavedFile();
+    prompts.plan(PromptAnswer::No);
+    Run();
+    EXPECT_EQ(Questions(), QStringList{question});
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(high);
+    EXPECT_EQ(high->text(), "2.00");
+    EXPECT_EQ(SavedFile(), "not rewritten");
+}
+
+TEST_P(RefusedValue, CorrectedLetsTheCommandRun)
+{
+    ASSERT_NE(TypeInto("mnuAxis", "txtJogHigh", QStringLiteral("150")), nullptr);
+    prompts.plan(PromptAnswer::Yes);
+    prompts.plan(PromptAnswer::Yes);  // a close's save question
+    Run();
+    EXPECT_EQ(Questions().value(0), question);
+    EXPECT_EQ(window->isVisible(), !Closes());
+    EXPECT_TRUE(SavedFile().contains("Jog Velocity High (revs/s) - 100.00")) << SavedFile().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectChanges, RefusedValue,
+                         ::testing::Values(Route::MenuSave, Route::ToolbarSave, Route::CloseBox,
+                                           Route::CloseBoxInactive));
 
 }  // namespace

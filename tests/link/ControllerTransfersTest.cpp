@@ -3,6 +3,7 @@
 #include "ControllerTransfers.h"
 #include "FileSizeLimit.h"
 #include "ProjectFileName.h"
+#include "ProjectFileWriter.h"
 #include "TransferTestSupport.h"
 
 using namespace kel;
@@ -353,6 +354,36 @@ TEST_F(RetrieveAll, CancelInTheSaveQuestionChangesNothing)
     UploadFromUnit(line, screens);
     EXPECT_TRUE(line.Written().isEmpty());
     EXPECT_EQ(state.project.ProgramTexts[4], "JA 2");
+}
+
+TEST_F(RetrieveAll, ANoToTheSaveQuestionCountsOnlyForARetrieveThatReplacesTheProject)
+{
+    const struct {
+        const char* how;
+        sim::ControllerFault fault;
+        bool mismatch;  // the unit is of another type, and the user cancels
+    } cases[] = {{"type mismatch cancelled", sim::ControllerFault::None, true},
+                 {"silent unit", sim::ControllerFault::Silent, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetType("K140");
+        controller().SetModel(c.mismatch ? "V5150" : "K140");
+        controller().SetFault(c.fault);
+        state.project.ProgramTexts[4] = "VE5 GO";
+        state.project.ProjectModified = true;
+        prompts.shown.clear();
+        prompts.plan(PromptAnswer::No);
+        if (c.mismatch)
+            prompts.plan(PromptAnswer::Cancel);
+        EXPECT_FALSE(UploadFromUnit(line, screens));
+        EXPECT_EQ(state.project.ProgramTexts[4], "VE5 GO");
+        // The project stayed: its changes are still asked about.
+        const qsizetype asked = PromptTexts().size();
+        prompts.plan(PromptAnswer::Cancel);
+        EXPECT_FALSE(QuerySaveChanges(state));
+        EXPECT_EQ(PromptTexts().size(), asked + 1);
+        EXPECT_TRUE(PromptTexts().last().startsWith("Do you want to save "));
+    }
 }
 
 TEST_F(KeypadTransfer, ASendGoesOutWithoutTheModelCheck)

@@ -95,6 +95,36 @@ TEST(MainWindowFiles, SaveAsThenReopenFromTheRecentEntry)
     EXPECT_EQ(GetProfileString(state.settingsPath, "Kinvora MRUList", "Item1", ""), path);
 }
 
+TEST(MainWindowFiles, ANoCountsOnlyForACommandThatReplacesTheProject)
+{
+    WindowFixture f;
+    AppState& state = f.state;
+    test::FakePrompts& prompts = f.prompts;
+    MainWindow& w = *f.window;
+    w.startupDialog = [&] { ChooseK140(state); };
+    ASSERT_TRUE(w.start({}));
+    const QString path = f.dir.filePath("press.kel");
+    w.saveFileDialog = [&](const QString&) { return path; };
+    w.findAction("mnuFileItem3")->trigger();
+    ASSERT_TRUE(QFile::exists(path));
+    prompts.shown.clear();
+
+    state.project.ProgramTexts[4] = "VE5 GO";
+    // File > Open, No, then Cancel in the file dialog: the project stays, and so do its changes.
+    w.openFileDialog = [] { return QString(); };
+    prompts.plan(PromptAnswer::No);
+    w.findAction("mnuFileItem1")->trigger();
+    ASSERT_EQ(prompts.texts(), QStringList{"Do you want to save " + path + " before continuing?"});
+
+    prompts.plan(PromptAnswer::Yes);
+    w.findAction("mnuFileItem10")->trigger();
+    EXPECT_EQ(prompts.texts().size(), 2);
+    EXPECT_FALSE(w.isVisible());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("PR:5 VE5 GO EP"));
+}
+
 TEST(MainWindowFiles, TheMenusFollowTheProjectTheStartupChoiceMade)
 {
     // No window manager activates the window here: the menus must follow the choice itself.

@@ -124,6 +124,22 @@ TEST(StartupSequence, CloseDecisions)
         prompts.plan(PromptAnswer::No);
         EXPECT_TRUE(MayCloseMainWindow(s, r));
     }
+    {  // a No given before the close was put off stands when it runs; it is not asked twice
+        AppState s;
+        FakePrompts prompts;
+        s.setPrompts(&prompts);
+        Timer t;
+        NoActions a;
+        DeferredRequests r(s, t, a);
+        s.project.ProjectModified = true;
+        s.comm.CommBusy = true;
+        prompts.plan(PromptAnswer::No);
+        EXPECT_FALSE(MayCloseMainWindow(s, r));
+        s.comm.CommBusy = false;
+        s.comm.PendingAction = 0;
+        EXPECT_TRUE(MayCloseMainWindow(s, r));
+        EXPECT_EQ(prompts.shown.size(), 1u);
+    }
 }
 
 TEST(StartupSequence, SettingsAreWrittenAtShutDown)

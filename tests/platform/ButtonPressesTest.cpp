@@ -123,6 +123,38 @@ TEST_F(PressDialog, ALetterPressesAtOnceAndNotAButtonThatTheRuleDisabled)
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(PressDialog, TheFocusGoesBackToTheFieldAlsoWhenThePressedButtonWasDisabledMeanwhile)
+{
+    // The button's action disables it while it runs (an exchange), which passes the focus on down
+    // the tab chain; it comes back enabled, or stays disabled; or the action puts the focus on
+    // a place of its own.
+    const struct {
+        const char* name;
+        bool enabledAfter;
+        bool actionMovesFocus;
+    } cases[] = {{"enabled again", true, false}, {"still disabled", false, false}, {"focus moved by it", true, true}};
+    auto* other = new QLineEdit(&dialog);
+    dialog.layout()->addWidget(other);
+    other->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        send->setEnabled(true);
+        const QMetaObject::Connection busy = QObject::connect(send, &QPushButton::clicked, [this, &c, other] {
+            send->setEnabled(false);
+            ASSERT_EQ(QApplication::focusWidget(), ok);
+            send->setEnabled(c.enabledAfter);
+            if (c.actionMovesFocus)
+                other->setFocus();
+        });
+        sent.clear();
+        Type("42");
+        Key(Qt::Key_S, Qt::AltModifier);
+        QObject::disconnect(busy);
+        EXPECT_EQ(sent, std::vector<double>{42});
+        EXPECT_EQ(QApplication::focusWidget(), c.actionMovesFocus ? static_cast<QWidget*>(other) : speed);
+    }
+}
+
 TEST_F(PressDialog, EnterOnAFocusedButtonPressesThatButtonInADialogAsInAChildWindow)
 {
     // Not the dialog's default button, and no default of its own.

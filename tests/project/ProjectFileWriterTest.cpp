@@ -369,12 +369,19 @@ TEST(ProjectFileWriter, QuerySaveChangesAnswers)
         EXPECT_EQ(f.prompts.shown[0].icon, PromptIcon::Question);
         EXPECT_EQ(f.prompts.shown[0].buttons, PromptButtons::YesNoCancel);
     }
-    {  // No discards
+    {  // No goes on; the changes go when the project is replaced, and are asked about again if not
         ProjectFixture f;
         f.state.project.ProjectModified = true;
         f.prompts.plan(PromptAnswer::No);
         EXPECT_TRUE(QuerySaveChanges(f.state));
+        EXPECT_TRUE(f.state.project.ProjectModified);
+        f.prompts.plan(PromptAnswer::No);
+        EXPECT_TRUE(QuerySaveChanges(f.state));
+        EXPECT_EQ(f.prompts.shown.size(), 2u);
+        ResetProject(f.state);
         EXPECT_FALSE(f.state.project.ProjectModified);
+        EXPECT_TRUE(QuerySaveChanges(f.state));
+        EXPECT_EQ(f.prompts.shown.size(), 2u);
     }
     {  // Yes saves under the project's name, after the windows wrote back
         ProjectFixture f;
@@ -400,4 +407,31 @@ TEST(ProjectFileWriter, QuerySaveChangesAnswers)
         EXPECT_TRUE(f.state.project.ProjectModified);
         EXPECT_EQ(f.prompts.shown.size(), 2u);
     }
+}
+
+TEST(ProjectFileWriter, ASaveRemovesWhatAKilledSaveLeftBesideTheProject)
+{
+    ProjectFixture f;
+    const QString file = f.path("proj.kel");
+    SetProjectFileName(f.state, file);
+    ASSERT_TRUE(SaveProjectFile(f.state, file));
+    // Complete copies under the save's temporary names, as a kill between its renames leaves
+    // them, and files of the user's that only look alike.
+    const QStringList leftovers = {"proj.bak.aB3xY9", "proj.kel.Q1w2E3"};
+    const QStringList kept = {"proj.bak.ab", "proj.bak.aB3xY9z", "proj.bak.aB-xY9", "other.bak.aB3xY9"};
+    for (const QStringList* names : {&leftovers, &kept}) {
+        for (const QString& name : *names) {
+            QFile copy(f.path(name));
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(ProjectFixture::readAll(file));
+        }
+    }
+    QDir().mkdir(f.path("proj.bak.Folder"));
+
+    ASSERT_TRUE(SaveProjectFile(f.state, file));
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(f.path(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(f.path(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(f.path("proj.bak.Folder")).isDir());
 }

@@ -247,14 +247,15 @@ TEST(ProjectReport, TheOpenEditorsTextStandsForItsProgram)
     EXPECT_EQ(programs({}), (QStringList{"PR:2 MV 1 EP", "", "PR:3  MV 2 EP", "", ""}));
     EXPECT_EQ(programs({true, QStringLiteral("MV 9\r\nGO"), {}}),
               (QStringList{"PR:2 MV 9", "     GO EP", "", "PR:3  MV 2 EP", "", ""}));
-    // An empty editor leaves the stored text; a closed one is not read.
-    EXPECT_EQ(programs({true, QString(), {}}), (QStringList{"PR:2 MV 1 EP", "", "PR:3  MV 2 EP", "", ""}));
+    // An emptied editor deletes its program, as a save would; a closed one is not read.
+    EXPECT_EQ(programs({true, QString(), {}}), (QStringList{"PR:3  MV 2 EP", "", ""}));
+    EXPECT_EQ(programs({true, QStringLiteral("  "), {}}), (QStringList{"PR:3  MV 2 EP", "", ""}));
     EXPECT_EQ(programs({false, QStringLiteral("MV 9"), {}}),
               (QStringList{"PR:2 MV 1 EP", "", "PR:3  MV 2 EP", "", ""}));
     // The editor's program is printed even when nothing is stored for it yet.
     p.CurrentProgramIndex = 9;
-    EXPECT_EQ(programs({true, QStringLiteral("   "), {}}),
-              (QStringList{"PR:2 MV 1 EP", "", "PR:3  MV 2 EP", "", "PR:10     EP", "", ""}));
+    EXPECT_EQ(programs({true, QStringLiteral("GO"), {}}),
+              (QStringList{"PR:2 MV 1 EP", "", "PR:3  MV 2 EP", "", "PR:10 GO EP", "", ""}));
 }
 
 TEST(ProjectReport, OnlyADriveProjectsSummaryNamesTheBoardRevisions)

@@ -63,10 +63,10 @@ TEST(SaveQuestion, AsksForAChangeNoFlagRecordedAndOnlyWhileItDiffersFromTheFile)
     EXPECT_TRUE(QuerySaveChanges(f.state));
     EXPECT_EQ(f.prompts.shown.size(), 1u);
 
-    // Answered No once: those changes are not asked about again; a later one is.
+    // A No lets the command go on, but only the command that then replaces the project discards
+    // the changes: while the project stays, they are asked about again.
     value = QStringLiteral("77");
     f.prompts.plan(PromptAnswer::No);
-    EXPECT_TRUE(QuerySaveChanges(f.state));
     EXPECT_TRUE(QuerySaveChanges(f.state));
     EXPECT_EQ(f.prompts.shown.size(), 2u);
     f.state.project.ProgramTexts[3] = QStringLiteral("VE5 GO");

@@ -29,8 +29,8 @@ TEST(WindowSync, PrepareAndReloadOnlyTheOpenWindowsInTheirOrder)
     s.project.ControllerFamily = kFamilyTravix;
     PrepareForDownload(s);
     UpdateFormsAfterReceive(s);
-    // A drive project: only the I/O window writes back; the program window is not reloaded.
-    EXPECT_EQ(calls, QStringList({"io write", "axis load", "io load"}));
+    // A drive project: every open window writes back; the program window is not reloaded.
+    EXPECT_EQ(calls, QStringList({"axis write", "io write", "program write", "axis load", "io load"}));
 
     calls.clear();
     s.project.ControllerFamily = kFamilyNone;
