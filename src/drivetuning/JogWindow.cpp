@@ -115,14 +115,12 @@ void JogWindow::stopOnClose()
     // Closing never leaves the motor running; a release that has just stopped it is enough.
     if (stopped_)
         return;
-    LinkState& comm = state_.comm;
-    if (comm.CommBusy) {
+    const LinkHold hold(state_.comm);
+    if (!hold.held()) {
         control_.release(0);  // stored as 46
         return;
     }
-    comm.CommBusy = true;
     control_.stopJog();
-    comm.CommBusy = false;
 }
 
 bool JogWindow::UpdateFormInfo()

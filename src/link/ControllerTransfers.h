@@ -5,12 +5,13 @@
 // live above the link (src/drive); these return at once for a drive project. A port whose device
 // goes away during a transfer ends it: the link's message is the only one (PortTransfer).
 //
-// A caller holds CommBusy around a transfer (the Send and Retrieve commands) and has made the open
+// A caller holds the link around a transfer (the Send and Retrieve commands) and has made the open
 // setup windows write back before a send:
-//   state.comm.CommBusy = true;
+//   const LinkHold hold(state.comm);
+//   if (!hold.held())
+//       return;                        // another exchange runs
 //   PrepareForDownload(state);
 //   DownloadToUnit(link, windows);     // asks, sends, leaves the outcome in TransferStatus
-//   state.comm.CommBusy = false;
 #include "TransferWindows.h"
 
 #include <QString>

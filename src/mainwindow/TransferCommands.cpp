@@ -107,7 +107,7 @@ bool DriveOrKeypad(TransferHost& host, int deferCode, bool& keypad)
     return true;
 }
 
-void SendStepDrive(TransferHost& host, PacketPort& port)
+void SendStepDrive(TransferHost& host, PacketPort& port, LinkHold& hold)
 {
     AppState& state = host.state();
     TransferWindows& windows = host.transferWindows();
@@ -142,12 +142,12 @@ void SendStepDrive(TransferHost& host, PacketPort& port)
     }
     state.drive.KeypadSelectFlag = 0;
     progress.closeProgress();
-    DownloadToDrive(port, image, windows, [&state] {
+    DownloadToDrive(port, image, windows, [&state, &hold] {
         // The run-stored-move window reads the drive again; it puts its read off while the link is
-        // held.
+        // held, so the Send All, done, gives it back first.
         RegisteredWindow* runMove = state.windows.registry.find(WindowKind::RunMove);
         if (state.windows.RunMoveWindowOpen && runMove) {
-            state.comm.CommBusy = false;
+            hold.release();
             runMove->reload();
         }
     });
@@ -241,11 +241,11 @@ void SendStep(TransferHost& host)
     AppState& state = host.state();
     if (!LinkFree(host, action::SendAll))
         return;
-    const BusyLink busy(state);
+    BusyLink busy(state);
     host.prepareForDownload();
     if (IsDriveProject(state)) {
         if (PacketPort* port = host.packetPort())
-            SendStepDrive(host, *port);
+            SendStepDrive(host, *port, busy);
         return;
     }
     if (LinePort* line = host.line())
@@ -394,9 +394,9 @@ void FlashCommand(TransferHost& host)
 {
     AppState& state = host.state();
     if (IsDriveProject(state)) {
-        const bool suspended = SuspendStatusPolling(state) == -1;
         if (!LinkFree(host, action::Flash))
             return;
+        const bool suspended = SuspendStatusPolling(state) == -1;
         {
             const BusyLink busy(state);
             host.loadDriveFirmware();

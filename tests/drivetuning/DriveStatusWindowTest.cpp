@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -108,11 +110,11 @@ TEST_F(StatusWindow, ACloseWhileBusyWaitsAndWithdrawsAtTheEnd)
     AddDrive();
     DriveStatusWindow& w = open();
     finishStartup();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     find<QPushButton>("cmdClose")->click();
     EXPECT_TRUE(state.windows.registry.isOpen(WindowKind::DriveStatus));
     EXPECT_EQ(deferred, std::vector<int>{24});
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     w.closeDeferred();
     EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::DriveStatus));
     window.reset();
@@ -122,13 +124,13 @@ TEST_F(StatusWindow, ACloseWhileBusyWaitsAndWithdrawsAtTheEnd)
 TEST_F(StatusWindow, OpenedWhileBusyIsLaidOutAndReadsOnCodeOne)
 {
     auto& drive = AddDrive();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     DriveStatusWindow& w = open();
     EXPECT_EQ(deferred, std::vector<int>{1});
     EXPECT_TRUE(state.windows.registry.isOpen(WindowKind::DriveStatus));
     EXPECT_FALSE(w.startupTimer()->isActive());
     EXPECT_TRUE(ReadObjects().empty());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     w.runStartup();
     finishStartup();
     EXPECT_EQ(ReadObjects(), (std::vector<int>{1, 116, 113, 104}));

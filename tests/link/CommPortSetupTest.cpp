@@ -16,6 +16,8 @@
 #include <QSerialPort>
 #include <QTest>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -68,7 +70,7 @@ TEST_F(CommSetup, OpeningProbesThePortsAndLeavesThePortClosed)
     QSerialPort other;
     other.setPortName(third.SlavePath());
     ASSERT_TRUE(other.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
 
     CommPortSetup setup = MakeSetup();
     setup.load();
@@ -418,13 +420,13 @@ TEST_F(CommSetup, ATestWhileTheLinkIsBusyIsPutOffAndRunsWhenItIsFree)
     CommPortSetupDialog dialog(*link, echo, [this](int code) { deferred.push_back(code); });
     Child<QRadioButton>(dialog, "rbComm1")->click();
 
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     Child<QPushButton>(dialog, "cmdTestConnect")->click();
     EXPECT_EQ(deferred, std::vector<int>{5});
     EXPECT_TRUE(watch.results.empty());
     EXPECT_TRUE(sim.Received().isEmpty());
 
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     ASSERT_TRUE(RunDeferredCommSetupTest());
     EXPECT_TRUE(ReadExactly(sim, "1SS\r"));
     ASSERT_EQ(watch.results.size(), 1u);

@@ -3,11 +3,12 @@
 #include "ConnectionCheck.h"
 #include "ControllerLineFixture.h"
 #include "ControllerLinkFixture.h"
+#include "HoldingTheLink.h"
 
 using namespace kel;
 using namespace kel::test;
 
-using TemporaryPort = ControllerLink;
+using TemporaryPort = HoldingTheLink<ControllerLink>;
 using ConnectionCheck = ControllerLine;
 using sim::ControllerFault;
 

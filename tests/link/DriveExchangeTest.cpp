@@ -1,6 +1,7 @@
 // Packet exchanges with a simulated drive over a pty, byte for byte, and every result code.
 #include "DrivePacket.h"
 #include "DriveTestSupport.h"
+#include "HoldingTheLink.h"
 #include "ProfileFile.h"
 
 #include <thread>
@@ -14,7 +15,7 @@ namespace {
 const QByteArray kWrite13 = Bytes({0x01, 0x0D, 0x01, 0x00, 0x0F, 0x00});
 const QByteArray kRead116 = Bytes({0x01, 0xF4, 0xF5, 0x00});
 
-class DriveExchange : public DriveLinkFixture {};
+class DriveExchange : public HoldingTheLink<DriveLinkFixture> {};
 
 }  // namespace
 

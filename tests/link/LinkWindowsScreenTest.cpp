@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -280,12 +282,12 @@ TEST_F(MenuTest, ADriveTestWaitsForTheLinkAndHoldsIt)
         return comm::Ok;
     };
 
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     TestConnectionCommand(*link, defer, {}, read);
     EXPECT_EQ(deferred, std::vector<int>{6});
     EXPECT_TRUE(windows.results.empty());
 
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     std::vector<bool> hourglass;
     TestConnectionCommand(
         *link, defer, [&](bool on) { hourglass.push_back(on); }, read);
@@ -300,13 +302,13 @@ TEST_F(MenuTest, ADriveTestWaitsForTheLinkAndHoldsIt)
     controller.SetStatus("SS", 0x0001);
     controller.ClearReceived();
     state.project.ControllerFamily = kFamilyCommand;
-    state.comm.CommBusy = true;
+    linkHeld.emplace(state.comm);
     TestConnectionCommand(*link, defer);
     EXPECT_EQ(deferred, (std::vector<int>{6, 6}));
     EXPECT_EQ(windows.results.size(), 1u);
     EXPECT_TRUE(state.comm.CommBusy);
     EXPECT_TRUE(controller.Received().isEmpty());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     TestConnectionCommand(*link, defer);
     ASSERT_EQ(windows.results.size(), 2u);
     EXPECT_EQ(windows.results[1].first, 0);

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kel;
 using kel::test::FakeCommandHost;
 using kel::test::FakePrompts;
@@ -105,10 +107,10 @@ TEST(ProjectCommands, OpenTakesTheTypeReadsTheFileAndMarksItNotDownloaded)
 TEST(ProjectCommands, OpenWaitsForABusyLinkAndCancelChangesNothing)
 {
     Fixture f;
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     OpenProjectDialog(f.state, f.host);
     EXPECT_EQ(f.host.calls, QStringList({"defer 16"}));
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.host.calls.clear();
     f.state.project.ProgramTexts[0] = "keep";
     OpenProjectDialog(f.state, f.host);
@@ -355,7 +357,7 @@ TEST(ProjectCommands, NewProjectRunsTheStartupLoopUntilAChoiceSucceeds)
     // A busy link puts the wizard off; a drive project stops its status polling first.
     f.host.calls.clear();
     f.state.project.ControllerFamily = kFamilyTravix;
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     ClickWizard(f.state, f.host);
     EXPECT_EQ(f.host.calls, QStringList({"suspendStatusPolling", "unloadOpenForms", "defer 13"}));
 }

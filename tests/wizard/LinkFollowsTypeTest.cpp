@@ -107,7 +107,7 @@ TEST_F(LinkFollowsType, ThePortOpensAtTheSpeedOfTheTypeJustSet)
         ASSERT_FALSE(commands.calls.contains(QStringLiteral("updateMenu")));
         EXPECT_EQ(state.project.ControllerType, c.type);
 
-        ASSERT_TRUE(link->OpenCommPort());
+        ASSERT_TRUE(OpenPort());
         EXPECT_EQ(drive.LineSpeed(), c.baud);
         EXPECT_EQ(drive.SoftwareFlowControl(), c.xonXoff);
 
