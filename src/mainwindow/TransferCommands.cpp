@@ -155,7 +155,7 @@ void SendStepDrive(TransferHost& host, PacketPort& port, LinkHold& hold)
         ResumePollButton(state);
 }
 
-void SendToKeypadDrive(TransferHost& host, PacketPort& port)
+void SendToKeypadDrive(TransferHost& host, PacketPort& port, const LinkHold& hold)
 {
     AppState& state = host.state();
     TransferWindows& windows = host.transferWindows();
@@ -175,7 +175,11 @@ void SendToKeypadDrive(TransferHost& host, PacketPort& port)
         return;
     }
     state.drive.KeypadSelectFlag = 0;
-    host.chooseKeypadProject();
+    {
+        // The location dialog reads the Keypad for this transfer.
+        const LinkHold::OwnModal dialog(hold);
+        host.chooseKeypadProject();
+    }
     if (state.drive.KeypadSelectFlag == 0)
         return;
     state.drive.KeypadSelectFlag = 0;
@@ -269,7 +273,7 @@ void SendToKeypad(TransferHost& host)
     host.prepareForDownload();
     if (IsDriveProject(state)) {
         if (PacketPort* port = host.packetPort())
-            SendToKeypadDrive(host, *port);
+            SendToKeypadDrive(host, *port, busy);
         return;
     }
     if (LinePort* line = host.line())
@@ -370,7 +374,11 @@ void RetrieveFromKeypad(TransferHost& host)
             return;
         }
         state.drive.KeypadSelectFlag = -1;
-        host.chooseKeypadProject();
+        {
+            // The location dialog reads the Keypad for this transfer.
+            const LinkHold::OwnModal dialog(busy);
+            host.chooseKeypadProject();
+        }
         if (state.drive.KeypadSelectFlag == 0)
             return;
         state.drive.KeypadSelectFlag = 0;

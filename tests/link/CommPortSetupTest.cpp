@@ -203,7 +203,10 @@ TEST_F(CommSetup, AUnitNumberOutOfRangeKeepsTheDialogOpen)
     AddController(2);
     for (const QString unit : {"0", "100"}) {
         prompts.shown.clear();
-        link->CloseCommPort();
+        {
+            const LinkHold hold(state.comm);  // the test's own close
+            link->CloseCommPort();
+        }
         state.link.CommPortNumber = 1;
         state.link.UnitAddress = "4";
         state.link.TxDelay = 10;
@@ -460,6 +463,7 @@ TEST_F(CommSetup, ADriveTestReadsTheDriveStatus)
     ASSERT_EQ(windows.results.size(), 1u);
     EXPECT_EQ(windows.results[0].first, 0);
     EXPECT_EQ(state.drive.DriveStatus, 0x0021);
+    const LinkHold hold(state.comm);  // the test's own close
     link->CloseWithoutDrain();
 }
 

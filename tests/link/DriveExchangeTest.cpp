@@ -227,10 +227,13 @@ TEST_F(DriveExchange, LateReplyWithinTheTimeOutIsTaken)
 
 TEST_F(DriveExchange, DroppedLineGivesNoResponse)
 {
+    held.reset();  // each write is an exchange of its own (WriteScratch holds the link)
     auto& drive = AddDrive(1);
     EXPECT_EQ(WriteScratch(13, 2, 1), comm::Ok);
     drive.SetFault(DriveFault::DropLine, 1);
     EXPECT_EQ(WriteScratch(13, 2, 2), comm::NoResponse);
+    // The exchange that lost the device has ended once events have run.
+    WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::milliseconds(100)), [] { return false; });
     // The next exchange cannot open the port again: the user is told, nothing is sent.
     prompts.shown.clear();
     EXPECT_EQ(WriteScratch(13, 2, 3), comm::NoResponse);

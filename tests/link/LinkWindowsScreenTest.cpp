@@ -85,7 +85,10 @@ TEST_F(OnScreen, TheUnitBusyWindowAsksBeforeATransfer)
             case Action::Escape: TypeKey(&window, Qt::Key_Escape, QString(QChar(27))); break;
             }
         });
-        EXPECT_EQ(ConfirmUnitIdle(*link), c.result) << c.name;
+        {
+            const LinkHold hold(state.comm);  // as the transfer around the check
+            EXPECT_EQ(ConfirmUnitIdle(*link), c.result) << c.name;
+        }
         EXPECT_EQ(state.comm.CommCheckResult, c.result) << c.name;
         EXPECT_TRUE(ReadExactly(sim, c.wire)) << c.name;
         EXPECT_EQ(title, "Unit Busy");
@@ -127,7 +130,10 @@ TEST_F(OnScreen, TheUnitBusyReasonsCannotBeTypedOverAndEnterCancels)
         if (!endedByEnter)
             Child<QPushButton>(window, "cmdCancel")->click();
     });
-    EXPECT_EQ(ConfirmUnitIdle(*link), 0);
+    {
+        const LinkHold hold(state.comm);  // as the transfer around the check
+        EXPECT_EQ(ConfirmUnitIdle(*link), 0);
+    }
     EXPECT_TRUE(ReadExactly(sim, "1SS\r"));
     EXPECT_EQ(opensOn, "cmdCancel");
     EXPECT_EQ(clickedInto, "txtError");  // it can still be read, selected and copied
@@ -204,7 +210,10 @@ TEST_F(OnScreen, TheConnectionResultIsWordedWithOneButton)
         });
         int port = 1;
         QString unit = "1";
-        TestConnection(*link, port, unit, [&] { return c.driveResult; });
+        {
+            const LinkHold hold(state.comm);  // as the command around the test
+            TestConnection(*link, port, unit, [&] { return c.driveResult; });
+        }
         EXPECT_EQ(title, "Kel Kinvora");
         EXPECT_EQ(message, c.text);
         EXPECT_FALSE(yesShown);

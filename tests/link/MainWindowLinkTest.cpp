@@ -265,8 +265,12 @@ TEST_F(MainWindowDriveTransfers, ADriveProjectGoesToTheDriveAndComesBack)
     w.updateMenu();
     SetProjectFileName(state, "press.kel");
     // The revisions come back from the drive.
-    state.project.FirmwareRevision = ReadFirmwareRevision(*port);
-    SplitBoardRevisions(ReadBoardRevisions(*port), state.project.IOBoardRevision, state.project.AmpBoardRevision);
+    {
+        const LinkHold hold(state.comm);  // the test's own reads
+        state.project.FirmwareRevision = ReadFirmwareRevision(*port);
+        SplitBoardRevisions(ReadBoardRevisions(*port), state.project.IOBoardRevision,
+                            state.project.AmpBoardRevision);
+    }
     const QByteArray sent = Saved();
 
     w.findAction("send all")->trigger();

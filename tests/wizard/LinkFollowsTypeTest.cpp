@@ -100,7 +100,10 @@ TEST_F(LinkFollowsType, ThePortOpensAtTheSpeedOfTheTypeJustSet)
     sim::DriveSim& drive = AddDrive();
     for (const SpeedCase& c : cases) {
         SCOPED_TRACE(std::string(c.way) + ": " + c.before + " -> " + c.type);
-        link->CloseCommPort();
+        {
+            const LinkHold hold(state.comm);  // the test's own close
+            link->CloseCommPort();
+        }
         Before(QString::fromLatin1(c.before));
         commands.calls.clear();
         c.set(state, commands, dir.path(), QString::fromLatin1(c.type));
