@@ -38,6 +38,7 @@ protected:
 
 TEST_F(ProgramWire, SendToThisUnitAndToAllUnits)
 {
+    const LinkHold hold(state.comm);  // as the editor's Send holds it around its two dialogs
     auto& sim = AddController(1, 3);
     state.link.UnitAddress = QStringLiteral("3");
     sim.SetStatus("SS", 0x0001);

@@ -166,7 +166,10 @@ TEST_F(QuellixExchange, AFailedReadKeepsThePreviousValue)
     ASSERT_EQ(EnterQuellixPage(*port, link, defer), QuellixEntry::Entered);
     // The unit falls silent: every read fails and each component keeps what the entry read.
     drive.SetFault(DriveFault::Silent);
-    ReadQuellixComponents(*port, link);
+    {
+        const LinkHold hold(state.comm);  // the test's own reads
+        ReadQuellixComponents(*port, link);
+    }
     EXPECT_EQ(state.drive.setup.Component1A, -1);
     EXPECT_EQ(state.drive.setup.Component1B, 5);
     EXPECT_EQ(state.drive.setup.Component3L1, 2457);

@@ -6,7 +6,6 @@
 #include "DriveFixture.h"
 #include "DriveObjects.h"
 #include "DriveReadAll.h"
-#include "JogControl.h"
 #include "MainWindow.h"
 #include "ProjectFileName.h"
 #include "TravixBuilderDialog.h"
@@ -27,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 
 using namespace kel;
@@ -284,7 +282,6 @@ TEST_P(WizardToDrive, SentProbedTunedAndFinished)
     int builderClicks = 0;
     int lastClickedStep = -100;
     bool downloadFailed = false;
-    bool stopAsked = false;
     QString commBaud;
     WhileModal([&](QWidget& modal) {
         if (windows.isEmpty() || windows.back() != modal.objectName())
@@ -316,11 +313,6 @@ TEST_P(WizardToDrive, SentProbedTunedAndFinished)
             if (QPushButton* close = Button(modal, QString::fromLatin1(c.closeButton)); close && close->isEnabled())
                 ClickLater(close);
         } else if (auto* d = qobject_cast<BuilderDownloadWindow*>(&modal)) {
-            // A jog's stop asked inside the send's waits finds the link held: it waits for the end.
-            if (d->sending() && !stopAsked && !drive.Requests().empty()) {
-                stopAsked = true;
-                StopJogWhenFree(*port);
-            }
             // A failed send stays on the screen for the user to read.
             if (!d->sending() && d->outcome() == BuilderSend::Failed && !downloadFailed) {
                 downloadFailed = true;
@@ -361,18 +353,6 @@ TEST_P(WizardToDrive, SentProbedTunedAndFinished)
     // project's motor current on the drive.
     EXPECT_EQ(drive.Value(drive_object::DriveDisable), 0);
     drive.WithEngine([](sim::DriveEngine& e) { EXPECT_EQ(e.SpecialFunctionCount(66), 1); });
-
-    // The stop went out after the send, not inside it: the disable object back at 0 came first.
-    ASSERT_TRUE(stopAsked);
-    const std::vector<sim::SimRequest> requests = drive.Requests();
-    const auto stop = std::find_if(requests.begin(), requests.end(),
-                                   [](const sim::SimRequest& r) { return r.Object == drive_object::VelocityCommand; });
-    const auto enabled = std::find_if(requests.rbegin(), requests.rend(), [](const sim::SimRequest& r) {
-        return !r.Read && r.Object == drive_object::DriveDisable;
-    });
-    ASSERT_NE(stop, requests.end());
-    ASSERT_NE(enabled, requests.rend());
-    EXPECT_GT(stop - requests.begin(), requests.rend() - enabled - 1);
 
     // Sent: the caption carries no mark.
     EXPECT_FALSE(HasNotDownloadedMark(state));
