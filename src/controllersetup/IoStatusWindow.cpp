@@ -316,10 +316,12 @@ void IoStatusWindow::refresh()
     const OwnExchange mark(this);
     setWindowTitle(kStatusCaptionPolling);
     repaint();
-    const PollOutcome outcome =
-        PollIoStatus(line_, records_, [this] { return !keysWaiting_.isEmpty() || (otherWaiting_ && otherWaiting_()); });
+    // A close asked meanwhile ends the refresh after its current query.
+    const PollOutcome outcome = PollIoStatus(line_, records_, [this] {
+        return closePending() || !keysWaiting_.isEmpty() || (otherWaiting_ && otherWaiting_());
+    });
     refreshing_ = false;
-    if (outcome == PollOutcome::Interrupted && !closeRequested_)
+    if (outcome == PollOutcome::Interrupted && !closePending())
         waitToRefresh();
     sendWaitingKeys();
     if (outcome == PollOutcome::PortFailed) {
@@ -328,10 +330,9 @@ void IoStatusWindow::refresh()
         if (outcome != PollOutcome::LinkBusy)
             showRefresh();
         setWindowTitle(kStatusCaptionDone);
-        if (closeRequested_) {
+        // The close waits for this refresh, which leaves the link free now.
+        if (closePending())
             eraseLineOnClose();
-            closeWindow();
-        }
     }
     // The window may be closing: only the state is used from here on.
     RunCommandsWaitingForRefresh(state);
@@ -363,12 +364,17 @@ void IoStatusWindow::showRefresh()
 
 void IoStatusWindow::cancelWindow()
 {
-    if (refreshing_) {
-        closeRequested_ = true;
-        return;
-    }
+    // During a refresh the link is taken: the refresh rubs the line out as it ends.
     eraseLineOnClose();
     closeWindow();
+}
+
+void IoStatusWindow::withdrawRequests()
+{
+    keyRetry_->stop();
+    keysWaiting_.clear();
+    refreshRetry_->stop();
+    refreshWaits_ = false;
 }
 
 bool IoStatusWindow::lineUnfinished() const

@@ -68,6 +68,8 @@ public:
 
 protected:
     void cancelWindow() override;
+    // Keys and a refresh that still wait for the link go with the close.
+    void withdrawRequests() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -112,7 +114,6 @@ private:
     TerminalText pane_;
     bool refreshing_ = false;
     bool refreshWaits_ = false;
-    bool closeRequested_ = false;
     bool updatingPane_ = false;
 };
 

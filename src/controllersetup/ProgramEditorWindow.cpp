@@ -10,6 +10,7 @@
 
 #include "Wait.h"
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -286,6 +287,22 @@ void ProgramEditorWindow::setButtonsTabStop(bool on)
     directory_->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
     for (QPushButton* b : buttons_)
         b->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool ProgramEditorWindow::focusNextPrevChild(bool next)
+{
+    QWidget* from = QApplication::focusWidget();
+    if (next || !from || !isAncestorOf(from) || from == text_)
+        return MdiChildWindow::focusNextPrevChild(next);
+    for (QWidget* w = from->previousInFocusChain(); w && w != from; w = w->previousInFocusChain()) {
+        if (w == text_ || !isAncestorOf(w) || text_->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
+            w->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return MdiChildWindow::focusNextPrevChild(next);
 }
 
 bool ProgramEditorWindow::eventFilter(QObject* watched, QEvent* event)

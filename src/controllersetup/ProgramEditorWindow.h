@@ -57,6 +57,9 @@ public:
 protected:
     void cancelWindow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Shift+Tab outside the editor box passes the box by: the box would send it back to the list,
+    // and Stop could not be reached backwards.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void showModel();

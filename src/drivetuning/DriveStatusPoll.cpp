@@ -237,14 +237,4 @@ void DriveStatusPoll::zeroPosition()
     positionText = QStringLiteral("0");
 }
 
-bool DriveStatusPoll::mayClose()
-{
-    statusTimerOn = false;
-    if (port_.state().comm.CommBusy) {
-        defer_(24);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace kel

@@ -32,8 +32,6 @@ public:
     void statusTick();
     void pollClicked();
     void zeroPosition();
-    // A close request: false (code 24 stored) while the link is busy.
-    bool mayClose();
 
     // What the window shows.
     QString statusText;

@@ -168,7 +168,7 @@ DriveStatusWindow::~DriveStatusWindow()
 void DriveStatusWindow::withdrawRequests()
 {
     if (host_.withdraw)
-        host_.withdraw({1, 24, 43});
+        host_.withdraw({1, 43});
 }
 
 void DriveStatusWindow::render()
@@ -284,14 +284,7 @@ void DriveStatusWindow::lblDisPosition_Click()
 
 void DriveStatusWindow::cancelWindow()
 {
-    const bool may = poll_.mayClose();
-    render();
-    if (may)
-        closeWindow();
-}
-
-void DriveStatusWindow::closeDeferred()
-{
+    // Another window's exchange holds nothing: the window closes at once, or when its own read ends.
     poll_.statusTimerOn = false;
     render();
     closeWindow();

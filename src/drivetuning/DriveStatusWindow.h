@@ -5,8 +5,8 @@
 //
 // StartupTimer (10 ms) runs the one-shot read of opening and Refresh, StatusTimer (300 ms) one poll
 // step per tick. Clicking the position zeroes it; Shift+Alt+D asks for the direct parameter
-// window. At close the window withdraws its codes 1, 24 and 43. The drive I/O window's OK relabels
-// its lamps (DriveIoLamps).
+// window. A close waits only for the window's own read; at close the window withdraws its codes 1
+// and 43. The drive I/O window's OK relabels its lamps (DriveIoLamps).
 #include "DriveCommands.h"
 #include "DriveIoSetup.h"
 #include "DriveStatusPoll.h"
@@ -53,8 +53,6 @@ public:
 
     // Code 1 once the link is free.
     void runStartup();
-    // Code 24: the close that waited for the link.
-    void closeDeferred();
     // Code 43.
     void lblDisPosition_Click();
     // Also the I/O window's OK, through DriveIoLamps.

@@ -101,7 +101,6 @@ JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer,
 JogWindow::~JogWindow()
 {
     withdrawRequestsOnce();
-    stopOnClose();
 }
 
 void JogWindow::withdrawRequests()
@@ -112,12 +111,11 @@ void JogWindow::withdrawRequests()
 
 void JogWindow::stopOnClose()
 {
-    // Closing never leaves the motor running; a release that has just stopped it is enough.
-    if (stopped_)
-        return;
+    // Every close stops the motor, a release's stop just before or not: jog commands are not
+    // acknowledged, so this is the second chance.
     const LinkHold hold(state_.comm);
     if (!hold.held()) {
-        control_.release(0);  // stored as 46
+        control_.release(0);  // stored as 46, kept by the link until it is free
         return;
     }
     control_.stopJog();
@@ -155,7 +153,6 @@ void JogWindow::releaseHeld()
             held_[i] = false;
             const OwnExchange mark(this);
             control_.release(i);
-            stopped_ = true;
         }
     }
 }
@@ -175,15 +172,12 @@ bool JogWindow::eventFilter(QObject* watched, QEvent* event)
             const OwnExchange mark(this);
             // A press whose speed check asked a question started nothing: its box took the release.
             held_[i] = control_.press(i, left) || !left;
-            if (held_[i])
-                stopped_ = false;
             render();
         } else if (event->type() == QEvent::MouseButtonRelease) {
             if (held_[i]) {
                 held_[i] = false;
                 const OwnExchange mark(this);
                 control_.release(i);
-                stopped_ = true;
             }
         }
     }

@@ -1,11 +1,11 @@
 #pragma once
 // frmRunJog, "Jog Motor": two direction buttons that jog the motor while held, the speed toggle
 // and the two jog speeds, on JogControl. A child window of the main window, registered as the jog
-// window. Closing it stops the motor (code 46 while the link is busy); at close it withdraws its
-// codes 20, 34 and 35, while a waiting stop (46, 47) still goes out. A held button whose release
-// is lost (the window deactivated) stops the motor as its release would; a close right after that
-// stop sends no second one. The direction buttons are off until the opening reads have filled the
-// speeds.
+// window. Every close stops the motor (code 46 while the link is busy), also right after a
+// release's stop, before the program lets go of the port; at close it withdraws its codes 20, 34
+// and 35, while a waiting stop (46, 47) still goes out. A held button whose release is lost (the
+// window deactivated) stops the motor as its release would. The direction buttons are off until
+// the opening reads have filled the speeds.
 #include "JogControl.h"
 #include "MdiChildWindow.h"
 #include "WindowRegistry.h"
@@ -41,20 +41,19 @@ public:
 
 protected:
     void withdrawRequests() override;
+    void stopOnClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void render();
     void releaseHeld();
-    void stopOnClose();
 
     AppState& state_;
     JogControl control_;
     std::function<void(std::vector<int>)> withdraw_;
     std::array<QPushButton*, 2> dir_{};
     std::array<bool, 2> held_{};
-    bool stopped_ = false;  // a release has sent (or handed on) a stop since the last start
     QPushButton* speed_ = nullptr;
     QLineEdit* low_ = nullptr;
     QLineEdit* high_ = nullptr;

@@ -1,6 +1,7 @@
 #include "KeypadProjectDialog.h"
 
 #include "ChoiceWidgets.h"
+#include "PacketPort.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ KeypadProjectDialog::KeypadProjectDialog(PacketPort& port, const std::function<v
     : QDialog(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowCloseButtonHint),
-      selection_(port)
+      port_(port), selection_(port)
 {
     setObjectName(QStringLiteral("frmKeypadPrjName"));
     setWindowTitle(QStringLiteral("Select Project Name"));
@@ -77,6 +78,20 @@ KeypadProjectDialog::KeypadProjectDialog(PacketPort& port, const std::function<v
     adjustSize();
     setFixedSize(size());
     CenterForm(*this);
+
+    // The device may go while the dialog waits for the user: the transfer ends with the link's message.
+    auto* watch = new QTimer(this);
+    watch->setInterval(100);
+    connect(watch, &QTimer::timeout, this, [this] {
+        if (isVisible() && !usable())
+            reject();
+    });
+    watch->start();
+}
+
+bool KeypadProjectDialog::usable() const
+{
+    return loaded_ && port_.IsOpen() && !port_.TransferLost();
 }
 
 void KeypadProjectDialog::showName(int location)
@@ -87,7 +102,7 @@ void KeypadProjectDialog::showName(int location)
 void KeypadProjectDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!loaded_)
+    if (!usable())
         QTimer::singleShot(0, this, &KeypadProjectDialog::reject);
 }
 

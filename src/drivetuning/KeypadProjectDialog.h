@@ -1,7 +1,8 @@
 #pragma once
 // "Select Project Name": the Keypad's eight project locations with their names; OK tells the
 // Keypad which location the next transfer is for (KeypadSelection). A Keypad whose names cannot
-// be read closes the dialog as soon as it shows, with nothing selected.
+// be read, or a port whose device has gone (the link has told the user), closes the dialog as soon
+// as it shows, and so does the device going while it is open, with nothing selected.
 #include "KeypadTransfers.h"
 
 #include <QDialog>
@@ -30,7 +31,10 @@ public slots:
 
 private:
     void showName(int location);
+    // The names were read and the port is still there.
+    bool usable() const;
 
+    PacketPort& port_;
     KeypadSelection selection_;
     QComboBox* cboPrjNumber_ = nullptr;
     QPlainTextEdit* txtPrjName_ = nullptr;

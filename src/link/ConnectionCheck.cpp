@@ -52,7 +52,9 @@ void TestConnection(LinePort& line, int& port, QString& unit, const DriveStatusR
         }
         state.comm.SendProgramFlags.GoAhead = true;
         line.Windows().RestoreNormalPointer();
-        line.Windows().ShowConnectionResult(state.comm.CommCheckResult, state.link.UnitAddress);
+        // A device gone during the query has been told by the link, in its one message.
+        if (!line.TransferLost())
+            line.Windows().ShowConnectionResult(state.comm.CommCheckResult, state.link.UnitAddress);
     }
     line.ClearReceiveBuffer();
 }

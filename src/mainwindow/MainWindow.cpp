@@ -754,6 +754,9 @@ void MainWindow::closeEvent(QCloseEvent* e)
         return;
     }
     SaveProgramSettings(state_);
+    // The windows go first, while the port is there: a window that may leave a motor running
+    // stops it as it closes.
+    unloadOpenForms();
     // The link is free here: a stop still waiting for the timer's tick goes out before the port shuts.
     SendWaitingStops(state_.comm);
     if (link_ && link_->IsOpen()) {
@@ -762,7 +765,6 @@ void MainWindow::closeEvent(QCloseEvent* e)
         link_->ClearReceiveBuffer();
         link_->CloseWithoutDrain();
     }
-    unloadOpenForms();
     e->accept();
 }
 

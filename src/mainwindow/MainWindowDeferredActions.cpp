@@ -43,10 +43,6 @@ void MainWindow::registerDeferredActions()
         if (DriveStatusWindow* w = driveStatusWindow())
             w->runStartup();
     });
-    deferredActions_.on(action::CloseStatus, [this] {
-        if (DriveStatusWindow* w = driveStatusWindow())
-            w->closeDeferred();
-    });
     deferredActions_.on(action::ZeroPosition, [this] {
         if (DriveStatusWindow* w = driveStatusWindow())
             w->lblDisPosition_Click();

@@ -111,7 +111,7 @@ public:
     {
         if (IsInput(event->type())) {
             // A window whose close was asked takes nothing more from the user.
-            if (MdiChildWindow* child = ChildWindowOf(watched); child && child->closePending())
+            if (MdiChildWindow* child = ChildWindowOf(watched); child && child->closing())
                 return true;
         }
         if (event->type() == QEvent::ShortcutOverride) {
@@ -198,10 +198,25 @@ void MdiChildWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     closeGoing_ = false;
+    takeFocusIfNone();
     if (shownOnce_)
         return;
     shownOnce_ = true;
     markOpen();
+}
+
+void MdiChildWindow::takeFocusIfNone()
+{
+    if (QWidget* focus = focusWidget(); focus && isAncestorOf(focus))
+        return;
+    // Qt would try the first widget that takes focus and give up when it is still disabled.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 void MdiChildWindow::cancelWindow()

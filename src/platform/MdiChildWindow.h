@@ -16,7 +16,10 @@
 //   into a destroyed window. Another window's exchange holds nothing: the window closes at once.
 // - From the moment its close goes ahead the window lets go: it takes no more clicks or keys,
 //   and withdrawRequests() drops what it still waits to do (deferred codes, a Run or Send waiting
-//   for the link); requests that run later check takesRequests().
+//   for the link); requests that run later check takesRequests(). Then stopOnClose() sends the
+//   stop of a motor the window may leave running, while the port is still there.
+// - Focus: a window shown with nothing in it focused gives the focus to its first field or button
+//   that takes it, skipping those still disabled, so its keys act on it from the start.
 // - Mnemonics: while the focus is inside the window, Alt+letter goes to the
 //   window's own "&" captions first (buttons, check boxes, option buttons, tabs, labels and
 //   frames), and to the main window's menu bar only when the window has no such letter. A button
@@ -45,6 +48,8 @@ public:
     bool isOpen() const { return open_; }
     // A close was asked during the window's own exchange and waits for it to end.
     bool closePending() const { return closePending_; }
+    // Its close was asked and goes ahead (now or when its exchange ends).
+    bool closing() const { return closePending_ || closeGoing_; }
     // Open, and no close asked: a request the window left waiting may still run.
     bool takesRequests() const { return open_ && !closePending_ && !closeGoing_; }
     void setOpenFlag(std::function<void(bool open)> flag) { flag_ = std::move(flag); }
@@ -67,13 +72,16 @@ protected:
     // The close goes ahead (at once or when the window's exchange ends): the window withdraws what
     // it still waits to do. A stop of a motor is never withdrawn.
     virtual void withdrawRequests() {}
-    // withdrawRequests() once, for the close and the destructor alike.
+    // The close goes ahead: the stop of a motor the window may have left running.
+    virtual void stopOnClose() {}
+    // withdrawRequests() and stopOnClose() once, for the close and the destructor alike.
     void withdrawRequestsOnce()
     {
         if (withdrawn_)
             return;
         withdrawn_ = true;
         withdrawRequests();
+        stopOnClose();
     }
     void markOpen();
 
@@ -82,6 +90,7 @@ protected:
 
 private:
     void setOpen(bool open);
+    void takeFocusIfNone();
 
     QString key_;
     bool open_ = false;

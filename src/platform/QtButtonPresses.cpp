@@ -116,7 +116,10 @@ private:
 
     static void follow(QAbstractButton& button, QWidget* now)
     {
-        QWidget* proxy = now && now != &button && FocusScope(now) == FocusScope(&button) ? now : nullptr;
+        // The child window's frame holds the focus only on its way to a field, as a Tab wraps
+        // round: a proxy then would take the stop out of that Tab's search.
+        const QWidget* scope = FocusScope(&button);
+        QWidget* proxy = now && now != &button && now != scope && FocusScope(now) == scope ? now : nullptr;
         if (button.focusProxy() != proxy)
             button.setFocusProxy(proxy);
     }

@@ -296,5 +296,36 @@ TEST_F(ProgramStops, ALineTypedIntoTheStatusPaneIsRubbedOutBeforeTheProgramsLine
     }
 }
 
+// The editor's Stop is reached by Tab and by Shift+Tab: Shift+Tab leaves the editor box for the
+// program list, and going on backwards from there passes Stop, whose Space stops the unit.
+TEST_F(ProgramStops, TheEditorsStopIsReachedByTabAndByShiftTab)
+{
+    openMainWindow();
+    auto* editor = openFromMenu<ProgramEditorWindow>("mnuPrograms");
+    ASSERT_NE(editor, nullptr);
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
+        Find<QWidget>(*editor, QStringLiteral("EditorText"))->setFocus();
+        if (!backwards)
+            Find<QWidget>(*editor, QStringLiteral("DirectoryCombo"))->setFocus();
+        QStringList path;
+        for (int i = 0; i < 12; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (focus->objectName() == QLatin1String("cmdStop"))
+                break;
+            if (backwards)
+                QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(focus, Qt::Key_Tab);
+            path << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-"));
+        }
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), "cmdStop") << path.join(u' ').toStdString();
+        sim->ClearLines();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(PumpUntil([&] { return stopLines() > 0; }));
+    }
+}
+
 }  // namespace
 }  // namespace kel::test

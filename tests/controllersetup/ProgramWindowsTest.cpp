@@ -364,23 +364,59 @@ TEST_F(IoStatusWindowTest, SilentUnitStopsPolling)
               QStringLiteral("Error:  Unable to contact controller due to comm error."));
 }
 
+// The close box during a refresh is held until the refresh has ended, which it does after the
+// query it was in.
 TEST_F(IoStatusWindowTest, CloseDuringARefreshWaitsForItsEnd)
 {
-    IoStatusWindow* self = nullptr;
-    bool closedDuring = true;
-    auto w = openStatus([&] {
-        if (self) {
-            self->close();
-            closedDuring = !self->isVisible();
-            self = nullptr;
-        }
-        return false;
+    ASSERT_TRUE(line.OpenCommPort());
+    controller().SetFault(sim::ControllerFault::LateReply);  // each reply 300 ms after its query
+    auto w = openStatus();
+    controller().ClearLines();
+    bool heldAtClose = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        w->close();
+        heldAtClose = w->isVisible();
     });
-    self = w.get();
     w->cmdRefresh_Click();
-    EXPECT_FALSE(closedDuring);
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(controller().Lines().size(), 9);
+    EXPECT_TRUE(heldAtClose);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000));
+    EXPECT_EQ(controller().Lines().size(), 1);  // the system query it was in
+}
+
+// Closed during its own refresh, by the close box or by Close's keys: from then on a click into the
+// pane and a typed line reach nothing, and the window goes when the refresh has ended.
+TEST_F(IoStatusWindowTest, AClosedWindowTakesNoKeysWhileItsRefreshEnds)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    controller().SetFault(sim::ControllerFault::LateReply);  // each reply 300 ms after its query
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Ctrl+F4");
+        auto w = openStatus();
+        controller().ClearLines();
+        line.ClearWritten();
+        auto* pane = Find<QPlainTextEdit>(*w, QStringLiteral("txtTerminal"));
+        bool heldAtClose = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            if (closeBox) {
+                w->close();
+            } else {
+                pane->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+            }
+            heldAtClose = w->isVisible();
+            QTest::mouseClick(pane->viewport(), Qt::LeftButton);
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : pane, QStringLiteral("1MA5"));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : pane, Qt::Key_Return);
+        });
+        QTest::mouseClick(Find<QPushButton>(*w, QStringLiteral("cmdRefresh")), Qt::LeftButton);
+        EXPECT_TRUE(heldAtClose);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 3000));
+        QTest::qWait(400);
+        EXPECT_FALSE(line.Written().contains("MA")) << line.Written().toStdString();
+        EXPECT_FALSE(controller().Lines().contains(QStringLiteral("1MA5")));
+        EXPECT_TRUE(pane->toPlainText().isEmpty()) << pane->toPlainText().toStdString();
+        EXPECT_FALSE(state.comm.CommBusy);
+    }
 }
 
 TEST_F(IoStatusWindowTest, BusyLinkDropsTheTick)

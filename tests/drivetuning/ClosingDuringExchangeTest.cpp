@@ -586,3 +586,142 @@ TEST_F(ClosingMidExchange, TheProgramGoingWithAJogWindowOpenStopsTheMotorFirst)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() == 1; }, 2000));
     EXPECT_FALSE(state.comm.CommBusy);
 }
+
+// The program closed by its close box or by File > Exit while a jog runs: the jog window stops the
+// motor before the port goes, so the stop reaches the drive and nothing follows it.
+TEST_F(ClosingMidExchange, TheProgramsCloseStopsARunningJogBeforeThePortGoes)
+{
+    for (const bool exitItem : {false, true}) {
+        SCOPED_TRACE(exitItem ? "File > Exit" : "close box");
+        if (exitItem) {
+            window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+            window->attachLink(*link);
+            window->resize(1000, 700);
+            window->show();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            window->updateMenu();
+        }
+        Trigger("mnuJog");
+        QPointer<JogWindow> jog = Sub<JogWindow>();
+        ASSERT_TRUE(jog);
+        ExpectNoFailureShown();
+        QPushButton* right = jog->findChild<QPushButton*>("cmdJogDir1");
+        ASSERT_TRUE(right->isEnabled());
+        drive->ClearRequests();
+        QTest::mousePress(right, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !drive->Requests().empty(); }, 2000));  // the jog runs
+        state.project.ProjectModified = false;
+        if (exitItem)
+            Trigger("mnuFileItem10");
+        else
+            window->close();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(link->IsOpen());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() >= 1; }, 2000));
+        ASSERT_FALSE(drive->Requests().empty());
+        EXPECT_EQ(drive->Requests().back().Object, 31);
+        EXPECT_EQ(drive->Requests().back().Value, QByteArray(4, '\0'));
+        EXPECT_FALSE(state.comm.CommBusy);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        window.reset();
+    }
+}
+
+// A Jog window that has just opened takes its keys while its direction buttons still wait for the
+// opening reads: Escape, Ctrl+F4 and Alt+C close it (when the reads have ended), not the main
+// window's menu, and its closing stop goes out.
+TEST_F(ClosingMidExchange, AFreshJogWindowTakesItsKeysDuringItsOpeningReads)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier},
+                {"Ctrl+F4", Qt::Key_F4, Qt::ControlModifier},
+                {"Alt+C", Qt::Key_C, Qt::AltModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        drive->ClearRequests();
+        QPointer<JogWindow> jog;
+        bool focusInside = false;
+        DuringTheExchange(
+            [&] {
+                jog = Sub<JogWindow>();
+                QWidget* focus = QApplication::focusWidget();
+                focusInside = focus && jog->isAncestorOf(focus);
+                QTest::keyClick(focus ? focus : window.get(), k.key, k.mods);
+            },
+            [&] { return Sub<JogWindow>() != nullptr; });
+        Trigger("mnuJog");
+        EXPECT_TRUE(closedInExchange);
+        EXPECT_TRUE(focusInside);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // no menu of the main window
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !jog; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() == 1; }, 2000));
+        EXPECT_FALSE(state.comm.CommBusy);
+        ExpectNoFailureShown();
+        window->unloadOpenForms();
+        QTest::qWait(20);
+    }
+}
+
+// The status window closed while the Run Stored Move window's opening reads hold the link: it has
+// no exchange of its own, so it goes at once, by whatever close; a click on it afterwards opens
+// nothing, and a move run from the other window does not bring it back.
+TEST_F(ClosingMidExchange, TheStatusWindowClosedDuringAnotherWindowsReadsGoesAtOnce)
+{
+    enum class How { Button, CloseBox, AltC, Escape, CtrlF4 };
+    const struct {
+        const char* name;
+        How how;
+    } cases[] = {{"Close", How::Button},
+                 {"close box", How::CloseBox},
+                 {"Alt+C", How::AltC},
+                 {"Escape", How::Escape},
+                 {"Ctrl+F4", How::CtrlF4}};
+    state.project.ControllerType = "Travix - Orvane";
+    drive->SetValue(116, 0x20);
+    window->updateMenu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trigger("mnuViewPosition");
+        QPointer<DriveStatusWindow> status = Sub<DriveStatusWindow>();
+        ASSERT_TRUE(status);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+        ExpectNoFailureShown();
+        bool visibleAfterClose = true;
+        DuringTheExchange([&] {
+            QPushButton* close = status->findChild<QPushButton*>("cmdClose");
+            switch (c.how) {
+            case How::Button: QTest::mouseClick(close, Qt::LeftButton); break;
+            case How::CloseBox: status->frame()->close(); break;
+            case How::AltC: QTest::keyClick(close, Qt::Key_C, Qt::AltModifier); break;
+            case How::Escape: QTest::keyClick(close, Qt::Key_Escape); break;
+            case How::CtrlF4: QTest::keyClick(close, Qt::Key_F4, Qt::ControlModifier); break;
+            }
+            visibleAfterClose = status && status->isVisible();
+            if (status)
+                QTest::mouseClick(status->findChild<QPushButton*>("cmdDriveInfo"), Qt::LeftButton);
+        });
+        Trigger("mnuProgram");
+        EXPECT_TRUE(closedInExchange);
+        EXPECT_FALSE(visibleAfterClose);
+        QPointer<RunMoveWindow> run = Sub<RunMoveWindow>();
+        ASSERT_TRUE(run);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !status; }, 2000));
+        EXPECT_EQ(Sub<DriveInformationWindow>(), nullptr);
+        EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::DriveStatus));
+        drive->ClearRequests();
+        QTest::mouseClick(run->findChild<QPushButton*>("cmdRunMove2"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !drive->Requests().empty(); }, 2000));  // move 3 runs
+        QTest::qWait(1200);  // the deferred requests' timer has ticked
+        EXPECT_EQ(Sub<DriveStatusWindow>(), nullptr);
+        EXPECT_FALSE(state.comm.CommBusy);
+        ExpectNoFailureShown();
+        window->unloadOpenForms();
+        QTest::qWait(20);
+    }
+}

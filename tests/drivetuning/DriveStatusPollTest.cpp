@@ -114,7 +114,7 @@ TEST_F(StatusPoll, AKeypadClosesAtOpeningAndStopsPollingLater)
     EXPECT_FALSE(polling.closeWanted);
 }
 
-TEST_F(StatusPoll, BusyLinkPutsOffOpeningZeroingAndClose)
+TEST_F(StatusPoll, BusyLinkPutsOffOpeningAndZeroing)
 {
     auto& drive = driveWith(0, 5, 0);
     std::optional<LinkHold> linkHeld(std::in_place, state.comm);
@@ -125,11 +125,9 @@ TEST_F(StatusPoll, BusyLinkPutsOffOpeningZeroingAndClose)
     poll->positionText = "5";
     poll->zeroPosition();
     EXPECT_EQ(poll->positionText, "5");
-    EXPECT_FALSE(poll->mayClose());
-    EXPECT_EQ(deferred, (std::vector<int>{1, 1, 43, 24}));
+    EXPECT_EQ(deferred, (std::vector<int>{1, 1, 43}));
     EXPECT_TRUE(ReadObjects().empty());
     linkHeld.reset();
-    EXPECT_TRUE(poll->mayClose());
     (void)drive;
 }
 

@@ -105,20 +105,19 @@ TEST_F(StatusWindow, ShiftAltDOpensTheDirectParameterWindow)
     EXPECT_EQ(directOpened, 1);
 }
 
-TEST_F(StatusWindow, ACloseWhileBusyWaitsAndWithdrawsAtTheEnd)
+// Another exchange holding the link holds nothing of this window: its close goes at once and
+// leaves no request behind.
+TEST_F(StatusWindow, ACloseWhileAnotherExchangeHoldsTheLinkClosesAtOnce)
 {
     AddDrive();
     DriveStatusWindow& w = open();
     finishStartup();
-    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
-    find<QPushButton>("cmdClose")->click();
-    EXPECT_TRUE(state.windows.registry.isOpen(WindowKind::DriveStatus));
-    EXPECT_EQ(deferred, std::vector<int>{24});
-    linkHeld.reset();
-    w.closeDeferred();
+    const LinkHold other(state.comm);
+    QTest::mouseClick(find<QPushButton>("cmdClose"), Qt::LeftButton);
     EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::DriveStatus));
-    window.reset();
-    EXPECT_EQ(withdrawn, (std::vector<int>{1, 24, 43}));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(deferred.empty());
+    EXPECT_EQ(withdrawn, (std::vector<int>{1, 43}));
 }
 
 TEST_F(StatusWindow, OpenedWhileBusyIsLaidOutAndReadsOnCodeOne)

@@ -117,6 +117,30 @@ TEST_F(JogScreen, ClosingStopsTheMotorAndWithdrawsItsCodes)
     EXPECT_EQ(sent(8), Velocity(0, 0));
 }
 
+// Jog commands are not acknowledged: every close sends its stop, also right after a release's.
+TEST_F(JogScreen, TheCloseStopsTheMotorAfterAnyRelease)
+{
+    const auto stops = [&] {
+        int n = 0;
+        for (const sim::SimRequest& r : drive->Requests())
+            n += !r.Read && r.Object == 31 && r.Value == QByteArray(4, '\0');
+        return n;
+    };
+    QTest::mousePress(button("cmdJogDir1"), Qt::LeftButton);
+    QTest::mouseRelease(button("cmdJogDir1"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdJogSpeed"), Qt::LeftButton);
+    QTest::mousePress(button("cmdJogDir0"), Qt::LeftButton);
+    QTest::mouseRelease(button("cmdJogDir0"), Qt::LeftButton);
+    QTest::mousePress(button("cmdJogDir1"), Qt::RightButton);
+    QTest::mouseRelease(button("cmdJogDir1"), Qt::RightButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stops() == 3; }, 2000));
+    QTest::mouseClick(button("cmdClose"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stops() == 4; }, 2000));
+    ASSERT_FALSE(drive->Requests().empty());
+    EXPECT_EQ(drive->Requests().back().Value, QByteArray(4, '\0'));
+}
+
 TEST_F(JogScreen, AQuestionOfTheSpeedFieldInsideAPressStartsNothing)
 {
     window->activateWindow();

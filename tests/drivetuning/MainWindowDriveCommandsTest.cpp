@@ -15,7 +15,9 @@
 #include "WidgetTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -859,5 +862,78 @@ TEST_F(MainWindowDrive, APortGoneDuringATransfersStatusReadGivesTheOneMessage)
             EXPECT_EQ(static_cast<int>(heard.size()), c.answered + 1);
         }
         EXPECT_FALSE(state.comm.CommBusy);
+    }
+}
+
+// The port's device going away once the Keypad's project names have come: "Select Project Name"
+// closes at once with nothing chosen, and the transfer ends with the link's one message.
+TEST_F(MainWindowDrive, TheKeypadsNameChoiceClosesWhenThePortGoes)
+{
+    Open();
+    clock.SetRealSlice(std::chrono::milliseconds(500));  // long enough for the port's error to come
+    for (const char* item : {"mnuSendAll", "mnuRetrieveAll"}) {
+        SCOPED_TRACE(item);
+        sim::DriveSim& keypad = AddKeypad();
+        const QString gone = "The device of serial port 1 (" + keypad.SlavePath()
+            + ") has gone away: the serial adapter was unplugged or the line was closed. The port has been "
+              "closed; plug the adapter in again and repeat the command.";
+        prompts.shown.clear();
+        bool shown = false, stillOpen = false;
+        auto* watch = new QTimer(window.get());
+        QObject::connect(watch, &QTimer::timeout, window.get(), [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (shown || !dialog || dialog->windowTitle() != "Select Project Name")
+                return;
+            shown = true;
+            keypad.DropLine();
+            QTimer::singleShot(3000, dialog, [&stillOpen, dialog] {
+                stillOpen = true;
+                dialog->reject();
+            });
+        });
+        watch->start(10);
+        Trigger(item);
+        delete watch;
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(prompts.texts(), QStringList{gone});
+        ASSERT_FALSE(keypad.Requests().empty());
+        EXPECT_EQ(keypad.Requests().back().Object, kKeypadNamesObject);  // no location was chosen
+        EXPECT_EQ(state.drive.KeypadSelectFlag, 0);
+        EXPECT_FALSE(state.comm.CommBusy);
+        QTest::qWait(100);  // the link has seen the end of the exchange that lost the port
+    }
+}
+
+// Run Stored Move's Stop Move is reached by Tab and by Shift+Tab from wherever the focus is.
+TEST_F(MainWindowDrive, TabAndShiftTabReachStopMove)
+{
+    auto& drive = AddDrive();
+    LoadDrive(drive, state.drive.setup);
+    Open();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Trigger("mnuProgram");
+    RunMoveWindow* run = Child<RunMoveWindow>();
+    ASSERT_NE(run, nullptr);
+    for (const char* from : {"cmdClose", "cmdHelp", "cmdRunMove6", "txtAccel0"}) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(std::string(from) + (backwards ? ", Shift+Tab" : ", Tab"));
+            run->findChild<QWidget*>(QLatin1String(from))->setFocus();
+            QStringList path;
+            for (int i = 0; i < 45; ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                if (i > 0 && focus->objectName() == QLatin1String("cmdStopMove"))
+                    break;
+                if (backwards)
+                    QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+                else
+                    QTest::keyClick(focus, Qt::Key_Tab);
+                path << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-"));
+            }
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdStopMove") << path.join(u' ').toStdString();
+        }
     }
 }

@@ -4,6 +4,9 @@
 #include "ControllerLineFixture.h"
 #include "ControllerLinkFixture.h"
 #include "HoldingTheLink.h"
+#include "LinkMenuCommands.h"
+
+#include <QTest>
 
 using namespace kel;
 using namespace kel::test;
@@ -83,6 +86,24 @@ TEST_F(ConnectionCheck, ADriveTestReadsTheStatusQuietly)
     EXPECT_EQ(state.comm.CommCheckResult, -7);
     ASSERT_EQ(windows.results.size(), 1u);
     EXPECT_EQ(windows.results[0].first, -7);
+}
+
+// The port's device going away during Test Connection's status query: the link's one message, and
+// no result window after it.
+TEST_F(TemporaryPort, APortGoneDuringTheTestGivesOnlyTheLinksMessage)
+{
+    held.reset();  // the command takes the link itself
+    auto& unit = AddController(1);
+    const QString gone = "The device of serial port 1 (" + unit.SlavePath()
+        + ") has gone away: the serial adapter was unplugged or the line was closed. The port has been closed; "
+          "plug the adapter in again and repeat the command.";
+    unit.SetFault(ControllerFault::DropLine);
+    TestConnectionCommand(*link, {}, {}, {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !link->IsOpen(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_TRUE(windows.results.empty());
+    EXPECT_EQ(prompts.texts(), QStringList{gone});
+    EXPECT_FALSE(state.comm.CommBusy);
 }
 
 TEST_F(TemporaryPort, ACommandWithSettingsGoesToTheGivenPortAndUnit)
