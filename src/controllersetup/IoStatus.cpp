@@ -50,24 +50,26 @@ void AppendRecord(QString& text, bool& commError, const StatusRecord& record, Re
     }
 }
 
-// CommBusy for the length of one refresh, marked as the refresh's so the user's commands wait.
-class HoldLink {
+// The link for the length of one refresh, marked as the refresh's so the user's commands wait.
+class RefreshHold {
 public:
-    explicit HoldLink(LinkState& comm) : comm_(comm)
+    explicit RefreshHold(LinkState& comm) : comm_(comm), hold_(comm)
     {
-        comm_.CommBusy = true;
-        comm_.StatusRefreshHolds = true;
+        if (hold_.held())
+            comm_.StatusRefreshHolds = true;
     }
-    ~HoldLink()
+    ~RefreshHold()
     {
-        comm_.StatusRefreshHolds = false;
-        comm_.CommBusy = false;
+        if (hold_.held())
+            comm_.StatusRefreshHolds = false;
     }
-    HoldLink(const HoldLink&) = delete;
-    HoldLink& operator=(const HoldLink&) = delete;
+    RefreshHold(const RefreshHold&) = delete;
+    RefreshHold& operator=(const RefreshHold&) = delete;
+    bool held() const { return hold_.held(); }
 
 private:
     LinkState& comm_;
+    LinkHold hold_;
 };
 
 }  // namespace
@@ -80,9 +82,9 @@ int StatusAxisCount(const Project& project)
 PollOutcome PollIoStatus(LinePort& line, IoStatusRecords& records, const std::function<bool()>& otherWaiting)
 {
     AppState& state = line.state();
-    if (state.comm.CommBusy)
+    const RefreshHold hold(state.comm);
+    if (!hold.held())
         return PollOutcome::LinkBusy;
-    HoldLink hold(state.comm);
     if (!line.OpenCommPort()) {
         state.prompts().ask(QString(), kStatusPortFailedText, PromptIcon::None, PromptButtons::Ok);
         return PollOutcome::PortFailed;

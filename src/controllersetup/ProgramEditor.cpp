@@ -59,18 +59,6 @@ double LeadingNumber(const QString& typed)
     return ok ? value : std::nan("");
 }
 
-// CommBusy for the length of one exchange.
-class HoldLink {
-public:
-    explicit HoldLink(LinkState& comm) : comm_(comm) { comm_.CommBusy = true; }
-    ~HoldLink() { comm_.CommBusy = false; }
-    HoldLink(const HoldLink&) = delete;
-    HoldLink& operator=(const HoldLink&) = delete;
-
-private:
-    LinkState& comm_;
-};
-
 }  // namespace
 
 QString ProgramDirectoryEntry(const QString& programText, int index)
@@ -129,7 +117,9 @@ CommandOutcome RunProgramFromEditor(LinePort& line, int slot)
         return CommandOutcome::NotSent;
     // A stop still waiting goes first: it must not end the program started now.
     SendWaitingStops(state.comm);
-    HoldLink hold(state.comm);
+    const LinkHold hold(state.comm);
+    if (!hold.held())
+        return CommandOutcome::LinkBusy;
     if (ConfirmUnitIdle(line) != -1)
         return CommandOutcome::NotSent;
     SendCommand(line, RunCommandLine(state.link.UnitAddress, QString::number(NormaliseProgramSlot(slot) + 1)));
@@ -143,7 +133,9 @@ CommandOutcome SendStopCommand(LinePort& line)
         return CommandOutcome::LinkBusy;
     if (state.project.ControllerFamily != kFamilyCommand)
         return CommandOutcome::NotSent;
-    HoldLink hold(state.comm);
+    const LinkHold hold(state.comm);
+    if (!hold.held())
+        return CommandOutcome::LinkBusy;
     if (!line.OpenCommPort())
         return CommandOutcome::NotSent;
     SendCommand(line, StopCommandLine(state.link.UnitAddress));
@@ -186,7 +178,9 @@ CommandOutcome RunProgramNumber(LinePort& line, long long value, const QString& 
     if (state.project.ControllerFamily != kFamilyCommand)
         return CommandOutcome::NotSent;
     SendWaitingStops(state.comm);
-    HoldLink hold(state.comm);
+    const LinkHold hold(state.comm);
+    if (!hold.held())
+        return CommandOutcome::LinkBusy;
     if (!OpenPortAndCheckUnit(line)) {
         ShowCommFailedMessage(state);
         return CommandOutcome::NotSent;

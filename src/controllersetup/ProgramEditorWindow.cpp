@@ -232,12 +232,15 @@ void ProgramEditorWindow::cmdSendProgram_Click()
     }
     fmProgEditorSave();
     const OwnExchange mark(this);
-    state_.comm.CommBusy = true;
+    const LinkHold hold(state_.comm);
+    if (!hold.held())
+        return;
+    // The send dialogs run the exchange: what they do acts for this hold.
+    const LinkHold::OwnModal dialogs(hold);
     if (runSendDialog)
         runSendDialog(line_);
     if (state_.comm.SendProgramFlags.GoAhead && runDownloadDialog)
         runDownloadDialog(line_);
-    state_.comm.CommBusy = false;
 }
 
 void ProgramEditorWindow::Run_Click()

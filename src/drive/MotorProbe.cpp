@@ -69,12 +69,12 @@ ProbeEnd WaitForProbeEnd(PacketPort& port, const std::function<void(int)>& elaps
 void ProbeMotor(PacketPort& port, ProbeNotice& notice, const DeferRequest& defer)
 {
     AppState& state = port.state();
-    if (state.comm.CommBusy) {
+    LinkHold hold(state.comm);
+    if (!hold.held()) {
         if (defer)
             defer(drive_action::ProbeMotor);
         return;
     }
-    state.comm.CommBusy = true;
     QString outcome;
     PromptIcon icon = PromptIcon::Critical;
     bool finished = false;
@@ -85,7 +85,7 @@ void ProbeMotor(PacketPort& port, ProbeNotice& notice, const DeferRequest& defer
         notice.setMessage(QStringLiteral("Sending Command"));
         const CommResult sent = SendProbeCommand(port);
         if (sent != comm::Ok) {
-            state.comm.CommBusy = false;
+            hold.release();
             notice.closeNotice();
             state.prompts().tell(QStringLiteral("Communication Error"),
                                  QStringLiteral("Communication Failed due to ") + CommErrorText(sent),
@@ -104,7 +104,7 @@ void ProbeMotor(PacketPort& port, ProbeNotice& notice, const DeferRequest& defer
             outcome = QStringLiteral("Motor probe failed. Please contact Kel technical support for further details");
         }
     }
-    state.comm.CommBusy = false;
+    hold.release();
     state.comm.ShowCommErrors = true;
     notice.closeNotice();
     state.prompts().tell(QStringLiteral("Motor Probe"), outcome, icon);

@@ -576,17 +576,14 @@ void DriveAxisSetupWindow::cmdEditMotor_Click()
 
 void DriveAxisSetupWindow::Command1_Click()
 {
-    if (state_.comm.CommBusy) {
+    const LinkHold hold(state_.comm);
+    if (!hold.held()) {
         if (host_.defer)
             host_.defer(axis_action::ChangeMechanics);
         return;
     }
-    state_.comm.CommBusy = true;
-    {
-        MechanicsSetupDialog dialog(state_.drive.setup, state_.prompts(), host_.programFolder, *this, this);
-        dialog.exec();
-    }
-    state_.comm.CommBusy = false;
+    MechanicsSetupDialog dialog(state_.drive.setup, state_.prompts(), host_.programFolder, *this, this);
+    dialog.exec();
 }
 
 // ---- pages -----------------------------------------------------------------------------------

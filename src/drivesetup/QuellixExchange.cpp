@@ -13,18 +13,6 @@ namespace {
 
 constexpr std::int16_t kKeypadBit = 0x80;
 
-// The link's busy flag for the length of one exchange.
-class BusyLink {
-public:
-    explicit BusyLink(AppState& state) : state_(state) { state_.comm.CommBusy = true; }
-    ~BusyLink() { state_.comm.CommBusy = false; }
-    BusyLink(const BusyLink&) = delete;
-    BusyLink& operator=(const BusyLink&) = delete;
-
-private:
-    AppState& state_;
-};
-
 void GiveBackPollButton(AppState& state)
 {
     if (auto* status = dynamic_cast<StatusPolling*>(state.windows.registry.find(WindowKind::DriveStatus)))
@@ -76,14 +64,14 @@ QuellixEntry EnterQuellixPage(PacketPort& port, QuellixLink& link, const DeferRe
     if (go != PromptAnswer::Ok)
         return QuellixEntry::Cancelled;
     SuspendStatusPolling(state);
-    if (state.comm.CommBusy) {
-        if (defer)
-            defer(quellix_action::TuningTab);
-        return QuellixEntry::Deferred;
-    }
     QuellixEntry entry = QuellixEntry::Entered;
     {
-        const BusyLink busy(state);
+        const LinkHold busy(state.comm);
+        if (!busy.held()) {
+            if (defer)
+                defer(quellix_action::TuningTab);
+            return QuellixEntry::Deferred;
+        }
         const CommResult result = ReadDriveStatusQuiet(port);
         link.tuningLive = result == comm::Ok;
         if (result != comm::Ok) {
@@ -125,18 +113,20 @@ void LeaveQuellixPage(PacketPort& port, const DeferRequest& defer)
 void SendQuellixComponent(PacketPort& port, const QuellixLink& link, QuellixComponent c)
 {
     AppState& state = port.state();
-    if (state.comm.CommBusy)
+    const LinkHold busy(state.comm);
+    if (!busy.held())
         return;
-    const BusyLink busy(state);
     WriteAndTell(port, link, c);
 }
 
 bool RestoreQuellixPair(PacketPort& port, const QuellixLink& link, int pair)
 {
     AppState& state = port.state();
-    if (state.comm.CommBusy || pair < 0 || pair >= kQuellixPairs)
+    if (pair < 0 || pair >= kQuellixPairs)
         return false;
-    const BusyLink busy(state);
+    const LinkHold busy(state.comm);
+    if (!busy.held())
+        return false;
     const QuellixComponent first = QuellixFirst(pair);
     const QuellixComponent second = QuellixSecond(pair);
     SetQuellixValue(state.drive.setup, first, link.restore[static_cast<std::size_t>(first)]);
@@ -154,7 +144,9 @@ bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod)
         return false;
     // A stop still waiting goes first: it must not end the test started now.
     SendWaitingStops(state.comm);
-    const BusyLink busy(state);
+    const LinkHold busy(state.comm);
+    if (!busy.held())
+        return false;
     if (WriteTestVelocity(port, stepsPerPeriod) != comm::Ok)
         state.prompts().tell(QString(), QStringLiteral("Communication Failed"));
     return true;
@@ -163,14 +155,14 @@ bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod)
 void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer)
 {
     AppState& state = port.state();
-    if (state.comm.CommBusy) {
+    const LinkHold busy(state.comm);
+    if (!busy.held()) {
         if (defer)
             defer(quellix_action::TurnOffMotor);
         // The port is the program's drive link, which outlives the window.
         state.comm.Stops.keep(MotorStop::QuellixTest, [&port] { TurnOffQuellixMotor(port, {}); });
         return;
     }
-    const BusyLink busy(state);
     StopMotor(port);
 }
 

@@ -102,7 +102,12 @@ void DirectParameters::send()
         buttonsEnabled = true;
         return;
     }
-    comm.CommBusy = true;
+    LinkHold hold(comm);
+    if (!hold.held()) {
+        waitingCode = 11;
+        defer_(11);
+        return;
+    }
     DriveState& drive = port_.state().drive;
     const auto word = [&](int i) {
         const QString& f = fields[std::min<qsizetype>(i, fields.size() - 1)];
@@ -122,7 +127,7 @@ void DirectParameters::send()
         r = WriteDriveParam(port_, record);
         comm.AcceptShortReply = before;
     }
-    comm.CommBusy = false;
+    hold.release();
     if (r != comm::Ok)
         port_.state().prompts().tell(kCommTitle, QStringLiteral("Communication Failed due to ") + CommErrorText(r),
                                      PromptIcon::Critical);
@@ -145,7 +150,12 @@ void DirectParameters::retrieve()
         buttonsEnabled = true;
         return;
     }
-    comm.CommBusy = true;
+    LinkHold hold(comm);
+    if (!hold.held()) {
+        waitingCode = 12;
+        defer_(12);
+        return;
+    }
     std::int16_t record = kScratchRecord;
     CommResult r;
     {
@@ -154,7 +164,7 @@ void DirectParameters::retrieve()
         r = ReadDriveParamWithRetry(port_, record);
         comm.AcceptShortReply = before;
     }
-    comm.CommBusy = false;
+    hold.release();
     if (r != comm::Ok) {
         port_.state().prompts().tell(kCommTitle, QStringLiteral("Communication Failed due to ") + CommErrorText(r),
                                      PromptIcon::Critical);

@@ -33,12 +33,12 @@ DriveInformation::Result DriveInformation::refresh()
 {
     AppState& state = port_.state();
     LinkState& comm = state.comm;
-    if (comm.CommBusy) {
+    LinkHold hold(comm);
+    if (!hold.held()) {
         if (defer_)
             defer_(7);
         return Result::Deferred;
     }
-    comm.CommBusy = true;
     driveType = state.project.ControllerType;
     QString revision;
     {
@@ -46,7 +46,7 @@ DriveInformation::Result DriveInformation::refresh()
         revision = ReadFirmwareRevision(port_);
     }
     if (revision.isEmpty()) {
-        comm.CommBusy = false;
+        hold.release();
         firmware.clear();
         return Result::Failed;
     }
@@ -60,7 +60,7 @@ DriveInformation::Result DriveInformation::refresh()
         boards = ReadBoardRevisions(port_, true);
         comm.AcceptShortReply = shortBefore;
     }
-    comm.CommBusy = false;
+    hold.release();
     if (boards.isEmpty()) {
         ampBoard.clear();
         return Result::Failed;
@@ -75,12 +75,12 @@ DriveInformation::Restore DriveInformation::restoreFactory(const std::function<v
 {
     AppState& state = port_.state();
     LinkState& comm = state.comm;
-    if (comm.CommBusy) {
+    LinkHold hold(comm);
+    if (!hold.held()) {
         if (defer_)
             defer_(42);
         return Restore::Deferred;
     }
-    comm.CommBusy = true;
     bool pollingStopped = false;
     if (StatusPolling* status = StatusWindow(state); status && status->isPolling()) {
         status->pollClicked();
@@ -91,7 +91,7 @@ DriveInformation::Restore DriveInformation::restoreFactory(const std::function<v
         if (pollingStopped)
             if (StatusPolling* status = StatusWindow(state); status && !status->isPolling())
                 status->pollClicked();
-        comm.CommBusy = false;
+        hold.release();
         return outcome;
     };
     const QString& br = state.link.LineBreak;

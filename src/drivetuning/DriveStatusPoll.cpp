@@ -116,12 +116,12 @@ std::int16_t DriveStatusPoll::pollVelocity()
 void DriveStatusPoll::startupTick()
 {
     LinkState& comm = port_.state().comm;
-    if (comm.CommBusy) {
+    LinkHold hold(comm);
+    if (!hold.held()) {
         startupTimerOn = false;
         defer_(1);
         return;
     }
-    comm.CommBusy = true;
     std::int16_t statusResult = 0;
     switch (pollState) {
     case -1:
@@ -150,7 +150,7 @@ void DriveStatusPoll::startupTick()
         break;
     }
     startupTimerOn = false;
-    comm.CommBusy = false;
+    hold.release();
     hourglass = false;
     refreshEnabled = true;
     if (statusResult == -1)
@@ -164,10 +164,9 @@ void DriveStatusPoll::stopPolling()
 
 void DriveStatusPoll::statusTick()
 {
-    LinkState& comm = port_.state().comm;
-    if (comm.CommBusy)
+    const LinkHold hold(port_.state().comm);
+    if (!hold.held())
         return;
-    comm.CommBusy = true;
     switch (pollState) {
     case -1:
         pollState = 0;
@@ -201,7 +200,6 @@ void DriveStatusPoll::statusTick()
         pollState = 0;
         break;
     }
-    comm.CommBusy = false;
 }
 
 void DriveStatusPoll::pollClicked()
@@ -213,11 +211,11 @@ void DriveStatusPoll::pollClicked()
 void DriveStatusPoll::zeroPosition()
 {
     AppState& state = port_.state();
-    if (state.comm.CommBusy) {
+    LinkHold hold(state.comm);
+    if (!hold.held()) {
         defer_(43);
         return;
     }
-    state.comm.CommBusy = true;
     const bool wasPolling = statusTimerOn;
     if (wasPolling)
         pollClicked();
@@ -235,7 +233,7 @@ void DriveStatusPoll::zeroPosition()
                              QStringLiteral("Communication Failed due to ") + CommErrorText(r), PromptIcon::Critical);
     if (wasPolling)
         pollClicked();
-    state.comm.CommBusy = false;
+    hold.release();
     positionText = QStringLiteral("0");
 }
 

@@ -11,12 +11,12 @@ FaultHistory::FaultHistory(PacketPort& port, DeferRequest defer) : port_(port), 
 FaultHistory::Result FaultHistory::update()
 {
     LinkState& comm = port_.state().comm;
-    if (comm.CommBusy) {
+    QString hours, cycles, events;
+    LinkHold hold(comm);
+    if (!hold.held()) {
         defer_(8);
         return Result::Deferred;
     }
-    comm.CommBusy = true;
-    QString hours, cycles, events;
     {
         QuietCommErrors quiet(comm, true);
         hours = ReadOperatingHours(port_);
@@ -29,7 +29,7 @@ FaultHistory::Result FaultHistory::update()
         QuietCommErrors quiet(comm);
         events = ReadFaultHistory(port_);
     }
-    comm.CommBusy = false;
+    hold.release();
     if (events.isEmpty()) {
         timeText.clear();
         powerCycles.clear();

@@ -67,16 +67,15 @@ QString JogControl::speedFormat() const
 bool JogControl::updateFormInfo()
 {
     AppState& state = port_.state();
-    if (state.comm.CommBusy) {
-        defer_(20);
-        return true;
-    }
-    state.comm.CommBusy = true;
     {
+        const LinkHold hold(state.comm);
+        if (!hold.held()) {
+            defer_(20);
+            return true;
+        }
         QuietCommErrors quiet(state.comm);
         resolution = ReadDriveResolution(port_);
     }
-    state.comm.CommBusy = false;
     const DriveSetup& s = state.drive.setup;
     highText = FormatPattern(s.JogVelHigh, speedFormat());
     lowText = FormatPattern(s.JogVelLow, speedFormat());
@@ -154,9 +153,12 @@ bool JogControl::press(int index, bool leftButton)
     }
     // A stop still waiting goes first: it must not end the jog started now.
     SendWaitingStops(comm);
-    comm.CommBusy = true;
+    const LinkHold hold(comm);
+    if (!hold.held()) {
+        defer_(34 + index);
+        return true;
+    }
     jogMotor(index);
-    comm.CommBusy = false;
     return true;
 }
 
@@ -164,14 +166,13 @@ void JogControl::release(int index)
 {
     LinkState& comm = port_.state().comm;
     DropWaitingStart(comm, {34, 35});
-    if (comm.CommBusy) {
+    const LinkHold hold(comm);
+    if (!hold.held()) {
         defer_(46 + index);
         StopJogWhenFree(port_);
         return;
     }
-    comm.CommBusy = true;
     stopJog();
-    comm.CommBusy = false;
 }
 
 void JogControl::pauseStatus(bool pause)

@@ -30,6 +30,9 @@ std::int16_t DownloadWaveformOffsets(PacketPort& port)
 {
     AppState& state = port.state();
     const LinkHold hold(state.comm);
+    // Another exchange holds the link: nothing is sent.
+    if (!hold.held())
+        return -1;
     const QuellixValues values = QuellixValuesOf(state.drive.setup);
     state.comm.AcceptShortReply = true;
     CommResult result = WriteQuellixObject(port, QuellixComponent::M1, values);

@@ -24,14 +24,14 @@ double RoundTo(double x, int decimals)
 void SendMoveStop(PacketPort& port, const DeferRequest& defer)
 {
     AppState& state = port.state();
-    if (state.comm.CommBusy) {
+    const LinkHold hold(state.comm);
+    if (!hold.held()) {
         if (defer)
             defer(19);
         // The port is the program's drive link, which outlives the window.
         state.comm.Stops.keep(MotorStop::Move, [&port] { SendMoveStop(port, {}); });
         return;
     }
-    const LinkHold hold(state.comm);
     const bool before = state.comm.AcceptShortReply;
     state.comm.AcceptShortReply = true;
     const CommResult r = StopMotor(port);
@@ -100,11 +100,11 @@ RunStoredMoves::Activation RunStoredMoves::activate()
         return Activation::Skipped;
     }
     LinkState& comm = port_.state().comm;
-    if (comm.CommBusy) {
+    LinkHold hold(comm);
+    if (!hold.held()) {
         defer_(18);
         return Activation::Deferred;
     }
-    comm.CommBusy = true;
     hourglass = true;
     {
         const bool before = comm.AcceptShortReply;
@@ -120,7 +120,7 @@ RunStoredMoves::Activation RunStoredMoves::activate()
     } else {
         ok = fill();
     }
-    comm.CommBusy = false;
+    hold.release();
     hourglass = false;
     if (!ok)
         return Activation::Failed;
@@ -173,7 +173,11 @@ void RunStoredMoves::write(int deferCode, int number)
     }
     // A stop still waiting goes first: it must not end the move started now.
     SendWaitingStops(state.comm);
-    state.comm.CommBusy = true;
+    const LinkHold hold(state.comm);
+    if (!hold.held()) {
+        defer_(deferCode);
+        return;
+    }
     hourglass = true;
     CommResult r;
     {
@@ -185,7 +189,6 @@ void RunStoredMoves::write(int deferCode, int number)
     hourglass = false;
     if (r != comm::Ok)
         state.prompts().tell(QStringLiteral("Communication Error"), CommErrorText(r), PromptIcon::Critical);
-    state.comm.CommBusy = false;
 }
 
 void RunStoredMoves::runMove(int k)

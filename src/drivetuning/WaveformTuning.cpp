@@ -49,9 +49,14 @@ bool WaveformTuning::open()
     {
         const QuietCommErrors quiet(state.comm);
         const LinkHold hold(state.comm);
+        // Another exchange holds the link: nothing is read, and the values are not the drive's.
+        if (!hold.held())
+            drive.UpdateStepOk = false;
         bool first = true;
         for (const int object : {drive_object::Component1A, drive_object::Component1B, drive_object::Component2,
                                  drive_object::Component3}) {
+            if (!hold.held())
+                break;
             // Only the first read accepts a short reply.
             state.comm.AcceptShortReply = first;
             first = false;

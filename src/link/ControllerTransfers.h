@@ -7,12 +7,13 @@
 // transfer sends the project and talks with the link settings as they stood when it began
 // (TransferJob): the caller's job when it began one, else the transfer's own.
 //
-// A caller holds CommBusy around a transfer (the Send and Retrieve commands) and has made the open
+// A caller holds the link around a transfer (the Send and Retrieve commands) and has made the open
 // setup windows write back before a send:
-//   state.comm.CommBusy = true;
+//   const LinkHold hold(state.comm);
+//   if (!hold.held())
+//       return;                        // another exchange runs
 //   PrepareForDownload(state);
 //   DownloadToUnit(link, windows);     // asks, sends, leaves the outcome in TransferStatus
-//   state.comm.CommBusy = false;
 #include "TransferWindows.h"
 
 #include <QString>

@@ -91,18 +91,29 @@ void SerialLink::LookForExchangeEnd()
 
 namespace {
 
-int unheldPortUses = 0;
 // Set while the link closes the port itself (a vanished device, Cancel in the line-error box), or
 // while a close already counted ends.
 bool closingItself = false;
 
-// Counts a use of the port while no exchange holds the link.
-void CheckGate(const AppState& state, const char* use)
+// Counts a use of the port by no holder or by another than the holder.
+void CheckGate(const AppState& state, const char* use, const QString& detail = QString())
 {
-    if (state.comm.CommBusy || closingItself)
-        return;
-    ++unheldPortUses;
-    qWarning("serial link: %s while no exchange holds the link", use);
+    if (!closingItself)
+        CheckPortUse(state.comm, use, detail);
+}
+
+// The start of what a write sends, readable in the log.
+QString WrittenText(const QByteArray& bytes)
+{
+    constexpr qsizetype kShown = 40;
+    QString text;
+    for (const char c : bytes.left(kShown)) {
+        const auto u = static_cast<unsigned char>(c);
+        text += u >= 32 && u < 127 ? QString(QChar(u)) : QStringLiteral("\\x%1").arg(u, 2, 16, QChar(u'0'));
+    }
+    if (bytes.size() > kShown)
+        text += QStringLiteral("...");
+    return u'"' + text + u'"';
 }
 
 class ClosingItself {
@@ -114,11 +125,6 @@ public:
 };
 
 }  // namespace
-
-int UnheldPortUses()
-{
-    return unheldPortUses;
-}
 
 bool SerialLink::OpenCommPort()
 {
@@ -218,7 +224,7 @@ bool SerialLink::WriteBytes(const QByteArray& bytes)
 {
     if (!port_.isOpen())
         return false;
-    CheckGate(state_, "write");
+    CheckGate(state_, "write", WrittenText(bytes));
     if (writeFailed_) {
         writeFailed_ = false;
         return false;

@@ -108,9 +108,9 @@ void MainWindow::registerDeferredActions()
     for (int code : {action::JogPressFirst, action::JogPressLast}) {
         deferredActions_.on(code, [this, code] {
             if (auto* w = registered<JogWindow>(WindowKind::Jog)) {
-                state_.comm.CommBusy = true;
-                w->JogMotor(code - action::JogPressFirst);
-                state_.comm.CommBusy = false;
+                const LinkHold hold(state_.comm);
+                if (hold.held())
+                    w->JogMotor(code - action::JogPressFirst);
             }
         });
     }

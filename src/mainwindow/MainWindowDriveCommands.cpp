@@ -29,6 +29,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <optional>
+
 namespace kel {
 
 namespace {
@@ -295,17 +297,14 @@ void MainWindow::editMotorFile()
         axis->cmdEditMotor_Click();
         return;
     }
-    if (state_.comm.CommBusy) {
+    // The deferred requests wait while the editor is open; the menu takes no motor name from it.
+    const LinkHold hold(state_.comm);
+    if (!hold.held()) {
         requests_.defer(action::MotorFile);
         return;
     }
-    // The deferred requests wait while the editor is open; the menu takes no motor name from it.
-    state_.comm.CommBusy = true;
-    {
-        MotorEditorDialog editor(state_.drive.setup, state_.prompts(), ProgramFolder(), this);
-        editor.exec();
-    }
-    state_.comm.CommBusy = false;
+    MotorEditorDialog editor(state_.drive.setup, state_.prompts(), ProgramFolder(), this);
+    editor.exec();
 }
 
 void MainWindow::setupAxis()
@@ -343,11 +342,13 @@ void MainWindow::probeMotorCommand()
         return;
     Prompts& prompts = state_.prompts();
     DriveState& drive = state_.drive;
-    comm.CommBusy = true;
-    if (CheckConnectedTarget(*port, target::Drive) != 0) {
-        comm.CommBusy = false;
+    std::optional<LinkHold> hold(std::in_place, comm);
+    if (!hold->held()) {
+        requests_.defer(action::ProbeMotorMenu);
         return;
     }
+    if (CheckConnectedTarget(*port, target::Drive) != 0)
+        return;
     if (HasNotDownloadedMark(state_)) {
         const PromptAnswer send = prompts.ask(
             QStringLiteral("Motor Probe"),
@@ -355,9 +356,14 @@ void MainWindow::probeMotorCommand()
                            "drive probes the motor. Do you want to send the setup ?"),
             PromptIcon::Information, PromptButtons::YesNoCancel);
         if (send == PromptAnswer::Yes) {
-            comm.CommBusy = false;
+            // The Send All takes the link itself; the probe takes it back after it.
+            hold.reset();
             SendStep(*this);
-            comm.CommBusy = true;
+            hold.emplace(comm);
+            if (!hold->held()) {
+                drive.UpdateStepOk = false;
+                return;
+            }
             if (HasNotDownloadedMark(state_)) {
                 prompts.tell(QStringLiteral("Motor Probe Aborted"),
                              QStringLiteral("The setup has not been sent successfully. Please check the hardware "
@@ -365,12 +371,10 @@ void MainWindow::probeMotorCommand()
                                             "re-launch the process."),
                              PromptIcon::Critical);
                 drive.UpdateStepOk = false;
-                comm.CommBusy = false;
                 return;
             }
         } else if (send != PromptAnswer::No) {
             drive.UpdateStepOk = false;
-            comm.CommBusy = false;
             return;
         }
     }
@@ -379,13 +383,11 @@ void MainWindow::probeMotorCommand()
                                    "proceeding. Make sure you remove power from your drive prior to connecting the "
                                    "motor. Click OK to continue."),
                     PromptIcon::Question, PromptButtons::OkCancel)
-        != PromptAnswer::Ok) {
-        comm.CommBusy = false;
+        != PromptAnswer::Ok)
         return;
-    }
     setHourglass(true);
     const CommResult read = ReadDriveStatusQuiet(*port);
-    comm.CommBusy = false;
+    hold.reset();
     setHourglass(false);
     if (read != comm::Ok) {
         prompts.tell(QStringLiteral("Communication Error"),
@@ -416,11 +418,17 @@ void MainWindow::projectUpdate()
     if (!port)
         return;
     DriveState& drive = state_.drive;
-    comm.CommBusy = true;
-    setHourglass(true);
-    const std::int16_t target = CheckConnectedTarget(*port, target::Drive);
-    setHourglass(false);
-    comm.CommBusy = false;
+    std::int16_t target = 0;
+    {
+        const LinkHold hold(comm);
+        if (!hold.held()) {
+            requests_.defer(action::ProjectUpdate);
+            return;
+        }
+        setHourglass(true);
+        target = CheckConnectedTarget(*port, target::Drive);
+        setHourglass(false);
+    }
     if (target != 0)
         return;
     drive.UpdateStepOk = false;
@@ -478,12 +486,12 @@ void MainWindow::controllerTypeCommand()
 
 void MainWindow::selectControllerHoldingLink()
 {
-    // Only a flag this command set is cleared: another command may hold the link.
-    const bool held = !state_.comm.CommBusy;
-    state_.comm.CommBusy = true;
+    const LinkHold hold(state_.comm);
+    if (!hold.held()) {
+        requests_.defer(action::SelectController);
+        return;
+    }
     showControllerTypeSelection();
-    if (held)
-        state_.comm.CommBusy = false;
 }
 
 }  // namespace kel

@@ -108,7 +108,7 @@ bool DriveOrKeypad(TransferHost& host, int deferCode, bool& keypad)
     return true;
 }
 
-void SendStepDrive(TransferHost& host, PacketPort& port, const TransferJob& job)
+void SendStepDrive(TransferHost& host, PacketPort& port, const TransferJob& job, LinkHold& hold)
 {
     AppState& state = host.state();
     TransferWindows& windows = host.transferWindows();
@@ -143,12 +143,12 @@ void SendStepDrive(TransferHost& host, PacketPort& port, const TransferJob& job)
     }
     state.drive.KeypadSelectFlag = 0;
     progress.closeProgress();
-    DownloadToDrive(port, image, windows, [&state] {
+    DownloadToDrive(port, image, windows, [&state, &hold] {
         // The run-stored-move window reads the drive again; it puts its read off while the link is
-        // held.
+        // held, so the Send All, done, gives it back first.
         RegisteredWindow* runMove = state.windows.registry.find(WindowKind::RunMove);
         if (state.windows.RunMoveWindowOpen && runMove) {
-            state.comm.CommBusy = false;
+            hold.release();
             runMove->reload();
         }
     });
@@ -156,7 +156,7 @@ void SendStepDrive(TransferHost& host, PacketPort& port, const TransferJob& job)
         ResumePollButton(state);
 }
 
-void SendToKeypadDrive(TransferHost& host, PacketPort& port, const TransferJob& job)
+void SendToKeypadDrive(TransferHost& host, PacketPort& port, const TransferJob& job, const LinkHold& hold)
 {
     AppState& state = host.state();
     TransferWindows& windows = host.transferWindows();
@@ -176,7 +176,11 @@ void SendToKeypadDrive(TransferHost& host, PacketPort& port, const TransferJob& 
         return;
     }
     state.drive.KeypadSelectFlag = 0;
-    host.chooseKeypadProject();
+    {
+        // The location dialog reads the Keypad for this transfer.
+        const LinkHold::OwnModal dialog(hold);
+        host.chooseKeypadProject();
+    }
     if (state.drive.KeypadSelectFlag == 0)
         return;
     state.drive.KeypadSelectFlag = 0;
@@ -242,13 +246,13 @@ void SendStep(TransferHost& host)
     AppState& state = host.state();
     if (!LinkFree(host, action::SendAll))
         return;
-    const BusyLink busy(state);
+    BusyLink busy(state);
     host.prepareForDownload();
     // From here the send works on the project and the link settings as they are now.
     const TransferJob job(state);
     if (job.project().ControllerFamily == kFamilyTravix) {
         if (PacketPort* port = host.packetPort())
-            SendStepDrive(host, *port, job);
+            SendStepDrive(host, *port, job, busy);
         return;
     }
     if (LinePort* line = host.line())
@@ -273,7 +277,7 @@ void SendToKeypad(TransferHost& host)
     const TransferJob job(state);
     if (job.project().ControllerFamily == kFamilyTravix) {
         if (PacketPort* port = host.packetPort())
-            SendToKeypadDrive(host, *port, job);
+            SendToKeypadDrive(host, *port, job, busy);
         return;
     }
     if (LinePort* line = host.line())
@@ -378,7 +382,11 @@ void RetrieveFromKeypad(TransferHost& host)
             return;
         }
         state.drive.KeypadSelectFlag = -1;
-        host.chooseKeypadProject();
+        {
+            // The location dialog reads the Keypad for this transfer.
+            const LinkHold::OwnModal dialog(busy);
+            host.chooseKeypadProject();
+        }
         if (state.drive.KeypadSelectFlag == 0)
             return;
         state.drive.KeypadSelectFlag = 0;
@@ -403,9 +411,9 @@ void FlashCommand(TransferHost& host)
 {
     AppState& state = host.state();
     if (IsDriveProject(state)) {
-        const bool suspended = SuspendStatusPolling(state) == -1;
         if (!LinkFree(host, action::Flash))
             return;
+        const bool suspended = SuspendStatusPolling(state) == -1;
         {
             const BusyLink busy(state);
             host.loadDriveFirmware();

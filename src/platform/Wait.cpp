@@ -202,6 +202,11 @@ bool Waiting()
     return Running().depth > 0;
 }
 
+int EventNesting()
+{
+    return LoopLevel();
+}
+
 void WhenWaitsEnd(QObject* context, std::function<void()> action)
 {
     WaitsRunning& running = Running();

@@ -55,6 +55,9 @@ void Pause(const Clock& clock, double seconds);
 
 // True while a wait runs, at any depth.
 bool Waiting();
+// How deeply the code now running is nested in event loops: every wait, modal box and dialog
+// adds one. Code that runs inside another's wait or box (a timer, a click) is deeper than it.
+int EventNesting();
 // Runs `action` at once when no wait runs; else once every wait has ended and the code that
 // started the outermost of them has gone back to its event loop (a message box it shows first
 // does not count as going back). A window closed during its own exchange closes so: the code

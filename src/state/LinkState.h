@@ -1,6 +1,7 @@
 #pragma once
 // Link settings and the plain state of the serial link shared by the windows and engines (part of AppState).
 #include "PendingStops.h"
+#include "Wait.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,8 +30,32 @@ struct LinkSettings {
     QString CommandTerminator;
 };
 
+class LinkHold;
+
+// Whether an exchange holds the link. Read as a bool anywhere; only LinkHold sets and clears it,
+// and it keeps where the holder's code runs, so that the link can tell the holder's use of the
+// port from a use by code that runs nested inside the holder's waits and boxes.
+class CommBusyFlag {
+public:
+    CommBusyFlag() = default;
+    CommBusyFlag(const CommBusyFlag&) = delete;
+    CommBusyFlag& operator=(const CommBusyFlag&) = delete;
+    operator bool() const { return busy_; }
+    // True while the link is held and the code running now is the holder's: code nested no deeper
+    // in event loops (EventNesting) than where the holder took the link, or its own modal window
+    // (LinkHold::OwnModal).
+    bool HolderRuns() const { return busy_ && EventNesting() <= nesting_; }
+    // EventNesting() at which the holder's code runs; -1 while the link is free.
+    int HolderNesting() const { return busy_ ? nesting_ : -1; }
+
+private:
+    friend class LinkHold;
+    bool busy_ = false;
+    int nesting_ = 0;
+};
+
 struct LinkState {
-    bool CommBusy = false;
+    CommBusyFlag CommBusy;
     std::int16_t PendingAction = 0;
     // Stops of a motor waiting for the link, whatever window asked for them.
     PendingStops Stops;
@@ -126,19 +151,53 @@ private:
 };
 
 // Holds CommBusy for the length of a scope when the link is free. A flag someone else set is left
-// as it is, and so is the exchange: the caller decides whether to go ahead.
+// as it is, and so is the exchange: the caller checks held() and decides whether to go ahead.
+// The hold is the link's owner: the serial link counts a use of the port by anyone else.
 class LinkHold {
 public:
-    explicit LinkHold(LinkState& comm) : comm_(comm), held_(!comm.CommBusy) { comm_.CommBusy = true; }
-    ~LinkHold()
+    explicit LinkHold(LinkState& comm) : comm_(comm), held_(!comm.CommBusy)
     {
-        if (held_)
-            comm_.CommBusy = false;
+        if (held_) {
+            comm_.CommBusy.busy_ = true;
+            comm_.CommBusy.nesting_ = EventNesting();
+        }
     }
+    ~LinkHold() { release(); }
     LinkHold(const LinkHold&) = delete;
     LinkHold& operator=(const LinkHold&) = delete;
     // False when the link was busy already.
     bool held() const { return held_; }
+    // Gives the link back before the scope ends; nothing when this hold did not take it.
+    void release()
+    {
+        if (held_)
+            comm_.CommBusy.busy_ = false;
+        held_ = false;
+    }
+
+    // The holder's own modal window, run for as long as this lives: what its event loop runs (its
+    // buttons, its timers) acts for the holder. Anything nested deeper is someone else again.
+    class OwnModal {
+    public:
+        explicit OwnModal(const LinkHold& hold) : flag_(hold.held() ? &hold.comm_.CommBusy : nullptr)
+        {
+            if (flag_) {
+                before_ = flag_->nesting_;
+                flag_->nesting_ = EventNesting() + 1;
+            }
+        }
+        ~OwnModal()
+        {
+            if (flag_)
+                flag_->nesting_ = before_;
+        }
+        OwnModal(const OwnModal&) = delete;
+        OwnModal& operator=(const OwnModal&) = delete;
+
+    private:
+        CommBusyFlag* flag_;
+        int before_ = 0;
+    };
 
 private:
     LinkState& comm_;

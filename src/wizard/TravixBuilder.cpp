@@ -173,8 +173,15 @@ void TravixBuilder::probeMotor()
                              PromptIcon::Information, PromptButtons::OkCancel)
         != PromptAnswer::Ok)
         return;
-    screens_.hourglass(true);
-    const CommResult read = ReadDriveStatusQuiet(port_);
+    CommResult read = comm::Ok;
+    {
+        // Another exchange holds the link: the step does nothing.
+        const LinkHold hold(state_.comm);
+        if (!hold.held())
+            return;
+        screens_.hourglass(true);
+        read = ReadDriveStatusQuiet(port_);
+    }
     state_.comm.ShowCommErrors = true;
     screens_.hourglass(false);
     // A status word that did not come from the drive says nothing about it.
@@ -253,7 +260,10 @@ BuilderSend SendBuilderSetup(PacketPort& port, BuilderDownloadView& view)
     drive.DriveParamListStart = 2;
     drive.KeypadSelectFlag = 0;
 
-    // SendSetupToDrive.
+    // SendSetupToDrive. Another exchange holds the link: nothing is sent.
+    const LinkHold hold(state.comm);
+    if (!hold.held())
+        return BuilderSend::Quiet;
     view.setProgressValue(0);
     view.setStatus(QStringLiteral("Checking drive status"));
     state.comm.ShowCommErrors = true;
@@ -303,6 +313,12 @@ BuilderSend SendBuilderSetup(PacketPort& port, BuilderDownloadView& view)
 BuilderProbe RunBuilderProbe(PacketPort& port, BuilderProbeView& view)
 {
     AppState& state = port.state();
+    const LinkHold hold(state.comm);
+    if (!hold.held()) {
+        // Another exchange holds the link: nothing is sent, and the window can be closed.
+        view.enableClose();
+        return BuilderProbe::WriteFailed;
+    }
     view.setStatus(QStringLiteral("Sending Probe Command"));
     CommResult sent = comm::Ok;
     {

@@ -5,8 +5,9 @@
 // map dot hand back to the wizard; Close, Finish and the title bar's close end both). The
 // sequences of its two windows are here too, over the link, each reporting to a small view:
 // SendBuilderSetup (frmDownload, "Download Setup") and RunBuilderProbe (frmProbeMotor, "Probe
-// Motor"). None of it holds CommBusy or stores a deferred request. The send works on the setup and
-// the link settings as they stood when it began (TransferJob).
+// Motor"). Each exchange holds the link (LinkHold) and does nothing while another holds it; none
+// stores a deferred request. The send works on the setup and the link settings as they stood when it
+// began (TransferJob).
 //
 // What the page shows modally is asked of BuilderScreens; the page's window implements it and
 // tests fake it:

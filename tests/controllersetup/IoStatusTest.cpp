@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kel::test {
 namespace {
 
@@ -67,10 +69,10 @@ TEST_F(IoStatusTest, FailedSystemQueryIsCopiedAndNothingMoreIsAsked)
 
 TEST_F(IoStatusTest, BusyLinkOrAWaitingRequestStopsTheRefresh)
 {
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_EQ(PollIoStatus(line, records), PollOutcome::LinkBusy);
     EXPECT_TRUE(line.Written().isEmpty());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     int asked = 0;
     EXPECT_EQ(PollIoStatus(line, records, [&] { return ++asked > 2; }), PollOutcome::Interrupted);
     EXPECT_EQ(controller().Lines(),
@@ -83,9 +85,9 @@ TEST_F(IoStatusTest, CommandsPressedDuringARefreshRunWhenItsQueryEnds)
     int ran = 0;
     // A free link or another exchange: the caller decides itself; nothing waits.
     EXPECT_FALSE(WaitForStatusRefresh(state, [&] { ++ran; }));
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_FALSE(WaitForStatusRefresh(state, [&] { ++ran; }));
-    state.comm.CommBusy = false;
+    linkHeld.reset();
 
     bool taken = false;
     bool busyWhenRun = true;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kel::test {
 namespace {
 
@@ -192,7 +194,7 @@ TEST_F(ProgramCommandsTest, RunSendsTheShownNumberAfterTheIdleCheck)
 TEST_F(ProgramCommandsTest, BusyLinkSendsNothing)
 {
     ASSERT_TRUE(line.OpenCommPort());
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_EQ(RunProgramFromEditor(line, 0), CommandOutcome::LinkBusy);
     EXPECT_EQ(SendStopCommand(line), CommandOutcome::LinkBusy);
     EXPECT_TRUE(line.Written().isEmpty());

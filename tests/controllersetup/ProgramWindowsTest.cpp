@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <optional>
+
 namespace kel::test {
 namespace {
 
@@ -439,11 +441,11 @@ TEST_F(IoStatusWindowTest, AClosedWindowTakesNoKeysWhileItsRefreshEnds)
 TEST_F(IoStatusWindowTest, BusyLinkDropsTheTick)
 {
     auto w = openStatus();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     w->StartupTimer_Timer();
     w->cmdRefresh_Click();
     EXPECT_TRUE(line.Written().isEmpty());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     w->StartupTimer_Timer();
     EXPECT_FALSE(line.Written().isEmpty());
 }
@@ -461,14 +463,14 @@ TEST_F(IoStatusWindowTest, PaneShowsReceivedTextAndSendsTypedKeys)
     EXPECT_EQ(line.Written(), QByteArray("x"));
     EXPECT_EQ(pane->toPlainText(), QStringLiteral("AC\nDx"));
     // A key typed while another exchange has the link waits for its end, behind nothing.
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     QTest::keyClicks(pane, QStringLiteral("y"));
     QTest::keyClicks(pane, QStringLiteral("z"));
     EXPECT_EQ(line.Written(), QByteArray("x"));
     EXPECT_EQ(pane->toPlainText(), QStringLiteral("AC\nDx"));
     w->sendWaitingKeys();  // the retry timer's tick
     EXPECT_EQ(line.Written(), QByteArray("x"));
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     w->sendWaitingKeys();
     EXPECT_EQ(line.Written(), QByteArray("xyz"));
     EXPECT_EQ(pane->toPlainText(), QStringLiteral("AC\nDxyz"));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 
 namespace kel::test {
@@ -36,6 +38,7 @@ protected:
 
 TEST_F(ProgramWire, SendToThisUnitAndToAllUnits)
 {
+    const LinkHold hold(state.comm);  // as the editor's Send holds it around its two dialogs
     auto& sim = AddController(1, 3);
     state.link.UnitAddress = QStringLiteral("3");
     sim.SetStatus("SS", 0x0001);
@@ -66,14 +69,20 @@ TEST_F(ProgramWire, RunThenStop)
 {
     auto& sim = AddController();
     sim.SetStatus("SS", 0x0001);
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
     EXPECT_EQ(RunProgramFromEditor(*link, 11), CommandOutcome::Sent);
     EXPECT_TRUE(ReadExactly(sim, "1SS\r1RN12\r"));
     StatusReply reply;
-    EXPECT_EQ(QuerySystemStatus(*link, reply), 0);
+    {
+        const LinkHold hold(state.comm);  // the test's own query
+        EXPECT_EQ(QuerySystemStatus(*link, reply), 0);
+    }
     EXPECT_EQ(reply.Flags[2], 1);
     EXPECT_EQ(SendStopCommand(*link), CommandOutcome::Sent);
-    EXPECT_EQ(QuerySystemStatus(*link, reply), 0);
+    {
+        const LinkHold hold(state.comm);  // the test's own query
+        EXPECT_EQ(QuerySystemStatus(*link, reply), 0);
+    }
     EXPECT_EQ(reply.Flags[2], 0);
     EXPECT_EQ(sim.Lines(), (QStringList{"1SS", "1RN12", "1SS", "1S", "1SS"}));
 }
@@ -82,11 +91,11 @@ TEST_F(ProgramWire, AStopKeptWhileTheLinkWasBusyGoesOutAheadOfTheNextRun)
 {
     auto& sim = AddController();
     sim.SetStatus("SS", 0x0001);
-    ASSERT_TRUE(link->OpenCommPort());
-    state.comm.CommBusy = true;
+    ASSERT_TRUE(OpenPort());
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_EQ(StopProgram(*link), CommandOutcome::LinkBusy);
     EXPECT_EQ(StopProgram(*link), CommandOutcome::LinkBusy);  // the same stop waits once
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     // Run pressed before the timer's tick: the stop goes first, so it cannot end the new run.
     EXPECT_EQ(RunProgramFromEditor(*link, 11), CommandOutcome::Sent);
     EXPECT_TRUE(ReadExactly(sim, "1S\r1SS\r1RN12\r"));
@@ -126,7 +135,7 @@ TEST_F(ProgramWire, TwoAxisRefreshInOrderWithEveryValue)
 TEST_F(ProgramWire, MisbehavingUnitsEndEveryRefresh)
 {
     auto& sim = AddController();
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
     const struct {
         ControllerFault fault;
         bool error;
@@ -147,7 +156,7 @@ TEST_F(ProgramWire, MisbehavingUnitsEndEveryRefresh)
 TEST_F(ProgramWire, LineDroppedMidRefresh)
 {
     auto& sim = AddController();
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
     sim.SetFault(ControllerFault::DropLine);
     IoStatusRecords records;
     PollIoStatus(*link, records);

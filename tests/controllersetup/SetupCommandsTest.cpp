@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -109,7 +111,7 @@ TEST(SetupCommands, WithoutATypeTheSelectionComesFirst)
     for (const char* command : {"mnuAxis", "mnuIO", "mnuGeneral"}) {
         MainFixture f("K140");
         f.state.project.ControllerType.clear();
-        f.state.comm.CommBusy = true;  // another command holds the link: left as it is
+        std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);  // another command holds the link: left as it is
         f.cancellingDialogs([&] { f.trigger(command); });
         EXPECT_EQ(f.dialogs, 1) << command;
         EXPECT_TRUE(f.window->mdiArea()->subWindowList().isEmpty()) << command;

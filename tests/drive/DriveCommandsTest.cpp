@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 using sim::DriveFault;
@@ -27,6 +29,7 @@ protected:
 
 TEST_F(DriveCommands, MotionCommandsOnTheWire)
 {
+    const LinkHold hold(state.comm);  // the test's own exchanges
     auto& drive = AddDrive();
     EXPECT_EQ(RunStoredMove(*port, 3), comm::Ok);
     EXPECT_EQ(WireBytes(6), Packet({1, 75, 3, 0}));
@@ -56,13 +59,13 @@ TEST_F(DriveCommands, ResetDrive)
 
     // A busy link: only the request is stored, nothing goes out.
     drive.ClearReceived();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     ResetDrive(*port, defer);
     EXPECT_EQ(deferred, std::vector<int>{drive_action::ResetDrive});
     EXPECT_TRUE(drive.Received().isEmpty());
 
     // A drive that does not acknowledge: nothing is told.
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     state.comm.ShowCommErrors = false;
     drive.SetFault(DriveFault::Silent);
     ResetDrive(*port, defer);
@@ -71,6 +74,7 @@ TEST_F(DriveCommands, ResetDrive)
 
 TEST_F(DriveCommands, SendEntryNoReplyDoesNotWait)
 {
+    const LinkHold hold(state.comm);  // the test's own exchanges
     auto& drive = AddDrive();
     // The jog window's velocity command: object 31 as two words.
     SetScratchRecord(table(), 31, 4, 2);
@@ -93,6 +97,7 @@ TEST_F(DriveCommands, SendEntryNoReplyDoesNotWait)
 
 TEST_F(DriveCommands, ConnectedTarget)
 {
+    const LinkHold hold(state.comm);  // the test's own exchanges
     auto& drive = AddDrive();
     EXPECT_EQ(CheckConnectedTarget(*port, target::Drive), 0);
     EXPECT_TRUE(prompts.shown.empty());
@@ -131,6 +136,7 @@ TEST_F(DriveCommands, ConnectedTarget)
 
 TEST_F(DriveCommands, AKeypadsShortStatusAnswerIsTakenAtOnce)
 {
+    const LinkHold hold(state.comm);  // the test's own exchanges
     AddKeypad();
     EXPECT_EQ(CheckConnectedTarget(*port, target::Keypad), 0);
     EXPECT_EQ(CheckConnectedTarget(*port, target::Drive), 1);
@@ -139,6 +145,7 @@ TEST_F(DriveCommands, AKeypadsShortStatusAnswerIsTakenAtOnce)
 
 TEST_F(DriveCommands, ResolutionScanTimeAndStoredMoves)
 {
+    const LinkHold hold(state.comm);  // the test's own exchanges
     auto& drive = AddDrive();
     drive.SetValue(15, 50);
     drive.SetObjectBytes(2, Bytes({4, 0, 64, 0, 0, 0}));
@@ -170,6 +177,7 @@ TEST_F(DriveCommands, ResolutionScanTimeAndStoredMoves)
 
 TEST_F(DriveCommands, MoveUnitAndRatio)
 {
+    const LinkHold hold(state.comm);  // the test's own exchanges
     auto& drive = AddDrive();
     drive.SetObjectBytes(1, Bytes({2, 0, 0x70, 0x11, 1, 0, 5, 0, 0, 0}));
     std::int16_t unit = 0;

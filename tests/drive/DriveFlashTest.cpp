@@ -2,6 +2,7 @@
 // the maker's utility started on the copy, the port taken back and the copy removed.
 #include "ControllerFlash.h"
 #include "DriveFixture.h"
+#include "HoldingTheLink.h"
 #include "DriveFlash.h"
 #include "DriveObjects.h"
 #include "ProgramFolderFor.h"
@@ -32,11 +33,11 @@ public:
     void setStatusText(const QString&) override {}
 };
 
-class DriveFlash : public DriveFixture {
+class DriveFlash : public HoldingTheLink<DriveFixture> {
 protected:
     void SetUp() override
     {
-        DriveFixture::SetUp();
+        HoldingTheLink<DriveFixture>::SetUp();
         folder = std::make_unique<ProgramFolderFor>(dir.path());
         state.project.ControllerType = "Travix";
         state.link.BaudRate = "19200";

@@ -1,6 +1,7 @@
 // The download image on the wire: the send chain walked from the transfer's private copy, so that a
 // save or a printout during the transfer cannot change the bytes.
 #include "DriveFixture.h"
+#include "HoldingTheLink.h"
 #include "DriveProtocol.h"
 
 using namespace kel;
@@ -8,7 +9,7 @@ using namespace kel::test;
 
 namespace {
 
-class ImageTransfer : public DriveFixture {
+class ImageTransfer : public HoldingTheLink<DriveFixture> {
 protected:
     // Builds the image of the project and walks its chain to the drive; `between` runs after each
     // object, as window events do while an acknowledge is awaited.

@@ -1,6 +1,7 @@
 // Reading a drive's whole setup, its stored moves and its project name back from the simulated
 // drive, with the user's choice on failed reads.
 #include "DriveFixture.h"
+#include "HoldingTheLink.h"
 #include "DriveReadAll.h"
 #include "NumberText.h"
 #include "StoredMoveCodecs.h"
@@ -11,7 +12,7 @@ using sim::DriveFault;
 
 namespace {
 
-class ReadAll : public DriveFixture {};
+class ReadAll : public HoldingTheLink<DriveFixture> {};
 
 DriveSetup ASetup()
 {

@@ -1,5 +1,6 @@
 // The single-object reads of a drive's state and identity, against the simulated drive.
 #include "DriveFixture.h"
+#include "HoldingTheLink.h"
 #include "DriveReads.h"
 
 using namespace kel;
@@ -8,7 +9,7 @@ using sim::DriveFault;
 
 namespace {
 
-class DriveReads : public DriveFixture {};
+class DriveReads : public HoldingTheLink<DriveFixture> {};
 
 const QString kNoResponse = "Communication Failed due to No Response.";
 

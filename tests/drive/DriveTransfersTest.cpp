@@ -1,6 +1,7 @@
 // Send All and Retrieve All of a Travix project, with the drive and with the Keypad, against the
 // simulated units on a pty.
 #include "DriveFixture.h"
+#include "HoldingTheLink.h"
 #include "DriveObjects.h"
 #include "DriveReads.h"
 #include "DriveTransfers.h"
@@ -29,11 +30,11 @@ namespace {
 const QString kOverwrite = "Downloading will overwrite ALL PROGRAMS AND SETUP INFORMATION in the unit.  Do you wish to "
                            "continue?";
 
-class DriveTransfers : public DriveFixture {
+class DriveTransfers : public HoldingTheLink<DriveFixture> {
 protected:
     void SetUp() override
     {
-        DriveFixture::SetUp();
+        HoldingTheLink<DriveFixture>::SetUp();
         folder = std::make_unique<ProgramFolderFor>(dir.path());
         state.currentDateTime = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
         InitTables(state);
@@ -364,6 +365,7 @@ TEST_F(DriveTransfers, APortThatGoesAwayEndsTheTransferWithItsOneMessage)
          {keypadOverwrite}},
         {"Keypad retrieve, in the reads", true, 12, [&] { UploadFromKeypadDrive(*port, screens); }, {}},
     };
+    held.reset();  // each case is an exchange of its own: the device it lost goes with it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim::DriveSim& unitSide = c.keypad ? AddKeypad() : AddDrive();
@@ -379,7 +381,10 @@ TEST_F(DriveTransfers, APortThatGoesAwayEndsTheTransferWithItsOneMessage)
         const QByteArray saved = Saved();
         prompts.shown.clear();
 
-        c.run();
+        {
+            const LinkHold hold(state.comm);
+            c.run();
+        }
         WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::seconds(2)),
                   [&] { return !link->IsOpen(); });
         WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::milliseconds(100)),

@@ -1,6 +1,7 @@
 // The Keypad: its image, the names of its projects, the choice of a location, and a Travix project
 // sent to the simulated Keypad and read back.
 #include "DriveFixture.h"
+#include "HoldingTheLink.h"
 #include "DriveObjects.h"
 #include "KeypadProjectLines.h"
 #include "KeypadTransfers.h"
@@ -21,11 +22,11 @@ using namespace kel::test;
 
 namespace {
 
-class Keypad : public DriveFixture {
+class Keypad : public HoldingTheLink<DriveFixture> {
 protected:
     void SetUp() override
     {
-        DriveFixture::SetUp();
+        HoldingTheLink<DriveFixture>::SetUp();
         folder = std::make_unique<ProgramFolderFor>(dir.path());
         state.currentDateTime = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
         InitTables(state);

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 using sim::DriveFault;
@@ -107,6 +109,7 @@ TEST_F(Probe, ADriveThatNeverFinishesFailsAfterSixtySeconds)
 
 TEST_F(Probe, ADriveThatAnswersAtOnceIsReadAFewTimesASecond)
 {
+    const LinkHold hold(state.comm);  // the test's own exchanges
     auto& drive = AddDrive();
     drive.WithEngine([](sim::DriveEngine& e) { e.SetProbeTime(std::nullopt); });
     ASSERT_EQ(SendProbeCommand(*port), comm::Ok);
@@ -143,7 +146,7 @@ TEST_F(Probe, TheLimitHoldsAcrossMidnight)
 TEST_F(Probe, ABusyLinkOnlyStoresTheRequest)
 {
     auto& drive = AddDrive();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     ProbeMotor(*port, notice, defer);
     EXPECT_EQ(deferred, std::vector<int>{drive_action::ProbeMotor});
     EXPECT_TRUE(drive.Received().isEmpty());

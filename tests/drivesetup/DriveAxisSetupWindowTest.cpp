@@ -35,6 +35,8 @@
 #include <functional>
 #include <vector>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -271,11 +273,11 @@ TEST_F(AxisWindow, QuellixPageThatIsNotEnteredGoesBackQuietly)
     clickTab(axis_page::Advanced);
     EXPECT_EQ(w.tabs().currentIndex(), axis_page::Advanced);
     // The link busy: code 15 and back.
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     clickTab(axis_page::Quellix);
     EXPECT_EQ(w.tabs().currentIndex(), axis_page::Advanced);
     EXPECT_EQ(deferred, std::vector<int>{quellix_action::TuningTab});
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     // The code replayed selects the page, which enters it again.
     prompts.plan(PromptAnswer::Cancel);
     w.selectTuningPage();
@@ -754,7 +756,7 @@ TEST_F(AxisWindow, CancelAndTheCloseBoxPutTheCopyBack)
 TEST_F(AxisWindow, ButtonsThatFindTheLinkBusyDefer)
 {
     DriveAxisSetupWindow& w = open();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     find<QPushButton>("Command1")->click();
     find<QPushButton>("cmdEditMotor")->click();
     w.TurnOffMotor();
@@ -763,7 +765,7 @@ TEST_F(AxisWindow, ButtonsThatFindTheLinkBusyDefer)
     EXPECT_EQ(deferred,
               (std::vector<int>{axis_action::ChangeMechanics, axis_action::EditMotor, quellix_action::TurnOffMotor}));
     EXPECT_TRUE(state.comm.CommBusy);
-    state.comm.CommBusy = false;
+    linkHeld.reset();
 }
 
 TEST_F(AxisWindow, ClosingWithdrawsTheProbeAndTheTuningEntry)
@@ -1164,7 +1166,7 @@ TEST_F(QuellixWindow, StopOfARunningTestWhileTheLinkIsBusyIsShownAndGoesOutOnceI
 
     drive.ClearRequests();
     deferred.clear();
-    state.comm.CommBusy = true;  // another exchange holds the link
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);  // another exchange holds the link
     // A start on another pair waits for nothing; the running pair's Stop is shown at once.
     QTest::mouseClick(find<QPushButton>("cmdRun1"), Qt::LeftButton);
     EXPECT_EQ(find<QPushButton>("cmdRun1")->text(), "Run Test");
@@ -1180,7 +1182,7 @@ TEST_F(QuellixWindow, StopOfARunningTestWhileTheLinkIsBusyIsShownAndGoesOutOnceI
     EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::Axis));
     EXPECT_TRUE(velocityWrites().empty());
     state.comm.PendingAction = 9;  // another request took the slot meanwhile
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     EXPECT_TRUE(SendWaitingStops(state.comm));
     EXPECT_EQ(velocityWrites(), std::vector<QByteArray>{QByteArray(4, '\0')});
 }

@@ -5,6 +5,8 @@
 #include "DriveTestSupport.h"
 #include "QuellixExchange.h"
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 using sim::DriveFault;
@@ -60,12 +62,12 @@ TEST_F(QuellixExchange, EntryThatCannotGoOn)
     prompts.plan(PromptAnswer::Cancel);
     EXPECT_EQ(EnterQuellixPage(*port, link, defer), QuellixEntry::Cancelled);
     // The link busy: code 15, nothing on the wire, the busy flag left as it was.
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_EQ(EnterQuellixPage(*port, link, defer), QuellixEntry::Deferred);
     EXPECT_TRUE(state.comm.CommBusy);
     EXPECT_EQ(deferred, std::vector<int>{quellix_action::TuningTab});
     EXPECT_TRUE(drive.Received().isEmpty());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
 
     // A silent unit: no message beyond the question.
     prompts.shown.clear();
@@ -113,7 +115,7 @@ TEST_F(QuellixExchange, ComponentWritesOnTheWire)
 
     // A busy link drops the write.
     drive.ClearReceived();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     SendQuellixComponent(*port, link, QuellixComponent::L1);
     EXPECT_TRUE(drive.Received().isEmpty());
     EXPECT_TRUE(prompts.shown.size() == 1u);
@@ -127,10 +129,10 @@ TEST_F(QuellixExchange, RestoreWritesTheValuesReadAtEntry)
     SendQuellixComponent(*port, link, QuellixComponent::M1);
     EXPECT_EQ(drive.Value(40) & 0xFFFF, 7);
 
-    state.comm.CommBusy = true;  // another exchange under way: nothing happens
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);  // another exchange under way: nothing happens
     EXPECT_FALSE(RestoreQuellixPair(*port, link, 1));
     EXPECT_EQ(state.drive.setup.Component2M1, 7);
-    state.comm.CommBusy = false;
+    linkHeld.reset();
 
     EXPECT_TRUE(RestoreQuellixPair(*port, link, 1));
     EXPECT_EQ(state.drive.setup.Component2M1, 40000);
@@ -146,12 +148,12 @@ TEST_F(QuellixExchange, TestRunAndStop)
     EXPECT_TRUE(SendTestRunVelocity(*port, TestRunVelocity(25000, 2.0)));
     EXPECT_EQ(drive.Words(31), (std::vector<std::uint32_t>{2, 32768}));
 
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_FALSE(SendTestRunVelocity(*port, 1.0));
     TurnOffQuellixMotor(*port, defer);
     EXPECT_EQ(deferred, std::vector<int>{quellix_action::TurnOffMotor});
     EXPECT_EQ(drive.Words(31), (std::vector<std::uint32_t>{2, 32768}));
-    state.comm.CommBusy = false;
+    linkHeld.reset();
 
     LeaveQuellixPage(*port, defer);
     EXPECT_EQ(drive.Words(31), (std::vector<std::uint32_t>{0, 0}));
@@ -164,7 +166,10 @@ TEST_F(QuellixExchange, AFailedReadKeepsThePreviousValue)
     ASSERT_EQ(EnterQuellixPage(*port, link, defer), QuellixEntry::Entered);
     // The unit falls silent: every read fails and each component keeps what the entry read.
     drive.SetFault(DriveFault::Silent);
-    ReadQuellixComponents(*port, link);
+    {
+        const LinkHold hold(state.comm);  // the test's own reads
+        ReadQuellixComponents(*port, link);
+    }
     EXPECT_EQ(state.drive.setup.Component1A, -1);
     EXPECT_EQ(state.drive.setup.Component1B, 5);
     EXPECT_EQ(state.drive.setup.Component3L1, 2457);

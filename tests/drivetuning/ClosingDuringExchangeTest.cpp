@@ -500,7 +500,7 @@ TEST_F(DriveInfoFromStatus, APortGoneDuringAWindowsExchangeGivesTheOneMessage)
         const QString gone = "The device of serial port 1 (" + drive->SlavePath()
             + ") has gone away: the serial adapter was unplugged or the line was closed. The port has been "
               "closed; plug the adapter in again and repeat the command.";
-        ASSERT_TRUE(link->OpenCommPort());
+        ASSERT_TRUE(OpenPort());
         drive->SetFault(sim::DriveFault::None);
         if (exchange == Exchange::QuellixWrite) {
             Trigger("mnuAxis");

@@ -96,7 +96,7 @@ TEST_F(Direct, RefusedRequestsSayWhy)
 TEST_F(Direct, AWaitingRequestGivesTheButtonsBackWhenReplaced)
 {
     fill("39", "1", "1");
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     direct->retrieve();
     EXPECT_FALSE(direct->buttonsEnabled);
     EXPECT_EQ(deferred, std::vector<int>{12});
@@ -105,7 +105,7 @@ TEST_F(Direct, AWaitingRequestGivesTheButtonsBackWhenReplaced)
     state.comm.PendingAction = 43;  // another window's request
     direct->checkWaiting();
     EXPECT_TRUE(direct->buttonsEnabled);
-    state.comm.CommBusy = false;
+    linkHeld.reset();
 }
 
 #include "DirectParameterWindow.h"
@@ -113,6 +113,8 @@ TEST_F(Direct, AWaitingRequestGivesTheButtonsBackWhenReplaced)
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 TEST_F(Direct, WindowBoxesAndButtons)
 {
@@ -128,11 +130,11 @@ TEST_F(Direct, WindowBoxesAndButtons)
     EXPECT_TRUE(send->isEnabled());
     send->click();
     EXPECT_EQ(drive->Value(39), 77);
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     send->click();
     EXPECT_FALSE(send->isEnabled());
     EXPECT_TRUE(close->isEnabled());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
 }
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 using sim::DriveFault;
@@ -76,11 +78,11 @@ TEST_F(DriveInformationRead, ABusyLinkDefersSevenAndAFailedReadTellsOnceAndFails
 {
     auto& drive = AddDrive();
     DriveInformation i = info();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_EQ(i.refresh(), DriveInformation::Result::Deferred);
     EXPECT_EQ(deferred, std::vector<int>{7});
     EXPECT_TRUE(drive.Requests().empty());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
 
     drive.SetFault(DriveFault::Silent);
     state.project.FirmwareRevision = "v02.00";
@@ -193,7 +195,7 @@ TEST_F(DriveInformationRead, TheRestoreWaitEndsOnTheClockAndABusyLinkDefersForty
     EXPECT_GE(reads, 3u);
     EXPECT_LE(reads, 4u);
 
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     drive.ClearRequests();
     const std::size_t asked = prompts.shown.size();
     EXPECT_EQ(i.restoreFactory(), DriveInformation::Restore::Deferred);

@@ -2,6 +2,8 @@
 #include "DriveFixture.h"
 #include "DriveStatusPoll.h"
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 using sim::DriveFault;
@@ -70,9 +72,9 @@ TEST_F(StatusPoll, PollingCyclesOneReadPerTick)
     EXPECT_EQ(poll->positionText, "-2,147,483,648");  // steps until the units are read
     // A busy link drops the tick.
     drive.ClearRequests();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     poll->statusTick();
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     EXPECT_TRUE(ReadObjects().empty());
     EXPECT_TRUE(deferred.empty());
 }
@@ -115,7 +117,7 @@ TEST_F(StatusPoll, AKeypadClosesAtOpeningAndStopsPollingLater)
 TEST_F(StatusPoll, BusyLinkPutsOffOpeningAndZeroing)
 {
     auto& drive = driveWith(0, 5, 0);
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_FALSE(poll->open());
     poll->startupRequested();
     poll->startupTick();
@@ -125,7 +127,7 @@ TEST_F(StatusPoll, BusyLinkPutsOffOpeningAndZeroing)
     EXPECT_EQ(poll->positionText, "5");
     EXPECT_EQ(deferred, (std::vector<int>{1, 1, 43}));
     EXPECT_TRUE(ReadObjects().empty());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     (void)drive;
 }
 

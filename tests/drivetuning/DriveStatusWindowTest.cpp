@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -121,13 +123,13 @@ TEST_F(StatusWindow, ACloseWhileAnotherExchangeHoldsTheLinkClosesAtOnce)
 TEST_F(StatusWindow, OpenedWhileBusyIsLaidOutAndReadsOnCodeOne)
 {
     auto& drive = AddDrive();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     DriveStatusWindow& w = open();
     EXPECT_EQ(deferred, std::vector<int>{1});
     EXPECT_TRUE(state.windows.registry.isOpen(WindowKind::DriveStatus));
     EXPECT_FALSE(w.startupTimer()->isActive());
     EXPECT_TRUE(ReadObjects().empty());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     w.runStartup();
     finishStartup();
     EXPECT_EQ(ReadObjects(), (std::vector<int>{1, 116, 113, 104}));

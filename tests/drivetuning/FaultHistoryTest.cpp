@@ -26,10 +26,10 @@ TEST_F(FaultHistoryRead, ReadsHoursCyclesAndEvents)
     EXPECT_EQ(ReadObjects(), (std::vector<int>{106, 107, 105}));
     EXPECT_FALSE(state.comm.CommBusy);
 
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_EQ(h.update(), FaultHistory::Result::Deferred);
     EXPECT_EQ(deferred, std::vector<int>{8});
-    state.comm.CommBusy = false;
+    linkHeld.reset();
 
     drive.SetFault(DriveFault::Silent);
     EXPECT_EQ(h.update(), FaultHistory::Result::Failed);
@@ -41,6 +41,8 @@ TEST_F(FaultHistoryRead, ReadsHoursCyclesAndEvents)
 #include "FaultHistoryWindow.h"
 
 #include <QLabel>
+
+#include <optional>
 
 TEST_F(FaultHistoryRead, WindowShowsTheReadAndWithdrawsCodeEight)
 {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -100,14 +102,14 @@ TEST_F(Jog, OtherMouseButtonsStartNothingButStop)
 
 TEST_F(Jog, BusyLinkDefersAndAReleaseReplacesTheStart)
 {
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     jog->press(0, true);
     jog->release(0);
     EXPECT_EQ(deferred, (std::vector<int>{34, 46}));
     // The stop is also the link's: another request taking the one slot does not lose it.
     EXPECT_TRUE(state.comm.Stops.holds(MotorStop::Jog));
     state.comm.PendingAction = 9;
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     EXPECT_TRUE(SendWaitingStops(state.comm));
     EXPECT_EQ(sent(8), Velocity(0, 0));
     state.comm.PendingAction = 0;
@@ -116,9 +118,9 @@ TEST_F(Jog, BusyLinkDefersAndAReleaseReplacesTheStart)
     // stop goes out at once; nothing starts later.
     deferred.clear();
     drive->ClearReceived();
-    state.comm.CommBusy = true;
+    linkHeld.emplace(state.comm);
     jog->press(1, true);
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     jog->release(1);
     EXPECT_EQ(deferred, std::vector<int>{35});
     EXPECT_EQ(state.comm.PendingAction, 0);
@@ -131,9 +133,9 @@ TEST_F(Jog, AStopStillWaitingGoesOutBeforeTheNextStart)
     jog->press(1, true);
     EXPECT_EQ(sent(8), Velocity(0, 655));
     drive->ClearReceived();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     jog->release(1);
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     // Pressed again before the timer's tick: the old stop must not end the new jog.
     jog->press(0, true);
     EXPECT_EQ(sent(16), Velocity(0, 0) + Velocity(0xFFFF, 64880));

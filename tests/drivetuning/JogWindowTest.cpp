@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -104,11 +106,11 @@ TEST_F(JogScreen, ClosingStopsTheMotorAndWithdrawsItsCodes)
 
     // Closed while the link is busy: the stop waits as code 46 and is kept by the link, so it goes
     // out once the link is free although the window is gone.
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     {
         JogWindow busy(state, *port, [this](int c) { deferred.push_back(c); }, {}, {});
     }
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     EXPECT_EQ(deferred, std::vector<int>{46});
     drive->ClearReceived();
     EXPECT_TRUE(SendWaitingStops(state.comm));

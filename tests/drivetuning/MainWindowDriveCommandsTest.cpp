@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 using sim::DriveFault;
@@ -450,9 +452,10 @@ TEST_F(MainWindowDrive, ABusyLinkDefersWhatHasACodeAndReadsNothing)
         {"mnuProbeMotor", 10},  {"mnuProjectUpdate", 9},   {"mnuJog", 44}, {"mnuResetTravix", 38}, {"mnuProgram", 0},
         {"mnuViewPosition", 0},
     };
+    std::optional<LinkHold> linkHeld;
     for (const BusyCase& c : cases) {
         SCOPED_TRACE(c.item);
-        state.comm.CommBusy = true;
+        linkHeld.emplace(state.comm);
         state.comm.PendingAction = 0;
         window->timer1().stop();
         Trigger(c.item);
@@ -463,7 +466,7 @@ TEST_F(MainWindowDrive, ABusyLinkDefersWhatHasACodeAndReadsNothing)
         EXPECT_TRUE(prompts.shown.empty());
         EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
     }
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     state.comm.PendingAction = 0;
 }
 
@@ -473,7 +476,7 @@ TEST_F(MainWindowDrive, ControllerTypeWaitsForABusyLink)
 {
     auto& drive = AddDrive();
     Open();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     window->timer1().stop();
     Trigger("mnuControllerType");
     EXPECT_EQ(state.comm.PendingAction, 0);
@@ -485,7 +488,7 @@ TEST_F(MainWindowDrive, ControllerTypeWaitsForABusyLink)
         shown = true;
         selection.close();
     });
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     window->requests().tick();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(drive.Requests().empty());
@@ -498,9 +501,9 @@ TEST_F(MainWindowDrive, AProbeThatWaitedRunsOnceTheLinkIsFree)
     auto& drive = AddDrive();
     drive.SetValue(116, 0x4000);
     Open();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     Trigger("mnuProbeMotor");
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     window->requests().tick();
     EXPECT_EQ(state.comm.PendingAction, 0);
     EXPECT_EQ(prompts.shown.back().title, "Motor Probe Error");
@@ -590,6 +593,31 @@ TEST_F(MainWindowDrive, TheOpenDialogSuspendsTheStatusPollingAndGivesThePollButt
     EXPECT_TRUE(status->isPolling());
 }
 
+// A firmware load put off while another exchange holds the link leaves the status window as it
+// was: still polling, its Poll button there.
+TEST_F(MainWindowDrive, AFirmwareLoadPutOffLeavesTheStatusWindowPolling)
+{
+    auto& drive = AddDrive();
+    Open();
+    Trigger("mnuViewPosition");
+    auto* status = Child<DriveStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+    auto* poll = status->findChild<QPushButton*>("cmdPoll");
+    QTest::mouseClick(poll, Qt::LeftButton);
+    ASSERT_TRUE(status->isPolling());
+    {
+        const LinkHold other(state.comm);  // another exchange holds the link
+        Trigger("mnuFLASH");
+        EXPECT_EQ(state.comm.PendingAction, 2);  // the load waits for the link
+        EXPECT_TRUE(status->isPolling());
+        EXPECT_TRUE(poll->isEnabled());
+        state.comm.PendingAction = 0;  // the load itself is not this test's
+    }
+    drive.ClearRequests();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !drive.Requests().empty(); }, 2000));  // it polls on
+}
+
 TEST_F(MainWindowDrive, TheIoWindowsOkRelabelsTheOpenStatusWindow)
 {
     AddDrive();
@@ -643,13 +671,13 @@ TEST_F(MainWindowDrive, RestoreFromTheInformationWindowStopsAndRestartsThePollin
     EXPECT_FALSE(state.comm.CommBusy);
 
     // While the link is held the restore waits as code 42, and closing the window drops it.
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     info->findChild<QPushButton*>("DftCnfgBut")->click();
     EXPECT_EQ(state.comm.PendingAction, 42);
     info->findChild<QPushButton*>("cmdClose")->click();
     QTest::qWait(20);
     EXPECT_EQ(state.comm.PendingAction, 0);
-    state.comm.CommBusy = false;
+    linkHeld.reset();
 }
 
 TEST_F(MainWindowDrive, ARefreshThatWaitedReadsOnceTheLinkIsFree)
@@ -661,13 +689,13 @@ TEST_F(MainWindowDrive, ARefreshThatWaitedReadsOnceTheLinkIsFree)
     auto* status = Child<DriveStatusWindow>();
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     status->findChild<QPushButton*>("cmdDriveInfo")->click();
     auto* info = Child<DriveInformationWindow>();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(state.comm.PendingAction, 7);
     EXPECT_TRUE(info->findChild<QLabel*>("lblFirmwareInfo1")->text().isEmpty());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     window->requests().tick();
     EXPECT_EQ(info->findChild<QLabel*>("lblFirmwareInfo1")->text(), "v01.05");
     EXPECT_EQ(state.comm.PendingAction, 0);
@@ -706,7 +734,7 @@ TEST_F(MainWindowDrive, AStopThatFoundTheLinkBusyOutlivesItsWindowAndTheSlot)
             ASSERT_TRUE(QTest::qWaitFor([&] { return Writes(drive, 31) == 1; }, 3000));
         }
         drive.ClearRequests();
-        state.comm.CommBusy = true;  // another exchange holds the link
+        std::optional<LinkHold> linkHeld(std::in_place, state.comm);  // another exchange holds the link
         if (jog)
             QTest::mouseRelease(jog->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
         else
@@ -716,7 +744,7 @@ TEST_F(MainWindowDrive, AStopThatFoundTheLinkBusyOutlivesItsWindowAndTheSlot)
         EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
         window->deferRequest(7);  // a request of a window that is not open takes the slot
         EXPECT_EQ(Writes(drive, 31), 0);
-        state.comm.CommBusy = false;
+        linkHeld.reset();
         EXPECT_TRUE(QTest::qWaitFor([&] { return Writes(drive, 31) > 0; }, 3000));
         EXPECT_FALSE(QTest::qWaitFor([&] { return Writes(drive, 31) > 1; }, 100));  // one stop only
         for (const sim::SimRequest& r : drive.Requests())

@@ -2,6 +2,8 @@
 #include "DriveFixture.h"
 #include "RunStoredMoves.h"
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 using sim::DriveFault;
@@ -112,14 +114,14 @@ TEST_F(RunMoves, RunAndStopOnTheWireAndWhileBusy)
     drive.ClearReceived();
     run->stopMove();
     EXPECT_EQ(WireBytes(8), Packet({1, 31, 0, 0, 0, 0}));
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     run->runMove(4);
     run->stopMove();
     EXPECT_EQ(run->activate(), RunStoredMoves::Activation::Deferred);
     EXPECT_EQ(deferred, (std::vector<int>{31, 19, 18}));
     // The stop is kept by the link as well: it goes out when the link frees, window or not.
     run.reset();
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     drive.ClearReceived();
     EXPECT_TRUE(SendWaitingStops(state.comm));
     EXPECT_EQ(WireBytes(8), Packet({1, 31, 0, 0, 0, 0}));

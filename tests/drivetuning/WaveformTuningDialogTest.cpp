@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 using sim::DriveFault;
@@ -124,12 +126,12 @@ TEST_F(WaveformScreen, ADragStepSkippedWhileBusyGoesOutAtTheRelease)
     Open();
     QSlider* l1 = slider("sldWWfmCompA2");
     l1->setSliderDown(true);
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     l1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     l1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     ExpectNothingSent();
     EXPECT_EQ(box("txtWWfmCompA2")->text(), "2002");
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     l1->setSliderDown(false);  // the release
     EXPECT_EQ(Sent(8), Packet({1, 35, 2002 & 255, 2002 >> 8, 90, 0}).toHex(' '));
 }
@@ -258,7 +260,7 @@ TEST_F(WaveformScreen, AStopThatFindsTheLinkBusyGoesOutOnceItIsFree)
     QTest::mouseClick(button("cmdWWfmRunTest2"), Qt::LeftButton);
     EXPECT_EQ(Sent(8), Velocity(0, 1311));  // 400 × 1 × 0.00005 = 0.02
     drive->ClearReceived();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     QTest::mouseClick(button("cmdWWfmRunTest2"), Qt::LeftButton);
     EXPECT_EQ(button("cmdWWfmRunTest2")->text(), "Run Test");
     // A start on another column waits for nothing.
@@ -269,7 +271,7 @@ TEST_F(WaveformScreen, AStopThatFindsTheLinkBusyGoesOutOnceItIsFree)
     // The stop is the link's, not the window's: it goes out when the link frees, as the main
     // window's timer sends it, even once the window has closed.
     dialog->close();
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     EXPECT_TRUE(SendWaitingStops(state.comm));
     EXPECT_EQ(Sent(8), Velocity(0, 0));
     EXPECT_FALSE(dialog->tuning().stopPending());

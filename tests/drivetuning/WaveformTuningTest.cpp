@@ -4,6 +4,8 @@
 #include "DriveFixture.h"
 #include "WaveformTuning.h"
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 using sim::DriveFault;
@@ -151,12 +153,12 @@ TEST_F(WaveformTuningTest, EverySliderStepIsWrittenAtOnce)
 TEST_F(WaveformTuningTest, AStepSkippedWhileBusyGoesOutAtTheRelease)
 {
     Open();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     tuning->sliderMoved(C::M2, 4);
     tuning->sliderMoved(C::M2, 5);
     ExpectNothingSent();
     EXPECT_TRUE(state.comm.CommBusy);  // not ours to clear
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     tuning->sliderReleased(C::M2, 5);
     ExpectSent({Write40(100, 5)});
     EXPECT_FALSE(state.comm.CommBusy);
@@ -344,14 +346,14 @@ TEST_F(WaveformTuningTest, StopAtCloseAndWhileBusy)
     // A start finding the link busy does nothing; a stop waits for the link.
     tuning->runTest(1);
     drive->ClearReceived();
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     tuning->runTest(0);
     tuning->runTest(1);
     ExpectNothingSent();
     EXPECT_EQ(tuning->runningTest(), -1);
     EXPECT_TRUE(tuning->stopPending());
     EXPECT_FALSE(SendWaitingStops(state.comm));
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     // Finishing waits for the link and sends the stop.
     tuning->finishStop();
     ExpectSent({Velocity(0, 0)});
@@ -360,19 +362,19 @@ TEST_F(WaveformTuningTest, StopAtCloseAndWhileBusy)
     // The stop kept while busy belongs to the link: it goes out after the window is gone, and a
     // start made once the link is free sends it first rather than being ended by it.
     tuning->runTest(0);
-    state.comm.CommBusy = true;
+    linkHeld.emplace(state.comm);
     tuning->runTest(0);
     tuning.reset();
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     drive->ClearReceived();
     EXPECT_TRUE(SendWaitingStops(state.comm));
     ExpectSent({Velocity(0, 0)});
     tuning = std::make_unique<WaveformTuning>(*port);
     Open();
     tuning->runTest(0);
-    state.comm.CommBusy = true;
+    linkHeld.emplace(state.comm);
     tuning->runTest(0);
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     drive->ClearReceived();
     tuning->runTest(1);
     ExpectSent({Velocity(0, 0), Velocity(0, 3277)});

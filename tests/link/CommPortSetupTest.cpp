@@ -16,6 +16,8 @@
 #include <QSerialPort>
 #include <QTest>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -68,7 +70,7 @@ TEST_F(CommSetup, OpeningProbesThePortsAndLeavesThePortClosed)
     QSerialPort other;
     other.setPortName(third.SlavePath());
     ASSERT_TRUE(other.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
 
     CommPortSetup setup = MakeSetup();
     setup.load();
@@ -201,7 +203,10 @@ TEST_F(CommSetup, AUnitNumberOutOfRangeKeepsTheDialogOpen)
     AddController(2);
     for (const QString unit : {"0", "100"}) {
         prompts.shown.clear();
-        link->CloseCommPort();
+        {
+            const LinkHold hold(state.comm);  // the test's own close
+            link->CloseCommPort();
+        }
         state.link.CommPortNumber = 1;
         state.link.UnitAddress = "4";
         state.link.TxDelay = 10;
@@ -418,13 +423,13 @@ TEST_F(CommSetup, ATestWhileTheLinkIsBusyIsPutOffAndRunsWhenItIsFree)
     CommPortSetupDialog dialog(*link, echo, [this](int code) { deferred.push_back(code); });
     Child<QRadioButton>(dialog, "rbComm1")->click();
 
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     Child<QPushButton>(dialog, "cmdTestConnect")->click();
     EXPECT_EQ(deferred, std::vector<int>{5});
     EXPECT_TRUE(watch.results.empty());
     EXPECT_TRUE(sim.Received().isEmpty());
 
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     ASSERT_TRUE(RunDeferredCommSetupTest());
     EXPECT_TRUE(ReadExactly(sim, "1SS\r"));
     ASSERT_EQ(watch.results.size(), 1u);
@@ -458,6 +463,7 @@ TEST_F(CommSetup, ADriveTestReadsTheDriveStatus)
     ASSERT_EQ(windows.results.size(), 1u);
     EXPECT_EQ(windows.results[0].first, 0);
     EXPECT_EQ(state.drive.DriveStatus, 0x0021);
+    const LinkHold hold(state.comm);  // the test's own close
     link->CloseWithoutDrain();
 }
 

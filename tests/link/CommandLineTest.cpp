@@ -1,6 +1,7 @@
 // Sending one command line.
 #include "CommandLine.h"
 #include "ControllerLinkFixture.h"
+#include "HoldingTheLink.h"
 
 #include <QElapsedTimer>
 
@@ -10,7 +11,7 @@ using namespace kel;
 using namespace kel::test;
 using namespace std::chrono_literals;
 
-using CommandLine = ControllerLink;
+using CommandLine = HoldingTheLink<ControllerLink>;
 
 TEST_F(CommandLine, WritesTheTextAndCrWithAPauseAfterEachCharacter)
 {

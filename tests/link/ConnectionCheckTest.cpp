@@ -3,6 +3,7 @@
 #include "ConnectionCheck.h"
 #include "ControllerLineFixture.h"
 #include "ControllerLinkFixture.h"
+#include "HoldingTheLink.h"
 #include "LinkMenuCommands.h"
 
 #include <QTest>
@@ -10,7 +11,7 @@
 using namespace kel;
 using namespace kel::test;
 
-using TemporaryPort = ControllerLink;
+using TemporaryPort = HoldingTheLink<ControllerLink>;
 using ConnectionCheck = ControllerLine;
 using sim::ControllerFault;
 
@@ -91,6 +92,7 @@ TEST_F(ConnectionCheck, ADriveTestReadsTheStatusQuietly)
 // no result window after it.
 TEST_F(TemporaryPort, APortGoneDuringTheTestGivesOnlyTheLinksMessage)
 {
+    held.reset();  // the command takes the link itself
     auto& unit = AddController(1);
     const QString gone = "The device of serial port 1 (" + unit.SlavePath()
         + ") has gone away: the serial adapter was unplugged or the line was closed. The port has been closed; "

@@ -32,6 +32,12 @@ protected:
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Waits in real time until the controller has read exactly `bytes` (and nothing more).
     bool ReadExactly(sim::ControllerSim& sim, const QByteArray& bytes);
+    // Opens the port as an exchange of the test's own, holding the link for it.
+    bool OpenPort()
+    {
+        const LinkHold hold(state.comm);
+        return link->OpenCommPort();
+    }
     // Fake seconds since `start`.
     double FakeSecondsSince(std::chrono::steady_clock::time_point start) const;
 

@@ -1,6 +1,7 @@
 // Walking a chain of records with WriteDriveParam, and the packet log of a Send All.
 #include "DrivePacket.h"
 #include "DriveTestSupport.h"
+#include "HoldingTheLink.h"
 #include "ProgramFolder.h"
 #include "SendLog.h"
 
@@ -12,11 +13,11 @@ using sim::DriveFault;
 
 namespace {
 
-class DriveChain : public DriveLinkFixture {
+class DriveChain : public HoldingTheLink<DriveLinkFixture> {
 protected:
     void SetUp() override
     {
-        DriveLinkFixture::SetUp();
+        HoldingTheLink<DriveLinkFixture>::SetUp();
         previousFolder_ = ProgramFolder();
         SetProgramFolderForTesting(dir.path());
         // 13 (one value) -> 2 (three words) -> 41 (held back: scratch-only) -> 3 (one value) -> end.
@@ -35,7 +36,7 @@ protected:
     void TearDown() override
     {
         SetProgramFolderForTesting(previousFolder_);
-        DriveLinkFixture::TearDown();
+        HoldingTheLink<DriveLinkFixture>::TearDown();
     }
     QString previousFolder_;
     void Define(int index, int object, int size, int wordCount, double value, int next)

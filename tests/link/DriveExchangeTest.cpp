@@ -1,6 +1,7 @@
 // Packet exchanges with a simulated drive over a pty, byte for byte, and every result code.
 #include "DrivePacket.h"
 #include "DriveTestSupport.h"
+#include "HoldingTheLink.h"
 #include "ProfileFile.h"
 
 #include <thread>
@@ -14,7 +15,7 @@ namespace {
 const QByteArray kWrite13 = Bytes({0x01, 0x0D, 0x01, 0x00, 0x0F, 0x00});
 const QByteArray kRead116 = Bytes({0x01, 0xF4, 0xF5, 0x00});
 
-class DriveExchange : public DriveLinkFixture {};
+class DriveExchange : public HoldingTheLink<DriveLinkFixture> {};
 
 }  // namespace
 
@@ -226,10 +227,13 @@ TEST_F(DriveExchange, LateReplyWithinTheTimeOutIsTaken)
 
 TEST_F(DriveExchange, DroppedLineGivesNoResponse)
 {
+    held.reset();  // each write is an exchange of its own (WriteScratch holds the link)
     auto& drive = AddDrive(1);
     EXPECT_EQ(WriteScratch(13, 2, 1), comm::Ok);
     drive.SetFault(DriveFault::DropLine, 1);
     EXPECT_EQ(WriteScratch(13, 2, 2), comm::NoResponse);
+    // The exchange that lost the device has ended once events have run.
+    WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::milliseconds(100)), [] { return false; });
     // The next exchange cannot open the port again: the user is told, nothing is sent.
     prompts.shown.clear();
     EXPECT_EQ(WriteScratch(13, 2, 3), comm::NoResponse);

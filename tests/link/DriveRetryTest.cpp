@@ -1,6 +1,7 @@
 // ReadDriveParamWithRetry and the questions of the send path.
 #include "DrivePacket.h"
 #include "DriveTestSupport.h"
+#include "HoldingTheLink.h"
 
 using namespace kel;
 using namespace kel::test;
@@ -8,7 +9,7 @@ using sim::DriveFault;
 
 namespace {
 
-class DriveRetry : public DriveLinkFixture {
+class DriveRetry : public HoldingTheLink<DriveLinkFixture> {
 protected:
     CommResult ReadWithRetry(int object, const ListingLineWriter& writeLine = {})
     {

@@ -60,6 +60,7 @@ TEST_F(DriveLinkFixture, KeypadProjectLocations)
     const QByteArray request =
         BuildDrivePacket(std::vector<std::int32_t>{0}, std::vector<std::int16_t>{0}, 41 | kReadFlag, 1, 1);
     EXPECT_EQ(request, Bytes({1, 169, 170, 0}));
+    const LinkHold hold(state.comm);  // the test's own exchange
     SendPacket(*port, request);
     QByteArray names;
     WaitUntil(clock, MakeDeadline(clock, 2),

@@ -76,6 +76,7 @@ CommResult DriveLinkFixture::WriteScratch(int object, int size, double value)
 {
     SetScratchRecord(table(), static_cast<std::int16_t>(object), static_cast<std::int16_t>(size), 1, value);
     std::int16_t index = kScratchRecord;
+    const LinkHold hold(state.comm);  // an exchange of the test's own
     return WriteDriveParam(*port, index);
 }
 
@@ -87,6 +88,7 @@ CommResult DriveLinkFixture::ReadScratch(int object, int size, int wordCount)
     if (wordCount >= 2)
         LinkScratchWords(words(), wordCount);
     std::int16_t index = kScratchRecord;
+    const LinkHold hold(state.comm);  // an exchange of the test's own
     return ReadDriveParam(*port, index);
 }
 

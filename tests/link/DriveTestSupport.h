@@ -31,7 +31,13 @@ protected:
     StepParamArray& table() { return state.drive.StepParamTable; }
     StepParamWordList& words() { return state.drive.StepParamWords; }
 
-    // Scratch-record exchanges.
+    // Opens the port as an exchange of the test's own, holding the link for it.
+    bool OpenPort()
+    {
+        const LinkHold hold(state.comm);
+        return link->OpenCommPort();
+    }
+    // Scratch-record exchanges (the test's own, holding the link).
     CommResult WriteScratch(int object, int size, double value);
     CommResult ReadScratch(int object, int size, int wordCount = 1);
     // What the drive received for the last exchange, once it has all of `bytes` of it.

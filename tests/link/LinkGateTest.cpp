@@ -23,6 +23,7 @@
 #include "LinkMenuCommands.h"
 #include "LinkRequests.h"
 #include "PortGate.h"
+#include "PortUseListener.h"
 #include "RecordingTransferWindows.h"
 #include "StatusQuery.h"
 #include "UnitNumberChange.h"
@@ -287,6 +288,7 @@ TEST_F(DriveGate, AResetAskedDuringAStatusReadWaitsAsItsCode)
 // The gate's own rule: a use of the port by code that does not hold the link is counted.
 TEST_F(DriveGate, ThePortCountsEveryUseWithoutTheLink)
 {
+    const ExpectedPortUses expected;
     const int unheldBefore = UnheldPortUses();
     AddDrive(1);
     EXPECT_EQ(ReadDriveStatus(*port), comm::Ok);

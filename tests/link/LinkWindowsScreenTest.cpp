@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -83,7 +85,10 @@ TEST_F(OnScreen, TheUnitBusyWindowAsksBeforeATransfer)
             case Action::Escape: TypeKey(&window, Qt::Key_Escape, QString(QChar(27))); break;
             }
         });
-        EXPECT_EQ(ConfirmUnitIdle(*link), c.result) << c.name;
+        {
+            const LinkHold hold(state.comm);  // as the transfer around the check
+            EXPECT_EQ(ConfirmUnitIdle(*link), c.result) << c.name;
+        }
         EXPECT_EQ(state.comm.CommCheckResult, c.result) << c.name;
         EXPECT_TRUE(ReadExactly(sim, c.wire)) << c.name;
         EXPECT_EQ(title, "Unit Busy");
@@ -125,7 +130,10 @@ TEST_F(OnScreen, TheUnitBusyReasonsCannotBeTypedOverAndEnterCancels)
         if (!endedByEnter)
             Child<QPushButton>(window, "cmdCancel")->click();
     });
-    EXPECT_EQ(ConfirmUnitIdle(*link), 0);
+    {
+        const LinkHold hold(state.comm);  // as the transfer around the check
+        EXPECT_EQ(ConfirmUnitIdle(*link), 0);
+    }
     EXPECT_TRUE(ReadExactly(sim, "1SS\r"));
     EXPECT_EQ(opensOn, "cmdCancel");
     EXPECT_EQ(clickedInto, "txtError");  // it can still be read, selected and copied
@@ -202,7 +210,10 @@ TEST_F(OnScreen, TheConnectionResultIsWordedWithOneButton)
         });
         int port = 1;
         QString unit = "1";
-        TestConnection(*link, port, unit, [&] { return c.driveResult; });
+        {
+            const LinkHold hold(state.comm);  // as the command around the test
+            TestConnection(*link, port, unit, [&] { return c.driveResult; });
+        }
         EXPECT_EQ(title, "Kel Kinvora");
         EXPECT_EQ(message, c.text);
         EXPECT_FALSE(yesShown);
@@ -280,12 +291,12 @@ TEST_F(MenuTest, ADriveTestWaitsForTheLinkAndHoldsIt)
         return comm::Ok;
     };
 
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     TestConnectionCommand(*link, defer, {}, read);
     EXPECT_EQ(deferred, std::vector<int>{6});
     EXPECT_TRUE(windows.results.empty());
 
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     std::vector<bool> hourglass;
     TestConnectionCommand(
         *link, defer, [&](bool on) { hourglass.push_back(on); }, read);
@@ -300,13 +311,13 @@ TEST_F(MenuTest, ADriveTestWaitsForTheLinkAndHoldsIt)
     controller.SetStatus("SS", 0x0001);
     controller.ClearReceived();
     state.project.ControllerFamily = kFamilyCommand;
-    state.comm.CommBusy = true;
+    linkHeld.emplace(state.comm);
     TestConnectionCommand(*link, defer);
     EXPECT_EQ(deferred, (std::vector<int>{6, 6}));
     EXPECT_EQ(windows.results.size(), 1u);
     EXPECT_TRUE(state.comm.CommBusy);
     EXPECT_TRUE(controller.Received().isEmpty());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     TestConnectionCommand(*link, defer);
     ASSERT_EQ(windows.results.size(), 2u);
     EXPECT_EQ(windows.results[1].first, 0);

@@ -31,6 +31,8 @@
 
 #include <cstdlib>
 
+#include <optional>
+
 namespace kel::test {
 
 class MainWindowLink : public ControllerLink {};
@@ -45,7 +47,7 @@ TEST_F(MainWindowLink, CommandLinesGoOutOnTheOpenPortOnly)
     w.sendCommand("PW1234");  // port closed: nothing is sent, nothing is said
     EXPECT_TRUE(prompts.shown.empty());
 
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
     w.sendCommand("PW1234");
     EXPECT_TRUE(ReadExactly(sim, "PW1234\r"));
 
@@ -263,8 +265,12 @@ TEST_F(MainWindowDriveTransfers, ADriveProjectGoesToTheDriveAndComesBack)
     w.updateMenu();
     SetProjectFileName(state, "press.kel");
     // The revisions come back from the drive.
-    state.project.FirmwareRevision = ReadFirmwareRevision(*port);
-    SplitBoardRevisions(ReadBoardRevisions(*port), state.project.IOBoardRevision, state.project.AmpBoardRevision);
+    {
+        const LinkHold hold(state.comm);  // the test's own reads
+        state.project.FirmwareRevision = ReadFirmwareRevision(*port);
+        SplitBoardRevisions(ReadBoardRevisions(*port), state.project.IOBoardRevision,
+                            state.project.AmpBoardRevision);
+    }
     const QByteArray sent = Saved();
 
     w.findAction("send all")->trigger();
@@ -334,11 +340,11 @@ TEST_F(MainWindowDriveTransfers, ADeferredTransferWithTheKeypadOnTheLineGoesToTh
         prompts.shown.clear();
         keypad.ClearRequests();
         state.project.ProjectModified = false;
-        state.comm.CommBusy = true;  // another exchange holds the link
+        std::optional<LinkHold> linkHeld(std::in_place, state.comm);  // another exchange holds the link
         w.findAction(QLatin1String(c.item))->trigger();
         EXPECT_EQ(state.comm.PendingAction, c.code);
         EXPECT_TRUE(keypad.Requests().empty());
-        state.comm.CommBusy = false;
+        linkHeld.reset();
         PickLocation(2);
         w.requests().tick();  // the timer's first tick with the link free
         EXPECT_EQ(keypad.SelectedLocation(), c.location);

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -21,7 +23,7 @@ TEST_F(PortGoneDuringExchange, TheExchangeEndsWithTheLinksOneMessage)
         + ") has gone away: the serial adapter was unplugged or the line was closed. The port has been closed; "
           "plug the adapter in again and repeat the command.";
     drive.SetFault(sim::DriveFault::DropLine);
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_NE(ReadScratch(2, 2), comm::Ok);
     // What the exchange would tell and ask after the loss.
     state.prompts().tell(QStringLiteral("Communication Error"), QStringLiteral("Communication Failed"));
@@ -33,7 +35,7 @@ TEST_F(PortGoneDuringExchange, TheExchangeEndsWithTheLinksOneMessage)
     EXPECT_TRUE(link->TransferLost());
     EXPECT_FALSE(link->OpenCommPort());  // not opened again inside the exchange that lost it
     EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.shown.empty(); }, 2000));
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     QTest::qWait(50);
     QStringList texts;
     for (const RecordedPrompt& p : prompts.shown)

@@ -91,7 +91,10 @@ TEST_F(PortGoneDuringTransfer, TheTransferEndsWithTheLinksOneMessage)
         SCOPED_TRACE(c.name);
         auto& sim = AddController();
         // How many lines come before that one, from a run on a unit that stays.
-        c.run(*link, screens);
+        {
+            const LinkHold hold(state.comm);  // as the command around the transfer
+            c.run(*link, screens);
+        }
         int before = -1;
         sim.WithEngine([&](sim::ControllerEngine& e) {
             const QStringList lines = e.Lines();
@@ -110,7 +113,10 @@ TEST_F(PortGoneDuringTransfer, TheTransferEndsWithTheLinksOneMessage)
         prompts.shown.clear();
         screens = RecordingTransferWindows{};
 
-        c.run(*link, screens);
+        {
+            const LinkHold hold(state.comm);
+            c.run(*link, screens);
+        }
         PumpUntil([&] { return !link->IsOpen(); }, 2s);
         PumpUntil([] { return false; }, 100ms);
         QStringList texts;

@@ -1,12 +1,13 @@
 // The receive buffers of the port and how the link pulls from them.
 #include "CommEvents.h"
 #include "ControllerLinkFixture.h"
+#include "HoldingTheLink.h"
 
 using namespace kel;
 using namespace kel::test;
 using namespace std::chrono_literals;
 
-using ReceiveBuffer = ControllerLink;
+using ReceiveBuffer = HoldingTheLink<ControllerLink>;
 
 TEST(TakeReceivedLine, CutsTheFirstLineWithItsEnd)
 {

@@ -1,5 +1,6 @@
 // Opening, closing and losing the port.
 #include "ControllerLinkFixture.h"
+#include "HoldingTheLink.h"
 #include "NumberText.h"
 #include "PortOpenFailure.h"
 
@@ -11,7 +12,7 @@ using namespace kel;
 using namespace kel::test;
 using namespace std::chrono_literals;
 
-using SerialPort = ControllerLink;
+using SerialPort = HoldingTheLink<ControllerLink>;
 
 namespace {
 
@@ -144,6 +145,7 @@ TEST_F(SerialPort, AVanishedDeviceClosesThePortOnceAndTellsTheUser)
     auto& sim = AddController(1);
     ASSERT_TRUE(link->OpenCommPort());
     const QString device = link->OpenDevicePath();
+    held.reset();  // the device goes between exchanges
     const double cpuBefore = ThreadCpuSeconds();
     sim.DropLine();
     EXPECT_TRUE(PumpUntil([&] { return !link->IsOpen(); }, 2s));
@@ -160,6 +162,7 @@ TEST_F(SerialPort, AVanishedDeviceClosesThePortOnceAndTellsTheUser)
 
     // The next exchange opens the port again, here on a new device.
     auto& replacement = AddController(1);
+    held.emplace(state.comm);
     ASSERT_TRUE(link->OpenCommPort());
     EXPECT_EQ(link->OpenDevicePath(), replacement.SlavePath());
 }

@@ -2,6 +2,7 @@
 // troubles on a pty.
 #include "ControllerLineFixture.h"
 #include "ControllerLinkFixture.h"
+#include "HoldingTheLink.h"
 #include "StatusQuery.h"
 
 #include <QElapsedTimer>
@@ -11,7 +12,7 @@ using namespace kel::test;
 using namespace std::chrono_literals;
 
 using StatusQueryTest = ControllerLine;
-using StatusQueryWire = ControllerLink;
+using StatusQueryWire = HoldingTheLink<ControllerLink>;
 using sim::ControllerFault;
 
 namespace {

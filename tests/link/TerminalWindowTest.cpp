@@ -59,7 +59,7 @@ TEST_F(Terminal, ReceivedTextIsShown)
 {
     auto& sim = AddController();
     TerminalWindow terminal(*link);
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
     sim.SendUnsolicited("AB\r\nX\bY");
     auto* term = terminal.term();
     ASSERT_TRUE(PumpUntil([&] { return terminal.session().text().text().size() >= 5; }));
@@ -78,7 +78,7 @@ TEST_F(Terminal, TypedCharactersGoToTheOpenPort)
     auto& sim = AddController();
     TerminalWindow terminal(*link);
     auto* term = terminal.term();
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
     sim.SetFault(sim::ControllerFault::Silent);  // no echo: what shows must come from us
 
     TypeText(term, "1S");
@@ -100,7 +100,7 @@ TEST_F(Terminal, KeysTypedDuringAnotherExchangeWaitAndGoOutInOrder)
     auto& sim = AddController();
     TerminalWindow terminal(*link);
     auto* term = terminal.term();
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
     sim.SetFault(sim::ControllerFault::Silent);
     state.link.LocalEcho = true;
     {
@@ -124,7 +124,7 @@ TEST_F(Terminal, ClipboardChordsStayInTheBox)
     TerminalWindow terminal(*link);
     auto* term = terminal.term();
     terminal.session().ShowData("hello");
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
     TypeKey(term, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
     EXPECT_EQ(term->textCursor().selectedText(), "hello");
     TypeKey(term, Qt::Key_Q, QString(QChar(17)), Qt::ControlModifier);  // any other control character is typed
@@ -151,9 +151,12 @@ TEST_F(Terminal, CommandLinesAreEchoedWithLocalEcho)
 {
     AddController().SetFault(sim::ControllerFault::Silent);
     TerminalWindow terminal(*link);
-    ASSERT_TRUE(link->OpenCommPort());
+    ASSERT_TRUE(OpenPort());
     state.link.LocalEcho = true;
-    SendCommand(*link, "1SS");
+    {
+        const LinkHold hold(state.comm);  // the test's own line
+        SendCommand(*link, "1SS");
+    }
     EXPECT_EQ(Shown(terminal), "1SS\n");
 }
 

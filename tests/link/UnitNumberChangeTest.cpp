@@ -163,7 +163,10 @@ TEST_F(DriveUnitNumber, NumbersAreBroughtIntoRangeFirst)
         EXPECT_EQ(WireBytes(10).mid(4), c.write) << c.to.toStdString();
         EXPECT_EQ(state.link.UnitAddress, c.toAfter);
         EXPECT_EQ(drive.Unit(), c.toAfter.toInt());
-        link->CloseWithoutDrain();
+        {
+            const LinkHold hold(state.comm);  // the test's own close
+            link->CloseWithoutDrain();
+        }
     }
 }
 
@@ -201,7 +204,10 @@ TEST_F(DriveUnitNumber, AWrongAcknowledgeKeepsTheOldNumber)
         EXPECT_EQ(prompts.shown[0].title, kProgramTitle) << c.name;
         EXPECT_EQ(state.link.UnitAddress, "1") << c.name;
         EXPECT_EQ(WireBytes(6), Bytes({0x01, 0x76, 0x05, 0x00, 0x7C, 0x00})) << c.name;
-        link->CloseWithoutDrain();
+        {
+            const LinkHold hold(state.comm);  // the test's own close
+            link->CloseWithoutDrain();
+        }
     }
 }
 

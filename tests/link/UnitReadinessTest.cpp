@@ -2,6 +2,7 @@
 // in-memory line, the kill line's bytes on a pty.
 #include "ControllerLineFixture.h"
 #include "ControllerLinkFixture.h"
+#include "HoldingTheLink.h"
 #include "UnitReadiness.h"
 
 using namespace kel;
@@ -9,7 +10,7 @@ using namespace kel::test;
 using namespace std::chrono_literals;
 
 using UnitReadiness = ControllerLine;
-using UnitReadinessWire = ControllerLink;
+using UnitReadinessWire = HoldingTheLink<ControllerLink>;
 using sim::ControllerFault;
 
 TEST_F(UnitReadiness, TheSystemStatusFlagsBecomeTheReasons)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 using namespace kel;
 
 namespace {
@@ -41,14 +43,14 @@ struct Fixture {
 TEST(DeferredRequests, ALaterRequestReplacesAnEarlierOneAndRunsOnceWhenTheLinkIsFree)
 {
     Fixture f;
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     f.requests.defer(action::RetrieveAll);
     f.requests.defer(action::SendAll);
     EXPECT_TRUE(f.timer.enabled);
     f.requests.tick();  // busy: polls every 50 ms
     EXPECT_EQ(f.timer.interval, 50);
     EXPECT_TRUE(f.actions.ran.empty());
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.requests.tick();
     EXPECT_EQ(f.actions.ran, std::vector<int>{action::SendAll});
     EXPECT_EQ(f.state.comm.PendingAction, 0);
@@ -56,7 +58,7 @@ TEST(DeferredRequests, ALaterRequestReplacesAnEarlierOneAndRunsOnceWhenTheLinkIs
     EXPECT_EQ(f.timer.interval, 1000);  // the next request waits a second for its first tick
     f.requests.defer(action::SendAll);
     EXPECT_EQ(f.timer.interval, 1000);
-    f.state.comm.CommBusy = true;
+    linkHeld.emplace(f.state.comm);
     f.requests.tick();
     EXPECT_EQ(f.timer.interval, 50);
 }
@@ -90,16 +92,16 @@ TEST(DeferredRequests, AKeptCodeRunsOnceWhateverWakesTheTimerLater)
         f.state.comm.Stops.setWake([&] { f.requests.wake(); });
         std::vector<std::string> wire;
         f.actions.during = [&](int code) { wire.push_back("action " + std::to_string(code)); };
-        f.state.comm.CommBusy = true;
+        std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
         f.requests.defer(kept);
-        f.state.comm.CommBusy = false;
+        linkHeld.reset();
         f.requests.tick();
         EXPECT_EQ(wire, std::vector<std::string>{"action " + std::to_string(kept)});
 
-        f.state.comm.CommBusy = true;
+        linkHeld.emplace(f.state.comm);
         f.state.comm.Stops.keep(MotorStop::Program, [&] { wire.push_back("stop"); });
         f.requests.tick();
-        f.state.comm.CommBusy = false;
+        linkHeld.reset();
         f.requests.tick();
         EXPECT_EQ(wire, (std::vector<std::string>{"action " + std::to_string(kept), "stop"}));
         EXPECT_EQ(f.state.comm.PendingAction, kept);  // still in its slot
@@ -115,10 +117,10 @@ TEST(DeferredRequests, AKeptCodeRunsOnceWhateverWakesTheTimerLater)
 TEST(DeferredRequests, WithdrawnRequestsDoNothing)
 {
     Fixture f;
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     f.requests.defer(action::FaultHistory);
     f.requests.withdraw({action::FaultHistory});
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.requests.tick();
     EXPECT_EQ(f.actions.ran, std::vector<int>{0});
     f.requests.defer(action::DriveInfo);
@@ -129,9 +131,10 @@ TEST(DeferredRequests, WithdrawnRequestsDoNothing)
 TEST(DeferredRequests, AnActionThatDefersItselfAgainIsNotLost)
 {
     Fixture f;
+    std::optional<LinkHold> linkHeld;
     f.actions.during = [&](int code) {
         if (f.actions.ran.size() == 1) {
-            f.state.comm.CommBusy = true;  // another command took the link in between
+            linkHeld.emplace(f.state.comm);  // another command took the link in between
             f.requests.defer(code);
         }
     };
@@ -139,7 +142,7 @@ TEST(DeferredRequests, AnActionThatDefersItselfAgainIsNotLost)
     f.requests.tick();
     EXPECT_EQ(f.state.comm.PendingAction, action::SendAll);
     EXPECT_TRUE(f.timer.enabled);
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.requests.tick();
     EXPECT_EQ(f.actions.ran, (std::vector<int>{action::SendAll, action::SendAll}));
     EXPECT_EQ(f.state.comm.PendingAction, 0);
@@ -156,7 +159,7 @@ TEST(DeferredRequests, KeptStopsGoOutAtTheFirstFreeTickAheadOfTheSlot)
         f.state.comm.Stops.keep(kind, [&wire, name] { wire.push_back(name); });
     };
 
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     stop(MotorStop::Jog, "jog stop");
     EXPECT_TRUE(f.timer.enabled);  // a stop alone wakes the timer
     stop(MotorStop::Move, "move stop");
@@ -164,7 +167,7 @@ TEST(DeferredRequests, KeptStopsGoOutAtTheFirstFreeTickAheadOfTheSlot)
     f.requests.defer(action::SendAll);        // another request takes the slot
     f.requests.tick();
     EXPECT_TRUE(wire.empty());
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.requests.tick();
     EXPECT_EQ(wire, (std::vector<std::string>{"jog stop", "move stop", "action 3"}));
     EXPECT_TRUE(f.state.comm.Stops.empty());
@@ -178,18 +181,18 @@ TEST(DeferredRequests, KeptStopsGoOutAtTheFirstFreeTickAheadOfTheSlot)
         }
         wire.push_back("program stop");
     };
-    f.state.comm.CommBusy = true;
+    linkHeld.emplace(f.state.comm);
     f.state.comm.Stops.keep(MotorStop::QuellixTest, [&] {
         wire.push_back("test stop");
-        f.state.comm.CommBusy = true;  // a command that took the link while this exchange waited holds it still
+        linkHeld.emplace(f.state.comm);  // a command that took the link while this exchange waited holds it still
     });
     program();
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.requests.tick();
     EXPECT_EQ(wire, (std::vector<std::string>{"test stop", "action 0"}));
     EXPECT_TRUE(f.state.comm.Stops.holds(MotorStop::Program));
     EXPECT_TRUE(f.timer.enabled);
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.requests.tick();
     EXPECT_EQ(wire, (std::vector<std::string>{"test stop", "action 0", "program stop", "action 0"}));
 }
@@ -223,10 +226,10 @@ TEST(DeferredRequests, NothingRunsWhileAnotherCommandIsUnderWay)
     bool modal = false;
     f.requests.setOtherCommandUnderWay([&] { return modal; });
     int waited = 0;
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     f.requests.defer(action::RetrieveAll);
     f.requests.whenFree(waiting::NewProject, [&] { ++waited; });
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     {
         const CommandUnderWay wizard(f.requests);
         f.requests.tick();
@@ -260,13 +263,13 @@ TEST(DeferredRequests, WaitingCommandsAreNotLostToALaterRequest)
     Fixture f;
     std::vector<std::string> ran;
     f.actions.during = [&](int code) { ran.push_back("code " + std::to_string(code)); };
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     f.requests.whenFree(waiting::OpenProject, [&] { ran.push_back("open a"); });
     f.requests.defer(action::SendAll);
     f.requests.whenFree(waiting::CommPortSettings, [&] { ran.push_back("port"); });
     f.requests.whenFree(waiting::OpenProject, [&] { ran.push_back("open b"); });
     f.requests.defer(action::RetrieveAll);
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     for (int i = 0; i < 5 && f.timer.enabled; ++i)
         f.requests.tick();
     EXPECT_EQ(ran, (std::vector<std::string>{"open b", "port", "code 4"}));
@@ -279,12 +282,12 @@ TEST(DeferredRequests, ACodeDiesWithItsProject)
 {
     {
         Fixture f;
-        f.state.comm.CommBusy = true;
+        std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
         f.requests.defer(action::SendAll);
         bool stopped = false;
         f.state.comm.Stops.keep(MotorStop::Jog, [&] { stopped = true; });
         f.requests.dropWaitingCodes();
-        f.state.comm.CommBusy = false;
+        linkHeld.reset();
         f.requests.tick();
         EXPECT_TRUE(stopped);
         EXPECT_EQ(f.actions.ran, std::vector<int>{0});
@@ -292,10 +295,10 @@ TEST(DeferredRequests, ACodeDiesWithItsProject)
     {
         Fixture f;
         f.state.project.ControllerFamily = kFamilyTravix;
-        f.state.comm.CommBusy = true;
+        std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
         f.requests.defer(action::RetrieveAll);
         f.state.project.ControllerFamily = kFamilyCommand;
-        f.state.comm.CommBusy = false;
+        linkHeld.reset();
         f.requests.tick();
         EXPECT_TRUE(f.actions.ran.empty());
         EXPECT_EQ(f.state.comm.PendingAction, 0);

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+#include <optional>
+
 using namespace kel;
 
 namespace {
@@ -132,13 +134,14 @@ TEST(DriveAxisMenu, CodesStoredWhileBusyRunTheirButtonsOnceTheLinkIsFree)
         {"Command1", action::ChangeMechanics, "frmSetupMechanics", "cmdCancel"},
         {"cmdEditMotor", action::EditMotor, "frmConfigMotor", "cmdAction2"},
     };
+    std::optional<LinkHold> linkHeld;
     for (const Case& c : cases) {
-        f.state.comm.CommBusy = true;
+        linkHeld.emplace(f.state.comm);
         w.findChild<QPushButton*>(QLatin1String(c.button))->click();
         EXPECT_EQ(f.state.comm.PendingAction, c.code) << c.button;
         EXPECT_TRUE(f.window->timer1().isActive());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        f.state.comm.CommBusy = false;
+        linkHeld.reset();
         ModalEnder ender(QLatin1String(c.modal), QLatin1String(c.end));
         f.window->requests().tick();
         EXPECT_EQ(ender.seen, 1) << c.button;
@@ -147,20 +150,20 @@ TEST(DriveAxisMenu, CodesStoredWhileBusyRunTheirButtonsOnceTheLinkIsFree)
     }
 
     // The stop waits for the link, then goes out (to no unit here: nothing breaks).
-    f.state.comm.CommBusy = true;
+    linkHeld.emplace(f.state.comm);
     w.TurnOffMotor();
     EXPECT_EQ(f.state.comm.PendingAction, action::TurnOffMotor);
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.window->requests().tick();
     EXPECT_EQ(f.state.comm.PendingAction, 0);
 
     // Entering the Quellix page: back on the page before, code 15 kept; its tick selects the page.
     w.pages().selectPage(axis_page::Mechanics);
-    f.state.comm.CommBusy = true;
+    linkHeld.emplace(f.state.comm);
     w.pages().selectPage(axis_page::Quellix);
     EXPECT_EQ(w.tabs().currentIndex(), axis_page::Mechanics);
     EXPECT_EQ(f.state.comm.PendingAction, action::TuningTab);
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     QSignalSpy handled(&w, &DriveAxisSetupWindow::pageHandled);
     f.prompts.plan(PromptAnswer::Cancel);
     f.window->requests().tick();
@@ -177,9 +180,9 @@ TEST(DriveAxisMenu, CodesDoNothingOnceTheWindowClosed)
     TravixAxis f;
     for (int code : {action::ChangeMechanics, action::EditMotor, action::TuningTab, action::TurnOffMotor}) {
         f.openAxis();
-        f.state.comm.CommBusy = true;
+        std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
         f.window->deferRequest(code);
-        f.state.comm.CommBusy = false;
+        linkHeld.reset();
         f.closeAxis();
         ModalEnder mechanics(QStringLiteral("frmSetupMechanics"), QStringLiteral("cmdCancel"));
         ModalEnder editor(QStringLiteral("frmConfigMotor"), QStringLiteral("cmdAction2"));
@@ -196,10 +199,10 @@ TEST(DriveAxisMenu, MotorFileMenuRunsTheWindowsEditMotor)
     TravixAxis f;
     f.openAxis();
     // The window's own button: code 26 while busy, not the menu's 25.
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     f.window->findAction("mnuMotorFile")->trigger();
     EXPECT_EQ(f.state.comm.PendingAction, action::EditMotor);
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.state.comm.PendingAction = 0;
     ModalEnder ender(QStringLiteral("frmConfigMotor"), QStringLiteral("cmdAction2"));
     f.window->findAction("mnuMotorFile")->trigger();

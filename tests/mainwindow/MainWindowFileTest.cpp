@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kel;
 
 namespace {
@@ -160,14 +162,14 @@ TEST(MainWindowFiles, ACloseWhileTheLinkIsBusyHappensOnceWhenItIsFree)
     MainWindow& w = *f.window;
     w.startupDialog = [&] { ChooseK140(state); };
     ASSERT_TRUE(w.start({}));
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     EXPECT_FALSE(w.close());
     EXPECT_FALSE(w.close());
     EXPECT_EQ(state.comm.PendingAction, 14);
     EXPECT_TRUE(w.timer1().isActive());
     w.requests().tick();
     EXPECT_TRUE(w.isVisible());
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     w.requests().tick();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(state.comm.PendingAction, 0);

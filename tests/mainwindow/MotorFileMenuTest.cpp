@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kel;
 
 namespace {
@@ -72,13 +74,13 @@ TEST(MotorFileMenu, OpensTheEditorWithTheLinkHeldBusyAndTakesNoName)
 TEST(MotorFileMenu, ABusyLinkPutsItOffUntilTheLinkIsFree)
 {
     TravixWindow f;
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     f.window->findAction("mnuMotorFile")->trigger();
     EXPECT_EQ(f.state.comm.PendingAction, action::MotorFile);
     EXPECT_TRUE(f.window->timer1().isActive());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     bool seen = false;
     bool busy = false;
     CancelEditorWhenUp(f.state, busy, seen);

@@ -107,10 +107,10 @@ TEST(ProjectCommands, OpenTakesTheTypeReadsTheFileAndMarksItNotDownloaded)
 TEST(ProjectCommands, OpenWaitsForABusyLinkAndCancelChangesNothing)
 {
     Fixture f;
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     OpenProjectCommand(f.state, f.host);
     EXPECT_EQ(f.host.calls, QStringList({QStringLiteral("wait %1").arg(waiting::OpenProject)}));
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.host.calls.clear();
     f.state.project.ProgramTexts[0] = "keep";
     f.host.runWaiting();
@@ -344,11 +344,11 @@ TEST(ProjectCommands, RecentEntries)
     EXPECT_EQ(f.host.calls, QStringList({"updateMenu"}));
 
     // While an exchange holds the link the entry waits, then opens as File > Open does.
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     f.host.calls.clear();
     OpenRecentFile(f.state, f.host, f.path("r.kel"));
     EXPECT_EQ(f.host.calls, QStringList({QStringLiteral("wait %1").arg(waiting::OpenProject)}));
-    f.state.comm.CommBusy = false;
+    linkHeld.reset();
     f.host.runWaiting();
     EXPECT_EQ(f.host.dropped, 2);
     EXPECT_TRUE(f.host.calls.contains("unloadOpenForms"));
@@ -381,7 +381,7 @@ TEST(ProjectCommands, NewProjectRunsTheStartupLoopUntilAChoiceSucceeds)
     // A busy link puts the wizard off; a drive project stops its status polling first.
     f.host.calls.clear();
     f.state.project.ControllerFamily = kFamilyTravix;
-    f.state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
     ClickWizard(f.state, f.host);
     EXPECT_EQ(f.host.calls, QStringList({"suspendStatusPolling", "unloadOpenForms", "defer 13"}));
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 using namespace kel;
 using kel::test::FakeCommandHost;
 using kel::test::FakePrompts;
@@ -108,7 +110,7 @@ TEST(StartupSequence, CloseDecisions)
         NoActions a;
         DeferredRequests r(s, t, a);
         s.project.ProjectModified = true;
-        s.comm.CommBusy = true;
+        std::optional<LinkHold> linkHeld(std::in_place, s.comm);
         prompts.plan(PromptAnswer::Cancel);
         EXPECT_FALSE(MayCloseMainWindow(s, r));
         EXPECT_EQ(s.comm.PendingAction, action::CloseMain);
@@ -117,7 +119,7 @@ TEST(StartupSequence, CloseDecisions)
         EXPECT_FALSE(MayCloseMainWindow(s, r));
         EXPECT_EQ(prompts.shown.size(), 1u);
         // The link is free: the prompt comes back and Cancel keeps the program running.
-        s.comm.CommBusy = false;
+        linkHeld.reset();
         s.comm.PendingAction = 0;
         prompts.plan(PromptAnswer::Cancel);
         EXPECT_FALSE(MayCloseMainWindow(s, r));
@@ -132,10 +134,10 @@ TEST(StartupSequence, CloseDecisions)
         NoActions a;
         DeferredRequests r(s, t, a);
         s.project.ProjectModified = true;
-        s.comm.CommBusy = true;
+        std::optional<LinkHold> linkHeld(std::in_place, s.comm);
         prompts.plan(PromptAnswer::No);
         EXPECT_FALSE(MayCloseMainWindow(s, r));
-        s.comm.CommBusy = false;
+        linkHeld.reset();
         s.comm.PendingAction = 0;
         EXPECT_TRUE(MayCloseMainWindow(s, r));
         EXPECT_EQ(prompts.shown.size(), 1u);

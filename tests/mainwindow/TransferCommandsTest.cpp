@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -127,7 +129,7 @@ TEST_F(TransferCommands, SendAllGoesWhereTheTargetDialogSays)
 
 TEST_F(TransferCommands, ABusyLinkDefersTheTransfer)
 {
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     SendStep(host);
     ReceiveStep(host);
     SendToKeypad(host);
@@ -242,7 +244,7 @@ TEST_F(TransferCommands, TheDriveRoutesWaitForABusyLinkToo)
 {
     state.project.ControllerFamily = kFamilyTravix;
     state.project.ControllerType = "Travix";
-    state.comm.CommBusy = true;
+    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
     SendAllCommand(host);
     RetrieveAllCommand(host);
     RetrieveFromKeypad(host);
@@ -252,7 +254,7 @@ TEST_F(TransferCommands, TheDriveRoutesWaitForABusyLinkToo)
     EXPECT_TRUE(state.comm.CommBusy);
     EXPECT_FALSE(HasNotDownloadedMark(state));  // a deferred load marks nothing yet
 
-    state.comm.CommBusy = false;
+    linkHeld.reset();
     FlashCommand(host);
     EXPECT_EQ(host.firmwareLoads, 1);
     EXPECT_FALSE(state.comm.CommBusy);

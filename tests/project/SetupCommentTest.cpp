@@ -8,16 +8,16 @@ using namespace kel;
 namespace {
 
 // A command-language project as the reset leaves it: descriptions and the detail flags set.
-AppState ProjectOf(const char* type, std::int16_t axes)
-{
-    AppState s;
-    InitTables(s);
-    s.project.ControllerType = QString::fromLatin1(type);
-    s.project.AxisCount = axes;
-    for (int r : {0, 1, 2, 3, 4, 6, 7, 8, 21, 22, 24, 33})
-        s.project.SetupParameterTable[static_cast<std::size_t>(r)].ListDetails = -1;
-    return s;
-}
+struct ProjectOf : AppState {
+    ProjectOf(const char* type, std::int16_t axes)
+    {
+        InitTables(*this);
+        project.ControllerType = QString::fromLatin1(type);
+        project.AxisCount = axes;
+        for (int r : {0, 1, 2, 3, 4, 6, 7, 8, 21, 22, 24, 33})
+            project.SetupParameterTable[static_cast<std::size_t>(r)].ListDetails = -1;
+    }
+};
 
 QString CommentFor(AppState& s, int record, const QString& value)
 {
@@ -29,7 +29,7 @@ QString CommentFor(AppState& s, int record, const QString& value)
 
 TEST(SetupComment, RecordsWithoutDetailsShowTheirDescriptionOnly)
 {
-    AppState s = ProjectOf("K150", 2);
+    ProjectOf s("K150", 2);
     EXPECT_EQ(CommentFor(s, 5, "1:1,1:1"), " {Gear ratio}");
     EXPECT_EQ(CommentFor(s, 26, "750,750"), " {Following error}");
     EXPECT_EQ(CommentFor(s, 55, "0"), " {}");
@@ -62,7 +62,7 @@ TEST(SetupComment, AxisValueNames)
         {1, 3, "", " {Velocity units: USER units/sec}"},  // empty reads as 0
     };
     for (const auto& c : cases) {
-        AppState s = ProjectOf("V5150", c.axes);
+        ProjectOf s("V5150", c.axes);
         EXPECT_EQ(CommentFor(s, c.record, QString::fromLatin1(c.value)), c.comment) << c.value;
     }
 }
@@ -70,13 +70,13 @@ TEST(SetupComment, AxisValueNames)
 TEST(SetupComment, MotorTypeNamesEveryAxis)
 {
     const Tables& t = GetTables();
-    AppState q = ProjectOf("Q3150", 2);
+    ProjectOf q("Q3150", 2);
     EXPECT_EQ(CommentFor(q, 0, "-14,10"),
               " {Motor type: " + t.LinearMotorNames[14] + ", " + t.ServoMotorNames[6] + "}");
     EXPECT_EQ(CommentFor(q, 0, "40,0"), " {Motor type: , None}");
-    AppState k = ProjectOf("K140", 1);
+    ProjectOf k("K140", 1);
     EXPECT_EQ(CommentFor(k, 0, "11,10"), " {Motor type: Indexer}");
-    AppState none = ProjectOf("", 0);
+    ProjectOf none("", 0);
     EXPECT_EQ(CommentFor(none, 0, "10"), " {Motor type: }");
 }
 
@@ -96,7 +96,7 @@ TEST(SetupComment, DefinedOptionsInTableOrder)
         {8, "", " {Output definition: }"},
     };
     for (const auto& c : cases) {
-        AppState s = ProjectOf("K140", 1);
+        ProjectOf s("K140", 1);
         EXPECT_EQ(CommentFor(s, c.record, QString::fromLatin1(c.value)), QString::fromLatin1(c.comment)) << c.value;
     }
 }
@@ -134,14 +134,14 @@ TEST(SetupComment, PowerUpProgramByName)
         {"9999", -1, "No name"}, {"3.5", 2, "Home"},  // one less is 2.5, which rounds to the even 2
     };
     for (const auto& c : cases) {
-        AppState s = ProjectOf("K140", 1);
+        ProjectOf s("K140", 1);
         if (c.programIndex >= 0)
             s.project.ProgramTexts[static_cast<std::size_t>(c.programIndex)] = "  [Home] MA1000\r\nGO";
         const QString expected = QStringLiteral(" {Power up program: ") + QString::fromLatin1(c.details) + "}";
         EXPECT_EQ(CommentFor(s, 21, QString::fromLatin1(c.value)), expected) << c.value;
     }
     // The comment reads the program without changing it.
-    AppState s = ProjectOf("K140", 1);
+    ProjectOf s("K140", 1);
     s.project.ProgramTexts[0] = "  [Home] GO";
     CommentFor(s, 21, "1");
     EXPECT_EQ(s.project.ProgramTexts[0], "  [Home] GO");
@@ -163,7 +163,7 @@ TEST(SetupComment, StopScanNamesTheEventsThatAreOn)
         {"000000011", " {Stop scan on-settings: }"},  // flags past the seventh name nothing
     };
     for (const auto& c : cases) {
-        AppState s = ProjectOf("K140", 1);
+        ProjectOf s("K140", 1);
         EXPECT_EQ(CommentFor(s, 22, QString::fromLatin1(c.value)), QString::fromLatin1(c.comment)) << c.value;
     }
 }

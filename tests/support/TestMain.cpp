@@ -1,5 +1,6 @@
 // Test entry point: a Qt application object exists for every test, on the offscreen platform
 // unless a display platform was asked for, with a data folder ($XDG_DATA_HOME) of its own.
+#include "PortUseListener.h"
 #include "ProgramFolder.h"
 #include "QtButtonPresses.h"
 
@@ -25,5 +26,7 @@ int main(int argc, char** argv)
     // The build tree holds the program's data, as a portable copy does.
     kel::SetProgramFolderForTesting(QStringLiteral(KEL_PROGRAM_DATA_DIR));
     ::testing::InitGoogleTest(&argc, argv);
+    // A use of the port outside the link's owner fails the test it happened in.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new kel::PortUseListener);
     return RUN_ALL_TESTS();
 }

@@ -100,14 +100,17 @@ TEST_F(LinkFollowsType, ThePortOpensAtTheSpeedOfTheTypeJustSet)
     sim::DriveSim& drive = AddDrive();
     for (const SpeedCase& c : cases) {
         SCOPED_TRACE(std::string(c.way) + ": " + c.before + " -> " + c.type);
-        link->CloseCommPort();
+        {
+            const LinkHold hold(state.comm);  // the test's own close
+            link->CloseCommPort();
+        }
         Before(QString::fromLatin1(c.before));
         commands.calls.clear();
         c.set(state, commands, dir.path(), QString::fromLatin1(c.type));
         ASSERT_FALSE(commands.calls.contains(QStringLiteral("updateMenu")));
         EXPECT_EQ(state.project.ControllerType, c.type);
 
-        ASSERT_TRUE(link->OpenCommPort());
+        ASSERT_TRUE(OpenPort());
         EXPECT_EQ(drive.LineSpeed(), c.baud);
         EXPECT_EQ(drive.SoftwareFlowControl(), c.xonXoff);
 

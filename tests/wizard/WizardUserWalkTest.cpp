@@ -366,6 +366,7 @@ TEST_P(WizardToDrive, SentProbedTunedAndFinished)
     back.RotorInertia = back.RatedTorque = back.OperatingCurrent = back.RatedCurrent = 0;
     back.ToothCount = 0;
     back.StepResolution = 0;
+    const LinkHold hold(state.comm);  // the test's own read
     ASSERT_EQ(ReadAllDriveParams(*port), 0);
     EXPECT_EQ(back.MotorName, sent.MotorName);
     EXPECT_NEAR(back.RotorInertia, sent.RotorInertia, 1e-6);
