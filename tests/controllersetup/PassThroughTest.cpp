@@ -3,6 +3,7 @@
 // pressed, leave every item and every byte of the next Send All as they were; a typed value that
 // rounds to the shown text is taken; a stored item outside its field's range is shown as stored
 // and meets the field's check.
+#include "TabRound.h"
 #include "AxisSetupWindow.h"
 #include "ControllerTransfers.h"
 #include "IoConfigWindow.h"
@@ -68,34 +69,6 @@ protected:
         w.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         return w;
-    }
-
-    // The first control of `w` that the Tab key stops at, given the focus.
-    static void FocusFirst(QWidget& w)
-    {
-        if (!w.window()->isActiveWindow()) {
-            w.window()->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w.window()));
-        }
-        for (QWidget* c : w.findChildren<QWidget*>())
-            if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled()) {
-                c->setFocus(Qt::TabFocusReason);
-                return;
-            }
-    }
-
-    // Every field the window shows now, left with the Tab key: the focus goes round the window
-    // once more than it has controls.
-    static void TabRound(QWidget& w)
-    {
-        if (!w.isAncestorOf(QApplication::focusWidget()))
-            FocusFirst(w);
-        const int controls = static_cast<int>(w.findChildren<QWidget*>().size());
-        for (int i = 0; i < controls + 2; ++i) {
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr) << w.objectName().toStdString() << " after " << i;
-            QTest::keyClick(focus, Qt::Key_Tab);
-        }
     }
 
     // Each page of the window's tabs shown by a click on its tab, and passed through.

@@ -2,6 +2,7 @@
 // that hold more decimals than their fields show, every field passed through with the Tab key and
 // OK pressed, leave the project, its mark and every byte of the next Send All as they were; a typed
 // value that rounds to the shown text is taken; Cancel changes nothing.
+#include "TabRound.h"
 #include "DriveAxisSetupWindow.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
@@ -157,33 +158,6 @@ protected:
             if (a.value(i) != b.value(i))
                 out += QString::fromLatin1(a.value(i).trimmed() + " -> " + b.value(i).trimmed() + "\n");
         return out;
-    }
-
-    // The first control of `w` that the Tab key stops at, given the focus.
-    static void FocusFirst(QWidget& w)
-    {
-        if (!w.window()->isActiveWindow()) {
-            w.window()->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w.window()));
-        }
-        for (QWidget* c : w.findChildren<QWidget*>())
-            if ((c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled()) {
-                c->setFocus(Qt::TabFocusReason);
-                return;
-            }
-    }
-
-    // The fields the window shows now, left one after another with the Tab key.
-    static void TabRound(QWidget& w)
-    {
-        if (!w.isAncestorOf(QApplication::focusWidget()))
-            FocusFirst(w);
-        const int controls = static_cast<int>(w.findChildren<QWidget*>().size());
-        for (int i = 0; i < controls + 2; ++i) {
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr) << w.objectName().toStdString() << " after " << i;
-            QTest::keyClick(focus, Qt::Key_Tab);
-        }
     }
 
     // Each shown page of the window, its tab clicked, passed through.

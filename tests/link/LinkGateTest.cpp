@@ -2,6 +2,7 @@
 // unit, started by the user in the middle of it, sends nothing inside it. It puts itself off (its
 // code waits), or does nothing. What the simulated unit received is the first exchange alone, and
 // the link counted no use of the port by code that did not hold it.
+#include "RunInside.h"
 #include "CommPortSetup.h"
 #include "ControllerDefaults.h"
 #include "DriveObjects.h"
@@ -46,27 +47,6 @@ using namespace kel::test;
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs `second` from the event loop once `heard` says the unit has the first exchange's request,
-// that is inside the first exchange's wait for its answer. True when it ran.
-bool RunInside(const std::function<void()>& first, const std::function<bool()>& heard,
-               const std::function<void()>& second)
-{
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ran || !heard())
-            return;
-        ran = true;
-        poll.stop();
-        second();
-    });
-    poll.start();
-    first();
-    poll.stop();
-    return ran;
-}
 
 // A second command and what it leaves behind: the code that waits for the link (0 none).
 struct SecondCommand {

@@ -2,6 +2,7 @@
 // wait for it: the unit gets the whole project it began with, at the unit number it began with,
 // and only then does the command act. A request left waiting from before a new project never runs
 // for it, and nothing waiting runs inside the wizard or the start-up dialog.
+#include "RunInside.h"
 #include "ControllerLinkFixture.h"
 #include "DriveParamTable.h"
 #include "DriveTestSupport.h"
@@ -35,27 +36,6 @@ using namespace kel::test;
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs `second` from the event loop once `heard` says the unit has part of the first command's
-// bytes, that is inside the first command's wait. True when it ran.
-bool RunInside(const std::function<void()>& first, const std::function<bool()>& heard,
-               const std::function<void()>& second)
-{
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ran || !heard())
-            return;
-        ran = true;
-        poll.stop();
-        second();
-    });
-    poll.start();
-    first();
-    poll.stop();
-    return ran;
-}
 
 // Runs `act` on the next modal window that comes up, however long that takes (a whole Send All).
 void OnNextModal(const std::function<void(QWidget&)>& act)

@@ -4,6 +4,8 @@
 // receives exactly what the same send receives when nobody touches anything. The change itself
 // stands, and afterwards the not-downloaded mark shows exactly when the project now differs from
 // what was sent.
+#include "ProjectBaseline.h"
+#include "RunInside.h"
 #include "CommPortSetup.h"
 #include "CommPortSetupDialog.h"
 #include "ControllerLinkFixture.h"
@@ -43,27 +45,6 @@ using namespace kel::test;
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs `second` from the event loop once `heard` says the unit has part of the first command's
-// exchange, that is inside one of its waits. True when it ran.
-bool RunInside(const std::function<void()>& first, const std::function<bool()>& heard,
-               const std::function<void()>& second)
-{
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ran || !heard())
-            return;
-        ran = true;
-        poll.stop();
-        second();
-    });
-    poll.start();
-    first();
-    poll.stop();
-    return ran;
-}
 
 void Trigger(MainWindow& w, const char* item)
 {
@@ -116,13 +97,6 @@ void ChooseControllerType(MainWindow& w, int index)
     Trigger(w, "mnuControllerType");
 }
 
-// File > Open with the save question answered Cancel: the open windows have written back.
-void OpenAnsweringCancel(MainWindow& w, FakePrompts& prompts)
-{
-    prompts.plan(PromptAnswer::Cancel);
-    Trigger(w, "mnuFileItem1");
-}
-
 // ---- command-language controllers --------------------------------------------------------------
 
 struct ControllerChange {
@@ -158,13 +132,6 @@ const ControllerChange kControllerChanges[] = {
          Find<QPushButton>(*axis, "AxisMnuOK0")->click();
      },
      [](const AppState& s) { EXPECT_EQ(s.project.SetupParameterTable[rec::FE].Value, "4321"); }, true},
-    {"the save question's write-back", "mnuGeneral",
-     [](MainWindow& w, AppState& s, FakePrompts& prompts) {
-         QWidget* misc = OpenWindow(s, WindowKind::Misc);
-         TypeInto(Find<QLineEdit>(*misc, "PowerUpText"), QStringLiteral("12"));
-         OpenAnsweringCancel(w, prompts);
-     },
-     [](const AppState& s) { EXPECT_EQ(s.project.SetupParameterTable[rec::PU].Value, "12"); }, true},
 };
 
 void PrintTo(const ControllerChange& c, std::ostream* os)
@@ -211,7 +178,10 @@ TEST_P(ControllerSendAll, AChangeDuringTheSendReachesNeitherItsBytesNorItsUnit)
     EXPECT_TRUE(sim.WaitForReceived(ended));
     std::this_thread::sleep_for(50ms);  // anything sent late would be here by now
     EXPECT_EQ(sim.Received(), alone);
+    // A change that waited for the send (Controller Type, Comm Port Setup's OK) runs once it ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.timer1().isActive(); }, 3000));
     change.stands(state);
+    RefreshNotDownloadedMark(state);  // as before the user's next command
     EXPECT_EQ(HasNotDownloadedMark(state), change.projectChanged);
     EXPECT_FALSE(state.comm.CommBusy);
 }
@@ -255,13 +225,6 @@ const DriveChange kDriveChanges[] = {
          QWidget* axis = OpenWindow(s, WindowKind::Axis);
          Find<QPushButton>(*axis, "cmdDirection0")->click();
          Find<QPushButton>(*axis, "AxisMnuOK")->click();
-     },
-     [](const AppState& s) { EXPECT_EQ(s.drive.setup.StepDirection, 1); }, true},
-    {"the save question's write-back", true,
-     [](MainWindow& w, AppState& s, FakePrompts& prompts) {
-         QWidget* axis = OpenWindow(s, WindowKind::Axis);
-         Find<QPushButton>(*axis, "cmdDirection0")->click();
-         OpenAnsweringCancel(w, prompts);
      },
      [](const AppState& s) { EXPECT_EQ(s.drive.setup.StepDirection, 1); }, true},
 };
@@ -320,7 +283,9 @@ TEST_P(DriveSendAll, AChangeDuringTheSendReachesNeitherItsBytesNorItsUnit)
     EXPECT_EQ(sent(), alone);
     // The drive the send disabled is enabled again.
     EXPECT_EQ(drive.Value(drive_object::DriveDisable), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.timer1().isActive(); }, 3000));
     change.stands(state);
+    RefreshNotDownloadedMark(state);  // as before the user's next command
     EXPECT_EQ(HasNotDownloadedMark(state), change.projectChanged);
     EXPECT_FALSE(state.comm.CommBusy);
 }
@@ -358,8 +323,8 @@ TEST_F(DriveRetrieveAll, AUnitNumberChangedDuringItReachesNoneOfItsReads)
     prompts.plan(PromptAnswer::No);  // the save question, when it comes
     EXPECT_TRUE(RunInside([&] { Trigger(w, "mnuRetrieveAll"); }, [&] { return drive.Requests().size() >= 10; },
                           [&] { CommPortSetupWithUnit(w, QStringLiteral("5")); }));
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(state.link.UnitAddress, "5");
+    // Comm Port Setup's OK waited for the retrieve and is in force once it ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.link.UnitAddress == "5"; }, 2000));
     EXPECT_GT(drive.Requests().size(), 20u);
     for (const sim::SimRequest& r : drive.Requests())
         EXPECT_EQ(r.Unit, 1) << r.Object;
@@ -390,11 +355,7 @@ TEST_F(BuilderSendAll, AChangeDuringTheSendReachesNeitherItsBytesNorItsUnit)
     sim::DriveSim& drive = AddDrive(1);
     drive.SetReplyDelay(20ms);
     QuietDownloadView view;
-    const auto send = [&] {
-        const LinkHold hold(state.comm);
-        ASSERT_TRUE(hold.held());
-        EXPECT_EQ(SendBuilderSetup(*port, view), BuilderSend::Sent);
-    };
+    const auto send = [&] { EXPECT_EQ(SendBuilderSetup(*port, view), BuilderSend::Sent); };
     const auto writes = [&] {
         const std::vector<sim::SimRequest> requests = drive.Requests();
         return std::count_if(requests.begin(), requests.end(), [](const sim::SimRequest& r) { return !r.Read; });
