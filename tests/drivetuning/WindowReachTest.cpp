@@ -29,6 +29,7 @@
 #include "WindowPlacement.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -682,18 +683,23 @@ protected:
     // saving the motor.
     void NewMotorsOwnWindows(QWidget& editor)
     {
+        // Typed as a user types: a click into the field, then the keys to whatever took the focus.
+        const auto typeInto = [](QWidget* field, const QString& text) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(focus, text);
+        };
         auto* name = editor.findChild<QComboBox*>(QStringLiteral("cboMotorName"));
         ASSERT_TRUE(name && name->lineEdit());
-        name->lineEdit()->selectAll();
-        QTest::keyClicks(name->lineEdit(), QStringLiteral("SWEEP1"));
-        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        typeInto(name->lineEdit(), QStringLiteral("SWEEP1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         const std::pair<const char*, const char*> values[] = {
             {"txtOPCurrent", "2"}, {"txtKt", "1"}, {"txtIGEN", "2"}, {"txtMInertia", "0.3"}, {"txtToothCnt", "50"}};
         for (const auto& [field, text] : values)
-            if (auto* edit = editor.findChild<QLineEdit*>(QLatin1String(field)); edit && edit->isEnabled()) {
-                edit->selectAll();
-                QTest::keyClicks(edit, QLatin1String(text));
-            }
+            if (auto* edit = editor.findChild<QLineEdit*>(QLatin1String(field)); edit && edit->isEnabled())
+                typeInto(edit, QLatin1String(text));
         if (auto* inertia = editor.findChild<QLabel*>(QStringLiteral("Label3")))
             QTest::mouseDClick(inertia, Qt::LeftButton);
         if (auto* advanced = editor.findChild<QPushButton*>(QStringLiteral("cmdAction5")))
