@@ -2,7 +2,11 @@
 
 #include "LinkTestProject.h"
 
+#include "LookupTables.h"
+#include "MainWindow.h"
 #include "ProfileFile.h"
+#include "ProjectFixture.h"
+#include "TransferTargetChoice.h"
 
 #include <thread>
 
@@ -57,6 +61,27 @@ bool ControllerLink::ReadExactly(sim::ControllerSim& sim, const QByteArray& byte
 double ControllerLink::FakeSecondsSince(std::chrono::steady_clock::time_point start) const
 {
     return std::chrono::duration<double>(clock.Now() - start).count();
+}
+
+sim::ControllerSim& ControllerLink::SlowSixProgramK140()
+{
+    using namespace std::chrono_literals;
+    InitTables(state);
+    SetCommandProjectType(state, QStringLiteral("K140"));
+    for (int n = 0; n < 6; ++n)
+        state.project.ProgramTexts[static_cast<size_t>(n)] = QStringLiteral("MV %1\r\nGO").arg(100 * (n + 1));
+    state.link.TxDelay = 200;
+    sim::ControllerSim& sim = AddController(1, 1);
+    sim.SetModel("K140");
+    sim.SetReplyDelay(20ms);
+    return sim;
+}
+
+void ControllerLink::AttachMainWindow(MainWindow& w)
+{
+    w.attachLink(*link);
+    link->SetWindows(&windows);
+    w.transferTargetDialog = [this] { ChooseTransferTarget(state, transfer::kUnit); };
 }
 
 }  // namespace kel::test

@@ -16,6 +16,10 @@
 #include <memory>
 #include <vector>
 
+namespace kel {
+class MainWindow;
+}
+
 namespace kel::test {
 
 // Port n of the settings file names a device; ports not set fall back to /dev/ttyUSB<n-1>.
@@ -38,6 +42,11 @@ protected:
         const LinkHold hold(state.comm);
         return link->OpenCommPort();
     }
+    // A K140 project with six short programs and a TX delay, for a Send All slow enough to act
+    // inside: its controller on port 1, each reply 20 ms late.
+    sim::ControllerSim& SlowSixProgramK140();
+    // The main window on this link, its Send All going to the unit.
+    void AttachMainWindow(MainWindow& w);
     // Fake seconds since `start`.
     double FakeSecondsSince(std::chrono::steady_clock::time_point start) const;
 

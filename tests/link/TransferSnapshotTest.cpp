@@ -146,18 +146,9 @@ TEST_P(ControllerSendAll, AChangeDuringTheSendReachesNeitherItsBytesNorItsUnit)
     const ControllerChange& change = GetParam();
     clock.SetRealSlice(1s);
     const ProgramFolderFor folder(dir.path());
-    InitTables(state);
-    SetCommandProjectType(state, QStringLiteral("K140"));
-    for (int n = 0; n < 6; ++n)
-        state.project.ProgramTexts[static_cast<size_t>(n)] = QStringLiteral("MV %1\r\nGO").arg(100 * (n + 1));
-    state.link.TxDelay = 200;
-    sim::ControllerSim& sim = AddController(1, 1);
-    sim.SetModel("K140");
-    sim.SetReplyDelay(20ms);
+    sim::ControllerSim& sim = SlowSixProgramK140();
     MainWindow w(state, MainWindow::Options{false});
-    w.attachLink(*link);
-    link->SetWindows(&windows);
-    w.transferTargetDialog = [this] { ChooseTransferTarget(state, transfer::kUnit); };
+    AttachMainWindow(w);
     w.show();
     w.updateMenu();
     if (change.window)
