@@ -38,6 +38,15 @@ QLabel* Label(const QString& text)
     return new QLabel(text);
 }
 
+// Ten rows of lists and buttons on a page: spaced closely, so that the window opens whole in the
+// main window's area at its smallest (640 by 480), on every page.
+void Compact(QGridLayout& grid)
+{
+    grid.setContentsMargins(4, 4, 4, 4);
+    grid.setHorizontalSpacing(4);
+    grid.setVerticalSpacing(3);
+}
+
 // The entries and selection of one list, refilled only when its entries change.
 void Show(QComboBox& box, const IoChoice& choice)
 {
@@ -81,6 +90,7 @@ IoConfigWindow::IoConfigWindow(AppState& state, QWidget* parent)
                                  const QString& text, bool states) {
         auto* page = new QWidget;
         auto* grid = new QGridLayout(page);
+        Compact(*grid);
         int row = 0;
         if (!text.isEmpty())
             grid->addWidget(Label(text), row++, 0, 1, 2);
@@ -111,6 +121,7 @@ IoConfigWindow::IoConfigWindow(AppState& state, QWidget* parent)
 
     auto* optoPage = new QWidget;
     auto* optoGrid = new QGridLayout(optoPage);
+    Compact(*optoGrid);
     optoGrid->addWidget(Label(QStringLiteral("Type")), 0, 1);
     StateHeadings(*optoGrid, 3);
     for (int n = 0; n < 8; ++n) {
@@ -148,6 +159,8 @@ IoConfigWindow::IoConfigWindow(AppState& state, QWidget* parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
     layout->addWidget(tabIO_);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -14,6 +14,11 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <optional>
@@ -104,6 +109,39 @@ TEST(SetupCommands, EachWindowOpensOnceAndComesToTheFront)
     EXPECT_FALSE(f.state.windows.registry.isOpen(WindowKind::Axis));
     f.trigger("mnuAxis");
     EXPECT_EQ(f.open<AxisSetupWindow>().size(), 1);
+}
+
+TEST(SetupCommands, TheIoWindowOpensWholeInTheMainWindowAtItsStartingSize)
+{
+    for (const char* type : {"Q3150", "K140", "Calyra"}) {
+        SCOPED_TRACE(type);
+        MainFixture f(type);
+        f.window->show();
+        QMdiArea& area = *f.window->mdiArea();
+        // Opened again after a Cancel, it opens as whole as the first time.
+        for (int time = 0; time < 2; ++time) {
+            f.trigger("mnuIO");
+            ASSERT_EQ(f.open<IoConfigWindow>().size(), 1);
+            IoConfigWindow& w = *f.open<IoConfigWindow>().first();
+            QWidget& frame = *w.parentWidget();
+            QTabWidget& tabs = w.tabs();
+            for (int page = 0; page < tabs.count(); ++page) {
+                if (!tabs.isTabEnabled(page))
+                    continue;
+                QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(page).center());
+                ASSERT_EQ(tabs.currentIndex(), page);
+                QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                EXPECT_TRUE(QRect(QPoint(), area.viewport()->size()).contains(frame.geometry()))
+                    << "page " << page << ": " << frame.width() << "x" << frame.height() << " in an area of "
+                    << area.viewport()->width() << "x" << area.viewport()->height();
+                EXPECT_EQ(area.horizontalScrollBar()->maximum(), area.horizontalScrollBar()->minimum());
+                EXPECT_EQ(area.verticalScrollBar()->maximum(), area.verticalScrollBar()->minimum());
+            }
+            QTest::mouseClick(Find<QPushButton>(w, "IO_CancelButton"), Qt::LeftButton);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(f.open<IoConfigWindow>().isEmpty());
+        }
+    }
 }
 
 TEST(SetupCommands, WithoutATypeTheSelectionComesFirst)

@@ -5,8 +5,8 @@
 // bar. The wizard is walked page by page for each type, on to the project builder page. Windows
 // with a size of their own open at it and grow only as far as their content's least size (pages
 // hidden for the type not counted), with no empty band inside their frame; those whose own size
-// fits the area fit there without scrolling (a child window's own size is its outer size, frame
-// and title bar included), and every window of its own -- the main window, each dialog, the
+// fits the area, and those without one, fit there without scrolling on every page (a child
+// window's own size is its outer size, frame and title bar included), and every window of its own -- the main window, each dialog, the
 // toolkit's own among them -- fits a screen of 640 by 480 with the frame a desktop draws around it;
 // a window opens with the focus on a control the user can act on, and shows the program's icon;
 // every number field is wide enough for its widest value; a scroll bar's thumb stands at the start
@@ -169,7 +169,6 @@ public:
                           .arg(sub.height())
                           .arg(w->width())
                           .arg(w->height());
-        fitsArea(sub, name);
         for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
             thumb(*area, *bar, name);
         const QRect reach = Reach(*area);
@@ -186,6 +185,7 @@ public:
                           .arg(sub.height());
         eachPage(*w, [&] {
             inside(*w, name);
+            fitsArea(sub, name);
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
                 if (!Counts(b) || !b->isEnabled())
                     continue;
@@ -280,10 +280,8 @@ private:
         {QStringLiteral("frmSetupOffset"), {360, 200}},
         {QStringLiteral("frmOpLog"), {441, 249}},
         {QStringLiteral("frmDriveInfo"), {318, 282}},
+        {QStringLiteral("frmViewConfig"), {560, 400}},  // the program's own, a sizable window
     };
-    // Windows without a size of their own that still fit the area.
-    inline static const std::set<QString> kFitTheArea = {QStringLiteral("frmRunMoveStepper"),
-                                                         QStringLiteral("fmGeneralSetup")};
 
     // As it opens: the focus on a control the user can act on, and the program's icon in its
     // title bar (the frame's, for a child window).
@@ -341,15 +339,14 @@ private:
                           .arg(least.height());
     }
 
-    // A child window whose own size fits the area (with its frame) opens inside it unscrolled.
+    // A child window whose own size fits the area (with its frame) opens inside it unscrolled; so
+    // does every window without a size of its own, which takes the size the program gives it.
     void fitsArea(QMdiSubWindow& sub, const QString& name)
     {
-        const QString key = sub.widget()->objectName();
-        const auto own = kOwnSizes.find(key);
+        const auto own = kOwnSizes.find(sub.widget()->objectName());
         QMdiArea& area = *sub.mdiArea();
         const QSize room = area.contentsRect().size();
-        const bool mustFit = kFitTheArea.count(key) > 0
-            || (own != kOwnSizes.end() && QSize(room).expandedTo(own->second) == room);
+        const bool mustFit = own == kOwnSizes.end() || QSize(room).expandedTo(own->second) == room;
         if (!mustFit)
             return;
         const QScrollBar* h = area.horizontalScrollBar();
