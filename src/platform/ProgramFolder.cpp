@@ -69,6 +69,10 @@ bool UpdateCopy(const QString& from, const QString& to, bool usersOwn, QString& 
         const bool stale = !usersOwn && target.isFile() && !SameContent(entry, target);
         if (!missing && !stale)
             continue;
+        // A copy the user made read-only is still theirs to replace; the save refuses a file it
+        // may not write (except for root), so it is made writable first.
+        if (stale && !target.isWritable())
+            QFile::setPermissions(target.filePath(), QFile::permissions(target.filePath()) | QFile::WriteOwner);
         QString error;
         if (CopyFileOver(entry.filePath(), target.filePath(), error) != 0) {
             why = target.filePath() + QStringLiteral(": ") + error;
