@@ -18,11 +18,13 @@ void ShowCommandHelp(AppState& state, const QString& programFolder, const PageOp
                              PromptIcon::Warning);
         return;
     }
+    // The path stands on a line of its own and is never broken at its slashes, where a box that
+    // wraps its text would otherwise make it read as another path.
     if (!open || !open(page))
         state.prompts().tell(QString(),
                              QStringLiteral("No web browser could be started to show the help. "
-                                            "Open the help page %1 in a web browser.")
-                                 .arg(path),
+                                            "Open the help page<p style=\"white-space:pre\">%1</p>in a web browser.")
+                                 .arg(path.toHtmlEscaped()),
                              PromptIcon::Warning);
 }
 

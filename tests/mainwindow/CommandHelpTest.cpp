@@ -12,9 +12,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace kel;
@@ -33,7 +38,8 @@ TEST(CommandHelp, ThePageGoesToTheBrowserOrItsPathIsTold)
     } cases[] = {
         {"a controller project", kFamilyCommand, true, true, true, nullptr},
         {"no browser", kFamilyCommand, true, false, true,
-         "No web browser could be started to show the help. Open the help page %1 in a web browser."},
+         "No web browser could be started to show the help. Open the help page<p style=\"white-space:pre\">%1</p>in "
+         "a web browser."},
         {"no page", kFamilyCommand, false, true, false, "The help file %1 was not found."},
         {"a drive project", kFamilyTravix, true, false, false, nullptr},
     };
@@ -62,6 +68,37 @@ TEST(CommandHelp, ThePageGoesToTheBrowserOrItsPathIsTold)
         EXPECT_EQ(fx.prompts.shown[0].text, QString::fromLatin1(c.message).arg(page));
         EXPECT_EQ(fx.prompts.shown[0].icon, PromptIcon::Warning);
     }
+}
+
+// However narrow the box, the page's path is a line of its own, whole, as the user must type it.
+TEST(CommandHelp, ThePathOfThePageIsShownOnALineOfItsOwnUnbroken)
+{
+    test::ProjectFixture fx;
+    fx.state.project.ControllerFamily = kFamilyCommand;
+    const QString folder = fx.dir.filePath(QStringLiteral("a & b/<data>/kinvora/program data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(QDir(folder).filePath(kHelpFileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ShowCommandHelp(fx.state, folder, [](const QUrl&) { return false; });
+    ASSERT_EQ(fx.prompts.shown.size(), 1u);
+    const QString text = fx.prompts.shown[0].text;
+    // The box takes the text as rich text, as a message box does with such a text.
+    ASSERT_TRUE(Qt::mightBeRichText(text));
+    QTextDocument doc;
+    doc.setHtml(text);
+    doc.setTextWidth(120);
+    const QString path = QFileInfo(file).filePath();
+    QStringList lines;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        doc.documentLayout()->blockBoundingRect(block);  // lays the block out
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength())
+                         .replace(QChar::LineSeparator, QString())
+                         .trimmed();
+    }
+    EXPECT_TRUE(lines.contains(path)) << lines.join(u'|').toStdString();
 }
 
 // The menu item and the toolbar's Help button reach the same command.
