@@ -161,6 +161,36 @@ TEST(ControllerMotion, ProgramsFromADownloadMoveAsTheirCommandsSay)
     EXPECT_EQ(Joined(motion.Feed(controller, "1PA1\r", t0 + 5s)), "*-4000\r");
 }
 
+TEST(ControllerMotion, AProgramOfManyLinesRunsAllOfThemAsOnOneLine)
+{
+    // Send All sends a program's text with its line breaks; each way below moves axis 1 as far.
+    struct Case {
+        const char* sent;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"1PR:2 VE1 DI8000 GO 1EP\r", "VE1 DI8000 GO"},
+        {"1PR:2 VE1\r\nDI8000\r\nGO 1EP\r", "VE1\r\nDI8000\r\nGO"},
+        {"1PR:2 VE1\r\nDI8000\r\nGO\r\n 1EP\r", "VE1\r\nDI8000\r\nGO\r\n"},
+        {"01LA\rPR:2 VE1\r\nDI8000\r\nGO EP\r01EX\r", "VE1\r\nDI8000\r\nGO"},
+        // Another unit's program passes by whole: none of its lines is taken as a command.
+        {"2PR:2 DI-100\r\nGO\r\nRN2 2EP\r1PR:2 VE1\r\nDI8000\r\nGO 1EP\r", "VE1\r\nDI8000\r\nGO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        sim::ControllerEngine controller(1);
+        controller.SetEcho(false);
+        sim::ControllerMotion motion(1s);
+        const auto t0 = sim::ControllerMotion::Clock::now();
+        EXPECT_TRUE(Joined(motion.Feed(controller, c.sent, t0)).isEmpty());
+        EXPECT_EQ(controller.Program(2), QString::fromLatin1(c.kept));
+        EXPECT_EQ(Joined(motion.Feed(controller, "1PA1\r", t0)), "*0\r");
+        EXPECT_EQ(Joined(motion.Feed(controller, "1SS\r", t0)), "*0001\r");
+        motion.Feed(controller, "1RN2\r", t0);
+        EXPECT_EQ(Joined(motion.Feed(controller, "1PA1\r", t0 + 5s)), "*8000\r");
+    }
+}
+
 TEST(DriveMotion, AStoredMoveGoesItsDistanceAtItsSpeedAndStops)
 {
     // Profile 61 + k: the velocity in words 2 and 3; distance 68 + k: type, high and low word.

@@ -24,6 +24,18 @@ bool IsEndLine(const QString& line)
     return command == QLatin1String("EX");
 }
 
+// A program's text keeps its line breaks: its command goes on over lines until one ends with
+// "EP" (or "nEP" with the unit number).
+bool EndsProgram(const QString& line)
+{
+    const QStringList tokens = line.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (tokens.isEmpty())
+        return false;
+    QString command;
+    SplitUnit(tokens.last(), command);
+    return command == QLatin1String("EP");
+}
+
 bool IsImmediateQuery(const QString& line, int ownUnit)
 {
     QString command;
@@ -88,6 +100,23 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, const QByteArray& typed
         return true;
     const QByteArray echo = echo_ ? typed + kCrLf : QByteArray();
 
+    if (program_) {
+        // A further line of a program's text, not a command of its own; another unit's program
+        // is passed over whole.
+        *program_ += QLatin1String("\r\n") + line;
+        if (downloading_)
+            download_ += raw + kCrLf;
+        const bool ours = programOurs_;
+        if (EndsProgram(line)) {
+            if (ours)
+                KeepProgram(*program_);
+            program_.reset();
+        }
+        if (ours)
+            Reply(echo, {}, out);
+        return true;
+    }
+
     if (downloading_) {
         if (IsEndLine(line)) {
             downloading_ = false;
@@ -105,8 +134,8 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, const QByteArray& typed
             // The programs of a download are kept as those sent one by one are.
             QString command;
             const int unit = SplitUnit(line.trimmed(), command);
-            if ((unit < 0 || unit == unit_) && command.startsWith(QLatin1String("PR:")))
-                KeepProgram(command);
+            if (command.startsWith(QLatin1String("PR:")))
+                TakeProgram(command, unit < 0 || unit == unit_);
         }
         Reply(echo, {}, out);
         return true;
@@ -123,6 +152,13 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, const QByteArray& typed
         return true;
     }
     const bool forUs = unit < 0 || unit == unit_ || fault_ == ControllerFault::AnyUnit;
+    if (command.startsWith(QLatin1String("PR:"))) {
+        // A program sent outside a download is taken whole and kept under its number.
+        TakeProgram(command, forUs);
+        if (forUs)
+            Reply(echo, {}, out);
+        return true;
+    }
     if (!forUs)
         return true;
     if (HandleFlashEntry(command, out))
@@ -131,10 +167,7 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, const QByteArray& typed
         ReplyUpload(echo, out);
         return true;
     }
-    if (command.startsWith(QLatin1String("PR:"))) {
-        // A program sent outside a download is taken whole and kept under its number.
-        KeepProgram(command);
-    } else if (command == QLatin1String("LA")) {
+    if (command == QLatin1String("LA")) {
         downloading_ = true;
         download_.clear();
     } else {
@@ -149,6 +182,16 @@ bool ControllerEngine::HandleLine(const QByteArray& raw, const QByteArray& typed
         reply.clear();
     Reply(echo, reply, out);
     return true;
+}
+
+void ControllerEngine::TakeProgram(const QString& command, bool ours)
+{
+    if (!EndsProgram(command)) {
+        program_ = command;
+        programOurs_ = ours;
+    } else if (ours) {
+        KeepProgram(command);
+    }
 }
 
 void ControllerEngine::KeepProgram(const QString& command)

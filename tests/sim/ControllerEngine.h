@@ -39,6 +39,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace kel::sim {
 
@@ -134,8 +135,8 @@ public:
     // The raw text of the last download, from the line after "LA" up to the line before "EX".
     const QByteArray& Download() const { return lastDownload_; }
     int KillCount() const { return killCount_; }
-    // The text of program n as the last "PR:n ... EP" line gave it (between the number and " EP",
-    // without the unit numbers); empty when none came.
+    // The text of program n as the last "PR:n ... EP" gave it (between the number and " EP",
+    // without the unit numbers, its line breaks CR LF); empty when none came.
     QString Program(int n) const
     {
         const auto it = programs_.find(n);
@@ -148,6 +149,8 @@ private:
     // False when the line went dead. `typed` is the line as it came, backspaces included (the echo).
     bool HandleLine(const QByteArray& line, const QByteArray& typed, SimOutput& out);
     void HandleCommand(const QString& command, QByteArray& reply);
+    // A "PR:" command: kept at once when it ends on its line, else gathered up to its "EP".
+    void TakeProgram(const QString& command, bool ours);
     void KeepProgram(const QString& command);
     QByteArray StatusReply(std::uint16_t value) const;
     void Reply(const QByteArray& echo, const QByteArray& reply, SimOutput& out) const;
@@ -189,6 +192,8 @@ private:
     QByteArray lastDownload_;
     int killCount_ = 0;
     std::map<int, QString> programs_;
+    std::optional<QString> program_;  // a program's lines so far, joined by CR LF
+    bool programOurs_ = false;
     int lastRun_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "ControllerMotion.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -37,7 +38,9 @@ std::int64_t ProgramEndPosition(const QString& program, std::int64_t start)
     std::int64_t at = start;
     std::int64_t distance = 0;
     bool absolute = false;
-    for (const QString& token : program.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    // Commands stand apart by spaces or line breaks.
+    static const QRegularExpression kBetween(QStringLiteral("\\s+"));
+    for (const QString& token : program.split(kBetween, Qt::SkipEmptyParts)) {
         if (const auto d = Argument(token, "DA")) {
             distance = *d;
             absolute = true;
