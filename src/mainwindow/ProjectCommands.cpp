@@ -54,7 +54,7 @@ bool NewProjectCommand(AppState& state, CommandHost& host)
     if (!QuerySaveChanges(state))
         return false;
     host.dropWaitingRequests();
-    ResetProject(state);
+    StartNewProject(state);
     state.project.ProjectIsNew = true;
     state.windows.DialogCancelled = true;
     ClickWizard(state, host);

@@ -24,7 +24,7 @@ void LaunchNow(AppState& state, MainCommands& commands)
     state.windows.StartupChoiceMade = false;
 
     p.ControllerFamily = kFamilyCommand;
-    ResetProject(state);
+    StartNewProject(state);
     commands.showControllerTypeSelection();  // its OK clears DialogCancelled
     commands.setNotDownloadedMark(true);
 }
@@ -47,7 +47,7 @@ void UploadProject(AppState& state, MainCommands& commands)
     w.StartupChoiceMade = false;
     SetControllerType(state, QString());
     p.ControllerFamily = kFamilyCommand;
-    ResetProject(state);
+    StartNewProject(state);
 
     w.DialogCancelled = true;
     commands.showControllerTypeSelection();

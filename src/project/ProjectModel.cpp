@@ -66,6 +66,15 @@ void ResetProject(AppState& state)
         text.clear();
 }
 
+void StartNewProject(AppState& state)
+{
+    ResetProject(state);
+    Project& p = state.project;
+    p.FirmwareRevision.clear();
+    p.AmpBoardRevision.clear();
+    p.IOBoardRevision.clear();
+}
+
 void SetControllerType(AppState& state, const QString& type)
 {
     state.project.ControllerType = type;

@@ -6,6 +6,9 @@ namespace kel {
 
 // Makes the current project a new, unnamed one of the current ControllerFamily.
 void ResetProject(AppState& state);
+// ResetProject for a project started afresh (New, the wizard, the start-up choices): the unit's
+// revisions go too, so that its file records only what its own unit reports.
+void StartNewProject(AppState& state);
 
 // Gives the project its controller type. The link's speed and handshaking follow at once, not only
 // when the menus are next updated: a port opened before that (the wizard's project builder opens

@@ -276,7 +276,7 @@ void WizardFlow::load()
     CurrentStep = 0;
     shownPage_ = 0;
     p.ControllerFamily = kFamilyCommand;
-    ResetProject(state_);
+    StartNewProject(state_);
     p.DriveProjectName = QStringLiteral("untitled");
     p.ProjectModified = true;
     WizardControllerType = p.ControllerType;

@@ -8,6 +8,7 @@
 #include "LookupTables.h"
 #include "ProjectFileName.h"
 #include "ProjectFileWriter.h"
+#include "ProjectFixture.h"
 #include "ProjectModel.h"
 #include "StartupSequence.h"
 #include "DeferredRequests.h"
@@ -352,6 +353,24 @@ TEST(ProjectCommands, RecentEntries)
     f.host.runWaiting();
     EXPECT_EQ(f.host.dropped, 2);
     EXPECT_TRUE(f.host.calls.contains("unloadOpenForms"));
+}
+
+TEST(ProjectCommands, ANewProjectRecordsNoRevisionOfTheLastUnit)
+{
+    Fixture f;
+    kel::test::SetCommandProjectType(f.state, QStringLiteral("Q3150"));
+    // As a Retrieve All of the controller left it.
+    f.state.project.FirmwareRevision = QStringLiteral("*2.10A ");
+    f.state.project.ProjectModified = false;
+    f.host.onStartupDialog = [&] {
+        f.state.windows.StartupChoiceMade = false;
+        f.state.windows.DialogCancelled = false;
+    };
+    ASSERT_TRUE(NewProjectCommand(f.state, f.host));
+    ASSERT_TRUE(SaveProjectFile(f.state, f.path("new.kel")));
+    const QByteArray text = Fixture::ReadAll(f.path("new.kel"));
+    EXPECT_TRUE(text.contains("{ *Firmware Revision = }\r\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("2.10A"));
 }
 
 TEST(ProjectCommands, NewProjectRunsTheStartupLoopUntilAChoiceSucceeds)

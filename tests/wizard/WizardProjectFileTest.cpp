@@ -72,5 +72,37 @@ TEST(WizardProjectFile, ATravixProjectAcceptedOnStepZeroSavesItsType)
     EXPECT_EQ(o.fx.state.project.ControllerFamily, kFamilyTravix);
 }
 
+TEST(WizardProjectFile, AProjectBuiltAfterAnotherUnitRecordsNoRevisionOfThatUnit)
+{
+    for (const int option : {5, 9}) {  // a Q3150; a Travix - Orvane
+        SCOPED_TRACE(option);
+        test::ProjectFixture fx{QStringLiteral("Q3150")};
+        // As a Retrieve All of a controller and the drive information left them.
+        Project& p = fx.state.project;
+        p.FirmwareRevision = QStringLiteral("*2.10A ");
+        p.AmpBoardRevision = QStringLiteral("C4");
+        p.IOBoardRevision = QStringLiteral("B2");
+        p.ProjectIsNew = true;
+        WizardModel model(fx.state);
+        model.flow.load();
+        model.flow.chooseController(option);
+        if (option == 5) {
+            model.controller.chooseMechanics(21);  // Motor Only
+            while (model.flow.CurrentStep != kSummaryStep)
+                model.flow.navigate(WizardButton::Next);
+        }
+        ASSERT_EQ(model.flow.navigate(WizardButton::Finish), option == 5 ? WizardExit::Finished : WizardExit::ToBuilder);
+        const QString file = fx.path(QStringLiteral("new.kel"));
+        ASSERT_TRUE(SaveProjectFile(fx.state, file));
+        const QString text = QString::fromLatin1(fx.readAll(file));
+        EXPECT_TRUE(text.contains(QStringLiteral("{ *Firmware Revision = }\r\n"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("2.10A")));
+        if (option == 9) {
+            EXPECT_TRUE(text.contains(QStringLiteral("{ *Amp Board Rev = }\r\n")));
+            EXPECT_TRUE(text.contains(QStringLiteral("{ *I / O Board Rev = }\r\n")));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kel
