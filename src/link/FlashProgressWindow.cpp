@@ -1,13 +1,17 @@
 #include "FlashProgressWindow.h"
 
+#include "WindowPlacement.h"
+
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace kel {
 
-FlashProgressWindow::FlashProgressWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+FlashProgressWindow::FlashProgressWindow(QMdiArea& area)
+    : MdiChildWindow(QStringLiteral("fmProgressBar"), &area), area_(&area)
 {
     setObjectName(QStringLiteral("fmProgressBar"));
     setWindowTitle(QStringLiteral("Loading..."));
@@ -40,13 +44,19 @@ int FlashProgressWindow::value() const
 
 void FlashProgressWindow::showProgress()
 {
-    show();
-    raise();
+    // Until it is shown the area holds it, hidden, so that it goes with the main window.
+    if (qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        frame()->show();
+        frame()->raise();
+    } else if (area_) {
+        ShowChildWindow(*area_, this, ChildPlacement::Centred, ChildBorder::FixedWithoutClose);
+    }
 }
 
 void FlashProgressWindow::hideProgress()
 {
-    hide();
+    if (qobject_cast<QMdiSubWindow*>(parentWidget()))
+        closeWindow();
 }
 
 }  // namespace kel

@@ -1,18 +1,22 @@
 #pragma once
-// The firmware progress window: a child of the main window with two lines of text and a bar.
+// The firmware progress window: a child window of the main window with two lines of text and a
+// bar. It has no close box and stays while the load runs; the loader's hide closes it.
 #include "FlashProgress.h"
+#include "MdiChildWindow.h"
 
-#include <QWidget>
+#include <QPointer>
 
+class QMdiArea;
 class QProgressBar;
 
 namespace kel {
 
-class FlashProgressWindow : public QWidget, public FlashProgress {
+class FlashProgressWindow : public MdiChildWindow, public FlashProgress {
     Q_OBJECT
 
 public:
-    explicit FlashProgressWindow(QWidget* parent = nullptr);
+    // Shown in `area`, the main window's.
+    explicit FlashProgressWindow(QMdiArea& area);
 
     void setMaximum(int maximum) override;
     void setValue(int value) override;
@@ -20,7 +24,12 @@ public:
     void showProgress() override;
     void hideProgress() override;
 
+protected:
+    // Neither the close box's key nor the closing of every child window ends a load.
+    void cancelWindow() override {}
+
 private:
+    QPointer<QMdiArea> area_;
     QProgressBar* progressBar1_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMdiArea>
 
 namespace kel {
 
@@ -81,7 +82,7 @@ QString QtTransferScreens::askFirmwareFile(const QString& title, const QString& 
 FlashProgress& QtTransferScreens::flashProgress()
 {
     if (!flashProgress_)
-        flashProgress_ = new FlashProgressWindow(mainWindow_);
+        flashProgress_ = new FlashProgressWindow(*mainWindow_->findChild<QMdiArea*>());
     return *flashProgress_;
 }
 

@@ -18,7 +18,8 @@ class ProgressWindow;
 
 class QtTransferScreens final : public TransferWindows, public TransferProgress, public FlashScreens {
 public:
-    // `wait` is the link's wait window; `statusText` sets the main window's status bar text.
+    // `wait` is the link's wait window; `statusText` sets the main window's status bar text. The
+    // main window holds the area of child windows that the firmware progress window opens in.
     QtTransferScreens(AppState& state, QWidget* mainWindow, WaitNotice& wait,
                       std::function<void(const QString&)> statusText);
     ~QtTransferScreens() override;

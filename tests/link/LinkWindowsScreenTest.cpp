@@ -13,7 +13,10 @@
 #include "WidgetTestSupport.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -252,29 +255,49 @@ TEST_F(OnScreen, TheWaitWindowShowsOneLineAndGivesBackTheMainWindow)
     EXPECT_EQ(QApplication::activeWindow(), &main);
 }
 
-TEST(FlashProgressWindow, ShowsItsTextsAndBar)
+TEST(FlashProgressWindow, ShowsItsTextsAndBarInAChildWindowThatStaysForTheLoad)
 {
-    FlashProgressWindow window;
-    EXPECT_EQ(window.objectName(), "fmProgressBar");
-    EXPECT_EQ(window.windowTitle(), "Loading...");
-    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    QMdiArea area;
+    area.resize(600, 400);
+    area.show();
+    QPointer<FlashProgressWindow> window = new FlashProgressWindow(area);
+    EXPECT_EQ(window->objectName(), "fmProgressBar");
+    EXPECT_EQ(window->windowTitle(), "Loading...");
     QStringList texts;
-    for (QLabel* label : window.findChildren<QLabel*>())
+    for (QLabel* label : window->findChildren<QLabel*>())
         texts << label->text();
     EXPECT_TRUE(texts.contains("Loading file to FLASH memory"));
     EXPECT_TRUE(texts.contains("This may take several minutes, please wait..."));
-    auto* bar = Child<QProgressBar>(window, "ProgressBar1");
+    auto* bar = Child<QProgressBar>(*window, "ProgressBar1");
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->value(), 0);
-    FlashProgress& progress = window;
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+
+    FlashProgress& progress = *window;
     progress.setMaximum(40);
     progress.showProgress();
     progress.setValue(12);
     EXPECT_EQ(bar->maximum(), 40);
     EXPECT_EQ(progress.value(), 12);
-    EXPECT_TRUE(window.isVisible());
+    // A child window of the area, without a close box.
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    QMdiSubWindow* sub = area.subWindowList().first();
+    EXPECT_EQ(sub->widget(), window.data());
+    EXPECT_FALSE(window->isWindow());
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    // Neither Ctrl+F4 nor the closing of every child window ends it while the load runs.
+    QTest::keyClick(window, Qt::Key_F4, Qt::ControlModifier);
+    sub->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_EQ(progress.value(), 12);
+
     progress.hideProgress();
-    EXPECT_FALSE(window.isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
 using MenuTest = ControllerLink;

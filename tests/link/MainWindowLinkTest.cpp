@@ -209,7 +209,18 @@ TEST_F(MainWindowTransfers, FirmwareGoesIntoTheControllerFromTheMenu)
     w.transferScreens()->flashWarning = [](bool keyChords) { return keyChords; };
     w.transferScreens()->firmwareFile = [&](const QString&, const QString&) { return path; };
 
+    // The progress window comes up as a child window of the main window's area, and goes.
+    w.show();
+    bool progressInTheArea = false;
+    QObject::connect(w.mdiArea(), &QMdiArea::subWindowActivated, [&](QMdiSubWindow* sub) {
+        if (sub && sub->widget() && sub->widget()->objectName() == "fmProgressBar"
+            && sub->widget()->windowTitle() == "Loading...")
+            progressInTheArea = true;
+    });
     w.findAction("mnuFLASH")->trigger();
+    EXPECT_TRUE(progressInTheArea);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     QByteArray loaded;
     sim.WithEngine([&](sim::ControllerEngine& e) { loaded = e.FlashBytes(); });
     EXPECT_EQ(loaded, "@" + firmware + QByteArray("\x03\xff\xff\xff", 4));
