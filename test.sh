@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Builds everything in build-test/ with clang, warnings as errors and the address and
-# undefined-behaviour sanitizers, then runs every test.
+# undefined-behaviour sanitizers, then runs every test. KEL_JOBS sets how many compilers and
+# tests run at once (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")"
+jobs="${KEL_JOBS:-$(nproc)}"
+case "$jobs" in
+  "" | *[!0-9]* | 0) echo "KEL_JOBS must be a positive number, not '$jobs'" >&2; exit 2 ;;
+esac
 ./tools/install-deps.sh --test
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_COMPILER=clang++ -DKEL_SANITIZE=ON -DKEL_WERROR=ON -DKEL_BUILD_TESTS=ON >/dev/null
-cmake --build build-test
+cmake --build build-test -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-test
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$jobs"
