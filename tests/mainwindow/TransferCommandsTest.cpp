@@ -48,11 +48,12 @@ public:
     TransferWindows& transferWindows() override { return screens; }
     FlashScreens& flashScreens() override { return flash; }
     // As the dialog's buttons: a choice also completes the dialog's step.
-    void chooseTransferTarget() override
+    void chooseTransferTarget(std::function<void()> chosen) override
     {
         ++targetDialogs;
         if (chosenTarget == transfer::kUnit || chosenTarget == transfer::kKeypad)
             ChooseTransferTarget(state_, chosenTarget);
+        chosen();
     }
     void deferRequest(int code) override { deferred.push_back(code); }
     void prepareForDownload() override { ++writeBacks; }
