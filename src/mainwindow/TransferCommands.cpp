@@ -344,6 +344,7 @@ void ReceiveStep(TransferHost& host)
     state.project.RetrieveInProgress = false;
     // Only a whole upload replaces what the windows show: any other way out keeps their edits.
     if (completed) {
+        host.dropWaitingRequests();
         host.updateFormsAfterReceive();
         SetNotDownloadedMark(state, false);
         NoteProjectOnUnit(state);
@@ -408,6 +409,7 @@ void RetrieveFromKeypad(TransferHost& host)
         state.project.RetrieveInProgress = false;
     }
     if (completed) {
+        host.dropWaitingRequests();
         host.updateFormsAfterReceive();
     }
 }

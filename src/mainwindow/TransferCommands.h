@@ -33,6 +33,8 @@ public:
     // The firmware load of a Travix drive on the program's link.
     virtual void loadDriveFirmware() = 0;
     virtual void deferRequest(int code) = 0;
+    // The project was replaced: the codes still waiting were asked for the one before.
+    virtual void dropWaitingRequests() = 0;
     virtual void prepareForDownload() = 0;
     virtual void updateFormsAfterReceive() = 0;
 };

@@ -56,6 +56,7 @@ public:
         chosen();
     }
     void deferRequest(int code) override { deferred.push_back(code); }
+    void dropWaitingRequests() override { ++drops; }
     void prepareForDownload() override { ++writeBacks; }
     void updateFormsAfterReceive() override { ++reloads; }
 
@@ -64,6 +65,7 @@ public:
     std::vector<int> deferred;
     int writeBacks = 0;
     int reloads = 0;
+    int drops = 0;
     int firmwareLoads = 0;
     RecordingTransferWindows screens;
     NoFlashScreens flash;
