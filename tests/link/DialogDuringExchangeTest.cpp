@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 using namespace kel;
@@ -141,3 +142,74 @@ TEST_F(DialogDuringSend, CommPortSetupHeldOpenLeavesTheSendItsPaceAndItsTestRuns
     EXPECT_EQ(state.comm.PendingAction, 0);
     EXPECT_FALSE(state.comm.CommBusy);
 }
+
+// Every dialog of the menus, opened during the send and left up: the send ends under it, whole.
+// Closed afterwards with Escape, it leaves nothing behind (the target dialog's transfer included).
+struct MenuDialogCase {
+    const char* item;
+    const char* name;
+    bool realTargetDialog;  // Send All's own "To Drive" / "To Keypad" question instead of the test's
+};
+
+void PrintTo(const MenuDialogCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MenuDialogDuringSend : public ControllerLink, public ::testing::WithParamInterface<MenuDialogCase> {};
+
+TEST_P(MenuDialogDuringSend, TheSendEndsWhileTheDialogIsUp)
+{
+    const MenuDialogCase& c = GetParam();
+    clock.SetRealSlice(1s);
+    const ProgramFolderFor folder(dir.path());
+    sim::ControllerSim& sim = SlowSixProgramK140();
+    MainWindow w(state, MainWindow::Options{false});
+    AttachMainWindow(w);
+    w.show();
+    w.updateMenu();
+    QAction* item = w.findAction(QString::fromLatin1(c.item));
+    ASSERT_NE(item, nullptr);
+    const auto ended = [](const QByteArray& r) { return r.endsWith("01EX\r"); };
+
+    QPointer<QWidget> dialog;
+    WhenModalShows([&](QWidget& d) { dialog = &d; });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        if (dialog)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
+                          [&] { return sim.Received().contains("PR:2"); },
+                          [&] {
+                              giveUp.start(2500ms);
+                              if (c.realTargetDialog)
+                                  w.transferTargetDialog = {};
+                              item->trigger();
+                          }));
+    ASSERT_TRUE(sim.WaitForReceived(ended));
+    const bool upWhenSent = dialog && dialog->isVisible();
+    giveUp.stop();
+    EXPECT_TRUE(upWhenSent);
+    EXPECT_TRUE(sim.Received().contains("1PR:6 MV 600"));
+    const QByteArray sent = sim.Received();
+    if (dialog)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+    QTest::qWait(300);
+    EXPECT_EQ(sim.Received(), sent);
+    EXPECT_EQ(state.comm.PendingAction, 0);
+    EXPECT_FALSE(state.comm.CommBusy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuDialogDuringSend,
+                         ::testing::Values(MenuDialogCase{"mnuComSetup", "CommPortSetup", false},
+                                           MenuDialogCase{"mnuChangeUnitNum", "ChangeUnitNumber", false},
+                                           MenuDialogCase{"mnuPasswrod", "Password", false},
+                                           MenuDialogCase{"mnuFileItem7", "Print", false},
+                                           MenuDialogCase{"mnuFileItem8", "PrinterSetup", false},
+                                           MenuDialogCase{"mnuSendAll", "SendAllTarget", true}),
+                         [](const ::testing::TestParamInfo<MenuDialogCase>& info) {
+                             return std::string(info.param.name);
+                         });
