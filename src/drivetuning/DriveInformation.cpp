@@ -87,8 +87,9 @@ DriveInformation::Restore DriveInformation::restoreFactory(const std::function<v
         pollingStopped = true;
     }
     const auto finish = [&](Restore outcome) {
-        // Polling comes back however the restore ended, "Unit is not found" included.
-        if (pollingStopped)
+        // Polling comes back once the drive has had its say; a unit that was not found would
+        // only fail every poll.
+        if (pollingStopped && outcome != Restore::UnitNotFound)
             if (StatusPolling* status = StatusWindow(state); status && !status->isPolling())
                 status->pollClicked();
         hold.release();

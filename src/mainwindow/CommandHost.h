@@ -12,7 +12,9 @@ public:
     // Common dialogs; an empty name or false is the user's Cancel.
     virtual QString askOpenFileName() = 0;
     virtual QString askSaveFileName(const QString& initialName) = 0;
-    virtual bool askPrint() = 0;
+    // The print dialog; `answered` gets whether to print. Opened during an exchange, the dialog
+    // may still be up when this returns.
+    virtual void askPrint(std::function<void(bool print)> answered) = 0;
     virtual void printerSetup() = 0;
     virtual void printProject() = 0;
 

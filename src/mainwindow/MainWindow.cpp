@@ -40,12 +40,14 @@
 #include "WindowSync.h"
 #include "ControllerTypes.h"
 #include "WizardDialog.h"
+#include "MenuDialog.h"
 #include "Wait.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -90,8 +92,14 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     buildStatusBar();
     registerDeferredActions();
     // A deferred request must not run inside another command's dialog or question, whoever opened
-    // it, nor inside another's wait.
-    requests_.setOtherCommandUnderWay([] { return QApplication::activeModalWidget() != nullptr || Waiting(); });
+    // it, nor inside another's wait. The comm port setup dialog's own test is no other command's:
+    // it runs while that dialog is up, as it was asked there.
+    requests_.setOtherCommandUnderWay([this] {
+        const QWidget* modal = QApplication::activeModalWidget();
+        const bool ownTest = modal && modal == CommPortSetupDialog::openDialog()
+            && state_.comm.PendingAction == action::CommSetupTest;
+        return (modal && !ownTest) || Waiting();
+    });
     // A stop of a motor kept while the link is busy goes out at the timer's first free tick.
     state_.comm.Stops.setWake([this] { requests_.wake(); });
     // The caption's mark follows the project as the user leaves one field or window for another;
@@ -111,6 +119,11 @@ MainWindow::~MainWindow()
     disconnect(focusWatch_);
     disconnect(mdi_, &QMdiArea::subWindowActivated, this, nullptr);
     screens_.reset();
+    // A dialog opened during an exchange and still up uses the printer and the link, which go
+    // before this window's children do.
+    for (QDialog* d : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (d->testAttribute(Qt::WA_DeleteOnClose))
+            delete d;
     // Child windows still reach the link, the packet port and the deferred requests as they go.
     // The area's list leaves out the ones not shown yet or hidden, so its children are asked.
     std::vector<QPointer<QMdiSubWindow>> subs;
@@ -186,14 +199,14 @@ FlashScreens& MainWindow::flashScreens()
     return *screens_;
 }
 
-void MainWindow::chooseTransferTarget()
+void MainWindow::chooseTransferTarget(std::function<void()> chosen)
 {
     if (transferTargetDialog) {
         transferTargetDialog();
+        chosen();
         return;
     }
-    TransferTargetChoiceDialog d(state_, this);
-    d.exec();
+    ShowMenuDialog(new TransferTargetChoiceDialog(state_, this), [chosen = std::move(chosen)](int) { chosen(); });
 }
 
 namespace {
@@ -571,8 +584,7 @@ void MainWindow::showPassword()
 {
     if (!link_)
         return;
-    PasswordEntryDialog d(*link_, this);
-    d.exec();
+    ShowMenuDialog(new PasswordEntryDialog(*link_, this));
 }
 
 // ---- main commands --------------------------------------------------------------------------
@@ -606,19 +618,19 @@ void MainWindow::showCommPortSetup()
 {
     if (!link_)
         return;
-    CommPortSetupDialog d(*link_, *echo_, deferFunction(), this);
+    auto* d = new CommPortSetupDialog(*link_, *echo_, deferFunction(), this);
     // Opened during an exchange, OK changes the settings only once that exchange has ended.
-    d.setup().setWhenLinkFree(
+    d->setup().setWhenLinkFree(
         [this](std::function<void()> apply) { requests_.whenFree(waiting::CommPortSettings, std::move(apply)); });
-    d.exec();
+    // A test it put off until the link was free goes with it.
+    ShowMenuDialog(d, [this](int) { requests_.withdraw({action::CommSetupTest}); });
 }
 
 void MainWindow::changeUnitNumber()
 {
     if (!link_)
         return;
-    UnitNumberChangeDialog d(*link_, this);
-    d.exec();
+    ShowMenuDialog(new UnitNumberChangeDialog(*link_, this));
 }
 
 void MainWindow::setHourglass(bool on)

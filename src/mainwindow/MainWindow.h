@@ -105,7 +105,7 @@ public:
     // CommandHost
     QString askOpenFileName() override;
     QString askSaveFileName(const QString& initialName) override;
-    bool askPrint() override;
+    void askPrint(std::function<void(bool print)> answered) override;
     void printerSetup() override;
     void printProject() override;
     void unloadOpenForms() override;
@@ -123,7 +123,7 @@ public:
     PacketPort* packetPort() override;
     TransferWindows& transferWindows() override;
     FlashScreens& flashScreens() override;
-    void chooseTransferTarget() override;
+    void chooseTransferTarget(std::function<void()> chosen) override;
     void chooseKeypadProject() override;
     void loadDriveFirmware() override;
     // The transfers' windows; made with the link.

@@ -7,6 +7,7 @@
 #include "QtLinkWindow.h"
 #include "SaveLocation.h"
 #include "StoredMoveSetupWindow.h"
+#include "MenuDialog.h"
 #include "WaitWindow.h"
 
 #include <QFileDialog>
@@ -49,27 +50,27 @@ QPrinter& MainWindow::printer()
     return *printer_;
 }
 
-bool MainWindow::askPrint()
+void MainWindow::askPrint(std::function<void(bool print)> answered)
 {
-    QPrintDialog d(&printer(), this);
-    d.setWindowTitle(QStringLiteral("Print"));
+    auto* d = new QPrintDialog(&printer(), this);
+    d->setWindowTitle(QStringLiteral("Print"));
     // No page numbers or selection; printing to a PDF file is offered whatever printers there are
     // (with none installed the dialog would offer nothing).
-    d.setOptions(QAbstractPrintDialog::PrintToFile);
-    return d.exec() == QDialog::Accepted;
+    d->setOptions(QAbstractPrintDialog::PrintToFile);
+    ShowMenuDialog(d, [answered = std::move(answered)](int result) { answered(result == QDialog::Accepted); });
 }
 
 void MainWindow::printerSetup()
 {
-    QPageSetupDialog d(&printer(), this);
-    d.setWindowTitle(QStringLiteral("Print Setup"));
+    auto* d = new QPageSetupDialog(&printer(), this);
+    d->setWindowTitle(QStringLiteral("Print Setup"));
     // The project prints one page to a sheet: without the toolkit's pages-per-sheet frame the
     // dialog fits a screen of 640 by 480.
-    if (auto* perSheet = d.findChild<QWidget*>(QStringLiteral("pagesPerSheetButtonGroup"))) {
+    if (auto* perSheet = d->findChild<QWidget*>(QStringLiteral("pagesPerSheetButtonGroup"))) {
         perSheet->hide();
-        d.adjustSize();
+        d->adjustSize();
     }
-    d.exec();
+    ShowMenuDialog(d);
 }
 
 void MainWindow::printProject()

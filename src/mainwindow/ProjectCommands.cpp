@@ -134,9 +134,11 @@ void SaveCommand(AppState& state, CommandHost& host, bool saveAs)
 void PrintCommand(AppState& state, CommandHost& host)
 {
     (void)state;
-    if (host.askPrint())
-        host.printProject();
-    host.updateMenu();
+    host.askPrint([&host](bool print) {
+        if (print)
+            host.printProject();
+        host.updateMenu();
+    });
 }
 
 void PrinterSetupCommand(AppState& state, CommandHost& host)

@@ -234,11 +234,13 @@ void SendAllCommand(TransferHost& host)
         SendToDriveOrKeypad(host);
         return;
     }
-    host.chooseTransferTarget();
-    if (state.comm.TransferTarget == transfer::kUnit)
-        SendStep(host);
-    else if (state.comm.TransferTarget == transfer::kKeypad)
-        SendToKeypad(host);
+    host.chooseTransferTarget([&host] {
+        const std::int16_t target = host.state().comm.TransferTarget;
+        if (target == transfer::kUnit)
+            SendStep(host);
+        else if (target == transfer::kKeypad)
+            SendToKeypad(host);
+    });
 }
 
 void SendStep(TransferHost& host)
@@ -293,14 +295,16 @@ void RetrieveAllCommand(TransferHost& host)
         RetrieveFromDriveOrKeypad(host);
         return;
     }
-    host.chooseTransferTarget();
-    // The dialog's choice completes only the choice: the start-up loop ends, the windows reload and
-    // the mark goes only when the upload itself completes.
-    state.windows.DialogCancelled = true;
-    if (state.comm.TransferTarget == transfer::kUnit)
-        ReceiveStep(host);
-    else if (state.comm.TransferTarget == transfer::kKeypad)
-        RetrieveFromKeypad(host);
+    host.chooseTransferTarget([&host] {
+        AppState& s = host.state();
+        // The dialog's choice completes only the choice: the start-up loop ends, the windows reload
+        // and the mark goes only when the upload itself completes.
+        s.windows.DialogCancelled = true;
+        if (s.comm.TransferTarget == transfer::kUnit)
+            ReceiveStep(host);
+        else if (s.comm.TransferTarget == transfer::kKeypad)
+            RetrieveFromKeypad(host);
+    });
 }
 
 void ReceiveStep(TransferHost& host)
@@ -340,6 +344,7 @@ void ReceiveStep(TransferHost& host)
     state.project.RetrieveInProgress = false;
     // Only a whole upload replaces what the windows show: any other way out keeps their edits.
     if (completed) {
+        host.dropWaitingRequests();
         host.updateFormsAfterReceive();
         SetNotDownloadedMark(state, false);
         NoteProjectOnUnit(state);
@@ -403,8 +408,10 @@ void RetrieveFromKeypad(TransferHost& host)
         completed = UploadFromKeypad(*line, host.transferWindows());
         state.project.RetrieveInProgress = false;
     }
-    if (completed)
+    if (completed) {
+        host.dropWaitingRequests();
         host.updateFormsAfterReceive();
+    }
 }
 
 void FlashCommand(TransferHost& host)

@@ -6,6 +6,7 @@
 #include "AppState.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace kel {
 
@@ -23,14 +24,17 @@ public:
     virtual PacketPort* packetPort() = 0;
     virtual TransferWindows& transferWindows() = 0;
     virtual FlashScreens& flashScreens() = 0;
-    // The transfer target dialog, modal; TransferTarget holds the choice afterwards.
-    virtual void chooseTransferTarget() = 0;
+    // The transfer target dialog, modal; `chosen` runs when it has closed, with TransferTarget
+    // holding the choice. Opened during an exchange, the dialog may still be up when this returns.
+    virtual void chooseTransferTarget(std::function<void()> chosen) = 0;
     // "Gathering project name info from Keypad." and the Keypad's "Select Project Name" dialog,
     // modal; KeypadSelectFlag holds the outcome.
     virtual void chooseKeypadProject() = 0;
     // The firmware load of a Travix drive on the program's link.
     virtual void loadDriveFirmware() = 0;
     virtual void deferRequest(int code) = 0;
+    // The project was replaced: the codes still waiting were asked for the one before.
+    virtual void dropWaitingRequests() = 0;
     virtual void prepareForDownload() = 0;
     virtual void updateFormsAfterReceive() = 0;
 };

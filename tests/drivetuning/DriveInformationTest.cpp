@@ -109,7 +109,7 @@ struct RestoreCase {
 
 class FactoryRestore : public DriveInformationRead, public ::testing::WithParamInterface<RestoreCase> {};
 
-TEST_P(FactoryRestore, WritesWaitsAndRestartsPolling)
+TEST_P(FactoryRestore, WritesWaitsAndRestartsPollingUnlessTheUnitWasNotFound)
 {
     const RestoreCase& c = GetParam();
     auto& drive = AddDrive(5);
@@ -139,11 +139,14 @@ TEST_P(FactoryRestore, WritesWaitsAndRestartsPolling)
         EXPECT_EQ(prompts.shown.size(), 1u);
     }
     EXPECT_EQ(state.link.UnitAddress, c.unitAfter);
-    // Polling was stopped before anything went out and started again afterwards.
-    ASSERT_EQ(status.requestsAtClick.size(), 2u);
+    // Polling was stopped before anything went out and started again afterwards, except after a
+    // unit that was not found.
+    const bool restarts = c.outcome != DriveInformation::Restore::UnitNotFound;
+    ASSERT_EQ(status.requestsAtClick.size(), restarts ? 2u : 1u);
     EXPECT_EQ(status.requestsAtClick[0], 0u);
-    EXPECT_EQ(status.requestsAtClick[1], drive.Requests().size());
-    EXPECT_TRUE(status.polling);
+    if (restarts)
+        EXPECT_EQ(status.requestsAtClick[1], drive.Requests().size());
+    EXPECT_EQ(status.polling, restarts);
     EXPECT_FALSE(state.comm.CommBusy);
     EXPECT_TRUE(state.comm.ShowCommErrors);
     EXPECT_FALSE(state.comm.AcceptShortReply);

@@ -4,6 +4,7 @@
 #include "ControllerLinkFixture.h"
 #include "ControllerTransfers.h"
 #include "LookupTables.h"
+#include "MainWindow.h"
 #include "ProjectFileName.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileWriter.h"
@@ -12,6 +13,7 @@
 #include "RecordingTransferWindows.h"
 #include "SavedProjectFile.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -205,4 +207,42 @@ TEST_F(PortGoneDuringTransfer, AFirmwareLoadEndsWithTheLinksOneMessageAtOnce)
         EXPECT_FALSE(state.comm.CommBusy);
         EXPECT_FALSE(bar.shown);
     }
+}
+
+// The device going away while the upload comes in, piece by piece, under Retrieve All from the
+// menu: the link's one message, no time-out box after it, and the project as it was.
+TEST_F(PortGoneDuringTransfer, ARetrieveLosingItsPortAmidTheUploadGivesOnlyTheLinksMessage)
+{
+    SetCommandProjectType(state, QStringLiteral("K140"));
+    state.project.ProgramTexts[4] = QStringLiteral("JA 2");
+    state.project.ProjectModified = false;
+    clock.SetRealSlice(500ms);
+    auto& sim = AddController();
+    sim.SetModel("K140");
+    sim.SetUploadText("01LA\r\nMT:11\r\nMR:8\r\n01PR:5 MV 100 01EP\r\n01EX\r\n");
+    sim.WithEngine([](sim::ControllerEngine& e) { e.SetUploadChunks(8, 400ms); });
+    MainWindow w(state, MainWindow::Options{false});
+    AttachMainWindow(w);
+    w.show();
+    w.updateMenu();
+    const QByteArray saved = Saved();
+    // The line goes dead once the first pieces have come.
+    QElapsedTimer since;
+    QTimer pull;
+    QObject::connect(&pull, &QTimer::timeout, &pull, [&] {
+        if (!since.isValid() && sim.Received().contains("1UA\r"))
+            since.start();
+        if (since.isValid() && since.elapsed() >= 900) {
+            pull.stop();
+            sim.DropLine();
+        }
+    });
+    pull.start(1);
+    w.findAction(QStringLiteral("mnuRetrieveAll"))->trigger();
+    PumpUntil([&] { return !link->IsOpen(); }, 3s);
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(prompts.texts(), QStringList{Gone(sim.SlavePath())});
+    EXPECT_EQ(Saved(), saved);
+    EXPECT_EQ(state.project.ProgramTexts[4], "JA 2");
+    EXPECT_FALSE(state.comm.CommBusy);
 }

@@ -291,3 +291,22 @@ TEST_P(NewOnDrive, ARequestLeftWaitingBeforeNewDiesWithTheOldProject)
 
 INSTANTIATE_TEST_SUITE_P(Second, NewOnDrive, ::testing::Values("mnuRetrieveAll", "close"),
                          [](const auto& info) { return std::string(info.param[0] == 'c' ? "Exit" : "RetrieveAll"); });
+
+// Send All asked while a Retrieve All comes in is deferred; the retrieve then replaces the
+// project, and the send asked for the one before never runs: nothing goes out, no question.
+TEST_F(ReplaceOnController, ASendAllAskedDuringARetrieveDiesWithTheProjectTheRetrieveReplaced)
+{
+    Start();
+    sim->SetUploadText("01LA\r\nMT:11\r\n01PR:1 UP 01EP\r\n01EX\r\n");
+    sim->WithEngine([](sim::ControllerEngine& e) { e.SetUploadChunks(8, 60ms); });
+    const std::size_t shown = prompts.shown.size();
+    EXPECT_TRUE(RunInside([&] { Trigger("mnuRetrieveAll"); }, [&] { return sim->Received().contains("1UA\r"); },
+                          [&] { Trigger("mnuSendAll"); }));
+    ASSERT_EQ(state.project.ProgramTexts[0], "UP");  // the retrieved project
+    const QByteArray retrieved = sim->Received();
+    Idle(1500ms, [&] { return sim->Received() != retrieved; });
+    EXPECT_EQ(sim->Received(), retrieved);
+    EXPECT_EQ(prompts.shown.size(), shown);
+    EXPECT_EQ(state.comm.PendingAction, 0);
+    EXPECT_FALSE(window->timer1().isActive());
+}

@@ -59,10 +59,10 @@ struct FakeCommandHost : CommandHost {
         saveNames.pop_front();
         return n;
     }
-    bool askPrint() override
+    void askPrint(std::function<void(bool)> answered) override
     {
         calls << "askPrint";
-        return printAnswer;
+        answered(printAnswer);
     }
     void printerSetup() override { calls << "printerSetup"; }
     void printProject() override { calls << "printProject"; }

@@ -246,7 +246,9 @@ TEST(MainWindowScreen, PrintOffersAPdfFileWhateverPrintersThereAre)
         }
         dialog.reject();
     });
-    EXPECT_FALSE(f.window.askPrint());
+    bool print = true;
+    f.window.askPrint([&](bool answer) { print = answer; });
+    EXPECT_FALSE(print);
     EXPECT_TRUE(choices.contains("Print to File (PDF)")) << choices.join(", ").toStdString();
 }
 

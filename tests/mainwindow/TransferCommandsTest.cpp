@@ -48,13 +48,15 @@ public:
     TransferWindows& transferWindows() override { return screens; }
     FlashScreens& flashScreens() override { return flash; }
     // As the dialog's buttons: a choice also completes the dialog's step.
-    void chooseTransferTarget() override
+    void chooseTransferTarget(std::function<void()> chosen) override
     {
         ++targetDialogs;
         if (chosenTarget == transfer::kUnit || chosenTarget == transfer::kKeypad)
             ChooseTransferTarget(state_, chosenTarget);
+        chosen();
     }
     void deferRequest(int code) override { deferred.push_back(code); }
+    void dropWaitingRequests() override { ++drops; }
     void prepareForDownload() override { ++writeBacks; }
     void updateFormsAfterReceive() override { ++reloads; }
 
@@ -63,6 +65,7 @@ public:
     std::vector<int> deferred;
     int writeBacks = 0;
     int reloads = 0;
+    int drops = 0;
     int firmwareLoads = 0;
     RecordingTransferWindows screens;
     NoFlashScreens flash;
