@@ -127,6 +127,7 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
         {"mnuPrograms", [](QWidget& w) { return w.findChild<QWidget*>(QStringLiteral("EditorText")); }},
         {"mnuAxis", [](QWidget& w) { return w.findChild<QWidget*>(QStringLiteral("FolErrText")); }},
         {"mnuGeneral", [](QWidget& w) { return w.findChild<QWidget*>(QStringLiteral("PowerUpText")); }},
+        {"mnuStatus", [](QWidget& w) { return w.findChild<QWidget*>(QStringLiteral("txtTerminal")); }},
         {"mnuIO",
          [](QWidget& w) -> QWidget* {
              for (QComboBox* list : w.findChildren<QComboBox*>())
@@ -151,6 +152,8 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
             window->findAction(QLatin1String(w.menu))->trigger();
             QWidget* child = ActiveChild();
             ASSERT_NE(child, nullptr);
+            if (qobject_cast<IoStatusWindow*>(child))  // its first refresh opens the port
+                PumpUntil([&] { return link->IsOpen() && !state.comm.CommBusy; }, std::chrono::seconds(1));
             const QPointer<QWidget> field = w.field(*child);
             ASSERT_NE(field, nullptr);
             ShowPageOf(*field);
@@ -178,7 +181,13 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
             ASSERT_TRUE(field);
             EXPECT_EQ(QApplication::focusWidget(), field.data());
             EXPECT_EQ(ActiveChild(), child);
-            if (auto* list = qobject_cast<QComboBox*>(field.data())) {
+            if (qobject_cast<IoStatusWindow*>(child) && link->IsOpen()) {
+                // With its port open, the pane sends what is typed to the unit.
+                sim->ClearLines();
+                QTest::keyClicks(KeyTarget(), QStringLiteral("1"));
+                QTest::keyClick(KeyTarget(), Qt::Key_Return);
+                EXPECT_TRUE(PumpUntil([&] { return sim->Lines().contains(QStringLiteral("1")); }));
+            } else if (auto* list = qobject_cast<QComboBox*>(field.data())) {
                 const int before = list->currentIndex();
                 QTest::keyClick(KeyTarget(), Qt::Key_Down);
                 EXPECT_NE(list->currentIndex(), before);
