@@ -262,4 +262,38 @@ TEST_F(MenuFocus, AfterASaveByKeysTheStopsLetterStopsTheMove)
     }
 }
 
+// Controller Type chosen by keys and cancelled: its windows closed, the keys typed next reach
+// the main window and open no menu by themselves.
+TEST_F(MenuFocus, AfterControllerTypeCancelledTypedLettersOpenNoMenu)
+{
+    for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::AltLetterClick}) {
+        SCOPED_TRACE(Name(route));
+        ASSERT_NE(Enter(
+                      [this] {
+                          Trigger("mnuAxis");
+                          return Sub<DriveAxisSetupWindow>();
+                      },
+                      "txtJogHigh"),
+                  nullptr);
+        bool shown = false;
+        WhenModalShows([&](QWidget& dialog) {
+            shown = true;
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+        });
+        ChooseFromMenu(route, Qt::Key_S, Qt::Key_C, Item("mnuControllerType"));
+        EXPECT_TRUE(shown);
+        ActivationBackAfterDialog(*window);
+        EXPECT_EQ(state.project.ControllerType, "Travix - Orvane");
+        EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+        EXPECT_EQ(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr);
+        QTest::keyClicks(KeyTarget(), QStringLiteral("s"));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a typed letter opened a menu";
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        QApplication::processEvents();
+        CloseAll();
+    }
+}
+
 }  // namespace
