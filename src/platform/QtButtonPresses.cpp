@@ -134,6 +134,12 @@ private:
 // The text a line edit had when the user entered it, kept on the field itself.
 constexpr char kEnteredText[] = "kelEnteredText";
 
+// The menu bar or one of its menus: the user is choosing a command there, not typing.
+bool IsMenu(const QWidget& widget)
+{
+    return qobject_cast<const QMenuBar*>(&widget) || qobject_cast<const QMenu*>(&widget);
+}
+
 // Fields whose focus went away without leaving them (another window or program took the
 // activation, a popup or the menu bar opened): still being typed into, their rule not yet run.
 QList<QPointer<QWidget>>& HeldFields()
@@ -148,7 +154,8 @@ void FollowFieldFocus(QWidget& widget, const QFocusEvent& focus)
     held.removeAll(nullptr);
     held.removeAll(&widget);
     if (!LeavesField(focus.reason())) {
-        if (focus.type() == QEvent::FocusOut)
+        // The menu bar hands the focus back as it closes: it is no field waiting for its rule.
+        if (focus.type() == QEvent::FocusOut && !IsMenu(widget))
             held.push_back(&widget);
         return;
     }
@@ -431,8 +438,7 @@ bool TakeFocusedField()
     // program or window is active, each window's typed value counts.
     std::vector<QPointer<QWidget>> fields;
     QWidget* focused = QApplication::focusWidget();
-    // The menu bar has the focus only while the user is in the menus: it is no field.
-    if (focused && !qobject_cast<QMenuBar*>(focused) && !qobject_cast<QMenu*>(focused))
+    if (focused && !IsMenu(*focused))
         fields.emplace_back(focused);
     HeldFields().removeAll(nullptr);
     for (const QPointer<QWidget>& held : HeldFields())
