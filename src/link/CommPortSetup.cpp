@@ -226,8 +226,8 @@ bool CommPortSetup::Apply(SerialLink& link, const Form& form, int selectedPort)
     // A motor a window may have left running is stopped where it was started, before that unit or
     // port is left.
     const std::int64_t unit = RoundHalfEvenToInt(Val(form.unitText));
-    if ((selectedPort != state.link.CommPortNumber || form.unitText != state.link.UnitAddress)
-        && unit >= kMinUnitNumber && unit <= kMaxUnitNumber)
+    if ((selectedPort != state.link.CommPortNumber || form.unitText != state.link.UnitAddress) && unit >= kMinUnitNumber
+        && unit <= kMaxUnitNumber)
         StopMotionsBeforeLinkChange(state.comm);
     // The port is closed or opened below: while another exchange has it, the dialog stays open
     // and OK can be pressed again once the link is free.

@@ -97,8 +97,7 @@ TEST_F(StopAtItsUnit, AUnitChangedWhileAMotorMayRunStopsItThereFirst)
         std::function<void(QWidget&)> stop;
         int startObject;
     } cases[] = {
-        {"mnuProgram",
-         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdRunMove2"), Qt::LeftButton); },
+        {"mnuProgram", [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdRunMove2"), Qt::LeftButton); },
          [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdStopMove"), Qt::LeftButton); }, 75},
         {"mnuJog", [](QWidget& w) { QTest::mousePress(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
          [](QWidget& w) { QTest::mouseRelease(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); }, 31},

@@ -95,9 +95,9 @@ TEST_F(ExchangeUnit, RunProgramRunsAtTheUnitItCheckedWhileMiscsUnitWaits)
     QTest::keyClicks(number, QStringLiteral("3"));
     sim.ClearLines();
 
-    EXPECT_TRUE(RunInside(
-        [&] { QTest::mouseClick(run->findChild<QPushButton*>(QStringLiteral("cmdRun")), Qt::LeftButton); },
-        [&] { return sim.Lines().contains(QStringLiteral("1SS")); }, [&] { MiscOK(); }));
+    EXPECT_TRUE(
+        RunInside([&] { QTest::mouseClick(run->findChild<QPushButton*>(QStringLiteral("cmdRun")), Qt::LeftButton); },
+                  [&] { return sim.Lines().contains(QStringLiteral("1SS")); }, [&] { MiscOK(); }));
     EXPECT_TRUE(PumpUntil([&] { return sim.Lines().contains(QStringLiteral("1RN3")); }));
     EXPECT_TRUE(Settled());
     EXPECT_TRUE(PumpUntil([&] { return sim.Lines().size() >= 4; }));
@@ -112,8 +112,8 @@ TEST_F(ExchangeUnit, TestConnectionLeavesTheUnitMiscSetDuringIt)
 {
     sim::ControllerSim& sim = Open(2);  // silent to units 1 and 7
     sim.ClearReceived();
-    EXPECT_TRUE(RunInside([&] { Trigger("mnuComTest"); }, [&] { return sim.Received().contains("1SS"); },
-                          [&] { MiscOK(); }));
+    EXPECT_TRUE(
+        RunInside([&] { Trigger("mnuComTest"); }, [&] { return sim.Received().contains("1SS"); }, [&] { MiscOK(); }));
     EXPECT_TRUE(Settled());
     EXPECT_EQ(state.link.UnitAddress, "7");
     EXPECT_FALSE(sim.Received().contains("7"));
