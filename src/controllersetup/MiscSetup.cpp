@@ -81,7 +81,11 @@ void MiscOK(AppState& state, const MiscView& view)
     Project& p = state.project;
     p.ProjectModified = true;
     p.SetupParameterTable[rec::DF].Value = BuildDisplayFormat(view.display, p.ControllerType);
-    state.link.UnitAddress = view.unitNumber.valueText();
+    // The unit number is a link setting: an exchange under way keeps the one it began with.
+    const QString unit = view.unitNumber.valueText();
+    ChangeLinkSettingWhenFree(
+        state.comm, [&link = state.link, unit] { return link.UnitAddress != unit; },
+        [&link = state.link, unit] { link.UnitAddress = unit; });
     p.SetupParameterTable[rec::PU].Value = view.powerUp.valueText();
     p.SetupParameterTable[rec::DY].Value = view.scanTime.valueText();
     QString bits;

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "LinePort.h"
 #include "ProgramText.h"
+#include "TransferJob.h"
 #include "UnitReadiness.h"
 
 #include <cmath>
@@ -108,6 +109,26 @@ QString StopCommandLine(const QString& unitAddress)
     return unitAddress + QStringLiteral("S");
 }
 
+namespace {
+
+// The stop line of the unit the program was started at, now or once the link is free.
+void SendKeptStop(LinePort& line)
+{
+    SendStopWhenFree(line.state().comm, MotorStop::Program, [&line] {
+        if (line.OpenCommPort())
+            SendCommand(line, StopCommandLine(LinkInUse(line.state()).UnitAddress));
+    });
+}
+
+// The run line, to the unit the exchange checked; its stop goes there too.
+void SendRun(LinePort& line, const QString& programNumber)
+{
+    SendCommand(line, RunCommandLine(LinkInUse(line.state()).UnitAddress, programNumber));
+    BeganMotion(line.state().comm, MotorStop::Program, [&line] { SendKeptStop(line); });
+}
+
+}  // namespace
+
 CommandOutcome RunProgramFromEditor(LinePort& line, int slot)
 {
     AppState& state = line.state();
@@ -122,7 +143,7 @@ CommandOutcome RunProgramFromEditor(LinePort& line, int slot)
         return CommandOutcome::LinkBusy;
     if (ConfirmUnitIdle(line) != -1)
         return CommandOutcome::NotSent;
-    SendCommand(line, RunCommandLine(state.link.UnitAddress, QString::number(NormaliseProgramSlot(slot) + 1)));
+    SendRun(line, QString::number(NormaliseProgramSlot(slot) + 1));
     return CommandOutcome::Sent;
 }
 
@@ -133,27 +154,14 @@ CommandOutcome SendStopCommand(LinePort& line)
         return CommandOutcome::LinkBusy;
     if (state.project.ControllerFamily != kFamilyCommand)
         return CommandOutcome::NotSent;
-    const LinkHold hold(state.comm);
+    const LinkHold hold(state.comm, MotorStop::Program);
     if (!hold.held())
         return CommandOutcome::LinkBusy;
     if (!line.OpenCommPort())
         return CommandOutcome::NotSent;
-    SendCommand(line, StopCommandLine(state.link.UnitAddress));
+    SendCommand(line, StopCommandLine(LinkInUse(state).UnitAddress));
     return CommandOutcome::Sent;
 }
-
-namespace {
-
-// The stop line of `unit`, now or once the link is free.
-void SendKeptStop(LinePort& line, const QString& unit)
-{
-    SendStopWhenFree(line.state().comm, MotorStop::Program, [&line, unit] {
-        if (line.OpenCommPort())
-            SendCommand(line, StopCommandLine(unit));
-    });
-}
-
-}  // namespace
 
 CommandOutcome StopProgram(LinePort& line)
 {
@@ -161,8 +169,8 @@ CommandOutcome StopProgram(LinePort& line)
     DropWaitingProgramRuns(state.comm);
     if (!state.comm.CommBusy || state.project.ControllerFamily != kFamilyCommand)
         return SendStopCommand(line);
-    // The unit asked now is the one stopped, whatever the project has become by then.
-    SendKeptStop(line, state.link.UnitAddress);
+    // It goes to the unit the program was started at, whatever the settings are by then.
+    SendKeptStop(line);
     return CommandOutcome::LinkBusy;
 }
 
@@ -187,7 +195,7 @@ CommandOutcome RunProgramNumber(LinePort& line, long long value, const QString& 
     }
     if (ConfirmUnitIdle(line) != -1)
         return CommandOutcome::NotSent;
-    SendCommand(line, RunCommandLine(state.link.UnitAddress, numberText));
+    SendRun(line, numberText);
     return CommandOutcome::Sent;
 }
 

@@ -8,6 +8,7 @@
 #include "ProgramFolder.h"
 #include "Prompts.h"
 #include "SerialLink.h"
+#include "TransferJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ bool ReopenPort(SerialLink& link)
         const PromptAnswer answer =
             state.prompts().ask(QStringLiteral("Communication Error"),
                                 QStringLiteral("Kinvora cannot open comm port %1 again after the firmware download.")
-                                    .arg(state.link.CommPortNumber),
+                                    .arg(LinkInUse(state).CommPortNumber),
                                 PromptIcon::Warning, PromptButtons::RetryCancel);
         if (answer != PromptAnswer::Retry)
             return false;
@@ -220,7 +221,7 @@ void FlashTravixFirmware(SerialLink& link, FlashScreens& screens)
     link.SetLineSpeed(38400);
     std::int16_t index = kScratchRecord;
     WriteDriveParam(link, index);
-    link.SetLineSpeed(static_cast<qint32>(state.link.BaudRate.toInt()));
+    link.SetLineSpeed(static_cast<qint32>(LinkInUse(state).BaudRate.toInt()));
 }
 
 }  // namespace kel

@@ -7,6 +7,8 @@
 #include "DriveReads.h"
 #include "StepParam.h"
 
+#include <optional>
+
 namespace kel {
 
 namespace {
@@ -144,18 +146,26 @@ bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod)
         return false;
     // A stop still waiting goes first: it must not end the test started now.
     SendWaitingStops(state.comm);
-    const LinkHold busy(state.comm);
-    if (!busy.held())
+    // A stop goes to the unit its test was started at.
+    std::optional<LinkHold> busy;
+    if (stepsPerPeriod != 0)
+        busy.emplace(state.comm);
+    else
+        busy.emplace(state.comm, MotorStop::QuellixTest);
+    if (!busy->held())
         return false;
     if (WriteTestVelocity(port, stepsPerPeriod) != comm::Ok)
         state.prompts().tell(QString(), QStringLiteral("Communication Failed"));
+    // The port is the program's drive link, which outlives the window.
+    if (stepsPerPeriod != 0)
+        BeganMotion(state.comm, MotorStop::QuellixTest, [&port] { TurnOffQuellixMotor(port, {}); });
     return true;
 }
 
 void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer)
 {
     AppState& state = port.state();
-    const LinkHold busy(state.comm);
+    const LinkHold busy(state.comm, MotorStop::QuellixTest);
     if (!busy.held()) {
         if (defer)
             defer(quellix_action::TurnOffMotor);

@@ -8,6 +8,7 @@
 #include "DriveReads.h"
 #include "DriveTransfers.h"
 #include "PacketPort.h"
+#include "TransferJob.h"
 #include "Wait.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ DriveInformation::Restore DriveInformation::restoreFactory(const std::function<v
     if (answer != PromptAnswer::Yes)
         return finish(Restore::Declined);
 
-    const QString address = state.link.UnitAddress;
+    const QString address = LinkInUse(state).UnitAddress;
     if (hourglass)
         hourglass(true);
     state.drive.StepParamTable[kSpecialFunctionRecord].Value = special_function::FactoryDefaults;
@@ -121,8 +122,8 @@ DriveInformation::Restore DriveInformation::restoreFactory(const std::function<v
             hourglass(false);
         return finish(Restore::UnitNotFound);
     }
-    // The restored drive answers at unit 1.
-    state.link.UnitAddress = QStringLiteral("1");
+    // The restored drive answers at unit 1: this exchange asks there.
+    ExchangeLink(state).UnitAddress = QStringLiteral("1");
     const Clock& clock = port_.clock();
     const Deadline deadline = MakeDeadline(clock, kRestoreWaitSeconds);
     while (clock.Now() < deadline.at) {
@@ -142,9 +143,11 @@ DriveInformation::Restore DriveInformation::restoreFactory(const std::function<v
         state.prompts().tell(QString(),
                              QStringLiteral("Communication with drive failed due to ") + CommErrorText(result),
                              PromptIcon::Critical);
-        state.link.UnitAddress = address;
         return finish(Restore::NoAnswer);
     }
+    // The user's unit follows the drive, unless the user chose another meanwhile.
+    if (state.link.UnitAddress == address)
+        state.link.UnitAddress = QStringLiteral("1");
     return finish(Restore::Restored);
 }
 

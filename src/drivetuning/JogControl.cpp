@@ -159,6 +159,7 @@ bool JogControl::press(int index, bool leftButton)
         return true;
     }
     jogMotor(index);
+    BeganMotion(comm, MotorStop::Jog, [&port = port_] { StopJogWhenFree(port); });
     return true;
 }
 
@@ -166,7 +167,7 @@ void JogControl::release(int index)
 {
     LinkState& comm = port_.state().comm;
     DropWaitingStart(comm, {34, 35});
-    const LinkHold hold(comm);
+    const LinkHold hold(comm, MotorStop::Jog);
     if (!hold.held()) {
         defer_(46 + index);
         StopJogWhenFree(port_);

@@ -24,7 +24,7 @@ double RoundTo(double x, int decimals)
 void SendMoveStop(PacketPort& port, const DeferRequest& defer)
 {
     AppState& state = port.state();
-    const LinkHold hold(state.comm);
+    const LinkHold hold(state.comm, MotorStop::Move);
     if (!hold.held()) {
         if (defer)
             defer(19);
@@ -186,6 +186,8 @@ void RunStoredMoves::write(int deferCode, int number)
         r = RunStoredMove(port_, static_cast<std::int16_t>(number));
         state.comm.AcceptShortReply = before;
     }
+    // The port is the program's drive link, which outlives the window.
+    BeganMotion(state.comm, MotorStop::Move, [&port = port_] { SendMoveStop(port, {}); });
     hourglass = false;
     if (r != comm::Ok)
         state.prompts().tell(QStringLiteral("Communication Error"), CommErrorText(r), PromptIcon::Critical);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kel {
 
@@ -256,8 +257,16 @@ void WaveformTuning::runTest(int column)
     notify();
     CommResult result = comm::Ok;
     {
-        const LinkHold hold(state.comm);
+        // A stop goes to the unit its test was started at.
+        std::optional<LinkHold> hold;
+        if (v != 0)
+            hold.emplace(state.comm);
+        else
+            hold.emplace(state.comm, MotorStop::WaveformTest);
         result = WriteTestVelocity(port_, v);
+        // The port is the program's drive link, which outlives the window.
+        if (v != 0)
+            BeganMotion(state.comm, MotorStop::WaveformTest, [&port = port_] { StopWaveformTestWhenFree(port); });
     }
     if (result != comm::Ok) {
         TellFailure(state, QStringLiteral("Failed to Send Command due to "), result);

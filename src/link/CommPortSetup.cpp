@@ -8,6 +8,7 @@
 #include "SerialLink.h"
 #include "Settings.h"
 #include "TerminalSession.h"
+#include "TransferJob.h"
 
 #include <QSerialPort>
 
@@ -180,14 +181,13 @@ void CommPortSetup::testConnection()
     if (hooks_.showBusy)
         hooks_.showBusy(true);
 
-    const QString baudRate = state.link.BaudRate;
-    state.link.BaudRate = form_.baudText;
+    // The test's own speed, for this exchange only.
+    ExchangeLink(state).BaudRate = form_.baudText;
     int port = selectedPort_;
     QString unit = form_.unitText;
     const DriveStatusRead read =
         hooks_.readDriveStatus ? hooks_.readDriveStatus : DriveStatusRead([this] { return ReadDriveStatus(link_); });
     TestConnection(link_, port, unit, read);
-    state.link.BaudRate = baudRate;
 
     if (hooks_.showBusy)
         hooks_.showBusy(false);
@@ -223,6 +223,12 @@ bool CommPortSetup::UnitNumberAccepted(AppState& state, const QString& unitText)
 bool CommPortSetup::Apply(SerialLink& link, const Form& form, int selectedPort)
 {
     AppState& state = link.state();
+    // A motor a window may have left running is stopped where it was started, before that unit or
+    // port is left.
+    const std::int64_t unit = RoundHalfEvenToInt(Val(form.unitText));
+    if ((selectedPort != state.link.CommPortNumber || form.unitText != state.link.UnitAddress) && unit >= kMinUnitNumber
+        && unit <= kMaxUnitNumber)
+        StopMotionsBeforeLinkChange(state.comm);
     // The port is closed or opened below: while another exchange has it, the dialog stays open
     // and OK can be pressed again once the link is free.
     std::optional<LinkHold> hold;
@@ -235,17 +241,18 @@ bool CommPortSetup::Apply(SerialLink& link, const Form& form, int selectedPort)
     // go on talking to the old port.
     if (link.IsOpen() && link.OpenPortNumber() != selectedPort)
         link.CloseCommPort();
+    // An exchange that holds the link meanwhile goes on as it began.
+    KeepHeldSettings(state.comm);
     if (!link.IsOpen()) {
-        const QString baudRate = state.link.BaudRate;
-        const int portNumber = state.link.CommPortNumber;
-        state.link.BaudRate = form.baudText;
-        state.link.CommPortNumber = selectedPort;
+        // The port chosen is opened by this exchange; the settings change below, once it opened.
+        LinkSettings& exchange = ExchangeLink(state);
+        exchange.BaudRate = form.baudText;
+        exchange.CommPortNumber = selectedPort;
         const bool opened = link.OpenCommPort();
-        state.link.CommPortNumber = portNumber;
+        // A port that opened but refused its settings stays open, with the baud rate set.
+        if (link.IsOpen())
+            state.link.BaudRate = form.baudText;
         if (!opened) {
-            // A port that opened but refused its settings stays open, with the baud rate set.
-            if (!link.IsOpen())
-                state.link.BaudRate = baudRate;
             state.prompts().tell(QString(), QStringLiteral("Invalid Port Number."));
             return false;
         }

@@ -5,17 +5,18 @@
 #include "AppState.h"
 #include "LinePort.h"
 #include "StatusQuery.h"
+#include "TransferJob.h"
 
 namespace kel {
 
 namespace {
 
-// Makes the given port and unit current for the life of the object, then puts the remembered
-// ones back (the given ones are handed back unchanged).
+// Makes the given port and unit the exchange's for the life of the object, then puts its own
+// back. The user's settings are never touched: a change made meanwhile stands.
 class TemporaryPortAndUnit {
 public:
     TemporaryPortAndUnit(AppState& state, int port, const QString& unit)
-        : link_(state.link), port_(link_.CommPortNumber), unit_(link_.UnitAddress)
+        : link_(ExchangeLink(state)), port_(link_.CommPortNumber), unit_(link_.UnitAddress)
     {
         link_.CommPortNumber = port;
         link_.UnitAddress = unit;
@@ -54,7 +55,7 @@ void TestConnection(LinePort& line, int& port, QString& unit, const DriveStatusR
         line.Windows().RestoreNormalPointer();
         // A device gone during the query has been told by the link, in its one message.
         if (!line.TransferLost())
-            line.Windows().ShowConnectionResult(state.comm.CommCheckResult, state.link.UnitAddress);
+            line.Windows().ShowConnectionResult(state.comm.CommCheckResult, LinkInUse(state).UnitAddress);
     }
     line.ClearReceiveBuffer();
 }
@@ -67,7 +68,7 @@ void SendCommandWithSettings(LinePort& line, int& port, QString& unit, const QSt
     line.CloseCommPort();
     if (line.OpenCommPort()) {
         line.ClearReceiveBuffer();
-        SendCommand(line, state.link.UnitAddress + command);
+        SendCommand(line, LinkInUse(state).UnitAddress + command);
     }
     line.ClearReceiveBuffer();
 }

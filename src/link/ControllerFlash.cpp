@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "LinePort.h"
 #include "Prompts.h"
+#include "TransferJob.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,7 +83,7 @@ public:
         if (progressShown_)
             progress_.hideProgress();
         if (speedChanged_ && line_.IsOpen())
-            line_.SetLineSpeed(static_cast<qint32>(line_.state().link.BaudRate.toInt()));
+            line_.SetLineSpeed(static_cast<qint32>(LinkInUse(line_.state()).BaudRate.toInt()));
     }
     FlashSession(const FlashSession&) = delete;
     FlashSession& operator=(const FlashSession&) = delete;
@@ -172,11 +173,11 @@ bool WaitForFlashAck(LinePort& line)
 void FlashDownloadFile(LinePort& line, const QString& path, FlashProgress& progress)
 {
     AppState& state = line.state();
-    const LinkSettings& link = state.link;
     // The whole load holds the link: a status poll inside the image or the entry reply would ruin it.
     const LinkHold hold(state.comm);
     if (!hold.held())
         return;
+    const LinkSettings& link = LinkInUse(state);
     // A device that goes away ends the load with the link's one message.
     const PortTransfer transfer(line);
     if (!line.OpenCommPort())

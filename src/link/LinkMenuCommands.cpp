@@ -3,6 +3,7 @@
 #include "DriveObjectReads.h"
 #include "AppState.h"
 #include "SerialLink.h"
+#include "TransferJob.h"
 #include "UnitReadiness.h"
 #include "WaitNotice.h"
 
@@ -20,8 +21,8 @@ void TestConnectionCommand(SerialLink& link, const DeferRequest& defer, const st
     }
     if (hourglass)
         hourglass(true);
-    int port = state.link.CommPortNumber;
-    QString unit = state.link.UnitAddress;
+    int port = LinkInUse(state).CommPortNumber;
+    QString unit = LinkInUse(state).UnitAddress;
     TestConnection(link, port, unit,
                    readDriveStatus ? readDriveStatus : DriveStatusRead([&link] { return ReadDriveStatus(link); }));
     if (hourglass)

@@ -10,6 +10,7 @@
 #include "AppState.h"
 #include "Prompts.h"
 #include "SerialLink.h"
+#include "TransferJob.h"
 #include "UnitReadiness.h"
 
 #include <algorithm>
@@ -32,6 +33,20 @@ QString IntoUnitRange(const QString& text)
     if (number <= 0)
         return QStringLiteral("1");
     return text;
+}
+
+// The unit this exchange talks to from now on, and the user's setting with it.
+void SetUnit(AppState& state, const QString& unit)
+{
+    ExchangeLink(state).UnitAddress = unit;
+    state.link.UnitAddress = unit;
+}
+
+// A motor a window may have left running is stopped at its unit before the unit changes.
+void StopMotions(AppState& state)
+{
+    if (!state.comm.CommBusy)
+        StopMotionsBeforeLinkChange(state.comm);
 }
 
 }  // namespace
@@ -63,6 +78,7 @@ bool IsUnitNumberText(const QString& text)
 
 void UnitNumberChange::change()
 {
+    StopMotions(link_.state());
     // Nothing while another exchange holds the link: a poll between the address write and its
     // acknowledge would swallow the acknowledge.
     const LinkHold hold(link_.state().comm);
@@ -98,11 +114,11 @@ void ChangeControllerUnitNumber(LinePort& line, const QString& from, const QStri
         return;
     SendKill(line);
     SendCommand(line, from + QStringLiteral("UN") + to + QStringLiteral(" "));
-    state.link.UnitAddress = to;
+    SetUnit(state, to);
     Pause(line.clock(), 2.0);
     if (!OpenPortAndCheckUnit(line)) {
         state.prompts().tell(QString(),
-                             QStringLiteral("Unit ") + TwoDigitUnit(state.link.UnitAddress)
+                             QStringLiteral("Unit ") + TwoDigitUnit(LinkInUse(state).UnitAddress)
                                  + QStringLiteral(" did not respond.  Please verify the unit numbers."),
                              PromptIcon::None);
         return;
@@ -118,13 +134,14 @@ bool AutoAddressControllers(LinePort& line, const QString& start)
         return false;
     SendKill(line);
     SendCommand(line, start + QStringLiteral("AA "));
-    line.state().link.UnitAddress = start;
+    SetUnit(line.state(), start);
     line.Windows().Beep();
     return true;
 }
 
 void UnitNumberChange::autoAddress()
 {
+    StopMotions(link_.state());
     const LinkHold hold(link_.state().comm);
     if (!hold.held())
         return;
@@ -143,7 +160,7 @@ void UnitNumberChange::changeDrive()
     AppState& state = link_.state();
     fields_.from = IntoUnitRange(fields_.from);
     fields_.to = IntoUnitRange(fields_.to);
-    state.link.UnitAddress = fields_.from;
+    SetUnit(state, fields_.from);
 
     const CommResult status = hooks_.readDriveStatusQuiet ? hooks_.readDriveStatusQuiet() : ReadDriveStatusQuiet(link_);
     if (status != comm::Ok) {
@@ -168,7 +185,7 @@ void UnitNumberChange::changeDrive()
         else if (answeredUnit != 0 || GetReplyWordValue(reply) != 0 || CheckReplyChecksum(reply) != 0)
             tell(QString(), QStringLiteral("Drive failed to change the unit address."), false);
         else
-            state.link.UnitAddress = fields_.to;
+            SetUnit(state, fields_.to);
     } else {
         tell(QString(),
              QStringLiteral("Failed to download the data. Please check the connection and communication port "
@@ -180,18 +197,16 @@ void UnitNumberChange::changeDrive()
 bool UnitNumberChange::queryAddress()
 {
     AppState& state = link_.state();
+    StopMotions(state);
     const LinkHold hold(state.comm);
     if (!hold.held())
         return false;
-    const QString unit = state.link.UnitAddress;
-    state.link.UnitAddress = QStringLiteral("0");  // every drive on the line answers unit 0
+    ExchangeLink(state).UnitAddress = QStringLiteral("0");  // every drive on the line answers unit 0
     const CommResult result = ReadDriveObject(link_, kUnitNumberObject, 2, 1);
-    if (result != comm::Ok) {
-        state.link.UnitAddress = unit;
+    if (result != comm::Ok)
         return false;
-    }
     const QString number = QString::number(static_cast<std::int64_t>(state.drive.StepParamTable[kScratchRecord].Value));
-    state.link.UnitAddress = number;
+    SetUnit(state, number);
     fields_.from = number;
     fields_.to = number;
     return true;

@@ -55,7 +55,7 @@ constexpr bool ClearedBeforeRun(int code)
 
 // The commands that wait for the link in the queue, one of each at most.
 namespace waiting {
-constexpr int NewProject = 1, OpenProject = 2, ControllerType = 3, CommPortSettings = 4;
+constexpr int NewProject = 1, OpenProject = 2, ControllerType = 3, CommPortSettings = 4, LinkSetting = 5;
 }  // namespace waiting
 
 // The actions behind the codes, registered by whoever owns them; a code without one does nothing.

@@ -102,6 +102,9 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     });
     // A stop of a motor kept while the link is busy goes out at the timer's first free tick.
     state_.comm.Stops.setWake([this] { requests_.wake(); });
+    state_.comm.WhenLinkFree = [this](std::function<void()> apply) {
+        requests_.whenFree(waiting::LinkSetting, std::move(apply));
+    };
     // The caption's mark follows the project as the user leaves one field or window for another;
     // a command looks again before it reads the mark.
     markCheck_.setSingleShot(true);
@@ -133,6 +136,8 @@ MainWindow::~MainWindow()
         delete sub.data();  // one may have taken another with it
     // The stops still kept would go out on this window's ports, which go with it.
     state_.comm.Stops.setWake({});
+    state_.comm.WhenLinkFree = {};
+    state_.comm.Motions.forget();
     state_.comm.Stops.clear();
     if (link_)
         link_->SetWindows(nullptr);

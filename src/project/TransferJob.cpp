@@ -41,7 +41,17 @@ void TransferJob::NoteSentToUnit() const
 
 const LinkSettings& LinkInUse(const AppState& state)
 {
-    return state.transfer ? state.transfer->link : state.link;
+    if (state.transfer)
+        return state.transfer->link;
+    return state.comm.HeldSettings ? *state.comm.HeldSettings : state.link;
+}
+
+LinkSettings& ExchangeLink(AppState& state)
+{
+    if (state.transfer)
+        return state.transfer->link;
+    KeepHeldSettings(state.comm);
+    return state.comm.HeldSettings ? *state.comm.HeldSettings : state.link;
 }
 
 std::int16_t FamilyInUse(const AppState& state)

@@ -42,8 +42,11 @@ private:
 };
 
 // The link settings and the project family an exchange talks with: the running transfer's, else
-// the live ones.
+// those the exchange that holds the link began with, else the live ones.
 const LinkSettings& LinkInUse(const AppState& state);
+// The same settings, for an exchange that talks to another port or unit for a while (a connection
+// test, a query of every unit): the user's own settings stay as they are.
+LinkSettings& ExchangeLink(AppState& state);
 std::int16_t FamilyInUse(const AppState& state);
 
 }  // namespace kel

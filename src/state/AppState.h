@@ -38,6 +38,8 @@ struct WindowFlags {
 };
 
 struct AppState {
+    AppState() { comm.LiveSettings = &link; }
+
     Project project;
     LinkSettings link;
     RecentFileList recent;

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kel {
@@ -31,6 +33,47 @@ struct LinkSettings {
 };
 
 class LinkHold;
+
+// The motions the windows started that may still run (a program, a stored move, a jog, a test),
+// each with the link settings it went out with and the stop that ends it: a stop goes where its
+// motion went, and a change of unit or port first stops them there.
+class RunningMotions {
+public:
+    using Stop = std::function<void()>;
+
+    // `stop` must outlive every window: it captures the program's link, not a window.
+    void began(MotorStop kind, const LinkSettings& link, Stop stop) { motions_[kind] = {link, std::move(stop), true}; }
+    // The settings the last motion of `kind` went out with; null when none is known.
+    const LinkSettings* linkOf(MotorStop kind) const
+    {
+        const auto it = motions_.find(kind);
+        return it == motions_.end() ? nullptr : &it->second.link;
+    }
+    // Its stop is going out.
+    void stopping(MotorStop kind)
+    {
+        if (const auto it = motions_.find(kind); it != motions_.end())
+            it->second.running = false;
+    }
+    // The stops of the motions that may still run.
+    std::vector<Stop> runningStops() const
+    {
+        std::vector<Stop> stops;
+        for (const auto& [kind, m] : motions_)
+            if (m.running && m.stop)
+                stops.push_back(m.stop);
+        return stops;
+    }
+    void forget() { motions_.clear(); }
+
+private:
+    struct Motion {
+        LinkSettings link;
+        Stop stop;
+        bool running = false;
+    };
+    std::map<MotorStop, Motion> motions_;
+};
 
 // Whether an exchange holds the link. Read as a bool anywhere; only LinkHold sets and clears it,
 // and it keeps where the holder's code runs, so that the link can tell the holder's use of the
@@ -92,6 +135,18 @@ struct LinkState {
         bool startsProgram = false;  // dropped when a stop is asked for before it ran
     };
     std::vector<RefreshWaiter> WaitingForStatusRefresh;
+
+    // The link settings of the exchange that holds the link, once they differ from the live ones:
+    // those of the motion a stop ends (LinkHold), a test's own port and unit (ExchangeLink), or
+    // the ones it began with when the user changed a setting meanwhile (KeepHeldSettings). None
+    // while the link is free. LinkInUse answers them to the exchange's last command.
+    std::optional<LinkSettings> HeldSettings;
+    // The user's settings (AppState::link).
+    const LinkSettings* LiveSettings = nullptr;
+    RunningMotions Motions;
+    // Runs a change of a link setting once no exchange holds the link (the main window's queue of
+    // waiting commands); empty: the change waits for nothing.
+    std::function<void(std::function<void()>)> WhenLinkFree;
 };
 
 // A stop of a motor was asked for: a start of the same motor still waiting in PendingAction (one of
@@ -153,14 +208,16 @@ private:
 // Holds CommBusy for the length of a scope when the link is free. A flag someone else set is left
 // as it is, and so is the exchange: the caller checks held() and decides whether to go ahead.
 // The hold is the link's owner: the serial link counts a use of the port by anyone else.
+// The exchange keeps the link settings it began with to its last byte (LinkState::HeldSettings):
+// a unit or port the user changes meanwhile shapes the next exchange.
 class LinkHold {
 public:
-    explicit LinkHold(LinkState& comm) : comm_(comm), held_(!comm.CommBusy)
+    explicit LinkHold(LinkState& comm) : LinkHold(comm, nullptr) {}
+    // The exchange of a stop: it goes to the unit and port the last motion of `kind` went to.
+    LinkHold(LinkState& comm, MotorStop kind) : LinkHold(comm, MotionLink(comm, kind))
     {
-        if (held_) {
-            comm_.CommBusy.busy_ = true;
-            comm_.CommBusy.nesting_ = EventNesting();
-        }
+        if (held_)
+            comm_.Motions.stopping(kind);
     }
     ~LinkHold() { release(); }
     LinkHold(const LinkHold&) = delete;
@@ -170,8 +227,10 @@ public:
     // Gives the link back before the scope ends; nothing when this hold did not take it.
     void release()
     {
-        if (held_)
+        if (held_) {
             comm_.CommBusy.busy_ = false;
+            comm_.HeldSettings.reset();
+        }
         held_ = false;
     }
 
@@ -200,9 +259,75 @@ public:
     };
 
 private:
+    // A motion on another port than the one set now was stopped as the port changed: what
+    // stops now goes out on the port in use.
+    static const LinkSettings* MotionLink(const LinkState& comm, MotorStop kind)
+    {
+        const LinkSettings* motion = comm.Motions.linkOf(kind);
+        if (motion && comm.LiveSettings && motion->CommPortNumber != comm.LiveSettings->CommPortNumber)
+            return nullptr;
+        return motion;
+    }
+    LinkHold(LinkState& comm, const LinkSettings* settings) : comm_(comm), held_(!comm.CommBusy)
+    {
+        if (held_) {
+            comm_.CommBusy.busy_ = true;
+            comm_.CommBusy.nesting_ = EventNesting();
+            if (settings)
+                comm_.HeldSettings = *settings;
+            else
+                comm_.HeldSettings.reset();
+        }
+    }
+
     LinkState& comm_;
     bool held_;
 };
+
+// A user's change of a link setting is made now, while an exchange may hold the link: that
+// exchange goes on with the settings it began with.
+inline void KeepHeldSettings(LinkState& comm)
+{
+    if (comm.CommBusy && !comm.HeldSettings && comm.LiveSettings)
+        comm.HeldSettings = *comm.LiveSettings;
+}
+
+// A motion goes out in the exchange that holds the link now: its stop goes to the same unit and
+// port, whatever the user sets meanwhile.
+inline void BeganMotion(LinkState& comm, MotorStop kind, RunningMotions::Stop stop)
+{
+    const LinkSettings* link = comm.HeldSettings ? &*comm.HeldSettings : comm.LiveSettings;
+    if (comm.CommBusy && link)
+        comm.Motions.began(kind, *link, std::move(stop));
+}
+
+// Before a change of unit or port (the link free): the stops still waiting and the stop of every
+// motion that may still run go out to the unit and port of their motion. A window's own stop
+// pressed later goes there again.
+inline void StopMotionsBeforeLinkChange(LinkState& comm)
+{
+    if (!SendWaitingStops(comm))
+        return;
+    for (const RunningMotions::Stop& stop : comm.Motions.runningStops())
+        stop();
+}
+
+// A change of the unit or port the user made: it waits while an exchange holds the link (that
+// exchange keeps what it began with). When it applies and `changes` says the setting differs, the
+// motions that may still run are stopped at their unit first.
+inline void ChangeLinkSettingWhenFree(LinkState& comm, const std::function<bool()>& changes,
+                                      const std::function<void()>& apply)
+{
+    if (comm.CommBusy && comm.WhenLinkFree) {
+        comm.WhenLinkFree([&comm, changes, apply] { ChangeLinkSettingWhenFree(comm, changes, apply); });
+        return;
+    }
+    if (!changes())
+        return;
+    StopMotionsBeforeLinkChange(comm);
+    KeepHeldSettings(comm);
+    apply();
+}
 
 // A stop of a motor: sent at once with the link held when it is free, else kept as the waiting stop
 // of `kind` and tried again when the link frees. `send` must outlive every window:
@@ -213,7 +338,7 @@ inline void SendStopWhenFree(LinkState& comm, MotorStop kind, const std::functio
         comm.Stops.keep(kind, [&comm, kind, send] { SendStopWhenFree(comm, kind, send); });
         return;
     }
-    const LinkHold hold(comm);
+    const LinkHold hold(comm, kind);
     send();
 }
 

@@ -6,6 +6,7 @@
 #include "DriveSim.h"
 #include "ProfileFile.h"
 #include "TerminalWindow.h"
+#include "TransferJob.h"
 #include "WidgetTestSupport.h"
 
 #include <QGroupBox>
@@ -49,7 +50,7 @@ public:
     void ShowConnectionResult(std::int16_t result, const QString& unit) override
     {
         busyDuringTest = state_.comm.CommBusy;
-        baudDuringTest = state_.link.BaudRate;
+        baudDuringTest = LinkInUse(state_).BaudRate;
         RecordingWindows::ShowConnectionResult(result, unit);
     }
     bool busyDuringTest = false;
