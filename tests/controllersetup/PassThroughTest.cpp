@@ -159,18 +159,20 @@ void PassThrough::Sweep()
     }
 }
 
-// Axis 2 items outside what their lists, options, toggles and check boxes show, with the items
-// their rules would reset (resolution -> following error and gains; a tick -> in-range window).
+// Axis 2 items (axis 1 on a one-axis type) outside what their lists, options, toggles and check
+// boxes show, with the items their rules would reset (resolution -> following error and gains;
+// a tick -> in-range window).
 const struct {
     const char* type;
-    std::vector<std::pair<int, const char*>> items;  // record, axis 2's item
+    std::vector<std::pair<int, const char*>> items;  // record, the axis's item
 } kOutsideTheirLists[] = {
-    {"V5150", {{1, "99"}, {26, "5000"}}},                                       // MR, FE
-    {"V5150", {{24, "9"}}},                                                     // EM
-    {"V5150", {{4, "40"}, {3, "7"}, {2, "-2"}, {16, "2"}}},                     // DU, VU, AU, JE
-    {"K150", {{45, "7"}, {46, "-1"}, {29, "5"}, {12, "0.5"}, {35, "2"}}},       // EL, FL, HM, ET, MD
-    {"Q3150", {{1, "3"}, {26, "4321"}, {43, "77"}, {48, "3"}, {38, "1"}, {39, "3"}, {27, "2"}}},  // MR, FE, KP, CU, AH, AW, IR
-    {"Calyra23", {{50, "X"}, {52, "5"}, {54, "2"}, {53, "-1"}}},                // MH, WA, IL, RE
+    {"V5150", {{1, "99"}, {26, "5000"}}},                                  // MR, FE
+    {"V5150", {{24, "9"}}},                                                // EM
+    {"V5150", {{4, "40"}, {3, "7"}, {2, "-2"}, {16, "2"}}},                // DU, VU, AU, JE
+    {"K150", {{45, "7"}, {46, "-1"}, {29, "5"}, {12, "0.5"}, {35, "2"}}},  // EL, FL, HM, ET, MD
+    // MR, FE, KP, CU, AH, AW, IR
+    {"Q3150", {{1, "3"}, {26, "4321"}, {43, "77"}, {48, "3"}, {38, "1"}, {39, "3"}, {27, "2"}}},
+    {"Calyra23", {{50, "X"}, {52, "5"}, {54, "2"}, {53, "-1"}}},  // MH, WA, IL, RE
 };
 
 // I/O function letters the row's list does not know (opto inputs from the ninth letter on).
@@ -184,9 +186,10 @@ TEST_F(PassThrough, ItemsOutsideTheirListsStayAsStoredThroughEveryAxisAndOk)
 {
     std::vector<std::pair<const char*, std::function<void(SetupParameterTable&)>>> rows;
     for (const auto& row : kOutsideTheirLists)
-        rows.emplace_back(row.type, [&row](SetupParameterTable& t) {
+        rows.emplace_back(row.type, [this, &row](SetupParameterTable& t) {
+            const int axis = state.project.AxisCount > 1 ? 1 : 0;
             for (const auto& [record, value] : row.items)
-                SetAxisValue(QString::fromLatin1(value), record, 1, t);
+                SetAxisValue(QString::fromLatin1(value), record, axis, t);
         });
     for (const auto& row : kIoOutsideTheirLists)
         rows.emplace_back(row.type, [&row](SetupParameterTable& t) {
