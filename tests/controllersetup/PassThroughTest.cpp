@@ -198,6 +198,9 @@ TEST_F(PassThrough, ItemsOutsideTheirListsStayAsStoredThroughEveryAxisAndOk)
             letters[row.at] = u'Z';
         });
     int rowNumber = 0;
+    // Display codes the type's list does not have.
+    for (const char* type : {"Calyra23", "Q3150"})
+        rows.emplace_back(type, [](SetupParameterTable& t) { t[rec::DF].Value = QStringLiteral("9,16,-1,2"); });
     for (const auto& [type, edit] : rows) {
         SCOPED_TRACE(type);
         SCOPED_TRACE(rowNumber++);
