@@ -28,16 +28,47 @@ bool Owned(int record)
         || (record >= 34 && record <= 54);
 }
 
-// The option a stored number selects; the first for a number no option has.
+// The option a stored number selects; none (-1) for a number no option has.
 int OptionIndex(const QString& text, int count)
 {
     const std::int64_t i = RoundHalfEvenToInt(Val(text));
-    return i >= 0 && i < count ? static_cast<int>(i) : 0;
+    return i >= 0 && i < count ? static_cast<int>(i) : -1;
 }
 
 int ZeroOrOne(const QString& text)
 {
     return Val(text) == 0 ? 0 : 1;
+}
+
+// The caption a toggle shows for its stored item.
+int DirectionShown(const QString& text)
+{
+    return text == u"0" ? 0 : 1;
+}
+
+int InductanceShown(const QString& text)
+{
+    return text == u"L" ? 1 : 0;
+}
+
+int WaveShown(const QString& text)
+{
+    return text == u"1" ? 1 : 0;
+}
+
+int JogEnableShown(const QString& text)
+{
+    return Val(text) == 1 ? 0 : 1;
+}
+
+int HomeEdgeShown(const QString& text)
+{
+    return ZeroOrOne(text) == 0 ? 1 : 0;  // its options run the other way
+}
+
+bool Ticked(const QString& text)
+{
+    return RoundHalfEvenToInt(Val(text)) == 1;
 }
 
 QString Flag(bool on)
@@ -90,6 +121,12 @@ QString AxisSetup::item(int record) const
 void AxisSetup::InsCmd(const QString& text, int record, int axis)
 {
     SetAxisValue(text, record, axis, WorkingCopy);
+}
+
+void AxisSetup::writeChoice(int record, bool asStored, const QString& code)
+{
+    if (!asStored)
+        InsCmd(code, record, CurrentAxis);
 }
 
 void AxisSetup::setMotorCode(const QString& code)
@@ -225,10 +262,12 @@ void AxisSetup::LoadMotorControls()
     setMotorCode(item(r::MT));
     ResolutionCode = isLinear() ? GetMotorResolutionText(item(r::MR), MotorCode) : item(r::MR);
     FillMotorTypeCombo();
+    loadingStored_ = true;
     FillMotorResCombo();
-    c.motorDirection = item(r::MD) == u"0" ? 0 : 1;
-    c.inductance = item(r::MH) == u"L" ? 1 : 0;
-    c.wave = item(r::WA) == u"1" ? 1 : 0;
+    loadingStored_ = false;
+    c.motorDirection = DirectionShown(item(r::MD));
+    c.inductance = InductanceShown(item(r::MH));
+    c.wave = WaveShown(item(r::WA));
     LoadItem(c.stopRate, item(r::SR));
     c.enablePolarity = OptionIndex(item(r::EL), 2);
     c.faultPolarity = OptionIndex(item(r::FL), 2);
@@ -248,20 +287,21 @@ void AxisSetup::ReadMotorControls()
     InsCmd(QString::number(MotorCodeValue), r::MT, a);
     if (isLinear()) {
         InsCmd(GetMotorResolutionCode(c.resolution.text()), r::MR, a);
-    } else {
+    } else if (ResolutionCode != item(r::MR)) {
         const std::int32_t code = RoundToInt32(Val(ResolutionCode));
         InsCmd(code < 0 ? QStringLiteral("8") : QString::number(code), r::MR, a);
     }
-    InsCmd(Flag(c.motorDirection != 0), r::MD, a);
-    InsCmd(c.inductance != 0 ? QStringLiteral("L") : QStringLiteral("H"), r::MH, a);
-    InsCmd(Flag(c.wave != 0), r::WA, a);
+    writeChoice(r::MD, c.motorDirection == DirectionShown(item(r::MD)), Flag(c.motorDirection != 0));
+    writeChoice(r::MH, c.inductance == InductanceShown(item(r::MH)),
+                c.inductance != 0 ? QStringLiteral("L") : QStringLiteral("H"));
+    writeChoice(r::WA, c.wave == WaveShown(item(r::WA)), Flag(c.wave != 0));
     InsCmd(c.stopRate.valueText(), r::SR, a);
-    InsCmd(Flag(c.enablePolarity != 0), r::EL, a);
-    InsCmd(Flag(c.faultPolarity != 0), r::FL, a);
+    writeChoice(r::EL, c.enablePolarity == OptionIndex(item(r::EL), 2), Flag(c.enablePolarity != 0));
+    writeChoice(r::FL, c.faultPolarity == OptionIndex(item(r::FL), 2), Flag(c.faultPolarity != 0));
     InsCmd(c.motorCurrent.valueText(), r::MI, a);
     InsCmd(c.antiRes.valueText(), r::AR, a);
-    InsCmd(Flag(c.idle), r::IL, a);
-    InsCmd(Flag(c.rest), r::RE, a);
+    writeChoice(r::IL, c.idle == (item(r::IL) == u"1"), Flag(c.idle));
+    writeChoice(r::RE, c.rest == (item(r::RE) == u"1"), Flag(c.rest));
 }
 
 void AxisSetup::FillMotorTypeCombo()
@@ -327,6 +367,12 @@ void AxisSetup::FillMotorResCombo()
     if (found >= 0) {
         controls.resolution.selected = static_cast<int>(found);
         MotorResCombo_Click();  // does nothing while loading
+        return;
+    }
+    // A stored code the list does not have is kept until the user chooses: the list shows none,
+    // or "NA" where that is all it offers (a servo axis without a motor).
+    if (loadingStored_) {
+        controls.resolution.selected = entries == QStringList{QStringLiteral("NA")} ? 0 : -1;
         return;
     }
     // The first entry, handled as the user's choice.
@@ -502,7 +548,8 @@ void AxisSetup::ReadEncoderControls()
     if (rules.pmFields)
         InsCmd(c.pmDeadband.valueText(), r::IR, a);
     InsCmd(c.pmVmax.valueText(), r::PV, a);
-    InsCmd(c.encoderMode >= 0 && c.encoderMode <= 3 ? QString::number(c.encoderMode) : QStringLiteral("4"), r::EM, a);
+    writeChoice(r::EM, c.encoderMode == OptionIndex(item(r::EM), 5),
+                c.encoderMode >= 0 && c.encoderMode <= 3 ? QString::number(c.encoderMode) : QStringLiteral("4"));
 }
 
 // ---- Mechanics tab -----------------------------------------------------------------------------
@@ -526,9 +573,12 @@ void AxisSetup::ReadMechanicsControls()
 {
     const AxisControls& c = controls;
     const int a = CurrentAxis;
-    InsCmd(DistanceCodeForText(c.distance.text()), r::DU, a);
-    InsCmd(VelocityCodeForIndex(c.velocity.selected, isLinear()), r::VU, a);
-    InsCmd(AccelerationCodeForIndex(c.acceleration.selected, isLinear()), r::AU, a);
+    writeChoice(r::DU, c.distance.selected == DistanceIndexForCode(item(r::DU), c.distance.entries),
+                DistanceCodeForText(c.distance.text()));
+    writeChoice(r::VU, c.velocity.selected == VelocityIndexForCode(item(r::VU), isLinear()),
+                VelocityCodeForIndex(c.velocity.selected, isLinear()));
+    writeChoice(r::AU, c.acceleration.selected == AccelerationIndexForCode(item(r::AU), isLinear()),
+                AccelerationCodeForIndex(c.acceleration.selected, isLinear()));
     InsCmd(c.ratioA.valueText() + u':' + c.ratioB.valueText(), r::GR, a);
     InsCmd(c.maxVelocity.valueText(), r::MV, a);
     InsCmd(c.accelLimit.valueText(), r::AM, a);
@@ -604,7 +654,7 @@ void AxisSetup::AccelerationCombo_Click()
 void AxisSetup::LoadJogControls()
 {
     AxisControls& c = controls;
-    c.jogEnable = Val(item(r::JE)) == 1 ? 0 : 1;
+    c.jogEnable = JogEnableShown(item(r::JE));
     LoadItem(c.jogAccel, item(r::JA));
     LoadItem(c.jogLow, item(r::JL));
     LoadItem(c.jogHigh, item(r::JH));
@@ -614,7 +664,8 @@ void AxisSetup::ReadJogControls()
 {
     const AxisControls& c = controls;
     const int a = CurrentAxis;
-    InsCmd(c.jogEnable == 1 ? QStringLiteral("0") : QStringLiteral("1"), r::JE, a);
+    writeChoice(r::JE, c.jogEnable == JogEnableShown(item(r::JE)),
+                c.jogEnable == 1 ? QStringLiteral("0") : QStringLiteral("1"));
     InsCmd(c.jogAccel.valueText(), r::JA, a);
     InsCmd(c.jogLow.valueText(), r::JL, a);
     InsCmd(c.jogHigh.valueText(), r::JH, a);
@@ -628,7 +679,7 @@ void AxisSetup::LoadHomeControls()
     c.homeOffset = HomeOffsetShown(item(r::HO));
     HomeOffsetText_Change();
     c.homeSwitch = ZeroOrOne(item(r::HS));
-    c.homeEdge = ZeroOrOne(item(r::HE)) == 0 ? 1 : 0;  // its options run the other way
+    c.homeEdge = HomeEdgeShown(item(r::HE));
     c.homeFinal = ZeroOrOne(item(r::HF));
 }
 
@@ -636,12 +687,12 @@ void AxisSetup::ReadHomeControls()
 {
     const AxisControls& c = controls;
     const int a = CurrentAxis;
-    InsCmd(QString::number(c.homeMode), r::HM, a);
-    InsCmd(Flag(c.endOfTravel != 0), r::ET, a);
+    writeChoice(r::HM, c.homeMode == OptionIndex(item(r::HM), 3), QString::number(c.homeMode));
+    writeChoice(r::ET, c.endOfTravel == ZeroOrOne(item(r::ET)), Flag(c.endOfTravel != 0));
     InsCmd(c.homeOffset, r::HO, a);
-    InsCmd(Flag(c.homeSwitch != 0), r::HS, a);
-    InsCmd(Flag(c.homeEdge == 0), r::HE, a);
-    InsCmd(Flag(c.homeFinal != 0), r::HF, a);
+    writeChoice(r::HS, c.homeSwitch == ZeroOrOne(item(r::HS)), Flag(c.homeSwitch != 0));
+    writeChoice(r::HE, c.homeEdge == HomeEdgeShown(item(r::HE)), Flag(c.homeEdge == 0));
+    writeChoice(r::HF, c.homeFinal == ZeroOrOne(item(r::HF)), Flag(c.homeFinal != 0));
 }
 
 bool AxisSetup::HomeOffsetText_Change()
@@ -663,10 +714,9 @@ void AxisSetup::LoadTuningControls()
     c.kv.setNumber(RoundToInt32(Val(item(r::KV))));
     c.fa.setNumber(RoundToInt32(Val(item(r::FA))));
     c.fv.setNumber(RoundToInt32(Val(item(r::FV))));
-    c.antiHunt = RoundHalfEvenToInt(Val(item(r::AH))) == 1;
-    AntiHuntCB_Click();
-    c.antiInertial = RoundHalfEvenToInt(Val(item(r::AW))) == 1;
-    AntiInertialCB_Click();
+    // A stored tick is no user's tick: the in-range window stays as stored.
+    c.antiHunt = Ticked(item(r::AH));
+    c.antiInertial = Ticked(item(r::AW));
 }
 
 void AxisSetup::ReadTuningControls()
@@ -678,8 +728,8 @@ void AxisSetup::ReadTuningControls()
     InsCmd(c.ki.valueText(), r::KI, a);
     InsCmd(c.fa.valueText(), r::FA, a);
     InsCmd(c.fv.valueText(), r::FV, a);
-    InsCmd(Flag(c.antiHunt), r::AH, a);
-    InsCmd(Flag(c.antiInertial), r::AW, a);
+    writeChoice(r::AH, c.antiHunt == Ticked(item(r::AH)), Flag(c.antiHunt));
+    writeChoice(r::AW, c.antiInertial == Ticked(item(r::AW)), Flag(c.antiInertial));
 }
 
 void AxisSetup::checkInRangeForGains(bool ticked)
@@ -709,7 +759,7 @@ void AxisSetup::LoadClampingControls()
 void AxisSetup::ReadClampingControls()
 {
     InsCmd(controls.breakVelocity.valueText(), r::BV, CurrentAxis);
-    InsCmd(Flag(controls.clampUnits != 0), r::CU, CurrentAxis);
+    writeChoice(r::CU, controls.clampUnits == OptionIndex(item(r::CU), 2), Flag(controls.clampUnits != 0));
 }
 
 }  // namespace kel

@@ -2,8 +2,9 @@
 // The axis setup window's logic: the working copy of setup records 0 to 60, the axis shown, the
 // state of every control of the seven tabs, and what loading, reading, the motor and unit lists
 // and the default cascade do to them. No widgets: the window (AxisSetupWindow) mirrors
-// `controls` in its widgets and calls the handlers here when the user acts; code that sets a
-// control here runs that control's handler once, as the user's choice would.
+// `controls` in its widgets and calls the handlers here when the user acts. Loading an axis runs
+// no rule of the user's choice: a stored item a list or option cannot show is shown as none
+// (-1) and written back as stored until the user chooses.
 //
 //   AxisSetup axis(state);
 //   axis.LoadAxisSetup();                 // working copy, enable table, all tabs of axis 1
@@ -207,11 +208,16 @@ private:
     QString item(int record) const;
     void traced(const char* handler);
     void setMotorCode(const QString& code);
+    // A list, option, toggle or check box writes its code only when it no longer shows what the
+    // stored item shows: an item it shows in another form, or cannot show, stays as stored until
+    // the user chooses.
+    void writeChoice(int record, bool asStored, const QString& code);
     void selectMotorResolution(int index, bool runHandler);
     void checkInRangeForGains(bool ticked);
 
     AppState& state_;
     bool typeKnown_ = false;
+    bool loadingStored_ = false;  // the resolution list filled for a stored item, not for a new motor
 };
 
 }  // namespace kel

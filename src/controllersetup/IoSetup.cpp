@@ -24,9 +24,18 @@ void Replace(QString& value, int position, const QString& code)
         value[position] = code[0];
 }
 
-void Select(IoChoice& choice, int position)
+// The entry of a stored code. A code the row's list does not hold shows no entry and is kept by
+// write-back until the user chooses; a list whose point is of the other kind (an opto point's
+// unused list) shows its default entry for the user to start from.
+void Select(IoChoice& choice, IoListKind kind, int position, QChar stored, bool inUse = true)
 {
-    choice.selected = position >= 0 && position < choice.list.size() ? position : choice.list.defaultIndex;
+    const bool valid = position >= 0 && position < choice.list.size();
+    if (!inUse) {
+        choice.selected = valid ? position : choice.list.defaultIndex;
+        return;
+    }
+    const bool held = valid && CodeForShownName(kind, choice.list.names[position]) == QString(stored);
+    choice.selected = held ? position : -1;
 }
 
 QChar At(const QString& text, int i)
@@ -68,13 +77,13 @@ void IO_Load(const Project& project, IoView& view, Prompts& prompts)
             prompts.tell(QString(), kIdTooShort);
         } else {
             for (int n = 0; n < kPoints; ++n)
-                Select(view.inputs[n], SetPosition(IoListKind::Input, *model, id[n]));
+                Select(view.inputs[n], IoListKind::Input, SetPosition(IoListKind::Input, *model, id[n]), id[n]);
         }
         if (od.size() < kPoints) {
             prompts.tell(QString(), kOdTooShort);
         } else {
             for (int n = 0; n < kPoints; ++n)
-                Select(view.outputs[n], SetPosition(IoListKind::Output, *model, od[n]));
+                Select(view.outputs[n], IoListKind::Output, SetPosition(IoListKind::Output, *model, od[n]), od[n]);
         }
         if (!calyra) {
             if (id.size() < 2 * kPoints || od.size() < 2 * kPoints || op.size() < kPoints) {
@@ -82,8 +91,12 @@ void IO_Load(const Project& project, IoView& view, Prompts& prompts)
             } else {
                 for (int n = 0; n < kPoints; ++n) {
                     view.optoOutput[n] = op[n] != u'I';
-                    Select(view.optoIn[n], SetPosition(IoListKind::OptoInput, *model, id[kPoints + n]));
-                    Select(view.optoOut[n], SetPosition(IoListKind::OptoOutput, *model, od[kPoints + n]));
+                    const QChar in = id[kPoints + n];
+                    const QChar out = od[kPoints + n];
+                    Select(view.optoIn[n], IoListKind::OptoInput, SetPosition(IoListKind::OptoInput, *model, in), in,
+                           !view.optoOutput[n]);
+                    Select(view.optoOut[n], IoListKind::OptoOutput, SetPosition(IoListKind::OptoOutput, *model, out),
+                           out, view.optoOutput[n]);
                 }
             }
         }

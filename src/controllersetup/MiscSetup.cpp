@@ -34,6 +34,9 @@ DisplayPosition ParseDisplayItem(const QString& item, const QString& controllerT
             return {code, {}};
     if (item.size() >= 3)
         return {textIndex, item.mid(1, item.size() - 2)};
+    // A short code the list does not have: no entry, the item kept as stored.
+    if (!item.isEmpty() && !item.startsWith(u'"'))
+        return {-1, item};
     return {0, {}};
 }
 
@@ -42,7 +45,7 @@ QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, cons
     const int textIndex = DisplayTextIndex(controllerType);
     QStringList items;
     for (const DisplayPosition& p : positions)
-        items << (p.index == textIndex ? u'"' + p.text + u'"' : QString::number(p.index));
+        items << (p.index == textIndex ? u'"' + p.text + u'"' : (p.index < 0 ? p.text : QString::number(p.index)));
     return items.join(u',');
 }
 

@@ -14,7 +14,8 @@ namespace kel {
 const QStringList& DisplayItems(const QString& controllerType);
 int DisplayTextIndex(const QString& controllerType);
 
-// One position of the display: the list entry, and the text of a "Text" position.
+// One position of the display: the list entry, and the text of a "Text" position; no entry (-1)
+// with the stored item as its text for a short item that is no code of the type.
 struct DisplayPosition {
     int index = 0;
     QString text;
@@ -22,9 +23,10 @@ struct DisplayPosition {
 
 // A DF item as a position: one of the type's codes selects its entry; any other item of at least
 // three characters is a text (without its first and last character, the quotes); a shorter one
-// is "Blank".
+// is kept as stored with no entry, or "Blank" when empty or quoted.
 DisplayPosition ParseDisplayItem(const QString& item, const QString& controllerType);
-// The DF value of four positions: a text in double quotes, any other entry its position.
+// The DF value of four positions: a text in double quotes, a kept item as it was, any other
+// entry its position.
 QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, const QString& controllerType);
 
 struct MiscView {

@@ -198,7 +198,10 @@ void DriveAxisSetupWindow::UpdateAxisSetupCommand()
 {
     SetDirection();
     SetShutDownPolarity();
+    // Showing the profiling boxes writes no mode: one they cannot show stays until the user ticks.
+    const double profiling = state_.drive.setup.ProfilingMode;
     showJerkFilter();
+    state_.drive.setup.ProfilingMode = profiling;
     dbcboStepRes_->setEditText(ResolutionText(state_.drive.setup.StepResolution));
     resolutionBefore_ = state_.drive.setup.StepResolution;
     SetEnableStandby();
@@ -284,7 +287,8 @@ void DriveAxisSetupWindow::UpdateAxisSetupJog()
     if (s.AntiResGainA == 0 && s.AntiResGainB == 0)
         s.AntiResEnabled = false;
     SetChecked(*chkAntiResEnabled_, s.AntiResEnabled, [this] { chkAntiResEnabled_Click(); });
-    SetChecked(*chkStallDetection_, s.EncoderResolution == 0, [this] { chkStallDetection_Click(); });
+    // The box's rule is the user's tick: a stored value other than on (0) or off (1) stays.
+    SetChecked(*chkStallDetection_, s.EncoderResolution == 0, {});
     const QSignalBlocker b0(chkPrecision_[0]);
     const QSignalBlocker b1(chkPrecision_[1]);
     chkPrecision_[0]->setChecked(!s.NumericPrecision);

@@ -25,6 +25,16 @@ bool ActiveHigh(std::int32_t polarity, int n)
     return (polarity & InputLowMasks[i]) == 0;
 }
 
+// The position of input n's code in its list; -1 for a code the list does not hold.
+int InputPosition(std::int32_t definitions, int n)
+{
+    const std::int32_t code = InputCode(definitions, n);
+    const std::int32_t position = InputFunctionToListIndex(code);
+    if (n == kDriveInputCount - 1 && position == kMoveSelectPosition)
+        return -1;
+    return code != 0 && ListIndexToInputFunction(position) != code ? -1 : position;
+}
+
 std::int32_t InputCodeAt(int n, int position)
 {
     if (n == kDriveInputCount - 1 && position == kMoveSelectPosition)
@@ -94,9 +104,13 @@ QString outputLampText(const DriveSetup& setup)
 
 void DriveIoSetup::load(const DriveSetup& setup)
 {
+    storedInputs_ = setup.InputDefinitions;
+    storedOutput_ = setup.OutputDefinition;
     for (int n = 0; n < kDriveInputCount; ++n)
-        inputPositions_[static_cast<std::size_t>(n)] = InputFunctionToListIndex(InputCode(setup.InputDefinitions, n));
-    outputPosition_ = OutputFunctionToListIndex(setup.OutputDefinition);
+        inputPositions_[static_cast<std::size_t>(n)] = InputPosition(setup.InputDefinitions, n);
+    const std::int32_t output = OutputFunctionToListIndex(setup.OutputDefinition);
+    outputPosition_ =
+        setup.OutputDefinition != 0 && ListIndexToOutputFunction(output) != setup.OutputDefinition ? -1 : output;
     inputPolarity_ = setup.InputPolarity;
     outputPolarity_ = setup.OutputPolarity;
 }
@@ -148,8 +162,10 @@ void DriveIoSetup::toggleOutputPolarity()
 std::int32_t DriveIoSetup::inputDefinitions() const
 {
     std::int32_t word = 0;
-    for (int n = kDriveInputCount - 1; n >= 0; --n)
-        word = word * 16 + InputCodeAt(n, inputPositions_[static_cast<std::size_t>(n)]);
+    for (int n = kDriveInputCount - 1; n >= 0; --n) {
+        const int position = inputPositions_[static_cast<std::size_t>(n)];
+        word = word * 16 + (position < 0 ? InputCode(storedInputs_, n) : InputCodeAt(n, position));
+    }
     return word;
 }
 
@@ -157,7 +173,7 @@ bool DriveIoSetup::readBack(DriveSetup& setup) const
 {
     bool changed = false;
     const std::int32_t inputs = inputDefinitions();
-    const std::int32_t output = ListIndexToOutputFunction(outputPosition_);
+    const std::int32_t output = outputPosition_ < 0 ? storedOutput_ : ListIndexToOutputFunction(outputPosition_);
     changed = changed || inputs != setup.InputDefinitions;
     changed = changed || inputPolarity_ != setup.InputPolarity;
     changed = changed || output != setup.OutputDefinition;

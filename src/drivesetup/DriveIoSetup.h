@@ -37,7 +37,8 @@ public:
     // Load_IO_Setups: the working copy from the drive setup.
     void load(const DriveSetup& setup);
 
-    // What the window shows.
+    // What the window shows: a code its list does not hold shows no entry (-1), and stays as
+    // stored until the user chooses.
     int inputPosition(int n) const;
     int outputPosition() const;
     bool inputActiveHigh(int n) const;
@@ -57,6 +58,8 @@ public:
 private:
     std::array<int, kDriveInputCount> inputPositions_{7, 7, 7, 7};
     int outputPosition_ = 3;
+    std::int32_t storedInputs_ = 0;
+    std::int32_t storedOutput_ = 0;
     std::int32_t inputPolarity_ = 0;
     std::int32_t outputPolarity_ = 0;
 };

@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
+#include <memory>
 #include <utility>
 
 namespace kel {
@@ -189,17 +191,28 @@ void OnListChosen(QComboBox& box, std::function<void()> handler)
 
 void OnOptionChosen(QAbstractButton& option, std::function<void()> handler)
 {
-    QObject::connect(&option, &QAbstractButton::toggled, &option, [handler = std::move(handler)](bool on) {
-        if (on && handler)
-            handler();
-    });
-    // Where the group would let a click unchoose the option, the option stays chosen.
-    QObject::connect(&option, &QAbstractButton::clicked, &option, [&option](bool on) {
+    // A click (mouse, Space, arrow keys, mnemonic) turns the option on before it reports the
+    // click; code that checks the option makes no click, and what it turned on is forgotten once
+    // its events have run.
+    auto turnedOn = std::make_shared<bool>(false);
+    QObject::connect(&option, &QAbstractButton::toggled, &option, [&option, turnedOn](bool on) {
+        *turnedOn = on;
         if (on)
-            return;
-        const QSignalBlocker block(&option);
-        option.setChecked(true);
+            QTimer::singleShot(0, &option, [turnedOn] { *turnedOn = false; });
     });
+    QObject::connect(&option, &QAbstractButton::clicked, &option,
+                     [&option, turnedOn, handler = std::move(handler)](bool on) {
+                         const bool chosen = *turnedOn;
+                         *turnedOn = false;
+                         if (!on) {
+                             // Where the group would let a click unchoose the option, it stays chosen.
+                             const QSignalBlocker block(&option);
+                             option.setChecked(true);
+                             return;
+                         }
+                         if (chosen && handler)
+                             handler();
+                     });
 }
 
 }  // namespace kel

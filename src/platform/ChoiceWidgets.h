@@ -67,9 +67,9 @@ private:
 // `handler` runs when the user picks an entry of `box` other than the chosen one.
 void OnListChosen(QComboBox& box, std::function<void()> handler);
 
-// `handler` runs when the user chooses `option` (an option button) while another was chosen. A
-// click on the chosen option runs nothing and leaves it chosen, also where its group lets an
-// option be shown unchosen.
+// `handler` runs when the user chooses `option` (an option button) while another was chosen, or
+// none. A click on the chosen option runs nothing and leaves it chosen, also where its group lets
+// an option be shown unchosen; code that checks the option runs nothing.
 void OnOptionChosen(QAbstractButton& option, std::function<void()> handler);
 
 // Marks a leave or Enter rule of a list or field as running, for as long as it lives. While one

@@ -35,6 +35,20 @@ std::int64_t StoredIndex(const QString& text)
     return static_cast<std::int64_t>(*n);
 }
 
+// Set on a list, option, toggle or check box when the user acts on it: from then on it gives back
+// what it shows rather than the text it was filled with.
+const char* const kChosen = "kelChosenByUser";
+
+void MarkChosen(QObject* widget)
+{
+    widget->setProperty(kChosen, true);
+}
+
+bool Chosen(const QWidget* widget)
+{
+    return widget && widget->property(kChosen).toBool();
+}
+
 class Flag {
 public:
     explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
@@ -79,6 +93,7 @@ QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
     case FieldKind::List: {
         auto* box = new QComboBox;
         box->addItems(d.items);
+        QObject::connect(box, &QComboBox::activated, box, [box] { MarkChosen(box); });
         if (d.changed)
             OnListChosen(*box, d.changed);
         w = box;
@@ -86,8 +101,11 @@ QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
     }
     case FieldKind::Check: {
         auto* box = new QCheckBox(d.caption);
-        if (d.changed)
-            QObject::connect(box, &QCheckBox::toggled, box, [fn = d.changed] { fn(); });
+        QObject::connect(box, &QCheckBox::clicked, box, [box, fn = d.changed] {
+            MarkChosen(box);
+            if (fn)
+                fn();
+        });
         w = box;
         break;
     }
@@ -101,6 +119,7 @@ QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
             row.group->addButton(option, i);
             column->addWidget(option);
             row.options.push_back(option);
+            QObject::connect(option, &QAbstractButton::clicked, frame, [frame] { MarkChosen(frame); });
         }
         if (d.changed) {
             for (QAbstractButton* option : row.group->buttons())
@@ -112,6 +131,7 @@ QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
     case FieldKind::Toggle: {
         auto* button = new QPushButton(d.items.value(0));
         QObject::connect(button, &QPushButton::clicked, button, [button, items = d.items, fn = d.changed] {
+            MarkChosen(button);
             button->setText(items.value(items.indexOf(button->text()) == 0 ? 1 : 0));
             if (fn)
                 fn();
@@ -125,8 +145,11 @@ QWidget* FieldBinder::create(const FieldDescriptor& d, Row& row)
         for (int i = 0; i < d.items.size(); ++i) {
             auto* box = new QCheckBox(d.items[i], frame);
             box->setObjectName(d.name + QString::number(i));
-            if (d.changed)
-                QObject::connect(box, &QCheckBox::toggled, box, [fn = d.changed] { fn(); });
+            QObject::connect(box, &QCheckBox::clicked, frame, [frame, fn = d.changed] {
+                MarkChosen(frame);
+                if (fn)
+                    fn();
+            });
             column->addWidget(box);
             row.bits.push_back(box);
         }
@@ -223,12 +246,43 @@ void FieldBinder::applyState(const FieldDescriptor& d, Row& row)
     }
 }
 
+int FieldBinder::shownState(const FieldDescriptor& d, const Row& row) const
+{
+    switch (d.kind) {
+    case FieldKind::List: return static_cast<QComboBox*>(row.widget.data())->currentIndex();
+    case FieldKind::Options: return row.group ? row.group->checkedId() : -1;
+    case FieldKind::Toggle:
+        return static_cast<int>(d.items.indexOf(static_cast<QAbstractButton*>(row.widget.data())->text()));
+    case FieldKind::Check: return static_cast<QCheckBox*>(row.widget.data())->isChecked() ? 1 : 0;
+    case FieldKind::BitString: {
+        int bits = 0;
+        for (size_t i = 0; i < row.bits.size() && i < 31; ++i)
+            if (row.bits[i] && row.bits[i]->isChecked())
+                bits |= 1 << i;
+        return bits;
+    }
+    case FieldKind::Integer:
+    case FieldKind::Real:
+    case FieldKind::Text: break;
+    }
+    return 0;
+}
+
 void FieldBinder::fillOne(const FieldDescriptor& d, Row& row, QStringList& refused)
 {
     applyState(d, row);
     if (!row.widget || !d.access.get)
         return;
     const QString value = d.access.get();
+    fillValue(d, row, value, refused);
+    // What a choice was filled with goes back as it came until the user chooses in it.
+    row.filled = value;
+    row.shown = shownState(d, row);
+    row.widget->setProperty(kChosen, false);
+}
+
+void FieldBinder::fillValue(const FieldDescriptor& d, Row& row, const QString& value, QStringList& refused)
+{
     switch (d.kind) {
     case FieldKind::Integer:
     case FieldKind::Real:
@@ -239,7 +293,8 @@ void FieldBinder::fillOne(const FieldDescriptor& d, Row& row, QStringList& refus
     case FieldKind::List: {
         auto* box = static_cast<QComboBox*>(row.widget.data());
         const std::int64_t stored = d.codes.isEmpty() ? StoredIndex(value) : d.codes.indexOf(value);
-        SetComboIndexOrDefault(*box, stored, d.defaultIndex, d.changed);
+        // A code the list does not have: no entry shown.
+        SetComboIndex(*box, stored >= 0 && stored < box->count() ? static_cast<int>(stored) : -1, d.changed);
         return;
     }
     case FieldKind::Check: {
@@ -250,8 +305,9 @@ void FieldBinder::fillOne(const FieldDescriptor& d, Row& row, QStringList& refus
     }
     case FieldKind::Options: {
         const std::int64_t stored = d.codes.isEmpty() ? StoredIndex(value) : d.codes.indexOf(value);
+        // A code no option has: none chosen.
         if (row.group)
-            SetOptionOrDefault(*row.group, stored, d.defaultIndex, d.changed);
+            SetOption(*row.group, stored >= 0 && stored <= INT32_MAX ? static_cast<int>(stored) : -1, d.changed);
         return;
     }
     case FieldKind::Toggle: {
@@ -297,6 +353,9 @@ QStringList FieldBinder::fill()
 
 QString FieldBinder::valueOf(const FieldDescriptor& d, const Row& row) const
 {
+    const bool choice = d.kind != FieldKind::Integer && d.kind != FieldKind::Real && d.kind != FieldKind::Text;
+    if (choice && d.access.get && !Chosen(row.widget) && shownState(d, row) == row.shown)
+        return row.filled;
     switch (d.kind) {
     case FieldKind::Integer:
     case FieldKind::Real: {

@@ -10,8 +10,10 @@
 //
 // fill() sets every widget as code does: a number field holds the model's text as it is and gives
 // it back unless the user edits it; a text outside its limits is held and shown too (fill() names
-// it, and the check meets it at collect); a list, option frame or toggle shows its default entry
-// for a code it does not have; each field's `changed` runs once;
+// it, and the check meets it at collect); a list or option frame shows no entry for a code it does
+// not have (a toggle its default entry), and every list, option frame, toggle, check box and bit
+// string gives back the text it was filled with until the user chooses in it or code changes what
+// it shows; each field's `changed` runs once;
 // filling() is true meanwhile. Before its value each field takes the state its descriptor's
 // functions give (list entries, number rules, enabled, shown).
 // collect() first checks the typed text of every number field in table order; at the first
@@ -90,10 +92,15 @@ private:
         std::vector<QPointer<QCheckBox>> bits;
         QPointer<QButtonGroup> group;
         std::vector<QPointer<QRadioButton>> options;
+        QString filled;  // the model's text at the last fill
+        int shown = 0;   // what the choice showed then
     };
 
     QWidget* create(const FieldDescriptor& d, Row& row);
     void fillOne(const FieldDescriptor& d, Row& row, QStringList& refused);
+    void fillValue(const FieldDescriptor& d, Row& row, const QString& value, QStringList& refused);
+    // What a list, option frame, toggle, check box or bit string shows, as one number.
+    int shownState(const FieldDescriptor& d, const Row& row) const;
     void applyState(const FieldDescriptor& d, Row& row);
     QString valueOf(const FieldDescriptor& d, const Row& row) const;
     const Row* rowOf(const QString& name) const;

@@ -60,7 +60,7 @@ struct FieldDescriptor {
     TextKeys textKeys = TextKeys::Any;
     QStringList items{};          // entries of a list, option frame or toggle; the captions of a bit string's boxes
     QStringList codes{};          // list, options, toggle: the code of each entry; check: unticked and ticked codes
-    int defaultIndex = 0;         // list, options, toggle: the entry shown for a code it does not have
+    int defaultIndex = 0;         // toggle: the caption shown for a code it does not have
     bool storeShownText = false;  // number fields: store a typed value as shown rather than in general form
     QString tooltip{};
     QString labelName{};  // the label's objectName; none: the control name followed by "Label"

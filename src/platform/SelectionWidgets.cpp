@@ -70,8 +70,16 @@ void SetOption(QButtonGroup& group, int id, const SelectionHandler& handler)
 {
     {
         const auto blockers = BlockGroup(group);
-        if (QAbstractButton* b = group.button(id))
+        if (QAbstractButton* b = group.button(id)) {
             b->setChecked(true);
+        } else {
+            // None chosen: an exclusive group lets no option go otherwise.
+            const bool exclusive = group.exclusive();
+            group.setExclusive(false);
+            for (QAbstractButton* option : group.buttons())
+                option->setChecked(false);
+            group.setExclusive(exclusive);
+        }
     }
     Run(handler);
 }

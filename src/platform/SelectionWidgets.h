@@ -21,7 +21,7 @@ void SetComboIndex(QComboBox& box, int index, const SelectionHandler& handler);
 void SetListRow(QListWidget& list, int row, const SelectionHandler& handler);
 // A check box or an option button; an option button in an exclusive group unchecks the others.
 void SetChecked(QAbstractButton& button, bool checked, const SelectionHandler& handler);
-// The option button of `id` in the group.
+// The option button of `id` in the group; none chosen for an id no button has.
 void SetOption(QButtonGroup& group, int id, const SelectionHandler& handler);
 
 // The entry of a stored index, or the default entry when the list has no such index.

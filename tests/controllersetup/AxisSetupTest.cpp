@@ -285,54 +285,67 @@ TEST(AxisSetup, LinearMotorsTakeTheirResolutionFromTheirCode)
     EXPECT_EQ(g.get("FE"), LookupDefaultFE(-9));
 }
 
-TEST(AxisSetup, StoredValuesTheControlsCannotShowFallBack)
+// A stored item that a list, option, toggle or check box cannot show is shown as none where the
+// control can show none, and stays as stored until the user chooses; items of other kinds fall
+// back as their fields do.
+TEST(AxisSetup, StoredItemsTheControlsCannotShowStayUntilTheUserChooses)
 {
     AxisFixture f("Q3140");
-    for (const auto& [m, v] : std::map<const char*, const char*>{{"EL", "7"},
-                                                                 {"FL", "-1"},
-                                                                 {"EM", "9"},
-                                                                 {"HM", "5"},
-                                                                 {"CU", "3"},
-                                                                 {"DU", "40"},
-                                                                 {"VU", "7"},
-                                                                 {"AU", "-2"},
-                                                                 {"HO", "xyz"},
-                                                                 {"MR", "-4"},
-                                                                 {"MT", "9"},
-                                                                 {"BK", "1e400"},
-                                                                 {"FA", "9999999999"},
-                                                                 {"SR", "words"},
-                                                                 {"JE", "2"},
-                                                                 {"ET", "0.5"},
-                                                                 {"AH", "3"}})
+    const std::map<const char*, const char*> outside = {
+        {"EL", "7"}, {"FL", "-1"}, {"EM", "9"}, {"HM", "5"},  {"CU", "3"},  {"DU", "40"}, {"VU", "7"},  {"AU", "-2"},
+        {"JE", "2"}, {"ET", "0.5"}, {"AH", "3"}, {"MD", "2"}, {"MH", "X"}, {"WA", "5"},  {"IL", "2"},  {"RE", "-1"},
+        {"HS", "9"}, {"HE", "4"},  {"HF", "1.0"}, {"AW", "7"}};
+    for (const auto& [m, v] : outside)
         f.set(m, v);
+    for (const auto& [m, v] : std::map<const char*, const char*>{
+             {"HO", "xyz"}, {"MR", "-4"}, {"MT", "9"}, {"BK", "1e400"}, {"FA", "9999999999"}, {"SR", "words"}})
+        f.set(m, v);
+    f.set("FE", "1234");
     f.axis.LoadAxisSetup();
+    EXPECT_EQ(f.axis.controls.encoderMode, -1);
+    EXPECT_EQ(f.axis.controls.enablePolarity, -1);
+    EXPECT_EQ(f.axis.controls.homeMode, -1);
+    EXPECT_EQ(f.axis.controls.clampUnits, -1);
     EXPECT_EQ(f.axis.controls.distance.text(), "steps");
     EXPECT_EQ(f.axis.controls.velocity.selected, 0);
     EXPECT_EQ(f.axis.controls.acceleration.text(), QString::fromUtf8("rps\xc2\xb2"));
     EXPECT_EQ(f.axis.controls.homeOffset, "0");
     EXPECT_TRUE(f.prompts.shown.empty());
     f.axis.OK();
-    const std::map<const char*, const char*> written = {{"EL", "0"},   {"FL", "0"}, {"EM", "0"}, {"HM", "0"},
-                                                        {"CU", "0"},   {"DU", "0"}, {"VU", "0"}, {"AU", "1"},
-                                                        {"HO", "0"},   {"BK", "0"}, {"SR", "0"}, {"JE", "0"},
-                                                        {"ET", "1"},   {"AH", "0"}, {"FA", "2147483647"}, {"MR", "0"},
-                                                        {"FE", "8000"}};  // no entry for MR -4: the first, "200", as the user's choice
-    for (const auto& [m, v] : written)
+    for (const auto& [m, v] : outside)
         EXPECT_EQ(f.get(m), v) << m;
-    // A rotary motor's negative resolution item: "Other" keeps its list and stores 8.
-    AxisFixture g("V5140");
-    g.set("MR", "-4");
-    g.axis.LoadAxisSetup();
-    g.axis.OK();
-    EXPECT_EQ(g.get("MR"), "0");  // no entry had its text: the first was chosen
-    // A rotary resolution past the list and a linear motor past the catalogue: the first entries.
-    AxisFixture v("V5140");
-    v.set("MR", "20");
-    v.axis.LoadAxisSetup();
-    EXPECT_EQ(v.axis.controls.resolution.text(), "200");
-    v.axis.OK();
-    EXPECT_EQ(v.get("MR"), "0");
+    // "Other" with a resolution no entry has: kept, the following error and gains with it.
+    const std::map<const char*, const char*> fallen = {
+        {"HO", "0"}, {"BK", "0"}, {"SR", "0"}, {"FA", "2147483647"}, {"MR", "-4"}, {"FE", "1234"}};
+    for (const auto& [m, v] : fallen)
+        EXPECT_EQ(f.get(m), v) << m;
+
+    // The user's choice writes the code chosen.
+    AxisFixture c("Q3140");
+    c.set("EM", "9");
+    c.set("CU", "3");
+    c.axis.LoadAxisSetup();
+    c.axis.controls.encoderMode = 2;
+    c.axis.controls.clampUnits = 1;
+    c.axis.OK();
+    EXPECT_EQ(c.get("EM"), "2");
+    EXPECT_EQ(c.get("CU"), "1");
+
+    // A rotary resolution past the list: no entry shown, the item kept.
+    for (const char* stored : {"-4", "20"}) {
+        AxisFixture v("V5140");
+        v.set("MR", stored);
+        v.set("FE", "1234");
+        v.set("KP", "77");
+        v.axis.LoadAxisSetup();
+        EXPECT_EQ(v.axis.controls.resolution.selected, -1);
+        EXPECT_EQ(v.axis.controls.resolution.text(), "");
+        v.axis.OK();
+        EXPECT_EQ(v.get("MR"), stored);
+        EXPECT_EQ(v.get("FE"), "1234");
+        EXPECT_EQ(v.get("KP"), "77");
+    }
+    // A linear motor past the catalogue: the first motor, as the motor list's own rule has it.
     AxisFixture l("Q3140");
     l.set("MT", "-60");
     l.axis.LoadAxisSetup();
@@ -340,8 +353,8 @@ TEST(AxisSetup, StoredValuesTheControlsCannotShowFallBack)
     EXPECT_FALSE(l.axis.isLinear());
     l.axis.OK();
     EXPECT_EQ(l.get("MT"), "0");
+    // A resolution the user changes to a negative code stores 8.
     AxisFixture h("K140");
-    h.set("MR", "-4");
     h.axis.LoadAxisSetup();
     h.axis.ResolutionCode = "-4";
     h.axis.OK();
@@ -435,7 +448,7 @@ TEST(AxisSetup, MechanicsListsFollowTheDistanceUnit)
     EXPECT_EQ(g.axis.controls.ratioB.text(), "10");
     g.axis.OK();
     EXPECT_EQ(g.get("DU"), "3,1");
-    EXPECT_EQ(g.get("VU"), "0,2");
+    EXPECT_EQ(g.get("VU"), "2,2");  // no velocity of a linear motor: kept, the user chose none
     EXPECT_EQ(g.get("AU"), "2,2");
     EXPECT_EQ(g.get("GR"), "254:10,7");
 }
@@ -559,12 +572,14 @@ TEST(AxisSetup, GainChecksRaiseTheInRangeWindow)
     f.axis.AntiHuntCB_Click();
     EXPECT_EQ(f.axis.controls.inRange.text(), "1");
 
-    // A stored tick does the same while loading.
+    // A stored tick is no user's tick: loading leaves the window as stored.
     AxisFixture g("Q3140");
     g.set("IR", "0");
     g.set("AW", "1");
     g.axis.LoadAxisSetup();
-    EXPECT_EQ(g.axis.controls.inRange.text(), "5");
+    EXPECT_EQ(g.axis.controls.inRange.text(), "0");
+    g.axis.OK();
+    EXPECT_EQ(g.get("IR"), "0");
 }
 
 TEST(AxisSetup, SinglePrecisionValuesAreShownRoundedAndWrittenAsStored)
@@ -584,21 +599,23 @@ TEST(AxisSetup, SinglePrecisionValuesAreShownRoundedAndWrittenAsStored)
     EXPECT_EQ(f.get("BV"), "-2.5");
 }
 
-// The resolution list's fallback runs as the user's choice once in each load of the tabs: a
-// Q3140 axis without a motor gets its gains and following error from it.
-TEST(AxisSetup, TheResolutionFallbackRunsOnceForEachLoad)
+// A Q3140 axis without a motor has no resolution in its list ("NA"): loading it, once for the window
+// and once for the "Axis 1" selection, runs none of the list's rules, and the following error and
+// gains stay as stored.
+TEST(AxisSetup, LoadingAResolutionTheListHasNotRunsNoRule)
 {
     AxisFixture f("Q3140");
     f.set("FE", "1234");
     f.set("KP", "77");
+    const QString mr = f.get("MR");
     f.axis.LoadAxisSetup();
     EXPECT_EQ(f.axis.controls.resolution.entries, QStringList{"NA"});
-    EXPECT_EQ(f.work("FE"), "8000");
-    EXPECT_EQ(f.work("KP"), "0");
-    EXPECT_EQ(f.axis.controls.followingError.text(), "8000");
-    // Two loads of the tabs (the load itself and the "Axis 1" selection): the handler did its
-    // work in each, and nowhere else.
-    EXPECT_EQ(f.runs["MotorResCombo_Click"], 2);
+    EXPECT_EQ(f.axis.controls.resolution.text(), "NA");
+    EXPECT_EQ(f.work("FE"), "1234");
+    EXPECT_EQ(f.work("KP"), "77");
+    EXPECT_EQ(f.axis.controls.followingError.text(), "1234");
     f.axis.OK();
-    EXPECT_EQ(f.get("MR"), "0");
+    EXPECT_EQ(f.get("MR"), mr);
+    EXPECT_EQ(f.get("FE"), "1234");
+    EXPECT_EQ(f.get("KP"), "77");
 }

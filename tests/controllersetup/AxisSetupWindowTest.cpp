@@ -227,16 +227,18 @@ TEST(AxisSetupWindow, CancelAndTheCloseBoxWriteNothing)
 TEST(AxisSetupWindow, HandlersRunOnceForEachChoice)
 {
     AxisWindow f("Q3140");
+    const QString storedKp = f.get("KP").section(u',', 0, 0);
     AxisSetupWindow& w = f.open();
     f.runs.clear();
     w.reload();
     // Two loads of the tabs (the load and the "Axis 1" selection): the motor list's handler once
-    // each, the resolution fallback once each with its work done.
+    // each; the resolution the list does not have ("NA" shown) runs no rule and keeps the gains.
     EXPECT_EQ(f.runs["MotorCombo_Click"], 2);
-    EXPECT_EQ(f.runs["MotorResCombo_Click"], 2);
+    EXPECT_EQ(f.runs["MotorResCombo_Click"], 0);
     EXPECT_EQ(f.runs["AxisNum_Click"], 1);
     EXPECT_EQ(f.runs["DistanceCombo_Click"], 2);
-    EXPECT_EQ(f.field("KPGainText")->text(), "0");
+    EXPECT_EQ(f.list("MotorResCombo")->currentText(), "NA");
+    EXPECT_EQ(f.field("KPGainText")->text(), storedKp);
 
     f.runs.clear();
     Choose(f.list("MotorCombo"), "KM-2310 110V");

@@ -18,7 +18,8 @@ TEST(MiscSetup, DisplayFormatShownAndWrittenBack)
     } cases[] = {
         {"Q3140", "1,2,9,10", {"Pos1", "Pos2", "Inputs", "Outputs"}, {"", "", "", ""}, "1,2,9,10"},
         {"Calyra", "1,0,4,5", {"Pos1", "Blank", "Inputs", "Outputs"}, {"", "", "", ""}, "1,0,4,5"},
-        {"Calyra23", "9,10,1,2", {"Blank", "Blank", "Pos1", "Pos1 + units"}, {"", "", "", ""}, "0,0,1,2"},
+        // Codes the type's list does not have: no entry, kept as stored.
+        {"Calyra23", "9,10,1,2", {"", "", "Pos1", "Pos1 + units"}, {"9", "10", "", ""}, "9,10,1,2"},
         {"V5150",
          "3,\"RUN\",0,14",
          {"Pos1 + units", "Text", "Blank", "System Status"},
@@ -28,8 +29,8 @@ TEST(MiscSetup, DisplayFormatShownAndWrittenBack)
         {"K150", "5", {"Vel1", "Vel1", "Vel1", "Vel1"}, {"", "", "", ""}, "5,5,5,5"},
         {"K140", "1,\"\",0,100", {"Pos1", "Blank", "Blank", "Text"}, {"", "", "", "0"}, "1,0,0,\"0\""},
         {"K140", "", {"Blank", "Blank", "Blank", "Blank"}, {"", "", "", ""}, "0,0,0,0"},
-        {"V5140", "\"abc,01,1,2,3,4,5,6,7,8", {"Text", "Blank", "Pos1", "Pos2"}, {"ab", "", "", ""}, "\"ab\",0,1,2"},
-        {"Q3150", "15,-1,7", {"Blank", "Blank", "Cur1", "Cur1"}, {"", "", "", ""}, "0,0,7,7"},
+        {"V5140", "\"abc,01,1,2,3,4,5,6,7,8", {"Text", "", "Pos1", "Pos2"}, {"ab", "01", "", ""}, "\"ab\",01,1,2"},
+        {"Q3150", "15,-1,7", {"", "", "Cur1", "Cur1"}, {"15", "-1", "", ""}, "15,-1,7,7"},
     };
     for (const auto& c : cases) {
         ProjectFixture f(c.type);
@@ -38,7 +39,7 @@ TEST(MiscSetup, DisplayFormatShownAndWrittenBack)
         MiscLoad(f.state, view);
         for (int n = 0; n < 4; ++n) {
             const DisplayPosition& p = view.display[n];
-            EXPECT_EQ(DisplayItems(c.type)[p.index], c.shown[n]) << c.df << ' ' << n;
+            EXPECT_EQ(DisplayItems(c.type).value(p.index), c.shown[n]) << c.df << ' ' << n;
             EXPECT_EQ(p.text, c.texts[n]) << c.df << ' ' << n;
             EXPECT_EQ(view.textEnabled(n, c.type), c.shown[n] == "Text");
         }

@@ -9,18 +9,22 @@
 #include "IoConfigWindow.h"
 #include "MiscSetupWindow.h"
 #include "NumberText.h"
+#include "ProjectBaseline.h"
 #include "ProjectFileName.h"
 #include "ProjectModel.h"
 #include "TransferTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace kel;
 using namespace kel::test;
@@ -153,6 +157,125 @@ void PassThrough::Sweep()
         TabRound(misc);
         Click(misc, "cmdOK");
     }
+}
+
+// Axis 2 items (axis 1 on a one-axis type) outside what their lists, options, toggles and check
+// boxes show, with the items their rules would reset (resolution -> following error and gains;
+// a tick -> in-range window).
+const struct {
+    const char* type;
+    std::vector<std::pair<int, const char*>> items;  // record, the axis's item
+} kOutsideTheirLists[] = {
+    {"V5150", {{1, "99"}, {26, "5000"}}},                                  // MR, FE
+    {"V5150", {{24, "9"}}},                                                // EM
+    {"V5150", {{4, "40"}, {3, "7"}, {2, "-2"}, {16, "2"}}},                // DU, VU, AU, JE
+    {"K150", {{45, "7"}, {46, "-1"}, {29, "5"}, {12, "0.5"}, {35, "2"}}},  // EL, FL, HM, ET, MD
+    // MR, FE, KP, CU, AH, AW, IR
+    {"Q3150", {{1, "3"}, {26, "4321"}, {43, "77"}, {48, "3"}, {38, "1"}, {39, "3"}, {27, "2"}}},
+    {"Calyra23", {{50, "X"}, {52, "5"}, {54, "2"}, {53, "-1"}}},  // MH, WA, IL, RE
+};
+
+// I/O function letters the row's list does not know (opto inputs from the ninth letter on).
+const struct {
+    const char* type;
+    int record;
+    int at;
+} kIoOutsideTheirLists[] = {{"V5150", rec::ID, 2}, {"Q3150", rec::OD, 0}, {"K150", rec::ID, 9}, {"Q3140", rec::ID, 5}};
+
+TEST_F(PassThrough, ItemsOutsideTheirListsStayAsStoredThroughEveryAxisAndOk)
+{
+    std::vector<std::pair<const char*, std::function<void(SetupParameterTable&)>>> rows;
+    for (const auto& row : kOutsideTheirLists)
+        rows.emplace_back(row.type, [this, &row](SetupParameterTable& t) {
+            const int axis = state.project.AxisCount > 1 ? 1 : 0;
+            for (const auto& [record, value] : row.items)
+                SetAxisValue(QString::fromLatin1(value), record, axis, t);
+        });
+    for (const auto& row : kIoOutsideTheirLists)
+        rows.emplace_back(row.type, [&row](SetupParameterTable& t) {
+            QString& letters = t[static_cast<size_t>(row.record)].Value;
+            ASSERT_GT(letters.size(), row.at);
+            letters[row.at] = u'Z';
+        });
+    int rowNumber = 0;
+    // Display codes the type's list does not have.
+    for (const char* type : {"Calyra23", "Q3150"})
+        rows.emplace_back(type, [](SetupParameterTable& t) { t[rec::DF].Value = QStringLiteral("9,16,-1,2"); });
+    for (const auto& [type, edit] : rows) {
+        SCOPED_TRACE(type);
+        SCOPED_TRACE(rowNumber++);
+        SetType(QString::fromLatin1(type));
+        Sweep();  // the windows' own rules in force
+        edit(state.project.SetupParameterTable);
+        const QByteArray before = SendAll();
+        const SetupParameterTable table = state.project.SetupParameterTable;
+        prompts.shown.clear();
+
+        Sweep();
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        for (size_t i = 0; i < table.size(); ++i)
+            EXPECT_EQ(state.project.SetupParameterTable[i].Value, table[i].Value) << "record " << i;
+        RefreshNotDownloadedMark(state);
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+        EXPECT_EQ(SendAll(), before);
+    }
+}
+
+// The resolution list and the encoder mode show no entry for a stored code they do not have; the
+// user's own choice in them runs their rules.
+TEST_F(PassThrough, AListShowsNoEntryForAStoredCodeAndTheUsersChoiceRunsItsRule)
+{
+    SetType(QStringLiteral("V5150"));
+    SetAxisValue(QStringLiteral("99"), rec::MR, 1, state.project.SetupParameterTable);
+    SetAxisValue(QStringLiteral("5000"), rec::FE, 1, state.project.SetupParameterTable);
+    SetAxisValue(QStringLiteral("9"), rec::EM, 1, state.project.SetupParameterTable);
+    AxisSetupWindow axis(state, std::function<void()>());
+    Show(axis);
+    Click(axis, "AxisNum1");
+    auto* resolution = axis.findChild<QComboBox*>(QStringLiteral("MotorResCombo"));
+    ASSERT_NE(resolution, nullptr);
+    EXPECT_EQ(resolution->currentIndex(), -1);
+    EXPECT_EQ(resolution->currentText(), "");
+    EXPECT_EQ(axis.findChild<QLineEdit*>(QStringLiteral("FolErrText"))->text(), "5000");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(axis.findChild<QAbstractButton*>(QStringLiteral("LoopBtn%1").arg(i))->isChecked()) << i;
+
+    // The user picks "200" with the keys: the list's rule sets the following error.
+    axis.tabs().setCurrentIndex(0);
+    resolution->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(resolution, Qt::Key_Down);
+    EXPECT_EQ(resolution->currentText(), "200");
+    EXPECT_EQ(axis.findChild<QLineEdit*>(QStringLiteral("FolErrText"))->text(), "8000");
+    axis.tabs().setCurrentIndex(1);
+    Click(axis, "LoopBtn1");
+    Click(axis, "AxisMnuOK0");
+    EXPECT_EQ(Item(rec::MR, 1), "0");
+    EXPECT_EQ(Item(rec::FE, 1), "8000");
+    EXPECT_EQ(Item(rec::EM, 1), "1");
+}
+
+// A stored following error outside the field's range is kept through the axis selection and the
+// resolution list's load, and meets the field's check at OK (or on leaving the field).
+TEST_F(PassThrough, AFollowingErrorOutsideItsRangeIsKeptAndMeetsItsCheckAtOk)
+{
+    SetType(QStringLiteral("V5150"));
+    SetAxisValue(QStringLiteral("99"), rec::MR, 1, state.project.SetupParameterTable);
+    SetAxisValue(QStringLiteral("-400000"), rec::FE, 1, state.project.SetupParameterTable);
+    const SetupParameterTable table = state.project.SetupParameterTable;
+    AxisSetupWindow axis(state, std::function<void()>());
+    Show(axis);
+    Click(axis, "AxisNum1");
+    EXPECT_EQ(Val(axis.findChild<QLineEdit*>(QStringLiteral("FolErrText"))->text().remove(u',')), -400000);
+    EXPECT_TRUE(prompts.shown.empty());
+    Click(axis, "AxisMnuOK0");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "Following Error must be a positive integer.");
+    EXPECT_TRUE(axis.isVisible());
+    Click(axis, "AxisMnuCancel0");
+    for (const int record : {rec::MR, rec::FE, rec::KP, rec::KI, rec::KV})
+        EXPECT_EQ(state.project.SetupParameterTable[static_cast<size_t>(record)].Value,
+                  table[static_cast<size_t>(record)].Value)
+            << "record " << record;
 }
 
 TEST_F(PassThrough, ATypedValueThatRoundsToTheShownTextIsTaken)

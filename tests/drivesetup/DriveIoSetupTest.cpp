@@ -28,16 +28,21 @@ TEST(DriveIoSetup, CodesShowAsListTextsAndComeBackAsLoaded)
     } cases[] = {
         {4660, {"Stop", "Jog Speed", "Jog -", "Jog +"}, 4660, false},
         {6, {"EOT", "Undefined", "Undefined", "Undefined"}, 6, false},
-        {0x8000, {"Undefined", "Undefined", "Undefined", "Undefined"}, 0, true},  // input 4 cannot be Move Select
-        {0x0807, {"Undefined", "Undefined", "Move Select", "Undefined"}, 0x0800, true},
-        {0xFFFF, {"Undefined", "Undefined", "Undefined", "Undefined"}, 0, true},
+        // Codes a list does not hold are named "Undefined", shown as no entry and kept as stored.
+        {0x8000, {"Undefined", "Undefined", "Undefined", "Undefined"}, 0x8000, false},  // input 4: no Move Select
+        {0x0807, {"Undefined", "Undefined", "Move Select", "Undefined"}, 0x0807, false},
+        {0xFFFF, {"Undefined", "Undefined", "Undefined", "Undefined"}, 0xFFFF, false},
     };
     for (const auto& c : cases) {
         DriveSetup s = WithIo(c.inputs);
         DriveIoSetup io;
         io.load(s);
         for (int n = 0; n < 4; ++n) {
-            EXPECT_EQ(DriveIoNames::inputList(n).value(io.inputPosition(n)), QLatin1String(c.names[n])) << c.inputs;
+            const int position = io.inputPosition(n);
+            if (position >= 0)
+                EXPECT_EQ(DriveIoNames::inputList(n).value(position), QLatin1String(c.names[n])) << c.inputs;
+            else
+                EXPECT_EQ(c.names[n], QLatin1String("Undefined")) << c.inputs;
             EXPECT_EQ(DriveIoNames::inputName(s, n), QLatin1String(c.names[n])) << c.inputs;
         }
         EXPECT_EQ(io.readBack(s), c.changed) << c.inputs;
@@ -83,15 +88,23 @@ TEST(DriveIoSetup, OutputTogglesOnlyBitZero)
     EXPECT_EQ(s.OutputDefinition, 4);
 }
 
-TEST(DriveIoSetup, UnknownOutputCodeIsUndefinedAndWrittenAsZero)
+TEST(DriveIoSetup, UnknownCodesStayUntilTheUserChooses)
 {
-    DriveSetup s = WithIo(0, 0, 7);
+    DriveSetup s = WithIo(0x8000, 0, 7);
     DriveIoSetup io;
     io.load(s);
-    EXPECT_EQ(io.outputPosition(), 3);
+    EXPECT_EQ(io.outputPosition(), -1);
+    EXPECT_EQ(io.inputPosition(3), -1);
     EXPECT_EQ(DriveIoNames::outputName(s), "Undefined");
+    EXPECT_FALSE(io.readBack(s));
+    EXPECT_EQ(s.OutputDefinition, 7);
+    EXPECT_EQ(s.InputDefinitions, 0x8000);
+    // The user's choice replaces them: "Undefined" writes 0.
+    io.setOutputPosition(3);
+    io.setInputPosition(3, 7);
     EXPECT_TRUE(io.readBack(s));
     EXPECT_EQ(s.OutputDefinition, 0);
+    EXPECT_EQ(s.InputDefinitions, 0);
 }
 
 TEST(DriveIoSetup, ChoicesBuildTheWordInputOneLowest)

@@ -99,6 +99,7 @@ TEST(DriveIoWindow, OkWritesTheChoicesAndMarks)
     f.state.drive.setup.InputDefinitions = 0x8000;  // input 4 cannot be Move Select
     f.state.drive.setup.InputPolarity = 0;
     DriveIoSetupWindow& w = f.open();
+    EXPECT_EQ(w.inputList(3).currentIndex(), -1);  // shown as no entry, kept as stored
     w.inputList(0).setCurrentIndex(4);  // Kill
     w.inputButton(0).click();
     EXPECT_EQ(w.inputButton(0).text(), "A.H.");
@@ -106,7 +107,7 @@ TEST(DriveIoWindow, OkWritesTheChoicesAndMarks)
     w.outputList().setCurrentIndex(0);  // Brake
     w.findChild<QPushButton*>("cmdOK")->click();
     f.settle();
-    EXPECT_EQ(f.state.drive.setup.InputDefinitions, 5);
+    EXPECT_EQ(f.state.drive.setup.InputDefinitions, 0x8005);
     EXPECT_EQ(f.state.drive.setup.InputPolarity, 1);
     EXPECT_EQ(f.state.drive.setup.OutputDefinition, 1);
     EXPECT_TRUE(HasNotDownloadedMark(f.state));

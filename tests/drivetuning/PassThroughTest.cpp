@@ -233,6 +233,40 @@ TEST_F(DrivePassThrough, EveryFieldPassedAndOkChangesNoValueNoMarkAndNoByteOfThe
     EXPECT_EQ(SendAll(), sent);
 }
 
+// Values outside what the windows' lists and boxes show (stall detection on 0, off 1; the two
+// profiling boxes 0 to 3; the I/O functions): every window passed through and left by OK keeps
+// them, and the drive gets the same bytes.
+TEST_F(DrivePassThrough, ValuesTheBoxesCannotShowStayThroughEveryWindowAndOk)
+{
+    const struct {
+        const char* name;
+        std::function<void(DriveSetup&)> set;
+    } rows[] = {
+        {"stall detection 2", [](DriveSetup& s) { s.EncoderResolution = 2; }},
+        {"profiling 5", [](DriveSetup& s) { s.ProfilingMode = 5; }},
+        {"profiling 1.5", [](DriveSetup& s) { s.ProfilingMode = 1.5; }},
+        // Codes the I/O lists do not hold: Move Select on input 4, input code 7, output code 7.
+        {"input 4 code 8", [](DriveSetup& s) { s.InputDefinitions = (s.InputDefinitions & 0x0FFF) | 0x8000; }},
+        {"input 1 code 7, output 7",
+         [](DriveSetup& s) {
+             s.InputDefinitions = (s.InputDefinitions & ~0xF) | 7;
+             s.OutputDefinition = 7;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.set(state.drive.setup);
+        const QByteArray sent = SendAll();
+        const QByteArray project = Project();
+        SweepWindows(true);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        EXPECT_EQ(Differences(project, Project()), QString());
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+        EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
+        EXPECT_EQ(SendAll(), sent);
+    }
+}
+
 TEST_F(DrivePassThrough, CancelInEveryWindowChangesNothing)
 {
     // Values the window's own rules would work out otherwise.

@@ -226,7 +226,7 @@ TEST_F(Binder, FillShowsTheModelAndCollectWritesBackWhatIsShown)
     EXPECT_EQ(binder.realField("HomeOffsetText")->text(), "-12.5");
     EXPECT_EQ(binder.textField("txtName")->text(), "RUN");
     EXPECT_EQ(binder.list("MotorResCombo")->currentIndex(), 1);
-    EXPECT_EQ(binder.list("cboMode")->currentIndex(), 2);  // a code the list cannot show: the default entry
+    EXPECT_EQ(binder.list("cboMode")->currentIndex(), -1);  // a code the list cannot show: no entry
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(binder.bit("cbScanStop", i)->isChecked(), i % 2 == 0) << i;
     EXPECT_TRUE(binder.check("chkIdle")->isChecked());
@@ -249,7 +249,7 @@ TEST_F(Binder, FillShowsTheModelAndCollectWritesBackWhatIsShown)
     EXPECT_EQ(axis.accel, 25000);
     EXPECT_EQ(axis.offset, -12.5);
     EXPECT_EQ(axis.resolution, "500");
-    EXPECT_EQ(axis.mode, "2");  // what the list shows
+    EXPECT_EQ(axis.mode, "7");  // what the list was filled with: the user chose nothing
     EXPECT_EQ(axis.scan, "1010101");
     EXPECT_TRUE(axis.idle);
     EXPECT_EQ(axis.inductance, "L");
@@ -362,8 +362,10 @@ TEST(Selection, CodeSetsRunTheHandlerOnceWithTheControlsSignalsBlocked)
     SetListRow(*list, 1, handler);
     SetOption(*group, 2, handler);
     SetChecked(*check, true, handler);
+    SetOption(*group, 9, handler);  // no such option: none chosen
+    EXPECT_EQ(group->checkedId(), -1);
     SetChecked(*options[1], true, handler);
-    EXPECT_EQ(handled, 6);
+    EXPECT_EQ(handled, 7);
     EXPECT_EQ(box->currentIndex(), 2);
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_TRUE(options[1]->isChecked());
@@ -381,7 +383,7 @@ TEST(Selection, CodeSetsRunTheHandlerOnceWithTheControlsSignalsBlocked)
     EXPECT_EQ(SetOptionOrDefault(*group, 4, 1, handler), 1);
     EXPECT_TRUE(options[1]->isChecked());
     EXPECT_EQ(SetOptionOrDefault(*group, 9, 9, handler), 0);
-    EXPECT_EQ(handled, 13);
+    EXPECT_EQ(handled, 14);
 
     const struct {
         std::int64_t stored;
@@ -436,7 +438,7 @@ TEST(BinderState, OptionsTogglesEntriesRulesAndEnabledFollowTheModel)
     window.show();
 
     EXPECT_TRUE(binder.fill().isEmpty());
-    EXPECT_EQ(binder.optionGroup("LoopBtn")->checkedId(), 1);  // the default option
+    EXPECT_EQ(binder.optionGroup("LoopBtn")->checkedId(), -1);  // a code no option has: none chosen
     EXPECT_EQ(window.findChild<QRadioButton*>("LoopBtn2"), binder.option("LoopBtn", 2));
     EXPECT_EQ(binder.button("cmdInductance")->text(), "Inductance High");
     EXPECT_EQ(binder.list("VelocityCombo")->count(), 2);
@@ -444,6 +446,15 @@ TEST(BinderState, OptionsTogglesEntriesRulesAndEnabledFollowTheModel)
     EXPECT_EQ(binder.realField("MotorCurrentValue")->decimals(), 1);
     EXPECT_EQ(modeRuns, 1);
     EXPECT_EQ(toggleRuns, 1);
+    // Untouched, each choice gives back what it was filled with.
+    ASSERT_TRUE(binder.collect());
+    EXPECT_EQ(mode, 7);
+    EXPECT_EQ(inductance, "?");
+    // An option checked by code runs no rule of the user's; what it shows then is collected.
+    binder.option("LoopBtn", 0)->setChecked(true);
+    EXPECT_EQ(modeRuns, 1);
+    ASSERT_TRUE(binder.collect());
+    EXPECT_EQ(mode, 0);
 
     // The user's clicks run the handlers; collect writes what is shown.
     binder.option("LoopBtn", 2)->click();
