@@ -7,7 +7,7 @@
 // Parts' own pauses took (the waits that ran out quietly: the 1 s pauses around the model query,
 // the pause after each character, the time-outs); host_us_per_item the rest of the wall time per
 // line or packet exchanged (the program's own work and the unit's turnaround). Every transfer
-// holds the link as the program's commands do.
+// holds the link as the program's commands do (the builder's send takes it itself).
 #include "BenchSupport.h"
 #include "ControllerDefaults.h"
 #include "ControllerSim.h"
@@ -267,10 +267,7 @@ void BM_BuilderSendAll(benchmark::State& s)
         b.clock.Reset();
         const double before = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        const BuilderSend sent = [&] {
-            const LinkHold hold(b.state.comm);
-            return SendBuilderSetup(port, view);
-        }();
+        const BuilderSend sent = SendBuilderSetup(port, view);  // takes the link itself
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += ThreadCpuSeconds() - before;
         paused += b.clock.PausedSeconds();
