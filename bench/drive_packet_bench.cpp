@@ -37,6 +37,7 @@ struct DriveBench {
         drive.Start();
         link = std::make_unique<SerialLink>(state);
         port = std::make_unique<SerialPacketPort>(*link);
+        const LinkHold hold(state.comm);  // the port opens as an exchange opens it
         link->OpenCommPort();
     }
 };
@@ -61,6 +62,7 @@ void BM_DriveWriteExchange(benchmark::State& s)
     RunExchanges(s, [&] {
         SetScratchRecord(bench.state.drive.StepParamTable, 13, 2, 1, 1);
         std::int16_t index = kScratchRecord;
+        const LinkHold hold(bench.state.comm);
         return WriteDriveParam(*bench.port, index);
     });
 }
@@ -73,6 +75,7 @@ void BM_DriveReadExchange(benchmark::State& s)
     RunExchanges(s, [&] {
         SetScratchRecord(bench.state.drive.StepParamTable, 116, 2, 1);
         std::int16_t index = kScratchRecord;
+        const LinkHold hold(bench.state.comm);
         return ReadDriveParam(*bench.port, index);
     });
 }

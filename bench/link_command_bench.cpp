@@ -43,6 +43,7 @@ struct ControllerBench {
         controller.SetStatus(QStringLiteral("SS"), 0x0001);
         controller.Start();
         link = std::make_unique<SerialLink>(state);
+        const LinkHold hold(state.comm);  // the port opens as an exchange opens it
         link->OpenCommPort();
     }
 };
@@ -53,6 +54,7 @@ void BM_StatusQuery(benchmark::State& s)
     std::int64_t failures = 0;
     for (auto _ : s) {
         StatusReply reply;
+        const LinkHold hold(bench.state.comm);
         failures += QuerySystemStatus(*bench.link, reply) != 0;
     }
     s.counters["failures"] = static_cast<double>(failures);
@@ -67,6 +69,7 @@ void BM_SilentUnitWaitCpu(benchmark::State& s)
     for (auto _ : s) {
         const double before = ThreadCpuSeconds();
         StatusReply reply;
+        const LinkHold hold(bench.state.comm);
         QuerySystemStatus(*bench.link, reply);  // waits the full 2 s
         cpu += ThreadCpuSeconds() - before;
     }
@@ -86,6 +89,7 @@ void BM_LongLineSendCpu(benchmark::State& s)
     double cpu = 0;
     for (auto _ : s) {
         const double before = ThreadCpuSeconds();
+        const LinkHold hold(bench.state.comm);
         SendCommand(*bench.link, line);
         cpu += ThreadCpuSeconds() - before;
     }

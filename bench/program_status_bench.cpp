@@ -75,6 +75,7 @@ struct StatusBench {
         controller.SetStatus(QStringLiteral("SS"), 0x0001);
         controller.Start();
         link = std::make_unique<SerialLink>(state);
+        const LinkHold hold(state.comm);  // the port opens as an exchange opens it
         link->OpenCommPort();
     }
 };

@@ -102,7 +102,10 @@ BENCHMARK(BM_TerminalWindowAppend)->Unit(benchmark::kMicrosecond);
 double StreamCpuPercent(TerminalBench& bench, bool terminalOpen, double intervalMs,
                         const std::function<void(int)>& tick)
 {
-    bench.link->OpenCommPort();
+    {
+        const LinkHold hold(bench.state.comm);  // the port opens as an exchange opens it
+        bench.link->OpenCommPort();
+    }
     bench.window->session().ShowData(FullText());
     if (!terminalOpen)
         bench.window->close();
@@ -136,7 +139,11 @@ void BM_TerminalEchoCpu(benchmark::State& s)
     const QString line = QStringLiteral("1PR ") + QString(42, u'x') + u'\r';
     for (auto _ : s) {
         TerminalBench bench;
-        s.counters["cpu_percent"] = StreamCpuPercent(bench, open, 50, [&](int) { bench.link->WriteRawToPort(line); });
+        s.counters["cpu_percent"] = StreamCpuPercent(bench, open, 50, [&](int) {
+            // Typed keys go out holding the link, as the terminal sends them.
+            const LinkHold hold(bench.state.comm);
+            bench.link->WriteRawToPort(line);
+        });
     }
 }
 BENCHMARK(BM_TerminalEchoCpu)

@@ -6,7 +6,8 @@
 // Counters: cpu_s is the CPU the program's thread spent on one transfer; pauses_s the time the
 // Parts' own pauses took (the waits that ran out quietly: the 1 s pauses around the model query,
 // the pause after each character, the time-outs); host_us_per_item the rest of the wall time per
-// line or packet exchanged (the program's own work and the unit's turnaround).
+// line or packet exchanged (the program's own work and the unit's turnaround). Every transfer
+// holds the link as the program's commands do (the builder's send takes it itself).
 #include "BenchSupport.h"
 #include "ControllerDefaults.h"
 #include "ControllerSim.h"
@@ -144,7 +145,10 @@ void BM_SendAllLargestController(benchmark::State& s)
         b.clock.Reset();
         const double before = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        DownloadToUnit(*b.link, b.screens);
+        {
+            const LinkHold hold(b.state.comm);
+            DownloadToUnit(*b.link, b.screens);
+        }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += ThreadCpuSeconds() - before;
         paused += b.clock.PausedSeconds();
@@ -161,7 +165,10 @@ void BM_RetrieveAllLargestController(benchmark::State& s)
     controller.Start();
     TransferBench b(controller.SlavePath(), kFamilyCommand, QStringLiteral("9600"));
     MakeLargestControllerProject(b.state);
-    DownloadToUnit(*b.link, b.screens);  // the unit now holds the project
+    {
+        const LinkHold hold(b.state.comm);
+        DownloadToUnit(*b.link, b.screens);  // the unit now holds the project
+    }
     const int lines = ControllerLines(b.state);
     double wall = 0, cpu = 0, paused = 0;
     for (auto _ : s) {
@@ -169,7 +176,10 @@ void BM_RetrieveAllLargestController(benchmark::State& s)
         b.clock.Reset();
         const double before = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        UploadFromUnit(*b.link, b.screens);
+        {
+            const LinkHold hold(b.state.comm);
+            UploadFromUnit(*b.link, b.screens);
+        }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += ThreadCpuSeconds() - before;
         paused += b.clock.PausedSeconds();
@@ -218,7 +228,10 @@ void BM_SendAllDrive(benchmark::State& s)
         b.clock.Reset();
         const double before = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        DownloadToDrive(port, image, b.screens);
+        {
+            const LinkHold hold(b.state.comm);
+            DownloadToDrive(port, image, b.screens);
+        }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += ThreadCpuSeconds() - before;
         paused += b.clock.PausedSeconds();
@@ -254,7 +267,7 @@ void BM_BuilderSendAll(benchmark::State& s)
         b.clock.Reset();
         const double before = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        const BuilderSend sent = SendBuilderSetup(port, view);
+        const BuilderSend sent = SendBuilderSetup(port, view);  // takes the link itself
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += ThreadCpuSeconds() - before;
         paused += b.clock.PausedSeconds();
@@ -295,7 +308,10 @@ void BM_RetrieveAllDrive(benchmark::State& s)
     SerialPacketPort port(*b.link);
     DriveImage image;
     BuildDriveImageWithProgress(b.state.drive, b.state.prompts(), nullptr, &image);
-    DownloadToDrive(port, image, b.screens);
+    {
+        const LinkHold hold(b.state.comm);
+        DownloadToDrive(port, image, b.screens);
+    }
     double wall = 0, cpu = 0, paused = 0;
     std::size_t packets = 0;
     for (auto _ : s) {
@@ -304,7 +320,10 @@ void BM_RetrieveAllDrive(benchmark::State& s)
         b.clock.Reset();
         const double before = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        UploadFromDrive(port, b.screens);
+        {
+            const LinkHold hold(b.state.comm);
+            UploadFromDrive(port, b.screens);
+        }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += ThreadCpuSeconds() - before;
         paused += b.clock.PausedSeconds();

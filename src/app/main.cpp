@@ -3,9 +3,11 @@
 #include "QtButtonPresses.h"
 #include "QtPrompts.h"
 #include "SerialLink.h"
+#include "TerminationSignals.h"
 #include "TextFile.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 int main(int argc, char** argv)
 {
@@ -25,8 +27,20 @@ int main(int argc, char** argv)
     kel::QtPrompts prompts(&window);
     state.setPrompts(&prompts);
     window.attachLink(link);
+    // A logout, a closed terminal, kill or Ctrl+C ends the program through its close: the motors
+    // stop before the port closes and the settings are written; nobody is there to be asked.
+    const kel::TerminationSignals endSignals([&window](int) { window.closeUnasked(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        if (!window.endOfSession(mayAsk))
+            manager.cancel();
+        if (mayAsk)
+            manager.release();
+    });
 
-    const int result = window.start(QApplication::arguments().mid(1)) ? app.exec() : 0;
+    // A close that ran during the start (a signal under the start-up dialog) leaves nothing to run.
+    const bool started = window.start(QApplication::arguments().mid(1)) && window.isVisible();
+    const int result = started ? app.exec() : 0;
     state.setPrompts(nullptr);
     return result;
 }

@@ -114,6 +114,8 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { scheduleMarkCheck(); });
     SetOuterSize(*this, {640, 480}, OuterSizing::Sizable);
     CenterForm(*this);
+    unaskedTimer_.setInterval(DeferredRequests::kFastIntervalMs);
+    connect(&unaskedTimer_, &QTimer::timeout, this, [this] { closeUnaskedTick(); });
 }
 
 MainWindow::~MainWindow()
@@ -786,7 +788,10 @@ bool MainWindow::event(QEvent* e)
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
-    if (!TakeFocusedField() || !MayCloseMainWindow(state_, requests_)) {
+    const bool mayClose = closeUnasked_
+                              ? MayCloseUnasked(state_, requests_, QApplication::activeModalWidget() != nullptr || Waiting())
+                              : TakeFocusedField() && MayCloseMainWindow(state_, requests_);
+    if (!mayClose) {
         e->ignore();
         return;
     }
@@ -803,6 +808,8 @@ void MainWindow::closeEvent(QCloseEvent* e)
         link_->CloseWithoutDrain();
     }
     e->accept();
+    closed_ = true;
+    unaskedTimer_.stop();
 }
 
 }  // namespace kel

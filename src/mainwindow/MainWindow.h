@@ -72,6 +72,15 @@ public:
     // program ends.
     bool start(const QStringList& arguments);
 
+    // The program's close when nobody can be asked (a signal, a session end that allows no
+    // questions): File > Exit's close without its save question, the project not written. It
+    // waits for a running exchange as the close box does; a modal window in its way closes as by
+    // its own close box, as does any that comes up before the close has run. The program then ends.
+    void closeUnasked();
+    // The desktop session ends: File > Exit's close, its save question included, where the session
+    // manager lets the program ask; else closeUnasked(). False when the user kept the program.
+    bool endOfSession(bool mayAsk);
+
     // The program's serial link; the window closes its port when the program ends.
     void attachLink(SerialLink& link);
     SerialLink* link() const { return link_; }
@@ -156,6 +165,8 @@ protected:
 
 private:
     void buildMenus();
+    // While the close runs unasked: closes the modal window on top, else asks the close again.
+    void closeUnaskedTick();
     // Runs a menu or toolbar command once the field being typed into has given up its value.
     void runCommand(const std::function<void()>& command);
     // The caption's mark looks at the project again shortly (a field or a window was left).
@@ -265,6 +276,9 @@ private:
     DeferredRequests requests_;
     std::unique_ptr<QPrinter> printer_;
     bool panelStyle_ = false;
+    bool closeUnasked_ = false;
+    bool closed_ = false;
+    QTimer unaskedTimer_;
 };
 
 }  // namespace kel

@@ -63,6 +63,19 @@ bool MayCloseMainWindow(AppState& state, DeferredRequests& requests)
     return !refuse;
 }
 
+bool MayCloseUnasked(AppState& state, DeferredRequests& requests, bool nested)
+{
+    // No question is left for the close's later run either.
+    state.windows.CloseAnswered = false;
+    if (state.comm.CommBusy || nested) {
+        if (state.comm.PendingAction != action::CloseMain)
+            requests.defer(action::CloseMain);
+        return false;
+    }
+    requests.withdraw({action::CloseMain});
+    return true;
+}
+
 void SaveProgramSettings(AppState& state)
 {
     const bool recent = SaveRecentFileList(state);

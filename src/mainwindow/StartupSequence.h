@@ -25,6 +25,12 @@ bool RunStartupChoices(AppState& state, CommandHost& host);
 
 // The close decision: false refuses the close (it may be put off until the link is free).
 bool MayCloseMainWindow(AppState& state, DeferredRequests& requests);
+// The close when nobody can be asked (a signal, a session end that allows no questions): no save
+// question, the project is not written. It is put off while an exchange holds the link, as the
+// close box's is, and while `nested` (a modal window or a wait runs an event loop of its own), so
+// that it runs where the code under it has ended; once nothing holds it, it runs however often it
+// was put off.
+bool MayCloseUnasked(AppState& state, DeferredRequests& requests, bool nested);
 
 // Writes what the program remembers between runs; a settings file that cannot be written is told
 // once, naming it.

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -271,4 +272,75 @@ TEST(MainWindowFiles, TheOpenDialogStartsInTheFolderOfTheOpenProject)
     EXPECT_EQ(shownIn, QDir(folder).absolutePath());
     EXPECT_EQ(f.state.project.ProjectFileName, path);
     EXPECT_EQ(f.state.project.ControllerType, "K140");
+}
+
+// The end of the desktop session: where the session manager lets the program ask, the save question
+// comes as at File > Exit and its Cancel keeps the program (the session's end is cancelled); where
+// it may not ask, the program closes as on a signal, asking nothing and writing no project.
+TEST(MainWindowEnd, TheSessionsEndAsksOnlyWhereItMay)
+{
+    const struct Case {
+        const char* name;
+        bool mayAsk;
+        std::optional<PromptAnswer> answer;
+        bool goesOn;
+        std::size_t questions;
+    } cases[] = {
+        {"may ask, Cancel", true, PromptAnswer::Cancel, false, 1},
+        {"may ask, No", true, PromptAnswer::No, true, 1},
+        {"may not ask", false, std::nullopt, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f;
+        f.window->startupDialog = [&] { ChooseK140(f.state); };
+        ASSERT_TRUE(f.window->start({}));
+        f.state.project.ProgramTexts[4] = "MV 100";
+        f.state.project.ProjectModified = true;
+        f.window->saveFileDialog = [](const QString&) {
+            ADD_FAILURE() << "the project was to be written";
+            return QString();
+        };
+        if (c.answer)
+            f.prompts.plan(*c.answer);
+        EXPECT_EQ(f.window->endOfSession(c.mayAsk), c.goesOn);
+        EXPECT_EQ(f.window->isVisible(), !c.goesOn);
+        EXPECT_EQ(f.prompts.shown.size(), c.questions);
+        EXPECT_EQ(GetProfileString(f.state.settingsPath, "Kinvora General", "CommPort", "") == "1", c.goesOn);
+    }
+}
+
+// The close when nobody can be asked (a signal): no save question, even for a changed project. A
+// busy link puts it off as it puts off the close box's; a modal window in its way is closed as by
+// its close box, and the close runs once the code that showed it has gone back to its loop.
+TEST(MainWindowEnd, TheUnaskedCloseWaitsForTheExchangeAndClosesTheModalWindowInItsWay)
+{
+    for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "a modal window up" : "the link busy");
+        WindowFixture f;
+        MainWindow& w = *f.window;
+        w.startupDialog = [&] { ChooseK140(f.state); };
+        ASSERT_TRUE(w.start({}));
+        f.state.project.ProjectModified = true;
+        if (modal) {
+            QDialog dialog(&w);
+            dialog.setModal(true);
+            QTimer::singleShot(0, &w, [&w] { w.closeUnasked(); });  // the signal comes in the dialog's loop
+            QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(42); });
+            EXPECT_EQ(dialog.exec(), QDialog::Rejected);  // closed, not timed out
+            EXPECT_TRUE(w.isVisible());  // not under the code that showed the dialog
+        } else {
+            std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
+            w.closeUnasked();
+            EXPECT_TRUE(w.isVisible());
+            w.requests().tick();
+            EXPECT_TRUE(w.isVisible());
+        }
+        EXPECT_EQ(f.state.comm.PendingAction, action::CloseMain);
+        w.requests().tick();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(f.state.comm.PendingAction, 0);
+        EXPECT_TRUE(f.prompts.shown.empty()) << f.prompts.shown.front().text.toStdString();
+        EXPECT_EQ(GetProfileString(f.state.settingsPath, "Kinvora General", "CommPort", ""), "1");
+    }
 }

@@ -177,3 +177,28 @@ TEST(StartupSequence, SettingsThatCannotBeWrittenAreToldOnce)
     EXPECT_TRUE(prompts.shown[0].text.contains(s.settingsPath)) << prompts.shown[0].text.toStdString();
     EXPECT_TRUE(QFileInfo(s.settingsPath).isDir());
 }
+
+// The close when nobody can be asked: never a question; put off while the link is busy or an event
+// loop nests, once however often it is asked, and run at the first ask when nothing holds it.
+TEST(StartupSequence, UnaskedCloseDecisions)
+{
+    AppState s;
+    FakePrompts prompts;
+    s.setPrompts(&prompts);
+    Timer t;
+    NoActions a;
+    DeferredRequests r(s, t, a);
+    s.project.ProjectModified = true;
+    s.windows.CloseAnswered = true;  // a close box's answer from before does not linger
+    std::optional<LinkHold> linkHeld(std::in_place, s.comm);
+    EXPECT_FALSE(MayCloseUnasked(s, r, false));
+    EXPECT_EQ(s.comm.PendingAction, action::CloseMain);
+    EXPECT_TRUE(t.enabled);
+    EXPECT_FALSE(s.windows.CloseAnswered);
+    linkHeld.reset();
+    EXPECT_FALSE(MayCloseUnasked(s, r, true));  // a modal window or a wait is still up
+    EXPECT_EQ(s.comm.PendingAction, action::CloseMain);
+    EXPECT_TRUE(MayCloseUnasked(s, r, false));
+    EXPECT_EQ(s.comm.PendingAction, 0);
+    EXPECT_TRUE(prompts.shown.empty());
+}
