@@ -248,9 +248,9 @@ void MechanicsSetupDialog::settle()
 void MechanicsSetupDialog::convertLoad()
 {
     const MechanicsSetup::ConverterCall call = mechanics_.loadConverter();
-    ConverterHandOver handOver{kUnitConvDatabase, call.table, call.value};
-    UnitsConverterDialog::Convert(handOver, prompts_, programFolder_, this);
-    mechanics_.loadConverterDone(handOver.value);
+    if (const auto back = UnitsConverterDialog::Convert({kUnitConvDatabase, call.table, call.value}, prompts_,
+                                                        programFolder_, this))
+        mechanics_.loadConverterDone(*back);
     refresh();
 }
 

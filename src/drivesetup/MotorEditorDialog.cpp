@@ -281,9 +281,9 @@ void MotorEditorDialog::tryClose(int result)
 void MotorEditorDialog::convert(MotorField f)
 {
     const ConverterRequest request = MotorEditor::ConverterFor(f, editor_.texts());
-    ConverterHandOver handOver{kUnitConvDatabase, request.table, request.value};
-    UnitsConverterDialog::Convert(handOver, prompts_, programFolder_, this);
-    editor_.converterDone(f, handOver.value);
+    if (const auto back = UnitsConverterDialog::Convert({kUnitConvDatabase, request.table, request.value}, prompts_,
+                                                        programFolder_, this))
+        editor_.converterDone(f, *back);
     refresh();
 }
 

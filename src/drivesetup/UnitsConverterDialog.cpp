@@ -83,14 +83,13 @@ void UnitsConverterDialog::refresh()
         txtValue_->setText(converter_.valueText());
 }
 
-bool UnitsConverterDialog::Convert(ConverterHandOver& handOver, Prompts& prompts, const QString& programFolder,
-                                   QWidget* parent)
+std::optional<double> UnitsConverterDialog::Convert(const ConverterHandOver& handOver, Prompts& prompts,
+                                                    const QString& programFolder, QWidget* parent)
 {
     UnitsConverterDialog dialog(handOver, prompts, programFolder, parent);
     if (!dialog.opened() || dialog.exec() != QDialog::Accepted)
-        return false;
-    handOver.value = dialog.value();
-    return true;
+        return std::nullopt;
+    return dialog.value();
 }
 
 }  // namespace kel

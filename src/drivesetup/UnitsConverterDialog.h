@@ -1,11 +1,13 @@
 #pragma once
 // The units converter "Units Converter" (frmConverter), modal. Its rules are UnitsConverter.
 //
-//   ConverterHandOver h{kUnitConvDatabase, "Rinertia", 2.5};
-//   if (UnitsConverterDialog::Convert(h, prompts, ProgramFolder(), this)) use(h.value);
+//   if (auto back = UnitsConverterDialog::Convert({kUnitConvDatabase, "Rinertia", 2.5}, prompts, folder, this))
+//       use(*back);
 #include "UnitsConverter.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -19,10 +21,11 @@ public:
     UnitsConverterDialog(const ConverterHandOver& handOver, Prompts& prompts, const QString& programFolder,
                          QWidget* parent = nullptr);
 
-    // Shows the converter; true after OK, with the value handed back in `handOver`. A table that
-    // cannot be read has been told of, and counts as Cancel.
-    static bool Convert(ConverterHandOver& handOver, Prompts& prompts, const QString& programFolder,
-                        QWidget* parent = nullptr);
+    // Shows the converter; after OK the value handed back, in the table's first unit. Cancel, the
+    // close box and a table that cannot be read (it has been told of) hand nothing back, so the
+    // caller's field keeps what it holds.
+    static std::optional<double> Convert(const ConverterHandOver& handOver, Prompts& prompts,
+                                         const QString& programFolder, QWidget* parent = nullptr);
 
     bool opened() const { return opened_; }
     double value() const { return converter_.ok(); }

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace kel {
 
@@ -81,6 +82,7 @@ bool JogControl::updateFormInfo()
     lowText = FormatPattern(s.JogVelLow, speedFormat());
     jogVelLow = s.JogVelLow;
     jogVelHigh = s.JogVelHigh;
+    lowEdited = highEdited = false;
     // A code, or a drive that reports fewer than 10 steps a revolution, cannot be jogged.
     if (resolution < 10) {
         state.prompts().tell(QStringLiteral("Communication Error"),
@@ -104,7 +106,13 @@ bool JogControl::validate(bool high)
     DriveMoveValues& m = state.drive.driveMoves;
     QString& text = high ? highText : lowText;
     double& value = high ? jogVelHigh : jogVelLow;
-    if (text.isEmpty()) {
+    bool& edited = high ? highEdited : lowEdited;
+    const bool typed = std::exchange(edited, false);
+    if (!typed) {
+        // Not edited: the speed it holds meets the check, never its rounded text.
+        m.JogConvUserValue = value;
+        ConvertMoveToDriveUnits(state.drive, kJogConversionSlot);
+    } else if (text.isEmpty()) {
         m.JogConvUserValue = 0;
         m.JogConvDriveValue = 0;
     } else if (const auto x = ReadEntryNumber(text)) {
@@ -140,9 +148,9 @@ bool JogControl::press(int index, bool leftButton)
     if (!leftButton)
         return false;
     bool asked = false;
-    if (ReadEntryNumber(lowText) != std::optional<double>(jogVelLow))
+    if (lowEdited)
         asked = validate(false);
-    else if (ReadEntryNumber(highText) != std::optional<double>(jogVelHigh))
+    else if (highEdited)
         asked = validate(true);
     if (asked)
         return false;

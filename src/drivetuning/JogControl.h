@@ -6,6 +6,8 @@
 // - Codes: 20 refresh, 34/35 start (button 0/1), 46/47 stop. A release drops a start still waiting
 //   for the link; a release while busy also hands its stop to the link's pending stops, which send
 //   it as soon as the link is free even when another request took the slot or the window closed
+// - A press checks a speed field only when the user edited it; a field passed through keeps its
+//   speed, however many decimals it holds beyond those shown.
 // - A press whose speed check asked a question starts nothing: the box took the release.
 // - Word 0 of the velocity command is held to a signed 16-bit number, never wrapped round to the
 //   other direction.
@@ -43,7 +45,8 @@ public:
     bool updateFormInfo();
 
     static bool keyPasses(const QString& text, int keyCode);
-    // Checks a speed field's text; true when a question was asked.
+    // Checks a speed field: its text when the user edited it, else the speed it holds; true when
+    // a question was asked.
     bool validate(bool high);
 
     // Mouse press and release of direction button `index` (0 negative, 1 positive). The press is
@@ -59,6 +62,8 @@ public:
     bool highSpeed = true;  // the speed button's caption is "High"
     QString lowText, highText;
     double jogVelLow = 0, jogVelHigh = 0;
+    // Set by the user's typing in a speed field, cleared when its check has run.
+    bool lowEdited = false, highEdited = false;
     std::int32_t resolution = 0;
     QString speedFormat() const;
 

@@ -60,6 +60,8 @@ JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer,
     };
     low_ = field("txtJogVelL");
     high_ = field("txtJogVelH");
+    connect(low_, &QLineEdit::textEdited, this, [this] { control_.lowEdited = true; });
+    connect(high_, &QLineEdit::textEdited, this, [this] { control_.highEdited = true; });
     lowUnit_ = new QLabel(QStringLiteral("( units )"), this);
     lowUnit_->setObjectName(QStringLiteral("lblJogVelLUnit"));
     highUnit_ = new QLabel(QStringLiteral("( units )"), this);

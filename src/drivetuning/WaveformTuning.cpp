@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace kel {
 
@@ -69,6 +70,7 @@ bool WaveformTuning::open()
     }
     openValues_ = values_;
     speeds_ = drive.setup.TestSpeeds;
+    speedEdited_.fill(false);
     armed_.fill(false);
     running_ = -1;
     opened_ = drive.UpdateStepOk;
@@ -187,11 +189,24 @@ void WaveformTuning::entryLeft(QuellixComponent c, const QString& text)
     writeArmed(c);
 }
 
+void WaveformTuning::testSpeedEdited(int column)
+{
+    if (ValidColumn(column))
+        speedEdited_[static_cast<std::size_t>(column)] = true;
+}
+
 QString WaveformTuning::testSpeedEntered(int column, const QString& text)
 {
     if (!ValidColumn(column))
         return text;
     auto& speed = speeds_[static_cast<std::size_t>(column)];
+    if (!std::exchange(speedEdited_[static_cast<std::size_t>(column)], false)) {
+        // Passed through: the speed held meets the limit, its rounded text is never read back.
+        if (speed <= kMaxTestSpeed)
+            return text;
+        speed = kMaxTestSpeed;
+        return FormatPattern(speed, QStringLiteral("#0.0#"));
+    }
     const auto v = ReadEntryNumber(text);
     // The keys take no "-"; a pasted negative speed is refused as text that is no speed is.
     if (!v || !std::isfinite(*v) || *v < 0)

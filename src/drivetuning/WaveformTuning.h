@@ -67,8 +67,11 @@ public:
     // Leaving a value box: the check (a question when out of range; text that is no number keeps
     // the value), the value taken and its object written.
     void entryLeft(QuellixComponent c, const QString& text);
-    // Enter in or leaving a test speed box: the speed taken, at most 50. Returns what the box
-    // shows now: the text as typed, 50 as "#0.0#" for a speed above it, the last speed taken for
+    // The user typed into a test speed box.
+    void testSpeedEdited(int column);
+    // Enter in or leaving a test speed box: the speed typed taken, at most 50; a box the user did
+    // not edit keeps the speed it holds, whatever its rounded text. Returns what the box shows
+    // now: the text as it stands, 50 as "#0.0#" for a speed above it, the last speed taken for
     // text that is no speed.
     QString testSpeedEntered(int column, const QString& text);
     // The column's two values read at opening, written.
@@ -108,6 +111,7 @@ private:
     QuellixValues values_{};
     QuellixValues openValues_{};
     std::array<double, kQuellixPairs> speeds_{};
+    std::array<bool, kQuellixPairs> speedEdited_{};
     std::array<bool, 4> armed_{};
     std::array<bool, kQuellixPairs> sliders_{true, true, true};
     int running_ = -1;

@@ -135,6 +135,7 @@ WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
         speed->setFixedWidth(boxWidth);
         speed->setToolTip(QStringLiteral("Enter the Desired Test Speed for Component %1").arg(column + 1));
         speed->installEventFilter(this);
+        connect(speed, &QLineEdit::textEdited, this, [this, column] { tuning_.testSpeedEdited(column); });
         speeds_[static_cast<std::size_t>(column)] = speed;
         auto* speedLabel = RightLabel(QStringLiteral("Test Speed"), frame);
         speedLabel->setFont(normal);

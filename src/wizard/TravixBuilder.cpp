@@ -307,6 +307,7 @@ BuilderSend SendBuilderSetup(PacketPort& port, BuilderDownloadView& view)
     if (disabledHere)
         WriteDriveDisable(port, 0.0);
     state.comm.ShowCommErrors = true;
+    job.NoteSentToUnit();
     return BuilderSend::Sent;
 }
 

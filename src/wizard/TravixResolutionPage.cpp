@@ -59,12 +59,9 @@ void TravixResolutionPage::chooseEntry(int position)
 {
     if (position < 0 || position >= resolutions.size())
         return;
+    // Taken only by the check, as a typed value is: a refused pick leaves the resolution it found.
     text = resolutions[position];
     pending_ = true;
-    if (text.isEmpty())
-        return;
-    if (const std::optional<std::int64_t> r = WholeResolution(text); r && *r <= INT32_MAX)
-        flow_.state().drive.setup.StepResolution = static_cast<std::int32_t>(*r);
 }
 
 bool TravixResolutionPage::KeyAccepted(const QString& current, QChar key)

@@ -32,7 +32,8 @@ public:
     // The command-type handling: label and field shown, the list read again, StepCommandType 0.
     // The field then shows StepResolution as "##,##0".
     void cboWCmdType_Click(int position);
-    // A list entry chosen: StepResolution from its text (separators accepted), checked later.
+    // A list entry chosen: its text (separators accepted) becomes StepResolution when the check
+    // takes it, as typed text does.
     void chooseEntry(int position);
     // The field's keys: Backspace; digits while the text is under 7 characters.
     static bool KeyAccepted(const QString& text, QChar key);

@@ -108,7 +108,7 @@ TravixWizardPages::TravixWizardPages(WizardModel& model, const std::array<QWidge
             return std::nullopt;
         return editor.editor().chosenName();
     };
-    runConverter = [this](ConverterHandOver& handOver, QWidget* parentWidget) {
+    runConverter = [this](const ConverterHandOver& handOver, QWidget* parentWidget) {
         return UnitsConverterDialog::Convert(handOver, model_.flow.state().prompts(), ProgramFolder(), parentWidget);
     };
     buildResolutionPage(frames[0]);
@@ -298,10 +298,8 @@ bool TravixWizardPages::eventFilter(QObject* watched, QEvent* event)
     if (watched == lblWMInertiaUnit_ && event->type() == QEvent::MouseButtonDblClick) {
         QWidget* owner = lblWMInertiaUnit_->window();
         act_([this, owner] {
-            ConverterHandOver call = model_.travixMechanics.converterCall();
-            // Cancel leaves the field as it was.
-            if (runConverter(call, owner))
-                model_.travixMechanics.converterDone(call.value);
+            if (const auto back = runConverter(model_.travixMechanics.converterCall(), owner))
+                model_.travixMechanics.converterDone(*back);
         });
         return true;
     }

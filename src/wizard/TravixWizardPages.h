@@ -33,8 +33,8 @@ public:
     // "Add Custom Motor": the motor editor, modal; the name it chose after OK, nothing after
     // Cancel. Tests put their own in.
     std::function<std::optional<QString>(QWidget* parent)> runMotorEditor;
-    // The units converter of the load unit label: true after OK, with the value handed back.
-    std::function<bool(ConverterHandOver&, QWidget* parent)> runConverter;
+    // The units converter of the load unit label: the value handed back by its OK, nothing after Cancel.
+    std::function<std::optional<double>(const ConverterHandOver&, QWidget* parent)> runConverter;
 
     // Before a navigation button acts (not Cancel): what was typed is checked, as leaving the
     // field would have.

@@ -14,6 +14,9 @@ namespace kel {
 
 namespace {
 
+// A motor file's "no recommendation".
+constexpr double kNoRecommendation = -1;
+
 const std::vector<MapPanelEntry>& panels()
 {
     static const std::vector<MapPanelEntry> table = {
@@ -657,7 +660,8 @@ void WizardFlow::scaleMotorGains()
     s.AntiResGainA = DampingGain1InForce(ScaleByInertiaRatio(s, MotorFileAntiResGainA));
     s.RecAntiResGainA = s.AntiResGainA;
     s.AntiResGainB = DampingGain2InForce(s.AntiResGainB);
-    s.RecAntiResGainB = DampingGain2InForce(s.RecAntiResGainB);
+    if (s.RecAntiResGainB != kNoRecommendation)
+        s.RecAntiResGainB = DampingGain2InForce(s.RecAntiResGainB);
 }
 
 void WizardFlow::appendLine(int indent, const QString& text)
@@ -697,8 +701,9 @@ void WizardFlow::applyClosingMark()
 {
     switch (closingMark()) {
     case CaptionMark::Remove:
+        // The builder noted what it sent; a change made after that still shows.
         SetNotDownloadedMark(state_, false);
-        NoteProjectOnUnit(state_);
+        RefreshNotDownloadedMark(state_);
         break;
     case CaptionMark::Add: SetNotDownloadedMark(state_, true); break;
     case CaptionMark::Leave: break;

@@ -451,6 +451,52 @@ TEST_F(SetupDialogsTest, MechanicsDialogFollowsTheChoicesAndOkHandsOver)
     EXPECT_EQ(state.drive.setup.LoadUnit, load_unit::Inertia);
 }
 
+// A converter left by Cancel, by Escape or by its close box hands nothing back: the field keeps its
+// text, and nothing counts as changed.
+TEST_F(SetupDialogsTest, AConverterLeftWithoutOkLeavesItsFieldAsItWas)
+{
+    const std::function<void(QWidget&)> leaves[] = {
+        [](QWidget& conv) { QTest::mouseClick(Named<QPushButton>(conv, "cmdCancel"), Qt::LeftButton); },
+        [](QWidget& conv) { QTest::keyClick(&conv, Qt::Key_Escape); },
+        [](QWidget& conv) { conv.close(); },
+    };
+    for (const auto& leave : leaves) {
+        // The mechanics dialog's load in lb goes to the converter in kg.
+        state.drive.setup.MechSystem = 0;
+        state.drive.setup.LoadMassOrInertia = 100;
+        RecordingAxis axis;
+        MechanicsSetupDialog mechanics(state.drive.setup, prompts, folder, axis);
+        mechanics.show();
+        QLineEdit* load = Named<QLineEdit>(mechanics, "txtLoadMass");
+        ASSERT_EQ(load->text(), "100.0");
+        OnModal("frmConverter", leave);
+        DoubleClickOn(Named<QLabel>(mechanics, "lblLoadUnit"));
+        EXPECT_EQ(load->text(), "100.0");
+        QTest::mouseClick(Named<QPushButton>(mechanics, "cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(state.drive.setup.LoadMassOrInertia, 100);
+
+        // A user motor's rated torque and rotor inertia.
+        AddMotor("Special Motors", "U1",
+                 "(Kt, \"Operating Current\", IGEN, Inertia, \"Tooth Count\") VALUES (1, 2, 2, 0.3, 50)");
+        state.drive.setup.MotorName = "U1";
+        MotorEditorDialog editor(state.drive.setup, prompts, folder);
+        editor.show();
+        ASSERT_TRUE(Edit(editor, "txtKt")->isEnabled());
+        ASSERT_EQ(Edit(editor, "txtKt")->text(), "1.0");
+        ASSERT_EQ(Edit(editor, "txtMInertia")->text(), "0.3");
+        for (const char* label : {"Label9", "Label3"}) {
+            OnModal("frmConverter", leave);
+            DoubleClickOn(Named<QLabel>(editor, label));
+        }
+        EXPECT_EQ(Edit(editor, "txtKt")->text(), "1.0");
+        EXPECT_EQ(Edit(editor, "txtMInertia")->text(), "0.3");
+        EXPECT_FALSE(editor.editor().dataChanged());
+        editor.editor().cancel();
+        QFile::remove(Group("Special Motors") + "/U1.mdb");
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(SetupDialogsTest, MechanicsDialogClosedByItsBoxPutsEverythingBack)
 {
     RecordingAxis axis;

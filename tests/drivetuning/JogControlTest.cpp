@@ -144,8 +144,13 @@ TEST_F(Jog, AStopStillWaitingGoesOutBeforeTheNextStart)
 
 TEST_F(Jog, AnOutOfRangeSpeedIsOfferedAndThePressStartsNothing)
 {
+    // What the user types into a speed field.
+    const auto type = [this](bool high, const char* text) {
+        (high ? jog->highText : jog->lowText) = QString::fromLatin1(text);
+        (high ? jog->highEdited : jog->lowEdited) = true;
+    };
     prompts.plan(PromptAnswer::Yes);
-    jog->lowText = "0";
+    type(false, "0");
     jog->press(1, true);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, "Setup Error");
@@ -155,14 +160,28 @@ TEST_F(Jog, AnOutOfRangeSpeedIsOfferedAndThePressStartsNothing)
     EXPECT_TRUE(drive->Received().isEmpty());
 
     prompts.plan(PromptAnswer::No);
-    jog->highText = "150";
+    type(true, "150");
     EXPECT_TRUE(jog->validate(true));
     EXPECT_EQ(jog->jogVelHigh, 150);
-    jog->highText = "100";
+    type(true, "100");
     EXPECT_FALSE(jog->validate(true));  // the bound itself is accepted
-    jog->highText = ".";
+    type(true, ".");
     EXPECT_FALSE(jog->validate(true));
     EXPECT_EQ(jog->highText, "100.00000");
+}
+
+// A speed field nobody typed into keeps its speed at a press and at its check, whatever its
+// rounded text reads.
+TEST_F(Jog, AnUneditedSpeedKeepsItsDecimals)
+{
+    state.drive.setup.JogVelHigh = 2.345666;
+    ASSERT_TRUE(jog->updateFormInfo());
+    ASSERT_EQ(jog->highText, "2.34567");
+    EXPECT_FALSE(jog->validate(true));
+    EXPECT_EQ(jog->jogVelHigh, 2.345666);
+    EXPECT_TRUE(jog->press(1, true));
+    EXPECT_EQ(jog->jogVelHigh, 2.345666);
+    jog->release(1);
 }
 
 TEST_F(Jog, AResolutionBelowTenClosesTheWindow)

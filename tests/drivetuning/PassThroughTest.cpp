@@ -1,9 +1,11 @@
 // A value changes only when the user changes it: the drive project's setup windows opened on values
 // that hold more decimals than their fields show, every field passed through with the Tab key and
 // OK pressed, leave the project, its mark and every byte of the next Send All as they were; a typed
-// value that rounds to the shown text is taken; Cancel changes nothing.
+// value that rounds to the shown text is taken; Cancel changes nothing. A converter left by Cancel,
+// a jog press and a waveform test use the values held, never a field's rounded text read back.
 #include "TabRound.h"
 #include "DriveAxisSetupWindow.h"
+#include "JogWindow.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
 #include "ProgramFolderFor.h"
@@ -15,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -267,6 +270,136 @@ TEST_F(DrivePassThrough, ValuesTheBoxesCannotShowStayThroughEveryWindowAndOk)
     }
 }
 
+// Each row: a value set where the user sets it and sent, then the act that must read nothing back
+// from a field nobody edited: the project file, the mark and the next Send All stay as they were,
+// and a press sends the speed the project holds.
+TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
+{
+    const auto typeInto = [](QLineEdit* field, const QString& text) {
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    };
+    // The velocity packets the drive received, start and stop alike.
+    const auto velocities = [this] {
+        QList<QByteArray> out;
+        for (const sim::SimRequest& r : drive->Requests())
+            if (!r.Read && r.Object == 31)
+                out << r.Raw.toHex(' ');
+        return out;
+    };
+    const auto axisOk = [this] {
+        Find<QPushButton>(*Axis(), "AxisMnuOK")->click();
+        Settle();
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> set;  // the value set and taken, before the Send All
+        std::function<void()> act;
+    };
+    const Row rows[] = {
+        {"mechanics load converter Cancel",
+         [&] {
+             // 40.0 lb, settled by one OK; the feed-forward follows the new gains at the next load.
+             state.drive.setup.LoadMassOrInertia = 40;
+             Trigger("mnuAxis");
+             Axis()->pages().selectPage(axis_page::Mechanics);
+             OnModal(QStringLiteral("frmSetupMechanics"),
+                     [](QWidget& dialog) { Find<QPushButton>(dialog, "cmdOK")->click(); });
+             Find<QPushButton>(*Axis(), "Command1")->click();
+             axisOk();
+             Trigger("mnuAxis");
+             axisOk();
+         },
+         [&] {
+             Trigger("mnuAxis");
+             Axis()->pages().selectPage(axis_page::Mechanics);
+             OnModal(QStringLiteral("frmSetupMechanics"), [](QWidget& dialog) {
+                 auto* unit = Find<QLabel>(dialog, "lblLoadUnit");
+                 ASSERT_EQ(unit->text(), "( lb )");
+                 OnModal(QStringLiteral("frmConverter"), [](QWidget& converter) {
+                     QTest::mouseClick(Find<QPushButton>(converter, "cmdCancel"), Qt::LeftButton);
+                 });
+                 QTest::mouseDClick(unit, Qt::LeftButton);
+                 EXPECT_EQ(Find<QLineEdit>(dialog, "txtLoadMass")->text(), "40.0");
+                 QTest::mouseClick(Find<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+             });
+             Find<QPushButton>(*Axis(), "Command1")->click();
+             axisOk();
+         }},
+        {"jog presses",
+         [&] { state.drive.setup.JogVelHigh = 2.345666; },  // as a file holds it; shown "2.34567"
+         [&] {
+             Trigger("mnuJog");
+             auto* jog = Sub<JogWindow>();
+             ASSERT_NE(jog, nullptr);
+             ASSERT_EQ(Find<QLineEdit>(*jog, "txtJogVelH")->text(), "2.34567");
+             auto* right = Find<QPushButton>(*jog, "cmdJogDir1");
+             drive->ClearRequests();
+             for (int press = 0; press < 2; ++press) {
+                 QTest::mousePress(right, Qt::LeftButton);
+                 QTest::mouseRelease(right, Qt::LeftButton);
+             }
+             ASSERT_TRUE(QTest::qWaitFor([&] { return velocities().size() == 4; }, 3000));
+             const QByteArray start = "01 1f 02 00 9c ee ac 01";
+             const QByteArray stop = Packet({1, 31, 0, 0, 0, 0}).toHex(' ');
+             EXPECT_EQ(velocities(), (QList<QByteArray>{start, stop, start, stop}));
+             QTest::mouseClick(Find<QPushButton>(*jog, "cmdClose"), Qt::LeftButton);
+             Settle();
+             // The close's own stop (jog commands are not acknowledged).
+             EXPECT_TRUE(QTest::qWaitFor([&] { return velocities().size() == 5; }, 3000));
+             WaitUntilUnitQuiet();
+         }},
+        {"waveform Run Test",
+         [&] {
+             // Quellix #1's test speed typed on the axis window's Quellix page.
+             Trigger("mnuAxis");
+             ClickTab(*Axis(), axis_page::Quellix);
+             typeInto(Find<QLineEdit>(*Axis(), "txtTSpeed30"), QStringLiteral("3.18309"));
+             axisOk();
+             ASSERT_EQ(state.drive.setup.TestSpeeds[2], 3.18309);
+         },
+         [&] {
+             QList<QByteArray> sent;
+             OnModal(QStringLiteral("frmWaveformAdjust"), [&](QWidget& waveform) {
+                 auto* speed = Find<QLineEdit>(waveform, "txtWWfmTSpeed12");
+                 ASSERT_EQ(speed->text(), "3.18");
+                 speed->setFocus(Qt::TabFocusReason);
+                 QTest::keyClick(speed, Qt::Key_Tab);
+                 drive->ClearRequests();
+                 auto* run = Find<QPushButton>(waveform, "cmdWWfmRunTest2");
+                 QTest::mouseClick(run, Qt::LeftButton);
+                 QTest::mouseClick(run, Qt::LeftButton);
+                 sent = velocities();
+                 QTest::mouseClick(Find<QPushButton>(waveform, "cmdWWfmClose"), Qt::LeftButton);
+             });
+             window->runWaveformTuningDialog(window.get());
+             EXPECT_EQ(sent, (QList<QByteArray>{"01 1f 03 00 96 fa b3 01", Packet({1, 31, 0, 0, 0, 0}).toHex(' ')}));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        row.set();
+        prompts.shown.clear();
+        const QByteArray sent = SendAll();
+        const QByteArray project = Project();
+        ASSERT_FALSE(HasNotDownloadedMark(state));
+        row.act();
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        EXPECT_EQ(Differences(project, Project()), QString());
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+        EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
+        const QByteArray again = SendAll();
+        EXPECT_EQ(again, sent);
+        if (row.name == std::string("mechanics load converter Cancel"))  // 40.00 lb, not 40.01
+            EXPECT_TRUE(again.contains(QByteArray::fromHex("01100000000000000efa1901")));
+    }
+}
+
 TEST_F(DrivePassThrough, CancelInEveryWindowChangesNothing)
 {
     // Values the window's own rules would work out otherwise.
@@ -334,3 +467,4 @@ TEST_F(DrivePassThrough, ANewTotalInertiaIsTakenEvenWhereItRoundsToTheShownText)
 }
 
 }  // namespace
+

@@ -393,6 +393,7 @@ TEST_F(WaveformTuningTest, TestSpeedEntries)
     for (const Case k : {Case{"60", "50.0", 50}, Case{"12.25", "12.25", 12.25}, Case{"1/2", "12.25", 12.25},
                          Case{"", "12.25", 12.25}, Case{"-3", "12.25", 12.25}, Case{"50", "50", 50}}) {
         SCOPED_TRACE(k.text);
+        tuning->testSpeedEdited(0);
         EXPECT_EQ(tuning->testSpeedEntered(0, QString::fromLatin1(k.text)), k.shown);
         EXPECT_DOUBLE_EQ(tuning->testSpeed(0), k.speed);
     }

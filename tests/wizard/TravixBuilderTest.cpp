@@ -10,9 +10,11 @@
 #include "DriveProtocol.h"
 #include "DriveTransfers.h"
 #include "NoWizardPages.h"
+#include "ProjectFileName.h"
 #include "ProgramFolderFor.h"
 #include "TravixBuilderDialog.h"
 #include "TravixFixture.h"
+#include "TravixResolutionPage.h"
 #include "WindowPlacement.h"
 #include "WizardMapWidget.h"
 
@@ -595,6 +597,31 @@ TEST_F(Builder, NextRunsTheCurrentStepAndACancelledCommSetupChangesNothing)
     EXPECT_FALSE(state.windows.DialogCancelled);
     flow.applyClosingMark();
     EXPECT_TRUE(state.project.NotDownloaded);
+}
+
+// The drive holds what the builder sent: input 1's polarity changed after that send (Back to the
+// I/O page, Accept) and the wizard closed without sending again leaves the not-downloaded mark.
+TEST_F(Builder, AChangeAfterTheBuildersSendIsMarkedAtTheClose)
+{
+    ReadyDrive();
+    page->navClicked(builder_nav::Next);  // the comm port
+    page->navClicked(builder_nav::Next);  // Send All
+    ASSERT_EQ(screens.sendOutcome, BuilderSend::Sent);
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+    ASSERT_EQ(state.drive.setup.InputPolarity, 12);
+
+    while (page->exit() != BuilderExit::Back)
+        page->navClicked(builder_nav::Back);
+    flow.navigate(WizardButton::Back);  // the summary
+    flow.navigate(WizardButton::Back);  // the I/O page
+    ASSERT_EQ(flow.CurrentStep, 27);
+    TravixIoPage io(flow);
+    io.LoadWIODefinitions();
+    io.toggleInput(0);
+    ASSERT_EQ(state.drive.setup.InputPolarity, 13);
+    ASSERT_EQ(flow.navigate(WizardButton::Finish), WizardExit::ToBuilder);
+    flow.applyClosingMark();  // closed without sending
+    EXPECT_TRUE(HasNotDownloadedMark(state));
 }
 
 TEST_F(Builder, AMapDotHandsBackToThePageOfAccept)

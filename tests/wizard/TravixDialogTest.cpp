@@ -231,10 +231,11 @@ TEST_F(TravixDialogTest, UnitConversionOnTheLoadLabel)
     bool ok = false;
     double back = 10;
     QString table;
-    dlg->travixPages().runConverter = [&](ConverterHandOver& h, QWidget*) {
+    dlg->travixPages().runConverter = [&](const ConverterHandOver& h, QWidget*) -> std::optional<double> {
         table = h.table;
-        h.value = back;
-        return ok;
+        if (!ok)
+            return std::nullopt;
+        return back;
     };
     auto* unit = find<QLabel>("lblWMInertiaUnit");
     EXPECT_EQ(unit->toolTip(), "Double Click for Unit Conversion");
@@ -337,6 +338,40 @@ TEST_F(TravixDialogTest, TheResolutionIsCheckedUntypedOnLeavingAndBeforeNext)
         EXPECT_EQ(setup().StepResolution, 24800);
         EXPECT_EQ(shownFrame(), "fraStep27");
     }
+}
+
+// A resolution picked from the list meets the check as a typed one does, and No to its question
+// puts back the resolution from before the pick.
+TEST_F(TravixDialogTest, NoToAPickedResolutionPutsBackTheOneBeforeThePick)
+{
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    click("radioController14");
+    click("cmdNav3");
+    choose("cboWMType", entry("twin", 0, &dlg->model()));  // 100 teeth
+    click("cmdNav3");
+    click("cmdNav3");
+    ASSERT_EQ(shownFrame(), "fraStep22");
+    auto* res = find<QComboBox>("dbcboWRes");
+    QTest::mouseClick(res->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), res);
+    res->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4000"));
+    fx.prompts.shown.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(fx.prompts.shown.empty());
+    ASSERT_EQ(setup().StepResolution, 4000);
+
+    QTest::mouseClick(res->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), res);
+    choose("dbcboWRes", static_cast<int>(dlg->model().travixResolution.resolutions.indexOf("25,000")));
+    EXPECT_EQ(res->currentText(), "25,000");
+    fx.prompts.plan(PromptAnswer::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(fx.prompts.shown.size(), 1u);
+    EXPECT_EQ(fx.prompts.shown[0].title, "Setup Error");
+    EXPECT_EQ(setup().StepResolution, 4000);
+    EXPECT_EQ(res->currentText(), "4000");
 }
 
 TEST_F(TravixDialogTest, EveryButtonPressedByItsLetterTakesTheTypedLoad)

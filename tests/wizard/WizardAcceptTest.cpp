@@ -42,6 +42,7 @@ protected:
                        QString::fromLatin1(row).arg("0.8", "5000", "40000", "40"));
         library->motor("My Special Motors", "Cold", {}, {}, QString::fromLatin1(row).arg("0.3", "0", "0", "0"));
         library->motor("B Group", "W23", {}, {}, QString::fromLatin1(row).arg("0.5", "1000", "300", "3.5"));
+        library->motor("B Group", "NoRec", {}, {}, QString::fromLatin1(row).arg("0.5", "1000", "300", "-1"));
         state.project.ProjectIsNew = true;
         state.windows.DialogCancelled = true;
         state.currentDateTime = [] { return QDateTime(QDate(2026, 12, 13), QTime(4, 5, 6)); };
@@ -142,6 +143,28 @@ TEST_F(WizardAccept, EveryAcceptSendsGainsWithinTheDrivesLimits)
             EXPECT_EQ(damping[1], c.damping2);
             EXPECT_EQ(state.drive.setup.RecSmoothingGain, c.smoothing);
         }
+    }
+}
+
+// A motor file without a damping gain 2 recommendation (-1): every Accept keeps it that way, and
+// what goes to the drive is a gain it takes.
+TEST_F(WizardAccept, NoDampingGain2RecommendationStaysNoneAtEveryAccept)
+{
+    sim::DriveSim& drive = AddDrive();
+    flow().chooseController(14);
+    NextTo(kSummaryStep, QStringLiteral("NoRec"));
+    for (int page : {28, 27, 22, 25, 23}) {
+        SCOPED_TRACE("Accept on page " + std::to_string(page));
+        BackTo(page);
+        ASSERT_EQ(flow().navigate(WizardButton::Finish), WizardExit::ToBuilder);
+        EXPECT_EQ(state.drive.setup.RecAntiResGainB, -1);
+        drive.ClearRequests();
+        QuietDownload view;
+        ASSERT_EQ(SendBuilderSetup(*port, view), BuilderSend::Sent);
+        const std::vector<std::uint32_t> damping = drive.Words(drive_object::AntiResonance);
+        ASSERT_EQ(damping.size(), 3u);
+        EXPECT_EQ(damping[1], 0u);
+        flow().navigate(WizardButton::Back);  // the builder's Back
     }
 }
 
