@@ -73,18 +73,6 @@ protected:
         return sub ? sub->widget() : nullptr;
     }
 
-    void MarkSavedFile()
-    {
-        QFile f(savePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not rewritten");
-    }
-    bool Saved() const
-    {
-        QFile f(savePath);
-        return f.open(QIODevice::ReadOnly) && f.readAll() != "not rewritten";
-    }
-
     sim::ControllerSim* sim = nullptr;
     std::unique_ptr<MainWindow> window;
     QString savePath;
@@ -116,7 +104,6 @@ void ShowPageOf(QWidget& field)
     ASSERT_TRUE(field.isVisible());
 }
 
-enum class Act { Save, CommPortEscape };
 
 TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
 {
@@ -136,19 +123,10 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
              return nullptr;
          }},
     };
-    const struct {
-        Act act;
-        MenuRoute route;
-    } routes[] = {
-        {Act::Save, MenuRoute::AltLetter},
-        {Act::Save, MenuRoute::AltThenLetter},
-        {Act::Save, MenuRoute::AltLetterClick},
-        {Act::CommPortEscape, MenuRoute::AltThenLetter},
-    };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.menu);
-        for (const auto& r : routes) {
-            SCOPED_TRACE(std::string(r.act == Act::Save ? "Save" : "Comm Port Setup, Escape") + " by " + Name(r.route));
+        for (const MenuActRoute& r : EveryMenuActRoute()) {
+            SCOPED_TRACE(Name(r));
             window->findAction(QLatin1String(w.menu))->trigger();
             QWidget* child = ActiveChild();
             ASSERT_NE(child, nullptr);
@@ -164,20 +142,7 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
                 QTest::keyClick(popup, Qt::Key_Escape);
             QApplication::processEvents();
             ASSERT_EQ(QApplication::focusWidget(), field.data());
-            MarkSavedFile();
-            if (r.act == Act::Save) {
-                ChooseFromMenu(r.route, Qt::Key_F, Qt::Key_S, Item("mnuFileItem2"));
-                EXPECT_TRUE(Saved());
-            } else {
-                bool shown = false;
-                WhenModalShows([&](QWidget& dialog) {
-                    shown = true;
-                    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
-                });
-                ChooseFromMenu(r.route, Qt::Key_C, Qt::Key_S, Item("mnuComSetup"));
-                EXPECT_TRUE(shown);
-                ActivationBackAfterDialog(*window);
-            }
+            RunMenuAct(r, *window, [this](const char* name) -> QAction& { return Item(name); }, SaveMarker(savePath));
             ASSERT_TRUE(field);
             EXPECT_EQ(QApplication::focusWidget(), field.data());
             EXPECT_EQ(ActiveChild(), child);

@@ -55,19 +55,6 @@ protected:
 
     QAction& Item(const char* name) const { return *window->findAction(QString::fromLatin1(name)); }
 
-    // The file is marked, so that a save shows.
-    void MarkSavedFile()
-    {
-        QFile f(savePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not rewritten");
-    }
-    bool Saved() const
-    {
-        QFile f(savePath);
-        return f.open(QIODevice::ReadOnly) && f.readAll() != "not rewritten";
-    }
-
     // The child window holding `w`, active.
     QWidget* ActiveChild() const
     {
@@ -130,9 +117,6 @@ protected:
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
 };
 
-// Save by keys or from a menu opened by keys, and Comm Port Setup opened by keys and left by
-// Escape: the user types on in the field.
-enum class Act { Save, CommPortEscape };
 
 TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
 {
@@ -161,38 +145,16 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
          },
          "txtVelocity2"},
     };
-    const struct {
-        Act act;
-        MenuRoute route;
-    } routes[] = {
-        {Act::Save, MenuRoute::AltLetter},
-        {Act::Save, MenuRoute::AltThenLetter},
-        {Act::Save, MenuRoute::AltLetterClick},
-        {Act::CommPortEscape, MenuRoute::AltThenLetter},
-    };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);
         ASSERT_NE(w.open(), nullptr);
-        for (const auto& r : routes) {
-            SCOPED_TRACE(std::string(r.act == Act::Save ? "Save" : "Comm Port Setup, Escape") + " by " + Name(r.route));
+        for (const MenuActRoute& r : EveryMenuActRoute()) {
+            SCOPED_TRACE(Name(r));
             const QPointer<QLineEdit> field = Enter(w.open, w.field);
             ASSERT_NE(field, nullptr);
             QWidget* child = ActiveChild();
             ASSERT_TRUE(child && child->isAncestorOf(field));
-            MarkSavedFile();
-            if (r.act == Act::Save) {
-                ChooseFromMenu(r.route, Qt::Key_F, Qt::Key_S, Item("mnuFileItem2"));
-                EXPECT_TRUE(Saved());
-            } else {
-                bool shown = false;
-                WhenModalShows([&](QWidget& dialog) {
-                    shown = true;
-                    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
-                });
-                ChooseFromMenu(r.route, Qt::Key_C, Qt::Key_S, Item("mnuComSetup"));
-                EXPECT_TRUE(shown);
-                ActivationBackAfterDialog(*window);
-            }
+            RunMenuAct(r, *window, [this](const char* name) -> QAction& { return Item(name); }, SaveMarker(savePath));
             ASSERT_TRUE(field);
             EXPECT_EQ(QApplication::focusWidget(), field.data());
             EXPECT_EQ(ActiveChild(), child);
@@ -250,9 +212,10 @@ TEST_F(MenuFocus, AfterASaveByKeysTheStopsLetterStopsTheMove)
                 return false;
             },
             3000));
-        MarkSavedFile();
+        const SaveMarker marker(savePath);
+        marker.mark();
         ChooseFromMenu(route, Qt::Key_F, Qt::Key_S, Item("mnuFileItem2"));
-        EXPECT_TRUE(Saved());
+        EXPECT_TRUE(marker.saved());
         QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::AltModifier);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the Setup menu opened";
         if (QWidget* menu = QApplication::activePopupWidget())

@@ -1,7 +1,10 @@
 #pragma once
 // A menu command chosen as a user chooses it from the keyboard, or from a menu opened by keys and
 // clicked. The event loop runs between the keys, as it does while a user moves from key to key.
+#include "WidgetTestSupport.h"
+
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace kel::test {
 
@@ -74,6 +78,72 @@ inline void ActivationBackAfterDialog(QWidget& window)
         return;
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// What the user chose: File > Save, or Communications > Setup Comm Port left by Escape.
+enum class MenuAct { Save, CommPortEscape };
+
+struct MenuActRoute {
+    MenuAct act;
+    MenuRoute route;
+};
+
+// Save by every route, and Comm Port Setup opened by keys.
+inline const std::vector<MenuActRoute>& EveryMenuActRoute()
+{
+    static const std::vector<MenuActRoute> routes{
+        {MenuAct::Save, MenuRoute::AltLetter},
+        {MenuAct::Save, MenuRoute::AltThenLetter},
+        {MenuAct::Save, MenuRoute::AltLetterClick},
+        {MenuAct::CommPortEscape, MenuRoute::AltThenLetter},
+    };
+    return routes;
+}
+
+inline std::string Name(const MenuActRoute& r)
+{
+    return std::string(r.act == MenuAct::Save ? "Save" : "Comm Port Setup, Escape") + " by " + Name(r.route);
+}
+
+// A project file overwritten with a marker, so that a save shows.
+class SaveMarker {
+public:
+    explicit SaveMarker(const QString& path) : path_(path) {}
+    void mark() const
+    {
+        QFile f(path_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not rewritten");
+    }
+    bool saved() const
+    {
+        QFile f(path_);
+        return f.open(QIODevice::ReadOnly) && f.readAll() != "not rewritten";
+    }
+
+private:
+    QString path_;
+};
+
+// Runs `r` on the main window `window`, whose items are found by `item`; the save is checked
+// against `marker`.
+template <class ItemOf>
+void RunMenuAct(const MenuActRoute& r, QWidget& window, const ItemOf& item, const SaveMarker& marker)
+{
+    marker.mark();
+    if (r.act == MenuAct::Save) {
+        ChooseFromMenu(r.route, Qt::Key_F, Qt::Key_S, item("mnuFileItem2"));
+        EXPECT_TRUE(marker.saved());
+        return;
+    }
+    bool shown = false;
+    WhenModalShows([&](QWidget& dialog) {
+        shown = true;
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+    });
+    ChooseFromMenu(r.route, Qt::Key_C, Qt::Key_S, item("mnuComSetup"));
+    EXPECT_TRUE(shown);
+    ActivationBackAfterDialog(window);
 }
 
 }  // namespace kel::test
