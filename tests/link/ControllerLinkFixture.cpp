@@ -5,6 +5,7 @@
 #include "LookupTables.h"
 #include "MainWindow.h"
 #include "ProfileFile.h"
+#include "ProgramFolderFor.h"
 #include "ProjectFixture.h"
 #include "TransferTargetChoice.h"
 
@@ -21,8 +22,13 @@ void ControllerLink::SetUp()
     link->SetWindows(&windows);
 }
 
+ControllerLink::ControllerLink() = default;
+ControllerLink::~ControllerLink() = default;
+
 void ControllerLink::TearDown()
 {
+    sendWindow_.reset();
+    sendFolder_.reset();
     link.reset();
     sims.clear();
 }
@@ -75,6 +81,19 @@ sim::ControllerSim& ControllerLink::SlowSixProgramK140()
     sim.SetModel("K140");
     sim.SetReplyDelay(20ms);
     return sim;
+}
+
+ControllerLink::SlowSend ControllerLink::ShowSlowSendAll()
+{
+    using namespace std::chrono_literals;
+    clock.SetRealSlice(1s);
+    sendFolder_ = std::make_unique<ProgramFolderFor>(dir.path());
+    sim::ControllerSim& sim = SlowSixProgramK140();
+    sendWindow_ = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+    AttachMainWindow(*sendWindow_);
+    sendWindow_->show();
+    sendWindow_->updateMenu();
+    return {sim, *sendWindow_};
 }
 
 void ControllerLink::AttachMainWindow(MainWindow& w)

@@ -18,6 +18,7 @@
 
 namespace kel {
 class MainWindow;
+class ProgramFolderFor;
 }
 
 namespace kel::test {
@@ -25,6 +26,8 @@ namespace kel::test {
 // Port n of the settings file names a device; ports not set fall back to /dev/ttyUSB<n-1>.
 class ControllerLink : public ::testing::Test {
 protected:
+    ControllerLink();
+    ~ControllerLink() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -47,6 +50,16 @@ protected:
     sim::ControllerSim& SlowSixProgramK140();
     // The main window on this link, its Send All going to the unit.
     void AttachMainWindow(MainWindow& w);
+    // The slowed six-program send's controller and the main window on it, shown, with the program
+    // folder in the test's folder and a real-time slice of a second: where the tests that act
+    // during a Send All start. The window lives until TearDown.
+    struct SlowSend {
+        sim::ControllerSim& sim;
+        MainWindow& window;
+    };
+    SlowSend ShowSlowSendAll();
+    // The last line of a whole Send All has reached the controller.
+    static bool SendAllEnded(const QByteArray& received) { return received.endsWith("01EX\r"); }
     // Fake seconds since `start`.
     double FakeSecondsSince(std::chrono::steady_clock::time_point start) const;
 
@@ -57,6 +70,10 @@ protected:
     RecordingWindows windows;
     std::unique_ptr<SerialLink> link;
     std::vector<std::unique_ptr<sim::ControllerSim>> sims;
+
+private:
+    std::unique_ptr<ProgramFolderFor> sendFolder_;
+    std::unique_ptr<MainWindow> sendWindow_;
 };
 
 }  // namespace kel::test

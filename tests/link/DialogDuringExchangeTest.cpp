@@ -74,17 +74,13 @@ class DialogDuringSend : public ControllerLink {};
 
 TEST_F(DialogDuringSend, CommPortSetupHeldOpenLeavesTheSendItsPaceAndItsTestRunsAfterIt)
 {
-    clock.SetRealSlice(1s);
-    const ProgramFolderFor folder(dir.path());
-    sim::ControllerSim& sim = SlowSixProgramK140();
-    MainWindow w(state, MainWindow::Options{false});
-    AttachMainWindow(w);
-    w.show();
-    w.updateMenu();
+    const SlowSend send = ShowSlowSendAll();
+    sim::ControllerSim& sim = send.sim;
+    MainWindow& w = send.window;
     QAction* sendAll = w.findAction(QStringLiteral("mnuSendAll"));
     QAction* commSetup = w.findAction(QStringLiteral("mnuComSetup"));
     ASSERT_TRUE(sendAll && commSetup);
-    const auto ended = [](const QByteArray& r) { return r.endsWith("01EX\r"); };
+    const auto ended = SendAllEnded;
 
     // The send's own pauses, with nobody touching anything.
     std::chrono::steady_clock::duration alone{};
@@ -161,16 +157,12 @@ class MenuDialogDuringSend : public ControllerLink, public ::testing::WithParamI
 TEST_P(MenuDialogDuringSend, TheSendEndsWhileTheDialogIsUp)
 {
     const MenuDialogCase& c = GetParam();
-    clock.SetRealSlice(1s);
-    const ProgramFolderFor folder(dir.path());
-    sim::ControllerSim& sim = SlowSixProgramK140();
-    MainWindow w(state, MainWindow::Options{false});
-    AttachMainWindow(w);
-    w.show();
-    w.updateMenu();
+    const SlowSend send = ShowSlowSendAll();
+    sim::ControllerSim& sim = send.sim;
+    MainWindow& w = send.window;
     QAction* item = w.findAction(QString::fromLatin1(c.item));
     ASSERT_NE(item, nullptr);
-    const auto ended = [](const QByteArray& r) { return r.endsWith("01EX\r"); };
+    const auto ended = SendAllEnded;
 
     QPointer<QWidget> dialog;
     WhenModalShows([&](QWidget& d) { dialog = &d; });

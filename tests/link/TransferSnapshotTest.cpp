@@ -144,16 +144,12 @@ class ControllerSendAll : public ControllerLink, public ::testing::WithParamInte
 TEST_P(ControllerSendAll, AChangeDuringTheSendReachesNeitherItsBytesNorItsUnit)
 {
     const ControllerChange& change = GetParam();
-    clock.SetRealSlice(1s);
-    const ProgramFolderFor folder(dir.path());
-    sim::ControllerSim& sim = SlowSixProgramK140();
-    MainWindow w(state, MainWindow::Options{false});
-    AttachMainWindow(w);
-    w.show();
-    w.updateMenu();
+    const SlowSend send = ShowSlowSendAll();
+    sim::ControllerSim& sim = send.sim;
+    MainWindow& w = send.window;
     if (change.window)
         Trigger(w, change.window);
-    const auto ended = [](const QByteArray& r) { return r.endsWith("01EX\r"); };
+    const auto ended = SendAllEnded;
 
     // The send as it goes when nobody touches anything.
     Trigger(w, "mnuSendAll");
