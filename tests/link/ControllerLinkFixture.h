@@ -18,10 +18,11 @@
 
 namespace kel {
 class MainWindow;
-class ProgramFolderFor;
 }
 
 namespace kel::test {
+
+class ProgramFolderFor;
 
 // Port n of the settings file names a device; ports not set fall back to /dev/ttyUSB<n-1>.
 class ControllerLink : public ::testing::Test {
