@@ -142,6 +142,8 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
                 QTest::keyClick(popup, Qt::Key_Escape);
             QApplication::processEvents();
             ASSERT_EQ(QApplication::focusWidget(), field.data());
+            if (!Reaches(r, child))
+                continue;
             RunMenuAct(r, *window, [this](const char* name) -> QAction& { return Item(name); }, SaveMarker(savePath));
             ASSERT_TRUE(field);
             EXPECT_EQ(QApplication::focusWidget(), field.data());
@@ -175,7 +177,8 @@ TEST_F(MenuFocus, AfterASaveByKeysTheEditorsLetterIsItsOwn)
     window->findAction(QStringLiteral("mnuPrograms"))->trigger();
     auto* editor = Child<ProgramEditorWindow>();
     ASSERT_NE(editor, nullptr);
-    for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::AltLetterClick}) {
+    for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::AltLetterClick,
+                                  MenuRoute::Mouse}) {
         SCOPED_TRACE(Name(route));
         auto* box = editor->findChild<QPlainTextEdit*>(QStringLiteral("EditorText"));
         box->setFocus(Qt::MouseFocusReason);

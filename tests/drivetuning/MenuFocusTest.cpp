@@ -154,6 +154,8 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
             ASSERT_NE(field, nullptr);
             QWidget* child = ActiveChild();
             ASSERT_TRUE(child && child->isAncestorOf(field));
+            if (!Reaches(r, child))
+                continue;
             RunMenuAct(r, *window, [this](const char* name) -> QAction& { return Item(name); }, SaveMarker(savePath));
             ASSERT_TRUE(field);
             EXPECT_EQ(QApplication::focusWidget(), field.data());
@@ -193,69 +195,78 @@ TEST_F(MenuFocus, AfterASaveByKeysTheWindowsLetterIsItsOwn)
     }
 }
 
-// Run Stored Move: a move run by its letter, the project saved by keys, and the stop's letter
-// still reaches the drive.
-TEST_F(MenuFocus, AfterASaveByKeysTheStopsLetterStopsTheMove)
+// Run Stored Move: a move run by its letter, a command or a dialog chosen from the menus, and the
+// stop's letter still reaches the drive.
+TEST_F(MenuFocus, AfterACommandOrADialogTheStopsLetterStopsTheMove)
 {
-    for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::AltLetterClick}) {
-        SCOPED_TRACE(Name(route));
+    for (const MenuActRoute& r : EveryMenuActRoute()) {
+        SCOPED_TRACE(Name(r));
         Trigger("mnuProgram");
         auto* run = Sub<RunMoveWindow>();
         ASSERT_NE(run, nullptr);
+        if (!Reaches(r, run)) {
+            CloseAll();
+            continue;
+        }
         drive->ClearRequests();
         QTest::keyClick(KeyTarget(), Qt::Key_3, Qt::AltModifier);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                for (const sim::SimRequest& r : drive->Requests())
-                    if (!r.Read && r.Object == drive_object::RunStoredMove)
+                for (const sim::SimRequest& q : drive->Requests())
+                    if (!q.Read && q.Object == drive_object::RunStoredMove)
                         return true;
                 return false;
             },
             3000));
-        const SaveMarker marker(savePath);
-        marker.mark();
-        ChooseFromMenu(route, Qt::Key_F, Qt::Key_S, Item("mnuFileItem2"));
-        EXPECT_TRUE(marker.saved());
+        RunMenuAct(r, *window, [this](const char* name) -> QAction& { return Item(name); }, SaveMarker(savePath));
+        EXPECT_EQ(ActiveChild(), run);
         QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::AltModifier);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the Setup menu opened";
         if (QWidget* menu = QApplication::activePopupWidget())
             menu->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() > 0; }, 3000));
+        prompts.shown.clear();
         CloseAll();
     }
 }
 
-// Controller Type chosen by keys and cancelled: its windows closed, the keys typed next reach
-// the main window and open no menu by themselves.
+// Controller Type chosen from the menus and cancelled by Escape or its Cancel: its windows closed,
+// the keys typed next reach the main window and open no menu by themselves.
 TEST_F(MenuFocus, AfterControllerTypeCancelledTypedLettersOpenNoMenu)
 {
-    for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::AltLetterClick}) {
-        SCOPED_TRACE(Name(route));
-        ASSERT_NE(Enter(
-                      [this] {
-                          Trigger("mnuAxis");
-                          return Sub<DriveAxisSetupWindow>();
-                      },
-                      "txtJogHigh"),
-                  nullptr);
-        bool shown = false;
-        WhenModalShows([&](QWidget& dialog) {
-            shown = true;
-            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
-        });
-        ChooseFromMenu(route, Qt::Key_S, Qt::Key_C, Item("mnuControllerType"));
-        EXPECT_TRUE(shown);
-        ActivationBackAfterDialog(*window);
-        EXPECT_EQ(state.project.ControllerType, "Travix - Orvane");
-        EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
-        EXPECT_EQ(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr);
-        QTest::keyClicks(KeyTarget(), QStringLiteral("s"));
-        QApplication::processEvents();
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a typed letter opened a menu";
-        if (QWidget* menu = QApplication::activePopupWidget())
-            menu->close();
-        QApplication::processEvents();
-        CloseAll();
+    for (const bool byEscape : {true, false}) {
+        for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::AltLetterClick,
+                                      MenuRoute::Mouse}) {
+            SCOPED_TRACE(Name(route) + (byEscape ? ", Escape" : ", Cancel"));
+            ASSERT_NE(Enter(
+                          [this] {
+                              Trigger("mnuAxis");
+                              return Sub<DriveAxisSetupWindow>();
+                          },
+                          "txtJogHigh"),
+                      nullptr);
+            bool shown = false;
+            WhenModalShows([&](QWidget& dialog) {
+                shown = true;
+                if (byEscape)
+                    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            });
+            ChooseFromMenu(route, Qt::Key_S, Qt::Key_C, Item("mnuControllerType"));
+            EXPECT_TRUE(shown);
+            ActivationBackAfterDialog(*window);
+            EXPECT_EQ(state.project.ControllerType, "Travix - Orvane");
+            EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+            EXPECT_EQ(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr);
+            QTest::keyClicks(KeyTarget(), QStringLiteral("s"));
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a typed letter opened a menu";
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+            QApplication::processEvents();
+            CloseAll();
+        }
     }
 }
 

@@ -3,7 +3,10 @@
 // clicked. The event loop runs between the keys, as it does while a user moves from key to key.
 #include "WidgetTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QKeySequence>
+#include <QLabel>
 #include <QFile>
 #include <QApplication>
 #include <QMenu>
@@ -21,6 +24,7 @@ enum class MenuRoute {
     AltLetter,        // Alt+F, then S
     AltThenLetter,    // Alt pressed and released alone, then F, then S
     AltLetterClick,   // Alt+F, then a click on the item
+    Mouse,            // a click on the menu's title, then one on the item
 };
 
 inline std::string Name(MenuRoute route)
@@ -29,6 +33,7 @@ inline std::string Name(MenuRoute route)
     case MenuRoute::AltLetter: return "Alt+letter, letter";
     case MenuRoute::AltThenLetter: return "Alt, letter, letter";
     case MenuRoute::AltLetterClick: return "Alt+letter, click";
+    case MenuRoute::Mouse: return "mouse";
     }
     return {};
 }
@@ -41,12 +46,37 @@ inline QWidget* KeyTarget()
     return QApplication::activeWindow();
 }
 
+// The menu holding `item`, and the bar holding that menu.
+inline QMenu* MenuOf(const QAction& item)
+{
+    for (QObject* o : item.associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o))
+            return menu;
+    return nullptr;
+}
+
+inline QMenuBar* BarOf(const QMenu& menu)
+{
+    for (QObject* o : menu.menuAction()->associatedObjects())
+        if (auto* bar = qobject_cast<QMenuBar*>(o))
+            return bar;
+    return nullptr;
+}
+
 // The item `item` of the menu `menuKey` opens, chosen by `itemKey` or a click.
 inline void ChooseFromMenu(MenuRoute route, Qt::Key menuKey, Qt::Key itemKey, QAction& item)
 {
     QWidget* target = KeyTarget();
     ASSERT_NE(target, nullptr);
-    if (route == MenuRoute::AltThenLetter) {
+    if (route == MenuRoute::Mouse) {
+        QMenu* menu = MenuOf(item);
+        ASSERT_NE(menu, nullptr);
+        QMenuBar* bar = BarOf(*menu);
+        ASSERT_NE(bar, nullptr);
+        const QRect title = bar->actionGeometry(menu->menuAction());
+        ASSERT_TRUE(title.isValid());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title.center());
+    } else if (route == MenuRoute::AltThenLetter) {
         QTest::keyClick(target, Qt::Key_Alt);
         QApplication::processEvents();
         ASSERT_NE(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr) << "Alt left the menu bar alone";
@@ -57,7 +87,7 @@ inline void ChooseFromMenu(MenuRoute route, Qt::Key menuKey, Qt::Key itemKey, QA
     QApplication::processEvents();
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr) << "no menu opened";
-    if (route == MenuRoute::AltLetterClick) {
+    if (route == MenuRoute::AltLetterClick || route == MenuRoute::Mouse) {
         const QRect at = menu->actionGeometry(&item);
         ASSERT_TRUE(at.isValid());
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at.center());
@@ -80,29 +110,70 @@ inline void ActivationBackAfterDialog(QWidget& window)
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
-// What the user chose: File > Save, or Communications > Setup Comm Port left by Escape.
-enum class MenuAct { Save, CommPortEscape };
+// What the user chose: File > Save, or Communications > Setup Comm Port closed by Escape, by its
+// OK or by its Cancel.
+enum class MenuAct { Save, CommPortEscape, CommPortOk, CommPortCancel };
 
 struct MenuActRoute {
     MenuAct act;
     MenuRoute route;
 };
 
-// Save by every route, and Comm Port Setup opened by keys.
+// Save by every route; Comm Port Setup opened by keys (its menu by Alt+C or by Alt alone, then
+// letters) and by the mouse, and closed every way.
 inline const std::vector<MenuActRoute>& EveryMenuActRoute()
 {
-    static const std::vector<MenuActRoute> routes{
-        {MenuAct::Save, MenuRoute::AltLetter},
-        {MenuAct::Save, MenuRoute::AltThenLetter},
-        {MenuAct::Save, MenuRoute::AltLetterClick},
-        {MenuAct::CommPortEscape, MenuRoute::AltThenLetter},
-    };
+    static const std::vector<MenuActRoute> routes = [] {
+        std::vector<MenuActRoute> all{
+            {MenuAct::Save, MenuRoute::AltLetter},
+            {MenuAct::Save, MenuRoute::AltThenLetter},
+            {MenuAct::Save, MenuRoute::AltLetterClick},
+            {MenuAct::Save, MenuRoute::Mouse},
+        };
+        for (const MenuAct act : {MenuAct::CommPortEscape, MenuAct::CommPortOk, MenuAct::CommPortCancel})
+            for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::Mouse})
+                all.push_back({act, route});
+        return all;
+    }();
     return routes;
+}
+
+inline std::string Name(MenuAct act)
+{
+    switch (act) {
+    case MenuAct::Save: return "Save";
+    case MenuAct::CommPortEscape: return "Comm Port Setup, Escape";
+    case MenuAct::CommPortOk: return "Comm Port Setup, OK";
+    case MenuAct::CommPortCancel: return "Comm Port Setup, Cancel";
+    }
+    return {};
 }
 
 inline std::string Name(const MenuActRoute& r)
 {
-    return std::string(r.act == MenuAct::Save ? "Save" : "Comm Port Setup, Escape") + " by " + Name(r.route);
+    return Name(r.act) + " by " + Name(r.route);
+}
+
+// Alt with `key` is a letter of `window` itself (a button's or a label's), which the window keeps
+// over the menu bar's: that route reaches the menu only by Alt alone, then the letter.
+inline bool OwnsLetter(const QWidget& window, Qt::Key key)
+{
+    const QKeySequence letter(QKeyCombination(Qt::AltModifier, key));
+    for (const QAbstractButton* b : window.findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == letter)
+            return true;
+    for (const QLabel* l : window.findChildren<QLabel*>())
+        if (l->isVisible() && l->buddy() && QKeySequence::mnemonic(l->text()) == letter)
+            return true;
+    return false;
+}
+
+// The route as the user can take it in `child`: Alt with a letter the child owns is the child's.
+inline bool Reaches(const MenuActRoute& r, const QWidget* child)
+{
+    const Qt::Key menuKey = r.act == MenuAct::Save ? Qt::Key_F : Qt::Key_C;
+    const bool altLetter = r.route == MenuRoute::AltLetter || r.route == MenuRoute::AltLetterClick;
+    return !(altLetter && child && OwnsLetter(*child, menuKey));
 }
 
 // A project file overwritten with a marker, so that a save shows.
@@ -137,9 +208,16 @@ void RunMenuAct(const MenuActRoute& r, QWidget& window, const ItemOf& item, cons
         return;
     }
     bool shown = false;
-    WhenModalShows([&](QWidget& dialog) {
+    WhenModalShows([&shown, act = r.act](QWidget& dialog) {
         shown = true;
-        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+        if (act == MenuAct::CommPortEscape) {
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+            return;
+        }
+        const QString button = act == MenuAct::CommPortOk ? QStringLiteral("ComOK") : QStringLiteral("ComCancel");
+        auto* press = dialog.findChild<QAbstractButton*>(button);
+        ASSERT_NE(press, nullptr);
+        QTest::mouseClick(press, Qt::LeftButton);
     });
     ChooseFromMenu(r.route, Qt::Key_C, Qt::Key_S, item("mnuComSetup"));
     EXPECT_TRUE(shown);
