@@ -220,7 +220,8 @@ void RunMenuAct(const MenuActRoute& r, QWidget& window, const ItemOf& item, cons
         QTest::mouseClick(press, Qt::LeftButton);
     });
     ChooseFromMenu(r.route, Qt::Key_C, Qt::Key_S, item("mnuComSetup"));
-    EXPECT_TRUE(shown);
+    // Opened beside a running exchange, the dialog is still up when the command returns.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 5000));
     ActivationBackAfterDialog(window);
 }
 

@@ -1,0 +1,73 @@
+// A dialog chosen from the menus while a Send All runs opens beside the send, not in a loop of its
+// own. Closed, it leaves the user where they were: in the field they were typing into, with its
+// keys, and its window the active one.
+#include "ControllerLinkFixture.h"
+#include "MainWindow.h"
+#include "MenuRoutes.h"
+#include "RunInside.h"
+#include "WidgetTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+namespace kel::test {
+namespace {
+
+class MenuDialogDuringSendFocus : public ControllerLink {};
+
+TEST_F(MenuDialogDuringSendFocus, CommPortSetupChosenDuringTheSendAndClosedGivesTheFieldItsKeysBack)
+{
+    const SlowSend send = ShowSlowSendAll();
+    sim::ControllerSim& sim = send.sim;
+    MainWindow& w = send.window;
+    w.resize(1000, 700);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.findAction(QStringLiteral("mnuGeneral"))->trigger();
+    QMdiSubWindow* sub = w.mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    const QPointer<QLineEdit> field = sub->widget()->findChild<QLineEdit*>(QStringLiteral("PowerUpText"));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), field.data());
+
+    for (const MenuAct act : {MenuAct::CommPortEscape, MenuAct::CommPortOk, MenuAct::CommPortCancel}) {
+        SCOPED_TRACE(Name(act));
+        sim.ClearReceived();
+        bool upDuringSend = false;
+        bool closedDuringSend = false;
+        EXPECT_TRUE(RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
+                              [&] { return sim.Received().contains("PR:2"); },
+                              [&] {
+                                  RunMenuAct({act, MenuRoute::Mouse}, w,
+                                             [&w](const char* name) -> QAction& {
+                                                 return *w.findAction(QString::fromLatin1(name));
+                                             },
+                                             SaveMarker(dir.filePath(QStringLiteral("unused.kel"))));
+                                  upDuringSend = true;
+                                  closedDuringSend = !SendAllEnded(sim.Received());
+                              }));
+        EXPECT_TRUE(upDuringSend);
+        EXPECT_TRUE(closedDuringSend);
+        ASSERT_TRUE(sim.WaitForReceived(SendAllEnded));
+        EXPECT_TRUE(PumpUntil([&] { return !state.comm.CommBusy; }));
+        ActivationBackAfterDialog(w);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(QApplication::focusWidget(), field.data());
+        EXPECT_EQ(w.mdiArea()->activeSubWindow(), sub);
+        const QString before = field->text();
+        QTest::keyClick(KeyTarget(), Qt::Key_End);
+        QTest::keyClick(KeyTarget(), Qt::Key_1);
+        EXPECT_EQ(field->text(), before + "1");
+        QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
+        prompts.shown.clear();
+    }
+}
+
+}  // namespace
+}  // namespace kel::test
