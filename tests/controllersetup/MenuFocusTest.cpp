@@ -171,6 +171,39 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
     }
 }
 
+// Setup Password, which only the command-language family offers, chosen by keys and closed by
+// Escape: the field has its keys again.
+TEST_F(MenuFocus, AfterThePasswordDialogClosedByEscapeTheFieldHasItsKeys)
+{
+    for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter}) {
+        SCOPED_TRACE(Name(route));
+        window->findAction(QStringLiteral("mnuGeneral"))->trigger();
+        QWidget* child = ActiveChild();
+        ASSERT_NE(child, nullptr);
+        const QPointer<QLineEdit> field = child->findChild<QLineEdit*>(QStringLiteral("PowerUpText"));
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), field.data());
+        bool shown = false;
+        WhenModalShows([&](QWidget& dialog) {
+            shown = true;
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+        });
+        ChooseFromMenu(route, Qt::Key_C, Qt::Key_P, Item("mnuPasswrod"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 5000));
+        ActivationBackAfterDialog(*window);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(QApplication::focusWidget(), field.data());
+        EXPECT_EQ(ActiveChild(), child);
+        const QString before = field->text();
+        QTest::keyClick(KeyTarget(), Qt::Key_End);
+        QTest::keyClick(KeyTarget(), Qt::Key_1);
+        EXPECT_EQ(field->text(), before + "1");
+        QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
+        prompts.shown.clear();
+    }
+}
+
 // The program editor's Alt+N moves to the next program after a save by keys.
 TEST_F(MenuFocus, AfterASaveByKeysTheEditorsLetterIsItsOwn)
 {

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +30,18 @@ using namespace kel;
 using namespace kel::test;
 
 namespace {
+
+// The keys that reach a widget.
+class KeyCount : public QObject {
+public:
+    explicit KeyCount(QWidget& w) { w.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::KeyPress;
+        return false;
+    }
+    int count = 0;
+};
 
 class MenuFocus : public MainWindowFixture {
 protected:
@@ -166,6 +179,70 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
             EXPECT_EQ(field->text(), before + "1");
             prompts.shown.clear();
         }
+        CloseAll();
+    }
+}
+
+// The other dialogs and windows the menus open over a field, chosen by keys and closed by Escape,
+// and the converter a field opens by a double click: the user is back in the field with its keys.
+TEST_F(MenuFocus, AfterEachMenuDialogClosedByEscapeTheFieldHasItsKeys)
+{
+    const struct {
+        const char* name;
+        const char* field;
+        std::function<void(QLineEdit&)> open;
+    } dialogs[] = {
+        {"Change Unit Number", "txtJogHigh",
+         [this](QLineEdit&) { ChooseFromMenu(MenuRoute::AltThenLetter, Qt::Key_C, Qt::Key_C, Item("mnuChangeUnitNum")); }},
+        {"Printer Setup", "txtJogHigh",
+         [this](QLineEdit&) { ChooseFromMenu(MenuRoute::AltLetter, Qt::Key_F, Qt::Key_R, Item("mnuFileItem8")); }},
+        {"About", "txtJogHigh",
+         [this](QLineEdit&) { ChooseFromMenu(MenuRoute::AltThenLetter, Qt::Key_H, Qt::Key_A, Item("mnuAbout")); }},
+        // The motor's fields are the catalogue's: the keys reach the field, which keeps its text.
+        {"Units Converter", "txtMtInertial",
+         [](QLineEdit& field) {
+             auto* label = field.parentWidget()->findChild<QLabel*>(QStringLiteral("lblMtInertial"));
+             ASSERT_NE(label, nullptr);
+             QTest::mouseDClick(label, Qt::LeftButton);
+         }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        const QPointer<QLineEdit> field = Enter(
+            [this] {
+                Trigger("mnuAxis");
+                return Sub<DriveAxisSetupWindow>();
+            },
+            d.field);
+        ASSERT_NE(field, nullptr);
+        QWidget* child = ActiveChild();
+        const bool childWindow = std::string(d.name) == "About";
+        bool shown = false;
+        if (!childWindow)
+            WhenModalShows([&](QWidget& dialog) {
+                shown = true;
+                QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+            });
+        d.open(*field);
+        if (childWindow) {
+            ASSERT_NE(ActiveChild(), child);
+            shown = ActiveChild() != nullptr;
+            QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 5000));
+        ActivationBackAfterDialog(*window);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(QApplication::focusWidget(), field.data());
+        EXPECT_EQ(ActiveChild(), child);
+        KeyCount keys(*field);
+        const QString before = field->text();
+        QTest::keyClick(KeyTarget(), Qt::Key_Home);
+        QTest::keyClick(KeyTarget(), Qt::Key_1);
+        EXPECT_EQ(keys.count, 2);
+        if (!field->isReadOnly())
+            EXPECT_EQ(field->text(), "1" + before);
+        prompts.shown.clear();
         CloseAll();
     }
 }
