@@ -41,17 +41,17 @@ TEST_F(MenuDialogDuringSendFocus, CommPortSetupChosenDuringTheSendAndClosedGives
         sim.ClearReceived();
         bool upDuringSend = false;
         bool closedDuringSend = false;
-        EXPECT_TRUE(RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
-                              [&] { return sim.Received().contains("PR:2"); },
-                              [&] {
-                                  RunMenuAct({act, MenuRoute::Mouse}, w,
-                                             [&w](const char* name) -> QAction& {
-                                                 return *w.findAction(QString::fromLatin1(name));
-                                             },
-                                             SaveMarker(dir.filePath(QStringLiteral("unused.kel"))));
-                                  upDuringSend = true;
-                                  closedDuringSend = !SendAllEnded(sim.Received());
-                              }));
+        EXPECT_TRUE(
+            RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
+                      [&] { return sim.Received().contains("PR:2"); },
+                      [&] {
+                          RunMenuAct(
+                              {act, MenuRoute::Mouse}, w,
+                              [&w](const char* name) -> QAction& { return *w.findAction(QString::fromLatin1(name)); },
+                              SaveMarker(dir.filePath(QStringLiteral("unused.kel"))));
+                          upDuringSend = true;
+                          closedDuringSend = !SendAllEnded(sim.Received());
+                      }));
         EXPECT_TRUE(upDuringSend);
         EXPECT_TRUE(closedDuringSend);
         ASSERT_TRUE(sim.WaitForReceived(SendAllEnded));

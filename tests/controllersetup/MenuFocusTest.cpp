@@ -210,8 +210,8 @@ TEST_F(MenuFocus, AfterASaveByKeysTheEditorsLetterIsItsOwn)
     window->findAction(QStringLiteral("mnuPrograms"))->trigger();
     auto* editor = Child<ProgramEditorWindow>();
     ASSERT_NE(editor, nullptr);
-    for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::AltLetterClick,
-                                  MenuRoute::Mouse}) {
+    for (const MenuRoute route :
+         {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::AltLetterClick, MenuRoute::Mouse}) {
         SCOPED_TRACE(Name(route));
         auto* box = editor->findChild<QPlainTextEdit*>(QStringLiteral("EditorText"));
         box->setFocus(Qt::MouseFocusReason);

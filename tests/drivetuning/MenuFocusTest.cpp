@@ -193,7 +193,9 @@ TEST_F(MenuFocus, AfterEachMenuDialogClosedByEscapeTheFieldHasItsKeys)
         std::function<void(QLineEdit&)> open;
     } dialogs[] = {
         {"Change Unit Number", "txtJogHigh",
-         [this](QLineEdit&) { ChooseFromMenu(MenuRoute::AltThenLetter, Qt::Key_C, Qt::Key_C, Item("mnuChangeUnitNum")); }},
+         [this](QLineEdit&) {
+             ChooseFromMenu(MenuRoute::AltThenLetter, Qt::Key_C, Qt::Key_C, Item("mnuChangeUnitNum"));
+         }},
         {"Printer Setup", "txtJogHigh",
          [this](QLineEdit&) { ChooseFromMenu(MenuRoute::AltLetter, Qt::Key_F, Qt::Key_R, Item("mnuFileItem8")); }},
         {"About", "txtJogHigh",
@@ -295,7 +297,8 @@ TEST_F(MenuFocus, AfterACommandOrADialogTheStopsLetterStopsTheMove)
                 return false;
             },
             3000));
-        RunMenuAct(r, *window, [this](const char* name) -> QAction& { return Item(name); }, SaveMarker(savePath));
+        RunMenuAct(
+            r, *window, [this](const char* name) -> QAction& { return Item(name); }, SaveMarker(savePath));
         EXPECT_EQ(ActiveChild(), run);
         QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::AltModifier);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the Setup menu opened";
@@ -312,8 +315,8 @@ TEST_F(MenuFocus, AfterACommandOrADialogTheStopsLetterStopsTheMove)
 TEST_F(MenuFocus, AfterControllerTypeCancelledTypedLettersOpenNoMenu)
 {
     for (const bool byEscape : {true, false}) {
-        for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::AltLetterClick,
-                                      MenuRoute::Mouse}) {
+        for (const MenuRoute route :
+             {MenuRoute::AltLetter, MenuRoute::AltThenLetter, MenuRoute::AltLetterClick, MenuRoute::Mouse}) {
             SCOPED_TRACE(Name(route) + (byEscape ? ", Escape" : ", Cancel"));
             ASSERT_NE(Enter(
                           [this] {

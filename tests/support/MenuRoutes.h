@@ -21,10 +21,10 @@
 namespace kel::test {
 
 enum class MenuRoute {
-    AltLetter,        // Alt+F, then S
-    AltThenLetter,    // Alt pressed and released alone, then F, then S
-    AltLetterClick,   // Alt+F, then a click on the item
-    Mouse,            // a click on the menu's title, then one on the item
+    AltLetter,       // Alt+F, then S
+    AltThenLetter,   // Alt pressed and released alone, then F, then S
+    AltLetterClick,  // Alt+F, then a click on the item
+    Mouse,           // a click on the menu's title, then one on the item
 };
 
 inline std::string Name(MenuRoute route)
