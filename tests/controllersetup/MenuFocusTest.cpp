@@ -10,7 +10,9 @@
 #include "MenuRoutes.h"
 #include "MiscSetupWindow.h"
 #include "ProgramEditorWindow.h"
+#include "RunInside.h"
 #include "SetupWindowSupport.h"
+#include "Wait.h"
 #include "WidgetTestSupport.h"
 
 #include <QAction>
@@ -22,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -202,6 +205,52 @@ TEST_F(MenuFocus, AfterThePasswordDialogClosedByEscapeTheFieldHasItsKeys)
         QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
         prompts.shown.clear();
     }
+}
+
+// The status window polling in the background, its replies late: Comm Port Setup chosen by keys
+// from a field of another window opens beside the waiting poll, and closed every way it leaves the
+// field its keys.
+TEST_F(MenuFocus, ACommPortSetupOpenedDuringAPollGivesTheFieldItsKeysBack)
+{
+    window->findAction(QStringLiteral("mnuStatus"))->trigger();
+    auto* status = Child<IoStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return link->IsOpen() && !state.comm.CommBusy; }, std::chrono::seconds(2)));
+    QTest::mouseClick(status->findChild<QPushButton*>(QStringLiteral("cmdPoll")), Qt::LeftButton);
+    ASSERT_TRUE(status->polling());
+    window->findAction(QStringLiteral("mnuGeneral"))->trigger();
+    QWidget* child = ActiveChild();
+    ASSERT_NE(child, nullptr);
+    const QPointer<QLineEdit> field = child->findChild<QLineEdit*>(QStringLiteral("PowerUpText"));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), field.data());
+    sim->SetReplyDelay(std::chrono::milliseconds(300));
+    for (const MenuAct act : {MenuAct::CommPortEscape, MenuAct::CommPortOk, MenuAct::CommPortCancel}) {
+        SCOPED_TRACE(Name(act));
+        // The user's keys land while the poll waits for the unit: the dialog opens beside that wait.
+        bool done = false;
+        EXPECT_TRUE(RunInside([&] { EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000)); },
+                              [&] { return Waiting() && state.comm.CommBusy; },
+                              [&] {
+                                  RunMenuAct({act, MenuRoute::AltThenLetter}, *window,
+                                             [this](const char* name) -> QAction& { return Item(name); },
+                                             SaveMarker(savePath));
+                                  done = true;
+                              }));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(QApplication::focusWidget(), field.data());
+        EXPECT_EQ(ActiveChild(), child);
+        const QString before = field->text();
+        QTest::keyClick(KeyTarget(), Qt::Key_End);
+        QTest::keyClick(KeyTarget(), Qt::Key_1);
+        EXPECT_EQ(field->text(), before + "1");
+        QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
+        prompts.shown.clear();
+    }
+    QTest::mouseClick(status->findChild<QPushButton*>(QStringLiteral("cmdPoll")), Qt::LeftButton);
+    sim->SetReplyDelay(std::chrono::milliseconds(0));
+    PumpUntil([&]() -> bool { return !state.comm.CommBusy; }, std::chrono::seconds(2));
 }
 
 // The program editor's Alt+N moves to the next program after a save by keys.
