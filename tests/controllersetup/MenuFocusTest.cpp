@@ -233,9 +233,10 @@ TEST_F(MenuFocus, ACommPortSetupOpenedDuringAPollGivesTheFieldItsKeysBack)
         EXPECT_TRUE(RunInside([&] { EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000)); },
                               [&] { return Waiting() && state.comm.CommBusy; },
                               [&] {
-                                  RunMenuAct({act, MenuRoute::AltThenLetter}, *window,
-                                             [this](const char* name) -> QAction& { return Item(name); },
-                                             SaveMarker(savePath));
+                                  RunMenuAct(
+                                      {act, MenuRoute::AltThenLetter}, *window,
+                                      [this](const char* name) -> QAction& { return Item(name); },
+                                      SaveMarker(savePath));
                                   done = true;
                               }));
         ASSERT_TRUE(field);
