@@ -400,6 +400,34 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
     }
 }
 
+// A load of three decimals (the set-up's 0.125) saved and opened again comes back as it was: the
+// next Send All sends the same mechanical-system object.
+TEST_F(DrivePassThrough, ALoadSavedAndOpenedAgainSendsTheSameMechanics)
+{
+    const auto mechanics = [this] {
+        QList<QByteArray> out;
+        for (const sim::SimRequest& r : drive->Requests())
+            if (!r.Read && r.Object == 16)
+                out << r.Raw.toHex(' ');
+        return out;
+    };
+    ASSERT_EQ(state.drive.setup.LoadMassOrInertia, 0.125);
+    drive->ClearRequests();
+    SendAll();
+    const QList<QByteArray> sent = mechanics();
+    ASSERT_FALSE(sent.isEmpty());
+
+    Trigger("mnuFileItem2");  // Save
+    ASSERT_FALSE(state.project.ProjectModified);
+    window->openFileDialog = [this] { return savePath; };
+    Trigger("mnuFileItem1");  // Open
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    EXPECT_EQ(state.drive.setup.LoadMassOrInertia, 0.125);
+    drive->ClearRequests();
+    SendAll();
+    EXPECT_EQ(mechanics(), sent);
+}
+
 TEST_F(DrivePassThrough, CancelInEveryWindowChangesNothing)
 {
     // Values the window's own rules would work out otherwise.
