@@ -366,8 +366,14 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
              OnModal(QStringLiteral("frmWaveformAdjust"), [&](QWidget& waveform) {
                  auto* speed = Find<QLineEdit>(waveform, "txtWWfmTSpeed12");
                  ASSERT_EQ(speed->text(), "3.18");
+                 // The box really has the keys and loses them to the Tab key, as a user leaves it.
+                 waveform.activateWindow();
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(&waveform));
                  speed->setFocus(Qt::TabFocusReason);
+                 ASSERT_EQ(QApplication::focusWidget(), speed);
                  QTest::keyClick(speed, Qt::Key_Tab);
+                 ASSERT_NE(QApplication::focusWidget(), speed);
+                 EXPECT_EQ(speed->text(), "3.18");
                  drive->ClearRequests();
                  auto* run = Find<QPushButton>(waveform, "cmdWWfmRunTest2");
                  QTest::mouseClick(run, Qt::LeftButton);
