@@ -308,8 +308,7 @@ void AxisSetup::ReadMotorControls()
     writeChoice(r::MT, motorAsStored, QString::number(MotorCodeValue));
     if (isLinear()) {
         const bool resolutionAsStored = motorAsStored
-            && c.resolution.selected
-                == c.resolution.entries.indexOf(GetMotorResolutionText(item(r::MR), item(r::MT)));
+            && c.resolution.selected == c.resolution.entries.indexOf(GetMotorResolutionText(item(r::MR), item(r::MT)));
         writeChoice(r::MR, resolutionAsStored, GetMotorResolutionCode(c.resolution.text()));
     } else if (ResolutionCode != item(r::MR)) {
         const std::int32_t code = RoundToInt32(Val(ResolutionCode));

@@ -349,7 +349,8 @@ TEST(AxisSetup, StoredItemsTheControlsCannotShowStayUntilTheUserChooses)
     }
     // Motor codes the list does not have: no motor shown, the code kept with what its defaults
     // would set, and the encoder resolution the code fixes shown but not written.
-    const std::pair<const char*, const char*> motors[] = {{"Q3140", "-60"}, {"Q3140", "40"}, {"V5140", "12"}, {"K140", "0"}};
+    const std::pair<const char*, const char*> motors[] = {
+        {"Q3140", "-60"}, {"Q3140", "40"}, {"V5140", "12"}, {"K140", "0"}};
     for (const auto& [type, stored] : motors) {
         AxisFixture l(type);
         l.set("MT", stored);

@@ -178,7 +178,7 @@ const struct {
     // Motor codes the motor list does not have, with what a motor's defaults would reset: MT,
     // MR, FE, KP, HM, MV.
     {"Q3150", {{0, "-60"}, {1, "1000"}, {26, "4321"}, {43, "77"}, {29, "2"}, {36, "12"}}},  // below the linear motors
-    {"Q3150", {{0, "40"}, {1, "5"}, {26, "4321"}, {43, "77"}}},                            // no servo code
+    {"Q3150", {{0, "40"}, {1, "5"}, {26, "4321"}, {43, "77"}}},                             // no servo code
     {"Q3150", {{0, "-3"}, {1, "8"}, {26, "4321"}}},  // a linear motor with a resolution code of no linear entry
     {"Q3150", {{0, "9.4"}}},                         // "Other", written with decimals
     {"V5150", {{0, "12"}, {26, "5000"}}},            // no code of a stepper type
