@@ -3,10 +3,14 @@
 #include "AxisUnits.h"
 #include "ControllerDefaults.h"
 #include "ControllerTypes.h"
+#include "EntryRules.h"
 #include "LookupTables.h"
 #include "MotorCodes.h"
 #include "NumberText.h"
 #include "ProjectModel.h"
+
+#include <cmath>
+#include <optional>
 
 namespace kel {
 
@@ -96,6 +100,16 @@ bool Between(int v, int low, int high)
     return v >= low && v <= high;
 }
 
+// A stored home offset that is a number, or empty, is written back as it is written while the
+// user has not typed into the box; any other text is written as the box shows it.
+bool HomeOffsetKept(const QString& item)
+{
+    if (item.isEmpty())
+        return true;
+    const std::optional<double> n = ReadEntryNumber(item);
+    return n && std::isfinite(*n);
+}
+
 // A stored item into its field, held as it is written: an item the user does not edit is
 // written back as it was.
 void LoadItem(NumberEntry& entry, const QString& item)
@@ -159,9 +173,12 @@ void AxisSetup::ReadAndSave()
     WriteBackWorkingCopy();
 }
 
-void AxisSetup::OK()
+bool AxisSetup::OK()
 {
+    if (!controls.homeOffsetEdited && !HomeOffsetText_Change())
+        return false;
     ReadAndSave();
+    return true;
 }
 
 void AxisSetup::AxisNum_Click(int axis)
@@ -177,6 +194,7 @@ void AxisSetup::AxisNum_Click(int axis)
 
 void AxisSetup::LoadAllControls()
 {
+    motorChosen_ = false;
     Loading = true;
     LoadMotorControls();
     LoadEncoderControls();
@@ -261,8 +279,8 @@ void AxisSetup::LoadMotorControls()
     AxisControls& c = controls;
     setMotorCode(item(r::MT));
     ResolutionCode = isLinear() ? GetMotorResolutionText(item(r::MR), MotorCode) : item(r::MR);
-    FillMotorTypeCombo();
     loadingStored_ = true;
+    FillMotorTypeCombo();
     FillMotorResCombo();
     loadingStored_ = false;
     c.motorDirection = DirectionShown(item(r::MD));
@@ -284,9 +302,14 @@ void AxisSetup::ReadMotorControls()
 {
     const AxisControls& c = controls;
     const int a = CurrentAxis;
-    InsCmd(QString::number(MotorCodeValue), r::MT, a);
+    // The motor and a linear motor's resolution stay as stored while the lists show what the
+    // stored items show.
+    const bool motorAsStored = MotorCodeValue == RoundToInt16(Val(item(r::MT)));
+    writeChoice(r::MT, motorAsStored, QString::number(MotorCodeValue));
     if (isLinear()) {
-        InsCmd(GetMotorResolutionCode(c.resolution.text()), r::MR, a);
+        const bool resolutionAsStored = motorAsStored
+            && c.resolution.selected == c.resolution.entries.indexOf(GetMotorResolutionText(item(r::MR), item(r::MT)));
+        writeChoice(r::MR, resolutionAsStored, GetMotorResolutionCode(c.resolution.text()));
     } else if (ResolutionCode != item(r::MR)) {
         const std::int32_t code = RoundToInt32(Val(ResolutionCode));
         InsCmd(code < 0 ? QStringLiteral("8") : QString::number(code), r::MR, a);
@@ -323,6 +346,13 @@ void AxisSetup::FillMotorTypeCombo()
     }
     controls.motor.entries = entries;
     const qsizetype found = entries.indexOf(GetMotorTypeName(type, MotorCode));
+    // A stored code the list does not have is kept until the user chooses: the list shows none.
+    if (found < 0 && loadingStored_) {
+        controls.motor.selected = -1;
+        OnMotorChangeUpdate();
+        showMotorPicture();
+        return;
+    }
     controls.motor.selected = found < 0 ? 0 : static_cast<int>(found);
     MotorCombo_Click();
     if (found < 0)
@@ -386,8 +416,15 @@ void AxisSetup::FillMotorResCombo()
 void AxisSetup::MotorCombo_Click()
 {
     traced("MotorCombo_Click");
+    if (!Loading)
+        motorChosen_ = true;
     setMotorCode(GetMotorTypeCode(controls.motor.text(), ResolutionCode));
     OnMotorChangeUpdate();
+    showMotorPicture();
+}
+
+void AxisSetup::showMotorPicture()
+{
     const QString& type = state_.project.ControllerType;
     MotorPicture& p = controls.picture;
     if (IsServoType(type))
@@ -406,9 +443,12 @@ void AxisSetup::MotorResCombo_Click()
     traced("MotorResCombo_Click");
     if (Loading)
         return;
+    motorChosen_ = true;
     const QString text = controls.resolution.text();
     ResolutionCode = GetMotorResolutionCode(text);
-    setMotorCode(GetMotorTypeCode(controls.motor.text(), text));
+    // A motor the list does not have stays: only a motor chosen in the list names a code.
+    if (controls.motor.selected >= 0)
+        setMotorCode(GetMotorTypeCode(controls.motor.text(), text));
     UpdateEncoderResolution();
     SetDefaultGains();
     SetDefaultFE();
@@ -539,7 +579,8 @@ void AxisSetup::ReadEncoderControls()
 {
     const AxisControls& c = controls;
     const int a = CurrentAxis;
-    InsCmd(c.encoderResolution.valueText(), r::ER, a);
+    // A resolution the stored motor fixes is shown, not written: the motor chosen writes its own.
+    writeChoice(r::ER, !c.encoderResolutionEnabled && !motorChosen_, c.encoderResolution.valueText());
     InsCmd(c.followingError.valueText(), r::FE, a);
     if (rules.inRangeFields)
         InsCmd(c.inRange.valueText(), r::IR, a);
@@ -676,8 +717,9 @@ void AxisSetup::LoadHomeControls()
     AxisControls& c = controls;
     c.homeMode = OptionIndex(item(r::HM), 3);
     c.endOfTravel = ZeroOrOne(item(r::ET));
+    // A stored offset is shown, not checked: it meets the check at OK unless the user types.
     c.homeOffset = HomeOffsetShown(item(r::HO));
-    HomeOffsetText_Change();
+    c.homeOffsetEdited = false;
     c.homeSwitch = ZeroOrOne(item(r::HS));
     c.homeEdge = HomeEdgeShown(item(r::HE));
     c.homeFinal = ZeroOrOne(item(r::HF));
@@ -686,10 +728,9 @@ void AxisSetup::LoadHomeControls()
 void AxisSetup::ReadHomeControls()
 {
     const AxisControls& c = controls;
-    const int a = CurrentAxis;
     writeChoice(r::HM, c.homeMode == OptionIndex(item(r::HM), 3), QString::number(c.homeMode));
     writeChoice(r::ET, c.endOfTravel == ZeroOrOne(item(r::ET)), Flag(c.endOfTravel != 0));
-    InsCmd(c.homeOffset, r::HO, a);
+    writeChoice(r::HO, !c.homeOffsetEdited && HomeOffsetKept(item(r::HO)), c.homeOffset);
     writeChoice(r::HS, c.homeSwitch == ZeroOrOne(item(r::HS)), Flag(c.homeSwitch != 0));
     writeChoice(r::HE, c.homeEdge == HomeEdgeShown(item(r::HE)), Flag(c.homeEdge == 0));
     writeChoice(r::HF, c.homeFinal == ZeroOrOne(item(r::HF)), Flag(c.homeFinal != 0));
@@ -703,6 +744,7 @@ bool AxisSetup::HomeOffsetText_Change()
         return true;
     state_.prompts().tell(QString(), message);
     controls.homeOffset = QStringLiteral("0");
+    controls.homeOffsetEdited = true;  // the check put in the 0 the next read takes
     return false;
 }
 

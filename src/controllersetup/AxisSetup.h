@@ -107,6 +107,7 @@ struct AxisControls {
     int homeEdge = 0;                          // optHE: 0 "Positive", 1 "Negative"
     int homeFinal = 0;                         // optHF: 0 "Negative", 1 "Positive"
     QString homeOffset = QStringLiteral("0");  // HomeOffsetText
+    bool homeOffsetEdited = false;             // typed into (or refused) since the load
 
     // Tuning
     NumberEntry kv{{.integer = true, .minimum = -2147483647, .maximum = 214748647}};  // KVGainText
@@ -135,8 +136,9 @@ public:
     void LoadAxisSetup();
     // Marks the project modified, reads the tabs of the axis shown and writes the owned records.
     void ReadAndSave();
-    // The OK button before the window closes: as ReadAndSave.
-    void OK();
+    // The OK button before the window closes: the check of a stored home offset the user did not
+    // type into (false when it refused it: told, the box reads "0"), then as ReadAndSave.
+    bool OK();
     void AxisNum_Click(int axis);
 
     void EnableControlsByControllerType();
@@ -181,8 +183,8 @@ public:
     void AccelerationCombo_Click();
     void AntiHuntCB_Click();
     void AntiInertialCB_Click();
-    // The home-offset check after each change of the box's text: false when it refused the text
-    // (told, and the box reads "0"); the box then keeps the focus.
+    // The home-offset check after each change the user makes to the box's text: false when it
+    // refused the text (told, and the box reads "0"); the box then keeps the focus.
     bool HomeOffsetText_Change();
 
     bool isLinear() const { return MotorCodeValue < 0; }
@@ -213,11 +215,14 @@ private:
     // the user chooses.
     void writeChoice(int record, bool asStored, const QString& code);
     void selectMotorResolution(int index, bool runHandler);
+    // The motor picture of the type and the motor code.
+    void showMotorPicture();
     void checkInRangeForGains(bool ticked);
 
     AppState& state_;
     bool typeKnown_ = false;
-    bool loadingStored_ = false;  // the resolution list filled for a stored item, not for a new motor
+    bool loadingStored_ = false;  // the lists filled for the stored items, not for a new motor
+    bool motorChosen_ = false;    // the user chose a motor or resolution since the axis was shown
 };
 
 }  // namespace kel

@@ -651,6 +651,7 @@ void AxisSetupWindow::homeOffsetEdited()
 {
     auto* box = findChild<TextInputField*>(QStringLiteral("HomeOffsetText"));
     axis_.controls.homeOffset = box->text();
+    axis_.controls.homeOffsetEdited = true;
     if (!axis_.HomeOffsetText_Change()) {
         box->setText(axis_.controls.homeOffset);
         box->setFocus();
@@ -751,7 +752,16 @@ void AxisSetupWindow::AxisMnuOK_Click()
     // A refused field keeps the window open; its handler has answered.
     if (!collectAll())
         return;
-    axis_.OK();
+    if (!axis_.OK()) {
+        // The stored home offset met its check: the box shows the 0 it put in, with the focus.
+        render();
+        auto* box = findChild<TextInputField*>(QStringLiteral("HomeOffsetText"));
+        for (int page = 0; page < tabs_->count(); ++page)
+            if (tabs_->widget(page)->isAncestorOf(box))
+                pages_->selectPage(page);
+        box->setFocus();
+        return;
+    }
     closeWindow();
 }
 

@@ -64,11 +64,8 @@ void MiscLoad(const AppState& state, MiscView& view)
     view.unitNumber.loadStored(state.link.UnitAddress);
     view.powerUp.loadStored(p.SetupParameterTable[rec::PU].Value);
     view.scanTime.loadStored(p.SetupParameterTable[rec::DY].Value);
-    const QString& sn = p.SetupParameterTable[rec::SN].Value;
-    QString bits;
-    for (int k = 0; k < 7; ++k)
-        bits += k < sn.size() && sn[k] == u'1' ? u'1' : u'0';
-    view.scanStop = bits;
+    // As stored, also when it is no string of seven 0s and 1s: only the user's tick rewrites it.
+    view.scanStop = p.SetupParameterTable[rec::SN].Value;
 }
 
 void DisplayCombo_Click(MiscView& view, int position, const QString& controllerType)
@@ -91,10 +88,7 @@ void MiscOK(AppState& state, const MiscView& view)
         [&link = state.link, unit] { link.UnitAddress = unit; });
     p.SetupParameterTable[rec::PU].Value = view.powerUp.valueText();
     p.SetupParameterTable[rec::DY].Value = view.scanTime.valueText();
-    QString bits;
-    for (int k = 0; k < 7; ++k)
-        bits += k < view.scanStop.size() && view.scanStop[k] == u'1' ? u'1' : u'0';
-    p.SetupParameterTable[rec::SN].Value = bits;
+    p.SetupParameterTable[rec::SN].Value = view.scanStop;
 }
 
 }  // namespace kel

@@ -34,7 +34,9 @@ struct MiscView {
     NumberEntry unitNumber{{.integer = true, .minimum = 1, .maximum = 99}};   // UnitNumText
     NumberEntry powerUp{{.integer = true, .minimum = 0, .maximum = 400}};     // PowerUpText
     NumberEntry scanTime{{.integer = true, .minimum = 0, .maximum = 99999}};  // ScanTimeText
-    QString scanStop = QStringLiteral("0000000");                             // cbScanStop, "1" ticked
+    // cbScanStop: a box is ticked by a "1" at its place. The SN item as stored until the user
+    // ticks or clears a box; then seven characters, "1" ticked, "0" not.
+    QString scanStop = QStringLiteral("0000000");
 
     // The text field of a position is open only while its list reads "Text".
     bool textEnabled(int position, const QString& controllerType) const;

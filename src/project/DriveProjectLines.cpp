@@ -108,7 +108,8 @@ QString ValueText(const AppState& state, int index, const StepParamRec& rec)
         const std::int64_t high = whole / 256;
         return QString::number(high) + u',' + QString::number(whole - high * 256);
     }
-    case r::Load:
+    // The drive holds a load with up to three decimals (below 1): the file keeps them all.
+    case r::Load: return FormatDecimalsRange(v, 1, 3);
     case r::AntiResB: return FormatDecimals(v, 1);
     case r::InputPolarity: return Bits(RoundHalfEvenToInt(v), true);
     case r::OutputPolarity: return Bits(RoundHalfEvenToInt(v), false);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 using namespace kel;
 using kel::test::ProjectFixture;
@@ -255,8 +256,9 @@ TEST(AxisSetup, LinearMotorsTakeTheirResolutionFromTheirCode)
     EXPECT_EQ(f.axis.controls.picture, MotorPicture::LinearMotor);
     EXPECT_FALSE(f.axis.controls.ratioEnabled);
     EXPECT_EQ(f.axis.controls.ratioLeftCaption, "um");
+    // The stored code of no linear entry stays until the user chooses.
     f.axis.OK();
-    EXPECT_EQ(f.get("MR"), "500");
+    EXPECT_EQ(f.get("MR"), "11");
     EXPECT_EQ(f.get("MT"), "-3");
 
     // Another resolution chosen: the motor's code follows, with the following-error default.
@@ -345,14 +347,42 @@ TEST(AxisSetup, StoredItemsTheControlsCannotShowStayUntilTheUserChooses)
         EXPECT_EQ(v.get("FE"), "1234");
         EXPECT_EQ(v.get("KP"), "77");
     }
-    // A linear motor past the catalogue: the first motor, as the motor list's own rule has it.
-    AxisFixture l("Q3140");
-    l.set("MT", "-60");
-    l.axis.LoadAxisSetup();
-    EXPECT_EQ(l.axis.controls.motor.text(), "None");
-    EXPECT_FALSE(l.axis.isLinear());
-    l.axis.OK();
-    EXPECT_EQ(l.get("MT"), "0");
+    // Motor codes the list does not have: no motor shown, the code kept with what its defaults
+    // would set, and the encoder resolution the code fixes shown but not written.
+    const std::pair<const char*, const char*> motors[] = {
+        {"Q3140", "-60"}, {"Q3140", "40"}, {"V5140", "12"}, {"K140", "0"}};
+    for (const auto& [type, stored] : motors) {
+        AxisFixture l(type);
+        l.set("MT", stored);
+        l.set("FE", "1234");
+        l.set("ER", "4321");
+        l.axis.LoadAxisSetup();
+        EXPECT_EQ(l.axis.controls.motor.selected, -1) << stored;
+        EXPECT_EQ(l.axis.controls.motor.text(), "") << stored;
+        EXPECT_EQ(l.axis.isLinear(), QString(stored) == "-60") << stored;
+        EXPECT_TRUE(l.prompts.shown.empty());
+        EXPECT_TRUE(l.axis.OK());
+        EXPECT_EQ(l.get("MT"), stored);
+        EXPECT_EQ(l.get("FE"), "1234") << stored;
+        EXPECT_EQ(l.get("ER"), "4321") << stored;
+    }
+    // The user's choices: a resolution picked while no motor is shown keeps the stored motor; a
+    // motor picked writes its code and the encoder resolution it fixes.
+    AxisFixture r("Q3140");
+    r.set("MT", "-60");
+    r.set("ER", "4321");
+    r.axis.LoadAxisSetup();
+    r.axis.controls.resolution.selected = 1;  // 5 um
+    r.axis.MotorResCombo_Click();
+    EXPECT_EQ(r.axis.MotorCode, "-60");
+    EXPECT_TRUE(r.axis.OK());
+    EXPECT_EQ(r.get("MT"), "-60");
+    EXPECT_EQ(r.get("MR"), "500");
+    r.axis.LoadAxisSetup();
+    r.chooseMotor("KM-2310 110V");
+    EXPECT_TRUE(r.axis.OK());
+    EXPECT_EQ(r.get("MT"), "1");
+    EXPECT_EQ(r.get("ER"), "8000");
     // A resolution the user changes to a negative code stores 8.
     AxisFixture h("K140");
     h.axis.LoadAxisSetup();
@@ -525,17 +555,34 @@ TEST(AxisSetup, HomeOffsetIsShownFormattedAndCheckedAsTyped)
     for (const auto& c : checks)
         EXPECT_EQ(HomeOffsetMessage(c.text), c.message) << c.text;
 
-    // In the window's logic: refused text becomes "0", typed text is stored as typed.
+    // In the window's logic: a stored offset is shown, unchecked, and meets the check at OK, where
+    // refused text becomes the "0" the next OK takes; typed text is stored as typed.
     AxisFixture f("K140");
     f.set("HO", "1234567890");
     f.axis.LoadAxisSetup();
-    ASSERT_FALSE(f.prompts.shown.empty());
+    EXPECT_TRUE(f.prompts.shown.empty());
+    EXPECT_EQ(f.axis.controls.homeOffset, "1234567890");
+    EXPECT_FALSE(f.axis.OK());
+    ASSERT_EQ(f.prompts.shown.size(), 1u);
     EXPECT_EQ(f.prompts.shown[0].text, nine);
     EXPECT_EQ(f.axis.controls.homeOffset, "0");
+    EXPECT_EQ(f.get("HO"), "1234567890");
+    EXPECT_TRUE(f.axis.OK());
+    EXPECT_EQ(f.get("HO"), "0");
     f.axis.controls.homeOffset = "1.50000";
+    f.axis.controls.homeOffsetEdited = true;
     EXPECT_TRUE(f.axis.HomeOffsetText_Change());
-    f.axis.OK();
+    EXPECT_TRUE(f.axis.OK());
     EXPECT_EQ(f.get("HO"), "1.50000");
+
+    // Untyped, a stored number stays as it is written however the box shows it.
+    for (const char* stored : {"-12.34567", "1.50", "+7", "2e3", ""}) {
+        AxisFixture g("K140");
+        g.set("HO", stored);
+        g.axis.LoadAxisSetup();
+        EXPECT_TRUE(g.axis.OK());
+        EXPECT_EQ(g.get("HO"), stored);
+    }
 }
 
 TEST(AxisSetup, HomeSwitchOptionsReadBackTheirTexts)

@@ -64,24 +64,18 @@ TEST(MiscSetup, AnEmptyTextPositionIsWrittenAsTwoQuotesAndReadsBackBlank)
     EXPECT_EQ(view.display[1].index, 0);
 }
 
-TEST(MiscSetup, StopScanOnlyOnesTick)
+// The stop-scan item goes to the boxes as stored (a "1" ticks its box) and back unchanged until the
+// user ticks or clears a box.
+TEST(MiscSetup, StopScanStaysAsStoredUntilTheUserTicks)
 {
-    const struct {
-        const char* sn;
-        const char* shown;
-    } cases[] = {{"1010101", "1010101"},
-                 {"10", "1000000"},
-                 {"", "0000000"},
-                 {"abc1xyz99", "0001000"},
-                 {"1111111111", "1111111"}};
-    for (const auto& c : cases) {
+    for (const char* sn : {"1010101", "10", "", "abc1xyz99", "1111111111"}) {
         ProjectFixture f("K140");
-        f.state.project.SetupParameterTable[rec::SN].Value = c.sn;
+        f.state.project.SetupParameterTable[rec::SN].Value = sn;
         MiscView view;
         MiscLoad(f.state, view);
-        EXPECT_EQ(view.scanStop, c.shown) << c.sn;
+        EXPECT_EQ(view.scanStop, sn);
         MiscOK(f.state, view);
-        EXPECT_EQ(f.value(rec::SN), c.shown) << c.sn;
+        EXPECT_EQ(f.value(rec::SN), sn);
     }
 }
 

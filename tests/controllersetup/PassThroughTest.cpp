@@ -31,6 +31,8 @@ using namespace kel::test;
 
 namespace {
 
+constexpr int kHO = 20;  // the home offset's record
+
 // Items with more decimals than the axis window's fields show, on the first two axes.
 const struct {
     const char* record;
@@ -173,6 +175,19 @@ const struct {
     // MR, FE, KP, CU, AH, AW, IR
     {"Q3150", {{1, "3"}, {26, "4321"}, {43, "77"}, {48, "3"}, {38, "1"}, {39, "3"}, {27, "2"}}},
     {"Calyra23", {{50, "X"}, {52, "5"}, {54, "2"}, {53, "-1"}}},  // MH, WA, IL, RE
+    // Motor codes the motor list does not have, with what a motor's defaults would reset: MT,
+    // MR, FE, KP, HM, MV.
+    {"Q3150", {{0, "-60"}, {1, "1000"}, {26, "4321"}, {43, "77"}, {29, "2"}, {36, "12"}}},  // below the linear motors
+    {"Q3150", {{0, "40"}, {1, "5"}, {26, "4321"}, {43, "77"}}},                             // no servo code
+    {"Q3150", {{0, "-3"}, {1, "8"}, {26, "4321"}}},  // a linear motor with a resolution code of no linear entry
+    {"Q3150", {{0, "9.4"}}},                         // "Other", written with decimals
+    {"V5150", {{0, "12"}, {26, "5000"}}},            // no code of a stepper type
+    {"K150", {{0, "0"}, {29, "1"}}},                 // nor of an indexer
+    // Home offsets shown rounded or in another form: HO.
+    {"K150", {{20, "-12.34567"}}},
+    {"V5150", {{20, "1.50"}}},
+    {"Q3150", {{20, "+7"}}},
+    {"Calyra23", {{20, "2e3"}}},
 };
 
 // I/O function letters the row's list does not know (opto inputs from the ninth letter on).
@@ -201,6 +216,9 @@ TEST_F(PassThrough, ItemsOutsideTheirListsStayAsStoredThroughEveryAxisAndOk)
     // Display codes the type's list does not have.
     for (const char* type : {"Calyra23", "Q3150"})
         rows.emplace_back(type, [](SetupParameterTable& t) { t[rec::DF].Value = QStringLiteral("9,16,-1,2"); });
+    // Stop-scan settings that are no string of seven 0s and 1s.
+    for (const char* sn : {"10", "abc1xyz99", "1111111111", "1x0"})
+        rows.emplace_back("K150", [sn](SetupParameterTable& t) { t[rec::SN].Value = QString::fromLatin1(sn); });
     for (const auto& [type, edit] : rows) {
         SCOPED_TRACE(type);
         SCOPED_TRACE(rowNumber++);
@@ -208,6 +226,7 @@ TEST_F(PassThrough, ItemsOutsideTheirListsStayAsStoredThroughEveryAxisAndOk)
         Sweep();  // the windows' own rules in force
         edit(state.project.SetupParameterTable);
         const QByteArray before = SendAll();
+        const QByteArray file = SavedProject(QStringLiteral("passed.kel"));
         const SetupParameterTable table = state.project.SetupParameterTable;
         prompts.shown.clear();
 
@@ -215,10 +234,86 @@ TEST_F(PassThrough, ItemsOutsideTheirListsStayAsStoredThroughEveryAxisAndOk)
         EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
         for (size_t i = 0; i < table.size(); ++i)
             EXPECT_EQ(state.project.SetupParameterTable[i].Value, table[i].Value) << "record " << i;
+        EXPECT_EQ(SavedProject(QStringLiteral("passed.kel")), file);
         RefreshNotDownloadedMark(state);
         EXPECT_FALSE(HasNotDownloadedMark(state));
         EXPECT_EQ(SendAll(), before);
     }
+}
+
+// A motor code the motor list does not have shows no entry and is kept through the axis selection;
+// the user's own choice of a motor runs the list's rule and its defaults.
+TEST_F(PassThrough, AMotorCodeTheListDoesNotHaveIsKeptUntilTheUserChoosesAMotor)
+{
+    SetType(QStringLiteral("Q3150"));
+    SetAxisValue(QStringLiteral("-60"), rec::MT, 1, state.project.SetupParameterTable);
+    SetAxisValue(QStringLiteral("4321"), rec::FE, 1, state.project.SetupParameterTable);
+    AxisSetupWindow axis(state, std::function<void()>());
+    Show(axis);
+    Click(axis, "AxisNum1");
+    auto* motor = axis.findChild<QComboBox*>(QStringLiteral("MotorCombo"));
+    ASSERT_NE(motor, nullptr);
+    EXPECT_EQ(motor->currentIndex(), -1);
+    EXPECT_EQ(motor->currentText(), "");
+    EXPECT_EQ(axis.findChild<QLineEdit*>(QStringLiteral("FolErrText"))->text(), "4321");
+    Click(axis, "AxisNum0");
+    Click(axis, "AxisNum1");
+    EXPECT_EQ(motor->currentIndex(), -1);
+
+    // The user picks the first motor, "None", with the keys: its defaults follow.
+    axis.tabs().setCurrentIndex(0);
+    motor->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(motor, Qt::Key_Down);
+    ASSERT_EQ(motor->currentIndex(), 0);
+    EXPECT_EQ(axis.findChild<QLineEdit*>(QStringLiteral("FolErrText"))->text(), "8000");
+    Click(axis, "AxisMnuOK0");
+    EXPECT_EQ(Item(rec::MT, 1), "0");
+    EXPECT_EQ(Item(rec::FE, 1), "8000");
+}
+
+// A stored home offset the box's check would refuse is shown and kept through the axis selection
+// and the pages; it meets the check at OK, which puts in the 0 the next OK takes.
+TEST_F(PassThrough, AStoredHomeOffsetMeetsItsCheckAtOkOnly)
+{
+    SetType(QStringLiteral("V5150"));
+    SetAxisValue(QStringLiteral("1234567890"), kHO, 1, state.project.SetupParameterTable);
+    AxisSetupWindow axis(state, std::function<void()>());
+    Show(axis);
+    auto* box = axis.findChild<QLineEdit*>(QStringLiteral("HomeOffsetText"));
+    ASSERT_NE(box, nullptr);
+    Click(axis, "AxisNum1");
+    TabThroughPages(axis, axis.tabs());
+    EXPECT_EQ(box->text(), "1234567890");
+    EXPECT_TRUE(prompts.shown.empty());
+    axis.tabs().setCurrentIndex(0);
+    Click(axis, "AxisMnuOK0");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "Home offset must be less than 9 digits");
+    EXPECT_TRUE(axis.isVisible());
+    EXPECT_EQ(box->text(), "0");
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(Item(kHO, 1), "1234567890");
+    Click(axis, "AxisMnuOK0");
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_FALSE(axis.isVisible());
+    EXPECT_EQ(Item(kHO, 1), "0");
+}
+
+// A stop-scan box the user ticks writes the seven boxes; until then the item stays as stored.
+TEST_F(PassThrough, AStopScanTickWritesTheSevenBoxes)
+{
+    SetType(QStringLiteral("K150"));
+    state.project.SetupParameterTable[rec::SN].Value = QStringLiteral("1x");
+    MiscSetupWindow misc(state);
+    Show(misc);
+    auto* esc = misc.findChild<QAbstractButton*>(QStringLiteral("cbScanStop0"));
+    ASSERT_NE(esc, nullptr);
+    EXPECT_TRUE(esc->isChecked());
+    for (int k = 1; k < 7; ++k)
+        EXPECT_FALSE(misc.findChild<QAbstractButton*>(QStringLiteral("cbScanStop%1").arg(k))->isChecked()) << k;
+    Click(misc, "cbScanStop2");
+    Click(misc, "cmdOK");
+    EXPECT_EQ(state.project.SetupParameterTable[rec::SN].Value, "1010000");
 }
 
 // The resolution list and the encoder mode show no entry for a stored code they do not have; the

@@ -366,8 +366,14 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
              OnModal(QStringLiteral("frmWaveformAdjust"), [&](QWidget& waveform) {
                  auto* speed = Find<QLineEdit>(waveform, "txtWWfmTSpeed12");
                  ASSERT_EQ(speed->text(), "3.18");
+                 // The box really has the keys and loses them to the Tab key, as a user leaves it.
+                 waveform.activateWindow();
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(&waveform));
                  speed->setFocus(Qt::TabFocusReason);
+                 ASSERT_EQ(QApplication::focusWidget(), speed);
                  QTest::keyClick(speed, Qt::Key_Tab);
+                 ASSERT_NE(QApplication::focusWidget(), speed);
+                 EXPECT_EQ(speed->text(), "3.18");
                  drive->ClearRequests();
                  auto* run = Find<QPushButton>(waveform, "cmdWWfmRunTest2");
                  QTest::mouseClick(run, Qt::LeftButton);
@@ -398,6 +404,34 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
         if (row.name == std::string("mechanics load converter Cancel"))  // 40.00 lb, not 40.01
             EXPECT_TRUE(again.contains(QByteArray::fromHex("01100000000000000efa1901")));
     }
+}
+
+// A load of three decimals (the set-up's 0.125) saved and opened again comes back as it was: the
+// next Send All sends the same mechanical-system object.
+TEST_F(DrivePassThrough, ALoadSavedAndOpenedAgainSendsTheSameMechanics)
+{
+    const auto mechanics = [this] {
+        QList<QByteArray> out;
+        for (const sim::SimRequest& r : drive->Requests())
+            if (!r.Read && r.Object == 16)
+                out << r.Raw.toHex(' ');
+        return out;
+    };
+    ASSERT_EQ(state.drive.setup.LoadMassOrInertia, 0.125);
+    drive->ClearRequests();
+    SendAll();
+    const QList<QByteArray> sent = mechanics();
+    ASSERT_FALSE(sent.isEmpty());
+
+    Trigger("mnuFileItem2");  // Save
+    ASSERT_FALSE(state.project.ProjectModified);
+    window->openFileDialog = [this] { return savePath; };
+    Trigger("mnuFileItem1");  // Open
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    EXPECT_EQ(state.drive.setup.LoadMassOrInertia, 0.125);
+    drive->ClearRequests();
+    SendAll();
+    EXPECT_EQ(mechanics(), sent);
 }
 
 TEST_F(DrivePassThrough, CancelInEveryWindowChangesNothing)

@@ -1,5 +1,6 @@
 // The file of a Travix project: the parameter lines, the stored moves, the data comments, and
 // reading them back.
+#include "DriveCodecs.h"
 #include "DriveParamTable.h"
 #include "DriveProjectLines.h"
 #include "ProjectFileReader.h"
@@ -221,6 +222,34 @@ TEST(DriveProjectFile, LinesOfTheFile)
     EXPECT_EQ(back.drive().moves.MoveTypes[0], -1);
     EXPECT_EQ(back.drive().moves.ProjectMoveVelocities[0], 2.5);
     EXPECT_EQ(r.RecTestSpeeds, (std::array<double, 4>{2.5, 3, 4.25, 7}));
+}
+
+// Every load the drive can hold (the mechanics dialog stores a typed load in the drive's form)
+// comes back from the file as it was saved, and so does the word a Send All sends for it.
+TEST(DriveProjectFile, ALoadComesBackFromItsFileAsTheDriveHoldsIt)
+{
+    const struct {
+        double typed;
+        const char* line;
+    } loads[] = {
+        {0.125, "0.125"}, {0.001, "0.001"}, {0.999, "0.999"}, {0.5, "0.5"},     {0, "0.0"},
+        {12.34, "12.34"}, {40.95, "40.95"}, {40.0, "40.0"},   {409.5, "409.5"}, {4095, "4095.0"},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.typed);
+        DriveProject p;
+        const double held = DecodeScaledDecimal(EncodeScaledDecimal(l.typed));
+        p.setup().LoadMassOrInertia = held;
+        p.setup().LoadUnit = 0;
+        FillDriveParamTable(p.drive());
+        EXPECT_EQ(DriveParamLineText(p.state, 90), "(16,90)Load Mass (lb) - " + QString::fromLatin1(l.line));
+        p.save(QStringLiteral("load.kel"));
+
+        DriveProject back;
+        back.open(p.path(QStringLiteral("load.kel")));
+        EXPECT_DOUBLE_EQ(back.setup().LoadMassOrInertia, held);
+        EXPECT_EQ(EncodeScaledDecimal(back.setup().LoadMassOrInertia), EncodeScaledDecimal(held));
+    }
 }
 
 TEST(DriveProjectFile, ReadingSingleLines)

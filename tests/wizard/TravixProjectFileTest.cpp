@@ -53,11 +53,11 @@ TEST(TravixProjectFile, AcceptedProjectSavesAndOpensUnchanged)
     const QString file = t.fx.path(QStringLiteral("travix.kel"));
     ASSERT_TRUE(SaveProjectFile(t.fx.state, file));
     const QString text = QString::fromLatin1(t.fx.readAll(file));
-    // The file keeps the load with one decimal and the test speeds with two.
+    // The file keeps the load with every decimal the drive holds and the test speeds with two.
     for (const char* line :
          {"(2,2)Command Resolution (steps/rev) - 10000\r\n", "(10,10)Motor Type - U1\r\n",
           "(1,1)Gear Ratio (revs:(mm)) - 1:60\r\n", "(16,16)Mechanical System - 1\r\n",
-          "(16,90)Load Mass (kg) - 12.3\r\n", "(121,120)Discrete Input Polarity - 0001\r\n",
+          "(16,90)Load Mass (kg) - 12.34\r\n", "(121,120)Discrete Input Polarity - 0001\r\n",
           "(122,121)Discrete Output Polarity - 1000\r\n", "(123,122)Discrete Input Definition - 1040\r\n",
           "(124,123)Discrete Output Definition - 1000\r\n", "{ *TestSpeedRec(1) - 0.29 }\r\n"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
@@ -82,7 +82,7 @@ TEST(TravixProjectFile, AcceptedProjectSavesAndOpensUnchanged)
     EXPECT_EQ(b.MechLength, a.MechLength);
     EXPECT_EQ(b.LoadUnit, a.LoadUnit);
     EXPECT_EQ(b.MoveUnit, a.MoveUnit);
-    EXPECT_EQ(b.LoadMassOrInertia, 12.3);
+    EXPECT_DOUBLE_EQ(b.LoadMassOrInertia, a.LoadMassOrInertia);
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(b.RecTestSpeeds[i], a.RecTestSpeeds[i], 0.005) << i;
 }
