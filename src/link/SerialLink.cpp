@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <poll.h>
 
 namespace kel {
 
@@ -282,6 +283,21 @@ void SerialLink::EndTransfer()
 {
     if (transfers_ > 0 && --transfers_ == 0)
         LookForExchangeEnd();
+}
+
+bool SerialLink::TransferLost() const
+{
+    if (!lostInTransfer_ && !losing_ && InExchange() && DeviceHungUp())
+        const_cast<SerialLink*>(this)->DeviceLost();  // the link's state, not the caller's view of it
+    return lostInTransfer_;
+}
+
+bool SerialLink::DeviceHungUp() const
+{
+    if (!port_.isOpen() || openPortNumber_ == 0)
+        return false;
+    pollfd device{static_cast<int>(port_.handle()), POLLIN, 0};
+    return poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void SerialLink::DeviceLost()
