@@ -4,6 +4,7 @@
 #include "ControllerLinkFixture.h"
 #include "ControllerTransfers.h"
 #include "LookupTables.h"
+#include "LossAtDeadline.h"
 #include "MainWindow.h"
 #include "ProjectFileName.h"
 #include "ProgramFolderFor.h"
@@ -40,29 +41,6 @@ QString Gone(const QString& device)
         + ") has gone away: the serial adapter was unplugged or the line was closed. The port has been closed; "
           "plug the adapter in again and repeat the command.";
 }
-
-// The fixture's fake clock, and a line that goes dead as a wait for the unit runs out quietly: the
-// device has gone, and the port has not said so before the waiting code looks again.
-class LossAtDeadline final : public Clock {
-public:
-    explicit LossAtDeadline(const FakeClock& clock) : clock_(clock) {}
-    double SecondsSinceMidnight() const override { return clock_.SecondsSinceMidnight(); }
-    std::chrono::steady_clock::time_point Now() const override { return clock_.Now(); }
-    void Sleep(Duration remaining, const Block& block) const override
-    {
-        clock_.Sleep(remaining, [&](Duration d) {
-            const bool quiet = block(d);
-            if (quiet && lose && lose())
-                lose = {};
-            return quiet;
-        });
-    }
-    // Called at each wait's quiet end until it answers true (it has dropped the line).
-    mutable std::function<bool()> lose;
-
-private:
-    const FakeClock& clock_;
-};
 
 class PortGoneDuringTransfer : public ControllerLink {
 protected:

@@ -128,16 +128,32 @@ void PtyUnit::SetReading(bool on)
 
 void PtyUnit::DropLine()
 {
-    std::lock_guard lock(mutex_);
-    dropped_ = true;
-    pending_.clear();
-    // The unit's own slave handle would keep the line alive; both ends go.
-    CloseMaster();
-    if (ownSlave_ >= 0) {
-        close(ownSlave_);
-        ownSlave_ = -1;
+    // The master closed while the unit's thread polls it goes only when that poll lets go of it:
+    // a handle of our own on the slave sees the hang-up, so the line is dead when this returns.
+    int probe = -1;
+    {
+        std::lock_guard lock(mutex_);
+        if (master_ >= 0)
+            probe = open(slavePath_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        dropped_ = true;
+        pending_.clear();
+        // The unit's own slave handle would keep the line alive; both ends go.
+        CloseMaster();
+        if (ownSlave_ >= 0) {
+            close(ownSlave_);
+            ownSlave_ = -1;
+        }
+        Wake();
     }
-    Wake();
+    if (probe < 0)
+        return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    pollfd hungUp{probe, POLLIN, 0};
+    while (std::chrono::steady_clock::now() < giveUp) {
+        if (poll(&hungUp, 1, 10) > 0 && (hungUp.revents & POLLHUP))
+            break;
+    }
+    close(probe);
 }
 
 int PtyUnit::LineSpeed() const
