@@ -453,10 +453,11 @@ TEST_F(DriveTransfers, ARetrieveWhoseDeviceGoesAsItsWaitRunsOutGivesOnlyTheLinks
                   [&] { return !link->IsOpen(); });
         WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::milliseconds(100)),
                   [] { return false; });
-        EXPECT_EQ(Texts(), QStringList{"The device of serial port 1 (" + unitSide.SlavePath()
-                                       + ") has gone away: the serial adapter was unplugged or the line "
-                                         "was closed. The port has been closed; plug the adapter in again "
-                                         "and repeat the command."});
+        EXPECT_EQ(Texts(),
+                  QStringList{"The device of serial port 1 (" + unitSide.SlavePath()
+                              + ") has gone away: the serial adapter was unplugged or the line "
+                                "was closed. The port has been closed; plug the adapter in again "
+                                "and repeat the command."});
         EXPECT_EQ(unitSide.Requests().size(), static_cast<std::size_t>(kAnswers + 1));
         EXPECT_EQ(Saved(), saved);
         EXPECT_TRUE(HasNotDownloadedMark(state));
