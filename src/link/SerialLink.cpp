@@ -287,8 +287,9 @@ void SerialLink::EndTransfer()
 
 bool SerialLink::TransferLost() const
 {
+    // Asked through a const port, from wait conditions too; taking the loss changes only the link.
     if (!lostInTransfer_ && !losing_ && InExchange() && DeviceHungUp())
-        const_cast<SerialLink*>(this)->DeviceLost();  // the link's state, not the caller's view of it
+        const_cast<SerialLink*>(this)->DeviceLost();
     return lostInTransfer_;
 }
 
