@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <poll.h>
 
 namespace kel {
 
@@ -282,6 +283,22 @@ void SerialLink::EndTransfer()
 {
     if (transfers_ > 0 && --transfers_ == 0)
         LookForExchangeEnd();
+}
+
+bool SerialLink::TransferLost() const
+{
+    // Asked through a const port, from wait conditions too; taking the loss changes only the link.
+    if (!lostInTransfer_ && !losing_ && InExchange() && DeviceHungUp())
+        const_cast<SerialLink*>(this)->DeviceLost();
+    return lostInTransfer_;
+}
+
+bool SerialLink::DeviceHungUp() const
+{
+    if (!port_.isOpen() || openPortNumber_ == 0)
+        return false;
+    pollfd device{static_cast<int>(port_.handle()), POLLIN, 0};
+    return poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void SerialLink::DeviceLost()

@@ -101,8 +101,11 @@ public:
     void BeginTransfer() override;
     void EndTransfer() override;
     // From the first error of the vanished device on, before the port is closed and the user told,
-    // until the transfer or the exchange holding the link has ended.
-    bool TransferLost() const override { return lostInTransfer_; }
+    // until the transfer or the exchange holding the link has ended. While an exchange holds the
+    // link, asking also looks at the device itself: a hang-up the port has not reported yet (it
+    // comes as a wait for the unit runs out) is taken as the loss there and then, so the exchange
+    // ends with the link's message, not with a time-out of its own.
+    bool TransferLost() const override;
 
     // --- the receive buffers ---
     // Every read first takes what the port holds already (no events run).
@@ -149,6 +152,9 @@ private:
     void ReadPort();
     void OnPortError(QSerialPort::SerialPortError error);
     void DeviceLost();
+    // The open port's device has hung up (pulled adapter, closed line), whether or not the port
+    // has said so.
+    bool DeviceHungUp() const;
     void Tell(const QString& text);
     bool InExchange() const;
     // The exchange that lost the device has ended: the mark goes, its prompts come back.

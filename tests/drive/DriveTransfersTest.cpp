@@ -6,6 +6,7 @@
 #include "DriveReads.h"
 #include "DriveTransfers.h"
 #include "KeypadTransfers.h"
+#include "LossAtDeadline.h"
 #include "LookupTables.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
@@ -401,5 +402,64 @@ TEST_F(DriveTransfers, APortThatGoesAwayEndsTheTransferWithItsOneMessage)
         EXPECT_FALSE(SendLogIsOpen(state));
         if (!c.before.isEmpty())
             EXPECT_EQ(state.comm.TransferStatus, -1);
+    }
+}
+
+// The unit stops answering in the reads and the device goes away as the wait for its answer runs
+// out, before the port has reported it: the retrieve ends with the link's one message, no failure
+// box after it, nothing more reaches the line, and the project stays as it was.
+TEST_F(DriveTransfers, ARetrieveWhoseDeviceGoesAsItsWaitRunsOutGivesOnlyTheLinksMessage)
+{
+    const struct {
+        const char* name;
+        bool keypad;
+        std::function<void()> run;
+    } cases[] = {
+        {"Retrieve All", false, [&] { UploadFromDrive(*port, screens); }},
+        {"Keypad retrieve", true, [&] { UploadFromKeypadDrive(*port, screens); }},
+    };
+    constexpr int kAnswers = 12;
+    LossAtDeadline lossClock(clock);
+    port.reset();
+    link = std::make_unique<SerialLink>(state, lossClock);
+    link->SetWindows(&windows);
+    port = std::make_unique<SerialPacketPort>(*link);
+    held.reset();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::DriveSim& unitSide = c.keypad ? AddKeypad() : AddDrive();
+        unitSide.SetValue(drive_object::StatusWord, drive_status::StoredMoveOption);
+        unitSide.WithEngine([&](sim::DriveEngine& e) {
+            e.SetFault(DriveFault::Silent);
+            e.SetFaultAfter(kAnswers);
+        });
+        state.project.ProjectModified = false;
+        SetProjectFileName(state, "conveyor.kel");
+        SetNotDownloadedMark(state, true);
+        const QByteArray saved = Saved();
+        prompts.shown.clear();
+        lossClock.lose = [&unitSide] {
+            if (unitSide.Requests().size() <= static_cast<std::size_t>(kAnswers) || unitSide.Sending())
+                return false;
+            unitSide.DropLine();
+            return true;
+        };
+
+        {
+            const LinkHold hold(state.comm);
+            c.run();
+        }
+        WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::seconds(2)),
+                  [&] { return !link->IsOpen(); });
+        WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::milliseconds(100)),
+                  [] { return false; });
+        EXPECT_EQ(Texts(),
+                  QStringList{"The device of serial port 1 (" + unitSide.SlavePath()
+                              + ") has gone away: the serial adapter was unplugged or the line "
+                                "was closed. The port has been closed; plug the adapter in again "
+                                "and repeat the command."});
+        EXPECT_EQ(unitSide.Requests().size(), static_cast<std::size_t>(kAnswers + 1));
+        EXPECT_EQ(Saved(), saved);
+        EXPECT_TRUE(HasNotDownloadedMark(state));
     }
 }

@@ -4,6 +4,7 @@
 #include "ControllerLinkFixture.h"
 #include "ControllerTransfers.h"
 #include "LookupTables.h"
+#include "LossAtDeadline.h"
 #include "MainWindow.h"
 #include "ProjectFileName.h"
 #include "ProgramFolderFor.h"
@@ -12,6 +13,8 @@
 #include "ProjectModel.h"
 #include "RecordingTransferWindows.h"
 #include "SavedProjectFile.h"
+#include "TransferTargetChoice.h"
+#include "WorkFiles.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -245,4 +248,80 @@ TEST_F(PortGoneDuringTransfer, ARetrieveLosingItsPortAmidTheUploadGivesOnlyTheLi
     EXPECT_EQ(Saved(), saved);
     EXPECT_EQ(state.project.ProgramTexts[4], "JA 2");
     EXPECT_FALSE(state.comm.CommBusy);
+}
+
+// The upload stops coming and the device goes away as the wait for the next piece runs out, before
+// the port has reported it: the retrieve ends with the link's one message and no time-out box. A
+// unit that falls silent on a port that still stands still gets its time-out box. Either way the
+// unit hears nothing after the upload command, upload.kel holds the lines that came, and the
+// project stays as it was.
+TEST_F(PortGoneDuringTransfer, AnUploadWhoseDeviceGoesAsItsWaitRunsOutGivesOnlyTheLinksMessage)
+{
+    const QString timedOut = QStringLiteral("Timed out waiting for data.  Check upload.kel for problems.");
+    const QByteArray kFromUnit = "1SS\r1SS\r1EC0\r1SW1\r1MN\r1EC1\r1UA\r";
+    const QByteArray kFromKeypad = "1SS\r1SS\r1UA\r";
+    const struct {
+        const char* name;
+        std::int16_t target;
+        bool lost;
+        QByteArray heard;  // by the unit, all of it
+    } cases[] = {
+        {"Retrieve All from the unit, the device gone", transfer::kUnit, true, kFromUnit},
+        {"Retrieve All from the Keypad, the device gone", transfer::kKeypad, true, kFromKeypad},
+        {"Retrieve All from the unit, the unit silent", transfer::kUnit, false, kFromUnit},
+        {"Retrieve All from the Keypad, the unit silent", transfer::kKeypad, false, kFromKeypad},
+    };
+    SetCommandProjectType(state, QStringLiteral("K140"));
+    state.project.ProgramTexts[4] = QStringLiteral("JA 2");
+    clock.SetRealSlice(500ms);
+    LossAtDeadline lossClock(clock);
+    link = std::make_unique<SerialLink>(state, lossClock);
+    MainWindow w(state, MainWindow::Options{false});
+    AttachMainWindow(w);
+    w.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& sim = AddController();
+        sim.SetModel("K140");
+        // Three whole lines and the start of a fourth, in 8-byte pieces, and then nothing.
+        sim.SetUploadText("01LA\r\nMT:11\r\nMR:8\r\n01PR:5 MV 100 01EP\r\n01EX\r\n");
+        sim.WithEngine([](sim::ControllerEngine& e) {
+            e.SetUploadChunks(8, 50ms);
+            e.SetUploadStallAfter(20);
+        });
+        w.transferTargetDialog = [this, target = c.target] { ChooseTransferTarget(state, target); };
+        w.updateMenu();
+        state.project.ProjectModified = false;
+        SetNotDownloadedMark(state, true);
+        const QByteArray saved = Saved();
+        QFile::remove(UploadWorkFile());
+        prompts.shown.clear();
+        lossClock.lose = [&sim, lost = c.lost] {
+            // Only once the whole upload has gone out to the program.
+            if (!sim.Received().endsWith("1UA\r") || sim.Sending())
+                return false;
+            if (lost)
+                sim.DropLine();
+            return true;
+        };
+
+        w.findAction(QStringLiteral("mnuRetrieveAll"))->trigger();
+        PumpUntil([&] { return !link->IsOpen(); }, c.lost ? 2s : 300ms);
+        PumpUntil([] { return false; }, 100ms);
+
+        EXPECT_EQ(prompts.texts(), QStringList{c.lost ? Gone(sim.SlavePath()) : timedOut});
+        EXPECT_EQ(link->IsOpen(), !c.lost);
+        EXPECT_EQ(sim.Received(), c.heard);
+        QFile upload(UploadWorkFile());
+        ASSERT_TRUE(upload.open(QIODevice::ReadOnly));
+        EXPECT_EQ(upload.readAll(), QByteArray("1UA\r\n01LA\r\nMT:11\r\nMR:8\r\n"));
+        EXPECT_EQ(Saved(), saved);
+        EXPECT_EQ(state.project.ProgramTexts[4], "JA 2");
+        EXPECT_EQ(state.project.ControllerType, "K140");
+        EXPECT_FALSE(state.project.ProjectModified);
+        EXPECT_TRUE(HasNotDownloadedMark(state));
+        EXPECT_FALSE(state.comm.CommBusy);
+        const LinkHold hold(state.comm);
+        link->CloseWithoutDrain();
+    }
 }

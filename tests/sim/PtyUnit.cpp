@@ -128,16 +128,28 @@ void PtyUnit::SetReading(bool on)
 
 void PtyUnit::DropLine()
 {
-    std::lock_guard lock(mutex_);
-    dropped_ = true;
-    pending_.clear();
-    // The unit's own slave handle would keep the line alive; both ends go.
-    CloseMaster();
-    if (ownSlave_ >= 0) {
-        close(ownSlave_);
-        ownSlave_ = -1;
+    int ownSlave = -1;
+    {
+        std::lock_guard lock(mutex_);
+        dropped_ = true;
+        pending_.clear();
+        CloseMaster();
+        // The unit's own slave handle must not keep the line alive; it goes too, once it has seen
+        // the hang-up.
+        std::swap(ownSlave, ownSlave_);
+        Wake();
     }
-    Wake();
+    if (ownSlave < 0)
+        return;
+    // A master closed while the unit's thread polls it goes only when that poll lets go of it:
+    // the line is dead for the program when this returns.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    pollfd hungUp{ownSlave, POLLIN, 0};
+    while (std::chrono::steady_clock::now() < giveUp) {
+        if (poll(&hungUp, 1, 10) > 0 && (hungUp.revents & POLLHUP))
+            break;
+    }
+    close(ownSlave);
 }
 
 int PtyUnit::LineSpeed() const

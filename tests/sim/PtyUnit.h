@@ -53,7 +53,8 @@ public:
 
     // While false the unit reads nothing: what the program writes backs up in the line.
     void SetReading(bool on);
-    // The line goes dead: the master is closed, the program's port reports its device gone.
+    // The line goes dead, for the program by the time this returns: the master is closed, the
+    // program's port reports its device gone.
     void DropLine();
     bool LineDropped() const;
 
