@@ -128,8 +128,13 @@ void DriveAxisSetupWindow::UpdateAxisSetupMotor()
     DriveSetup& s = state_.drive.setup;
     FillMotorList();
     motorListIndex_ = FindMotorInList(library_, s.MotorName);
+    motorFileUnreadable_ = false;
     if (motorListIndex_ >= 0) {
-        SetComboIndex(*cboMotorType_, motorListIndex_, [this] { cboMotorType_Click(); });
+        // Showing the project's motor reads nothing into the project: its file is read when the
+        // user picks a motor or edits one, so an open or a reload keeps the motor data held.
+        SetComboIndex(*cboMotorType_, motorListIndex_, {});
+        currentMotorFile_ = LocateMotorFile(motorListIndex_);
+        ShowMotorFields();
         return;
     }
     {

@@ -466,5 +466,49 @@ TEST_F(DrivePassThrough, ANewTotalInertiaIsTakenEvenWhereItRoundsToTheShownText)
     Settle();
 }
 
-}  // namespace
+// A motor of the library whose project data differ from its file (a file from another library,
+// data read back from a drive): every window passed through and left by OK keeps the project's
+// data; only the user's pick in the motor list reads the file.
+TEST_F(DrivePassThrough, ALibraryMotorKeepsTheProjectsDataThroughEveryWindowAndOk)
+{
+    const struct {
+        const char* name;
+        std::function<void(DriveSetup&)> set;
+    } rows[] = {
+        {"operating current 1.45", [](DriveSetup& s) { s.OperatingCurrent = 1.45; }},
+        {"feed-forward 3000, torque 0.40",
+         [](DriveSetup& s) {
+             s.SmoothingFF = 3000;
+             s.RatedTorque = 0.4;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DriveSetup& s = state.drive.setup;
+        // K17H036 as its file has it, and the recommendations its file gives.
+        s.MotorName = QStringLiteral("K17H036");
+        s.RatedTorque = 0.36;
+        s.OperatingCurrent = 1.5;
+        s.SaturationCurrent = 1.4;
+        s.RatedCurrent = 1.5;
+        s.RotorInertia = 0.05;
+        s.ToothCount = 100;
+        s.SmoothingFF = 3641;
+        s.StepResolution = 20000;
+        s.RecTestSpeeds = {4.27, 2.14, 1.07, 7};
+        // What the windows work out for this motor is in force once OK took it.
+        SweepWindows(true);
+        row.set(s);
+        prompts.shown.clear();
+        const QByteArray sent = SendAll();
+        const QByteArray project = Project();
+        SweepWindows(true);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        EXPECT_EQ(Differences(project, Project()), QString());
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+        EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
+        EXPECT_EQ(SendAll(), sent);
+    }
+}
 
+}  // namespace
