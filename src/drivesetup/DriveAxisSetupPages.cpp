@@ -262,8 +262,8 @@ QWidget* DriveAxisSetupWindow::buildMechanicsPage()
     rg->addWidget(lblPer_, 1, 1);
     rg->addWidget(txtMDistUnit_, 1, 2);
     rg->addWidget(label4_, 1, 3);
-    connect(txtMMotorUnit_, &QLineEdit::textChanged, this, [this] { distanceRatioChanged(true); });
-    connect(txtMDistUnit_, &QLineEdit::textChanged, this, [this] { distanceRatioChanged(false); });
+    // The ratio fields are read-only: what the mechanics dialog hands back is taken where it is
+    // shown (takeMechanics); a load only shows the ratio held.
     grid->addWidget(fraRatio_, 2, 0, 1, 2);
 
     auto* change =

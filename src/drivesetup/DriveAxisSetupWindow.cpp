@@ -130,10 +130,13 @@ void DriveAxisSetupWindow::UpdateAxisSetupMotor()
     motorListIndex_ = FindMotorInList(library_, s.MotorName);
     motorFileUnreadable_ = false;
     if (motorListIndex_ >= 0) {
-        // Showing the project's motor reads nothing into the project: its file is read when the
-        // user picks a motor or edits one, so an open or a reload keeps the motor data held.
+        // Showing the project's motor takes only its file's recommendations: the motor data and
+        // the values in force are read from the file when the user picks a motor or edits one,
+        // so an open or a reload keeps what the project holds.
         SetComboIndex(*cboMotorType_, motorListIndex_, {});
         currentMotorFile_ = LocateMotorFile(motorListIndex_);
+        motorFileUnreadable_ =
+            !LoadMotorFileRecommendations(currentMotorFile_, state_.drive.setup, recommendedL_, state_.prompts());
         ShowMotorFields();
         return;
     }

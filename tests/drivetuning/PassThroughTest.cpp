@@ -511,4 +511,29 @@ TEST_F(DrivePassThrough, ALibraryMotorKeepsTheProjectsDataThroughEveryWindowAndO
     }
 }
 
+// A distance ratio with more digits than its read-only field shows (a hand-edited file): the axis
+// window opened, every page passed through and OK keep it, with no mark.
+TEST_F(DrivePassThrough, ADistanceRatioIsShownNotReadBackFromItsField)
+{
+    DriveSetup& s = state.drive.setup;
+    s.MoveUnit = move_unit::Inches;
+    s.GearRatioMotorRevs = 1.0 / 3;  // "0.333333333333333"
+    s.GearRatioDistance = 2.0 / 3;
+    const QByteArray sent = SendAll();
+    const QByteArray project = Project();
+    Trigger("mnuAxis");
+    DriveAxisSetupWindow* axis = Axis();
+    ASSERT_NE(axis, nullptr);
+    TabThroughPages(*axis, axis->tabs(), axis_page::Quellix);
+    ASSERT_EQ(Find<QLineEdit>(*axis, "txtMMotorUnit")->text(), "0.333333333333333");
+    Find<QPushButton>(*axis, "AxisMnuOK")->click();
+    Settle();
+    EXPECT_EQ(s.GearRatioMotorRevs, 1.0 / 3);
+    EXPECT_EQ(s.GearRatioDistance, 2.0 / 3);
+    EXPECT_EQ(Differences(project, Project()), QString());
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+    EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
+    EXPECT_EQ(SendAll(), sent);
+}
+
 }  // namespace
