@@ -302,6 +302,9 @@ QWidget* DriveAxisSetupWindow::buildCommandPage()
         if (!closing_)
             dbcboStepRes_LostFocus();
     };
+    // Passing through keeps the resolution held: one its motor does not allow meets the check
+    // when the user types or picks one, and the Send All's compile tells of it.
+    res->onPassThrough = [] {};
     sg->addWidget(dbcboStepRes_, 0, 1);
     sg->addWidget(Label(QStringLiteral("lblStopRate"), QStringLiteral("Stop Rate"), signal), 1, 0);
     txtStopRate_ = ruleField(QStringLiteral("txtStopRate0"), DriveAxisField::StopRate, signal);

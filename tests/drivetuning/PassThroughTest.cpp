@@ -536,4 +536,16 @@ TEST_F(DrivePassThrough, ADistanceRatioIsShownNotReadBackFromItsField)
     EXPECT_EQ(SendAll(), sent);
 }
 
+// A resolution its motor does not allow (a file from another library, a tooth count read from
+// a drive): passing through the resolution list asks nothing and keeps it.
+TEST_F(DrivePassThrough, AResolutionTheMotorDoesNotAllowStaysThroughEveryWindowAndOk)
+{
+    state.drive.setup.StepResolution = 25100;  // 50 teeth: a multiple of 200 is allowed
+    const QByteArray project = Project();
+    SweepWindows(true);
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    EXPECT_EQ(state.drive.setup.StepResolution, 25100);
+    EXPECT_EQ(Differences(project, Project()), QString());
+}
+
 }  // namespace
