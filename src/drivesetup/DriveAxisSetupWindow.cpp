@@ -570,16 +570,25 @@ void DriveAxisSetupWindow::cmdEditMotor_Click()
         return;
     }
     DriveSetup& s = state_.drive.setup;
+    bool handedBack = false;
     {
         MotorEditorDialog editor(s, state_.prompts(), host_.programFolder, this);
         editor.exec();
-        if (editor.editor().updateInfo())
+        handedBack = editor.editor().updateInfo();
+        if (handedBack)
             s.MotorName = editor.editor().chosenName();
     }
     FillMotorList();
     motorListIndex_ = FindMotorInList(library_, s.MotorName);
-    if (motorListIndex_ >= 0)
-        SetComboIndex(*cboMotorType_, motorListIndex_, [this] { cboMotorType_Click(); });
+    // An editor left by Cancel hands nothing back: the list shows the motor again, its file unread.
+    if (motorListIndex_ >= 0) {
+        if (handedBack) {
+            SetComboIndex(*cboMotorType_, motorListIndex_, [this] { cboMotorType_Click(); });
+        } else {
+            SetComboIndex(*cboMotorType_, motorListIndex_, {});
+            currentMotorFile_ = LocateMotorFile(motorListIndex_);
+        }
+    }
     const QSignalBlocker block(cboMotorType_);
     if (motorListIndex_ < 0)
         cboMotorType_->setCurrentIndex(-1);

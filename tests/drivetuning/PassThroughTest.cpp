@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -377,6 +378,30 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
              });
              window->runWaveformTuningDialog(window.get());
              EXPECT_EQ(sent, (QList<QByteArray>{"01 1f 03 00 96 fa b3 01", Packet({1, 31, 0, 0, 0, 0}).toHex(' ')}));
+         }},
+        {"motor editor Cancel",
+         [&] {
+             // K17H036 as its file has it, settled; then a current another library gave.
+             DriveSetup& s = state.drive.setup;
+             s.MotorName = QStringLiteral("K17H036");
+             s.RatedTorque = 0.36;
+             s.OperatingCurrent = 1.5;
+             s.SaturationCurrent = 1.4;
+             s.RatedCurrent = 1.5;
+             s.RotorInertia = 0.05;
+             s.ToothCount = 100;
+             s.StepResolution = 20000;
+             SweepWindows(true);
+             s.OperatingCurrent = 1.45;
+         },
+         [&] {
+             Trigger("mnuAxis");
+             OnModal(QStringLiteral("frmConfigMotor"), [](QWidget& editor) {
+                 QTest::mouseClick(Find<QPushButton>(editor, "cmdAction2"), Qt::LeftButton);
+             });
+             QTest::mouseClick(Find<QPushButton>(*Axis(), "cmdEditMotor"), Qt::LeftButton);
+             EXPECT_EQ(Find<QComboBox>(*Axis(), "cboMotorType")->currentText(), "K17H036");
+             axisOk();
          }},
     };
     for (const Row& row : rows) {
