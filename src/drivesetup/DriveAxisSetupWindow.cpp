@@ -42,7 +42,7 @@ namespace {
 constexpr int kWidth = 570;
 constexpr int kHeight = 315;
 
-// A text set from code: the field's own change rules see it as the user's.
+// A text set from code, only where it differs: a field already showing it keeps its caret.
 void SetText(QLineEdit* edit, const QString& text)
 {
     if (edit->text() != text)
