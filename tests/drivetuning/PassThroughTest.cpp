@@ -573,4 +573,37 @@ TEST_F(DrivePassThrough, AResolutionTheMotorDoesNotAllowStaysThroughEveryWindowA
     EXPECT_EQ(Differences(project, Project()), QString());
 }
 
+// Retrieve All with the axis window open: the window shows again what the drive gave, the
+// motor's file unread, and OK keeps it.
+TEST_F(DrivePassThrough, RetrieveAllUnderTheAxisWindowKeepsTheDrivesMotorData)
+{
+    DriveSetup& s = state.drive.setup;
+    s.MotorName = QStringLiteral("K17H036");
+    s.RatedTorque = 0.36;
+    s.OperatingCurrent = 1.5;
+    s.SaturationCurrent = 1.4;
+    s.RatedCurrent = 1.5;
+    s.RotorInertia = 0.05;
+    s.ToothCount = 100;
+    s.StepResolution = 20000;
+    SweepWindows(true);
+    SendAll();
+    DriveSetup held = s;
+    held.OperatingCurrent = 1.45;  // the drive's motor, set up elsewhere
+    LoadDrive(*drive, held);
+
+    Trigger("mnuAxis");
+    ASSERT_NE(Axis(), nullptr);
+    prompts.plan(PromptAnswer::No);  // no save first
+    Trigger("mnuRetrieveAll");
+    WaitUntilUnitQuiet();
+    const double read = s.OperatingCurrent;  // in the drive's own steps
+    EXPECT_NEAR(read, 1.45, 0.001);
+    ASSERT_NE(Axis(), nullptr);
+    EXPECT_EQ(Find<QLineEdit>(*Axis(), "txtOPCurrent")->text(), "1.45");
+    Find<QPushButton>(*Axis(), "AxisMnuOK")->click();
+    Settle();
+    EXPECT_EQ(s.OperatingCurrent, read);
+}
+
 }  // namespace
