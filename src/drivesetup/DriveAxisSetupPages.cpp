@@ -262,8 +262,8 @@ QWidget* DriveAxisSetupWindow::buildMechanicsPage()
     rg->addWidget(lblPer_, 1, 1);
     rg->addWidget(txtMDistUnit_, 1, 2);
     rg->addWidget(label4_, 1, 3);
-    connect(txtMMotorUnit_, &QLineEdit::textChanged, this, [this] { distanceRatioChanged(true); });
-    connect(txtMDistUnit_, &QLineEdit::textChanged, this, [this] { distanceRatioChanged(false); });
+    // The ratio fields are read-only: what the mechanics dialog hands back is taken where it is
+    // shown (takeMechanics); a load only shows the ratio held.
     grid->addWidget(fraRatio_, 2, 0, 1, 2);
 
     auto* change =
@@ -302,6 +302,9 @@ QWidget* DriveAxisSetupWindow::buildCommandPage()
         if (!closing_)
             dbcboStepRes_LostFocus();
     };
+    // Passing through keeps the resolution held: one its motor does not allow meets the check
+    // when the user types or picks one, and the Send All's compile tells of it.
+    res->onPassThrough = [] {};
     sg->addWidget(dbcboStepRes_, 0, 1);
     sg->addWidget(Label(QStringLiteral("lblStopRate"), QStringLiteral("Stop Rate"), signal), 1, 0);
     txtStopRate_ = ruleField(QStringLiteral("txtStopRate0"), DriveAxisField::StopRate, signal);

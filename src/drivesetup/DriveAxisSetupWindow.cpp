@@ -42,7 +42,7 @@ namespace {
 constexpr int kWidth = 570;
 constexpr int kHeight = 315;
 
-// A text set from code: the field's own change rules see it as the user's.
+// A text set from code, only where it differs: a field already showing it keeps its caret.
 void SetText(QLineEdit* edit, const QString& text)
 {
     if (edit->text() != text)
@@ -128,8 +128,16 @@ void DriveAxisSetupWindow::UpdateAxisSetupMotor()
     DriveSetup& s = state_.drive.setup;
     FillMotorList();
     motorListIndex_ = FindMotorInList(library_, s.MotorName);
+    motorFileUnreadable_ = false;
     if (motorListIndex_ >= 0) {
-        SetComboIndex(*cboMotorType_, motorListIndex_, [this] { cboMotorType_Click(); });
+        // Showing the project's motor takes only its file's recommendations: the motor data and
+        // the values in force are read from the file when the user picks a motor or edits one,
+        // so an open or a reload keeps what the project holds.
+        SetComboIndex(*cboMotorType_, motorListIndex_, {});
+        currentMotorFile_ = LocateMotorFile(motorListIndex_);
+        motorFileUnreadable_ =
+            !LoadMotorFileRecommendations(currentMotorFile_, state_.drive.setup, recommendedL_, state_.prompts());
+        ShowMotorFields();
         return;
     }
     {
@@ -562,16 +570,25 @@ void DriveAxisSetupWindow::cmdEditMotor_Click()
         return;
     }
     DriveSetup& s = state_.drive.setup;
+    bool handedBack = false;
     {
         MotorEditorDialog editor(s, state_.prompts(), host_.programFolder, this);
         editor.exec();
-        if (editor.editor().updateInfo())
+        handedBack = editor.editor().updateInfo();
+        if (handedBack)
             s.MotorName = editor.editor().chosenName();
     }
     FillMotorList();
     motorListIndex_ = FindMotorInList(library_, s.MotorName);
-    if (motorListIndex_ >= 0)
-        SetComboIndex(*cboMotorType_, motorListIndex_, [this] { cboMotorType_Click(); });
+    // An editor left by Cancel hands nothing back: the list shows the motor again, its file unread.
+    if (motorListIndex_ >= 0) {
+        if (handedBack) {
+            SetComboIndex(*cboMotorType_, motorListIndex_, [this] { cboMotorType_Click(); });
+        } else {
+            SetComboIndex(*cboMotorType_, motorListIndex_, {});
+            currentMotorFile_ = LocateMotorFile(motorListIndex_);
+        }
+    }
     const QSignalBlocker block(cboMotorType_);
     if (motorListIndex_ < 0)
         cboMotorType_->setCurrentIndex(-1);

@@ -232,22 +232,40 @@ bool LoadMotorFileIntoEditor(const QString& path, MotorTexts& texts, DriveSetup&
     return true;
 }
 
+namespace {
+
+void TakeRecommendations(const MotorFileRecord& r, DriveSetup& s, QuellixLCopy& copy)
+{
+    s.RecSmoothingGain = SmoothingGainInForce(RoundHalfEven(ScaleByInertiaRatio(s, r.JerkFilterGain)));
+    copy.L1 = RoundToInt32(r.ThirdAmplitude);
+    copy.L2 = RoundToInt32(r.ThirdPhase);
+    s.RecAntiResGainA = ScaleByInertiaRatio(s, r.AntiResGainA);
+    s.RecAntiResGainB = r.AntiResGainB;
+}
+
+}  // namespace
+
+bool LoadMotorFileRecommendations(const QString& path, DriveSetup& s, QuellixLCopy& copy, Prompts& prompts)
+{
+    MotorFileRecord r;
+    if (!ReadOrTell(path, r, prompts))
+        return false;
+    TakeRecommendations(r, s, copy);
+    return true;
+}
+
 bool LoadMotorFileData(const QString& path, DriveSetup& s, QuellixLCopy& copy, Prompts& prompts)
 {
     MotorFileRecord r;
     if (!ReadOrTell(path, r, prompts))
         return false;
     TakeMotorData(r, s);
-    s.RecSmoothingGain = SmoothingGainInForce(RoundHalfEven(ScaleByInertiaRatio(s, r.JerkFilterGain)));
     s.SmoothingFF = r.JerkFilterFF;
     for (size_t i = 0; i < 3; ++i) {
         s.RecTestSpeeds[i] = r.TestSpeeds[i];
         s.TestSpeeds[i] = r.TestSpeeds[i];
     }
-    copy.L1 = RoundToInt32(r.ThirdAmplitude);
-    copy.L2 = RoundToInt32(r.ThirdPhase);
-    s.RecAntiResGainA = ScaleByInertiaRatio(s, r.AntiResGainA);
-    s.RecAntiResGainB = r.AntiResGainB;
+    TakeRecommendations(r, s, copy);
     s.MotorEncoderResolution = RoundToInt32(r.EncoderResolution);
     s.MotorName = NameFromModelName(r.MotorModelName);
     return true;

@@ -90,6 +90,10 @@ struct QuellixLCopy {
 // to the project's inertia (the smoothing gain rounded and held within 20 to 2621), the test
 // speeds, and MotorName from MotorModelName (its text before the first blank).
 bool LoadMotorFileData(const QString& path, DriveSetup& setup, QuellixLCopy& copy, Prompts& prompts);
+// The drive axis window's, when it shows the project's motor: only the recommended gains, scaled
+// to the project's own rotor and total inertia, and the L values; the motor data and the values
+// in force stay as the project holds them.
+bool LoadMotorFileRecommendations(const QString& path, DriveSetup& setup, QuellixLCopy& copy, Prompts& prompts);
 // The drive axis window's tuning values: the recommended test speeds and the L values.
 bool LoadMotorFileTuning(const QString& path, DriveSetup& setup, QuellixLCopy& copy, Prompts& prompts);
 // The project wizard's: a number column without a value is refused (told) here, as the wizard

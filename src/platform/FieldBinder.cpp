@@ -294,20 +294,20 @@ void FieldBinder::fillValue(const FieldDescriptor& d, Row& row, const QString& v
         auto* box = static_cast<QComboBox*>(row.widget.data());
         const std::int64_t stored = d.codes.isEmpty() ? StoredIndex(value) : d.codes.indexOf(value);
         // A code the list does not have: no entry shown.
-        SetComboIndex(*box, stored >= 0 && stored < box->count() ? static_cast<int>(stored) : -1, d.changed);
+        SetComboIndex(*box, stored >= 0 && stored < box->count() ? static_cast<int>(stored) : -1, {});
         return;
     }
     case FieldKind::Check: {
         auto* box = static_cast<QCheckBox*>(row.widget.data());
         const bool ticked = d.codes.size() == 2 ? value == d.codes[1] : RoundHalfEvenToInt(Val(value)) != 0;
-        SetChecked(*box, ticked, d.changed);
+        SetChecked(*box, ticked, {});
         return;
     }
     case FieldKind::Options: {
         const std::int64_t stored = d.codes.isEmpty() ? StoredIndex(value) : d.codes.indexOf(value);
         // A code no option has: none chosen.
         if (row.group)
-            SetOption(*row.group, stored >= 0 && stored <= INT32_MAX ? static_cast<int>(stored) : -1, d.changed);
+            SetOption(*row.group, stored >= 0 && stored <= INT32_MAX ? static_cast<int>(stored) : -1, {});
         return;
     }
     case FieldKind::Toggle: {
@@ -327,13 +327,9 @@ void FieldBinder::fillValue(const FieldDescriptor& d, Row& row, const QString& v
                 row.bits[i]->setChecked(at < value.size() && value[at] == u'1');
             }
         }
-        if (d.changed)
-            d.changed();
         return;
     }
     }
-    if (d.changed)
-        d.changed();
 }
 
 void FieldBinder::applyState()

@@ -13,7 +13,7 @@
 // it, and the check meets it at collect); a list or option frame shows no entry for a code it does
 // not have (a toggle its default entry), and every list, option frame, toggle, check box and bit
 // string gives back the text it was filled with until the user chooses in it or code changes what
-// it shows; each field's `changed` runs once;
+// it shows; no field's `changed` runs, a fill being no act of the user's;
 // filling() is true meanwhile. Before its value each field takes the state its descriptor's
 // functions give (list entries, number rules, enabled, shown).
 // collect() first checks the typed text of every number field in table order; at the first

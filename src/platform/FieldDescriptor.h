@@ -65,7 +65,7 @@ struct FieldDescriptor {
     QString tooltip{};
     QString labelName{};  // the label's objectName; none: the control name followed by "Label"
     FieldAccess access{};
-    std::function<void()> changed{};  // after the user changes the field, and once for each fill
+    std::function<void()> changed{};  // after the user changes the field; never when code fills it
 
     // State that follows the window's logic, applied at each fill: the entries of a list whose
     // entries change (refilled only when they differ), the rules of a number field whose limits

@@ -405,13 +405,24 @@ TEST_F(AxisWindow, TypedResolutionIsJudgedAsTyped)
     }
 }
 
-TEST_F(AxisWindow, MotorWithAFileFillsTheMotorPage)
+// Opening shows the project's motor as the project holds it and takes only its file's
+// recommendations; the user's pick of the motor reads the whole file.
+TEST_F(AxisWindow, MotorWithAFileShowsTheProjectsDataAndTheFilesRecommendations)
 {
     AddKm23();
-    state.drive.setup.MotorName = QStringLiteral("KM23");
-    state.drive.setup.TotalInertia = 2.0;
-    state.drive.setup.AntiResEnabled = true;
-    state.drive.setup.AntiResGainA = 50;
+    DriveSetup& s = state.drive.setup;
+    s.MotorName = QStringLiteral("KM23");
+    // As the file has it, but the torque and the test speeds another library or the drive gave.
+    s.RatedTorque = 1.25;
+    s.RatedCurrent = 2;
+    s.OperatingCurrent = 2;
+    s.ToothCount = 50;
+    s.RotorInertia = 0.5;
+    s.TestSpeeds = {2.5, 1.25, 0.5};
+    s.SmoothingFF = 900;
+    s.TotalInertia = 2.0;
+    s.AntiResEnabled = true;
+    s.AntiResGainA = 50;
     DriveAxisSetupWindow& w = open();
     auto* motors = find<QComboBox>("cboMotorType");
     EXPECT_EQ(motors->currentText(), "KM23");
@@ -420,15 +431,16 @@ TEST_F(AxisWindow, MotorWithAFileFillsTheMotorPage)
     EXPECT_EQ(w.LocateMotorFile(0), w.currentMotorFile());
     EXPECT_EQ(w.IsMotorNonKelMotor(QStringLiteral("KM23")), 0);
     EXPECT_EQ(w.IsMotorNonKelMotor(QStringLiteral("Mystery")), -1);
-    const DriveSetup& s = state.drive.setup;
-    EXPECT_EQ(field("txtMTKt")->text(), "1.0");
+    EXPECT_EQ(field("txtMTKt")->text(), "1.25");
     EXPECT_EQ(field("txtToothCounts")->text(), "50");
     EXPECT_EQ(field("txtMtInertial")->text(), "0.5");
-    // The file's gains scaled by the square root of 0.5 / 2.
+    EXPECT_EQ(s.RatedTorque, 1.25);
+    EXPECT_EQ(s.SmoothingFF, 900);
+    EXPECT_EQ(field("txtTSpeed10")->text(), "2.50");
+    // The file's gains scaled by the square root of 0.5 / 2; its recommended test speeds.
     EXPECT_EQ(s.RecSmoothingGain, 273);
     EXPECT_DOUBLE_EQ(s.RecAntiResGainA, 82);
     EXPECT_EQ(field("txtDampingGRec0")->text(), "82");
-    EXPECT_EQ(field("txtTSpeed10")->text(), "3.00");
     EXPECT_EQ(field("txtTSpeed31")->text(), "0.75");
     EXPECT_EQ(w.recommendedL().L1, 100);
     EXPECT_EQ(find<QLabel>("lblRec3rdPhase1")->text(), "20");
@@ -437,6 +449,27 @@ TEST_F(AxisWindow, MotorWithAFileFillsTheMotorPage)
     settle();
     EXPECT_FALSE(HasNotDownloadedMark(state));
     EXPECT_TRUE(state.project.ProjectModified);
+    EXPECT_EQ(s.RatedTorque, 1.25);
+    EXPECT_EQ(s.TestSpeeds[0], 2.5);
+
+    // A second motor file, picked by the user from the list: its data and test speeds come in.
+    AddMotor(QStringLiteral("Kel Motors"), QStringLiteral("KM24"),
+             QStringLiteral("VALUES (1, 2, 2, 2, 0.5, 50, 546, 1000, 3, 1.5, 0.75, 100, 20, 164, 2.5, "
+                            "4000, 'KM24 Stepper Motor')"));
+    open();
+    motors = find<QComboBox>("cboMotorType");
+    ASSERT_EQ(motors->count(), 2);
+    const int other = motors->findText(QStringLiteral("KM24"));
+    ASSERT_GE(other, 0);
+    motors->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 2 && motors->currentIndex() != other; ++step)
+        QTest::keyClick(motors, other > motors->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(motors->currentIndex(), other);
+    EXPECT_EQ(s.MotorName, "KM24");
+    EXPECT_EQ(s.RatedTorque, 1);
+    EXPECT_EQ(s.TestSpeeds[0], 3);
+    EXPECT_EQ(s.SmoothingFF, 1000);
+    EXPECT_EQ(field("txtMTKt")->text(), "1.0");
 }
 
 TEST_F(AxisWindow, MotorWithoutAFileKeepsItsNameAndData)

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -384,6 +385,30 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
              window->runWaveformTuningDialog(window.get());
              EXPECT_EQ(sent, (QList<QByteArray>{"01 1f 03 00 96 fa b3 01", Packet({1, 31, 0, 0, 0, 0}).toHex(' ')}));
          }},
+        {"motor editor Cancel",
+         [&] {
+             // K17H036 as its file has it, settled; then a current another library gave.
+             DriveSetup& s = state.drive.setup;
+             s.MotorName = QStringLiteral("K17H036");
+             s.RatedTorque = 0.36;
+             s.OperatingCurrent = 1.5;
+             s.SaturationCurrent = 1.4;
+             s.RatedCurrent = 1.5;
+             s.RotorInertia = 0.05;
+             s.ToothCount = 100;
+             s.StepResolution = 20000;
+             SweepWindows(true);
+             s.OperatingCurrent = 1.45;
+         },
+         [&] {
+             Trigger("mnuAxis");
+             OnModal(QStringLiteral("frmConfigMotor"), [](QWidget& editor) {
+                 QTest::mouseClick(Find<QPushButton>(editor, "cmdAction2"), Qt::LeftButton);
+             });
+             QTest::mouseClick(Find<QPushButton>(*Axis(), "cmdEditMotor"), Qt::LeftButton);
+             EXPECT_EQ(Find<QComboBox>(*Axis(), "cboMotorType")->currentText(), "K17H036");
+             axisOk();
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -500,5 +525,119 @@ TEST_F(DrivePassThrough, ANewTotalInertiaIsTakenEvenWhereItRoundsToTheShownText)
     Settle();
 }
 
-}  // namespace
+// A motor of the library whose project data differ from its file (a file from another library,
+// data read back from a drive): every window passed through and left by OK keeps the project's
+// data; only the user's pick in the motor list reads the file.
+TEST_F(DrivePassThrough, ALibraryMotorKeepsTheProjectsDataThroughEveryWindowAndOk)
+{
+    const struct {
+        const char* name;
+        std::function<void(DriveSetup&)> set;
+    } rows[] = {
+        {"operating current 1.45", [](DriveSetup& s) { s.OperatingCurrent = 1.45; }},
+        {"feed-forward 3000, torque 0.40",
+         [](DriveSetup& s) {
+             s.SmoothingFF = 3000;
+             s.RatedTorque = 0.4;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DriveSetup& s = state.drive.setup;
+        // K17H036 as its file has it, and the recommendations its file gives.
+        s.MotorName = QStringLiteral("K17H036");
+        s.RatedTorque = 0.36;
+        s.OperatingCurrent = 1.5;
+        s.SaturationCurrent = 1.4;
+        s.RatedCurrent = 1.5;
+        s.RotorInertia = 0.05;
+        s.ToothCount = 100;
+        s.SmoothingFF = 3641;
+        s.StepResolution = 20000;
+        s.RecTestSpeeds = {4.27, 2.14, 1.07, 7};
+        // What the windows work out for this motor is in force once OK took it.
+        SweepWindows(true);
+        row.set(s);
+        prompts.shown.clear();
+        const QByteArray sent = SendAll();
+        const QByteArray project = Project();
+        SweepWindows(true);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        EXPECT_EQ(Differences(project, Project()), QString());
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+        EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
+        EXPECT_EQ(SendAll(), sent);
+    }
+}
 
+// A distance ratio with more digits than its read-only field shows (a hand-edited file): the axis
+// window opened, every page passed through and OK keep it, with no mark.
+TEST_F(DrivePassThrough, ADistanceRatioIsShownNotReadBackFromItsField)
+{
+    DriveSetup& s = state.drive.setup;
+    s.MoveUnit = move_unit::Inches;
+    s.GearRatioMotorRevs = 1.0 / 3;  // "0.333333333333333"
+    s.GearRatioDistance = 2.0 / 3;
+    const QByteArray sent = SendAll();
+    const QByteArray project = Project();
+    Trigger("mnuAxis");
+    DriveAxisSetupWindow* axis = Axis();
+    ASSERT_NE(axis, nullptr);
+    TabThroughPages(*axis, axis->tabs(), axis_page::Quellix);
+    ASSERT_EQ(Find<QLineEdit>(*axis, "txtMMotorUnit")->text(), "0.333333333333333");
+    Find<QPushButton>(*axis, "AxisMnuOK")->click();
+    Settle();
+    EXPECT_EQ(s.GearRatioMotorRevs, 1.0 / 3);
+    EXPECT_EQ(s.GearRatioDistance, 2.0 / 3);
+    EXPECT_EQ(Differences(project, Project()), QString());
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+    EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
+    EXPECT_EQ(SendAll(), sent);
+}
+
+// A resolution its motor does not allow (a file from another library, a tooth count read from
+// a drive): passing through the resolution list asks nothing and keeps it.
+TEST_F(DrivePassThrough, AResolutionTheMotorDoesNotAllowStaysThroughEveryWindowAndOk)
+{
+    state.drive.setup.StepResolution = 25100;  // 50 teeth: a multiple of 200 is allowed
+    const QByteArray project = Project();
+    SweepWindows(true);
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    EXPECT_EQ(state.drive.setup.StepResolution, 25100);
+    EXPECT_EQ(Differences(project, Project()), QString());
+}
+
+// Retrieve All with the axis window open: the window shows again what the drive gave, the
+// motor's file unread, and OK keeps it.
+TEST_F(DrivePassThrough, RetrieveAllUnderTheAxisWindowKeepsTheDrivesMotorData)
+{
+    DriveSetup& s = state.drive.setup;
+    s.MotorName = QStringLiteral("K17H036");
+    s.RatedTorque = 0.36;
+    s.OperatingCurrent = 1.5;
+    s.SaturationCurrent = 1.4;
+    s.RatedCurrent = 1.5;
+    s.RotorInertia = 0.05;
+    s.ToothCount = 100;
+    s.StepResolution = 20000;
+    SweepWindows(true);
+    SendAll();
+    DriveSetup held = s;
+    held.OperatingCurrent = 1.45;  // the drive's motor, set up elsewhere
+    LoadDrive(*drive, held);
+
+    Trigger("mnuAxis");
+    ASSERT_NE(Axis(), nullptr);
+    prompts.plan(PromptAnswer::No);  // no save first
+    Trigger("mnuRetrieveAll");
+    WaitUntilUnitQuiet();
+    const double read = s.OperatingCurrent;  // in the drive's own steps
+    EXPECT_NEAR(read, 1.45, 0.001);
+    ASSERT_NE(Axis(), nullptr);
+    EXPECT_EQ(Find<QLineEdit>(*Axis(), "txtOPCurrent")->text(), "1.45");
+    Find<QPushButton>(*Axis(), "AxisMnuOK")->click();
+    Settle();
+    EXPECT_EQ(s.OperatingCurrent, read);
+}
+
+}  // namespace

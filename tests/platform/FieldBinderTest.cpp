@@ -233,12 +233,10 @@ TEST_F(Binder, FillShowsTheModelAndCollectWritesBackWhatIsShown)
     EXPECT_FALSE(binder.check("cmdInductance")->isChecked());
     EXPECT_FALSE(binder.filling());
 
-    // Each handler ran exactly once, and knew it was a fill.
+    // A fill is no act of the user's: no field's handler ran.
     for (const char* name :
-         {"FolErrText", "MotorCurrentValue", "txtName", "MotorResCombo", "cboMode", "cbScanStop", "chkIdle"}) {
-        EXPECT_EQ(changes[QString::fromLatin1(name)], 1) << name;
-        EXPECT_TRUE(changedWhileFilling[QString::fromLatin1(name)]) << name;
-    }
+         {"FolErrText", "MotorCurrentValue", "txtName", "MotorResCombo", "cboMode", "cbScanStop", "chkIdle"})
+        EXPECT_EQ(changes[QString::fromLatin1(name)], 0) << name;
 
     axis = Axis{};
     axis.stopRate = 99;
@@ -444,15 +442,15 @@ TEST(BinderState, OptionsTogglesEntriesRulesAndEnabledFollowTheModel)
     EXPECT_EQ(binder.list("VelocityCombo")->count(), 2);
     EXPECT_EQ(binder.realField("MotorCurrentValue")->text(), "7.5");
     EXPECT_EQ(binder.realField("MotorCurrentValue")->decimals(), 1);
-    EXPECT_EQ(modeRuns, 1);
-    EXPECT_EQ(toggleRuns, 1);
+    EXPECT_EQ(modeRuns, 0);  // a fill runs no rule of the user's
+    EXPECT_EQ(toggleRuns, 0);
     // Untouched, each choice gives back what it was filled with.
     ASSERT_TRUE(binder.collect());
     EXPECT_EQ(mode, 7);
     EXPECT_EQ(inductance, "?");
     // An option checked by code runs no rule of the user's; what it shows then is collected.
     binder.option("LoopBtn", 0)->setChecked(true);
-    EXPECT_EQ(modeRuns, 1);
+    EXPECT_EQ(modeRuns, 0);
     ASSERT_TRUE(binder.collect());
     EXPECT_EQ(mode, 0);
 
@@ -460,11 +458,11 @@ TEST(BinderState, OptionsTogglesEntriesRulesAndEnabledFollowTheModel)
     binder.option("LoopBtn", 2)->click();
     binder.button("cmdInductance")->click();
     EXPECT_EQ(binder.button("cmdInductance")->text(), "Inductance Low");
-    EXPECT_EQ(modeRuns, 2);
-    EXPECT_EQ(toggleRuns, 2);
+    EXPECT_EQ(modeRuns, 1);
+    EXPECT_EQ(toggleRuns, 1);
     // The option already chosen, clicked again, runs nothing.
     binder.option("LoopBtn", 2)->click();
-    EXPECT_EQ(modeRuns, 2);
+    EXPECT_EQ(modeRuns, 1);
     EXPECT_TRUE(binder.option("LoopBtn", 2)->isChecked());
     ASSERT_TRUE(binder.collect());
     EXPECT_EQ(mode, 2);
