@@ -173,7 +173,6 @@ BENCHMARK(BM_JogPressToWire)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iter
 // The stored move editor built, filled from the project and shown.
 void BM_StoredMoveEditorOpen(benchmark::State& s)
 {
-    bench::EnsureQtApplication();
     QTemporaryDir dir;
     AppState state;
     state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
@@ -194,4 +193,7 @@ BENCHMARK(BM_StoredMoveEditorOpen)->Unit(benchmark::kMillisecond)->Iterations(30
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kel::bench::RunBenchmarksInQtApplication(argc, argv);
+}
