@@ -509,9 +509,9 @@ TEST_F(ClosingMidExchange, AJogWindowOpenedAgainAtOnceReadsPastTheClosingStopsAn
         Close(*jog, how, "cmdClose", nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !jog; }, 2000));
         Trigger("mnuJog");
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
         jog = Sub<JogWindow>();
         ASSERT_TRUE(jog);
-        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
         EXPECT_EQ(jog->findChild<QLabel*>("lblDisplayResValue")->text(), QString::number(state.drive.setup.StepResolution));
         ASSERT_FALSE(drive->Requests().empty());
         EXPECT_EQ(drive->Requests().front().Object, 31);  // the closing stop went out first
