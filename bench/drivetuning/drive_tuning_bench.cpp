@@ -58,6 +58,8 @@ struct DriveBench {
         drive.Start();
         link = std::make_unique<SerialLink>(state);
         port = std::make_unique<SerialPacketPort>(*link);
+        // As an exchange of the program opens it: holding the link.
+        const LinkHold hold(state.comm);
         link->OpenCommPort();
     }
 
