@@ -68,8 +68,8 @@ void DropOwedAnswers(PacketPort& port)
     if (!owed || owed->bytes <= 0)
         return;
     WaitUntil(
-        port.clock(), owed->until,
-        [&] { return port.TransferLost() || port.GetInBufferCount() >= owed->bytes; }, port.ReceivedSignals());
+        port.clock(), owed->until, [&] { return port.TransferLost() || port.GetInBufferCount() >= owed->bytes; },
+        port.ReceivedSignals());
     port.ClearReceiveBuffer();
     *owed = {};
 }

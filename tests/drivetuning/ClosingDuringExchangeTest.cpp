@@ -512,7 +512,8 @@ TEST_F(ClosingMidExchange, AJogWindowOpenedAgainAtOnceReadsPastTheClosingStopsAn
         EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
         jog = Sub<JogWindow>();
         ASSERT_TRUE(jog);
-        EXPECT_EQ(jog->findChild<QLabel*>("lblDisplayResValue")->text(), QString::number(state.drive.setup.StepResolution));
+        EXPECT_EQ(jog->findChild<QLabel*>("lblDisplayResValue")->text(),
+                  QString::number(state.drive.setup.StepResolution));
         ASSERT_FALSE(drive->Requests().empty());
         EXPECT_EQ(drive->Requests().front().Object, 31);  // the closing stop went out first
         EXPECT_FALSE(state.comm.CommBusy);

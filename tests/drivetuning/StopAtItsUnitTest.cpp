@@ -66,7 +66,8 @@ protected:
     void ExpectNoFailureShown()
     {
         for (const RecordedPrompt& p : prompts.shown)
-            EXPECT_TRUE(p.text.startsWith(QStringLiteral("Ensure that the motor is disconnected"))) << p.text.toStdString();
+            EXPECT_TRUE(p.text.startsWith(QStringLiteral("Ensure that the motor is disconnected")))
+                << p.text.toStdString();
         prompts.shown.clear();
     }
 

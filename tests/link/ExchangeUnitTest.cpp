@@ -108,9 +108,9 @@ TEST_F(ExchangeUnit, AProgramRunsAndStopsAtTheUnitItCheckedWhileMiscsUnitWaits)
         }
         sim.ClearLines();
 
-        EXPECT_TRUE(RunInside(
-            [&] { QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(c.run)), Qt::LeftButton); },
-            [&] { return sim.Lines().contains(QStringLiteral("1SS")); }, [&] { MiscOK(); }));
+        EXPECT_TRUE(
+            RunInside([&] { QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(c.run)), Qt::LeftButton); },
+                      [&] { return sim.Lines().contains(QStringLiteral("1SS")); }, [&] { MiscOK(); }));
         EXPECT_TRUE(PumpUntil([&] { return sim.Lines().contains(QStringLiteral("1RN3")); }));
         EXPECT_TRUE(Settled());
         EXPECT_TRUE(PumpUntil([&] { return sim.Lines().size() >= c.lines.size(); }));
