@@ -1,33 +1,37 @@
 #pragma once
-// What the link benchmarks share: a Qt application object (windows on the offscreen platform
-// unless a display platform was asked for) and a project whose port 1 is a simulated unit's pty.
+// What the link benchmarks share: a main that runs them in a Qt application (windows on the
+// offscreen platform unless a display platform was asked for) and a project whose port 1 is a
+// simulated unit's pty.
 #include "ProfileFile.h"
 #include "AppState.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 namespace kel::bench {
 
-inline void EnsureQtApplication()
+// The main of a benchmark program whose benchmarks need Qt: the application object lives on main's
+// stack, so it goes before Qt's own statics do (a static one would outlive them and crash at exit).
+inline int RunBenchmarksInQtApplication(int argc, char** argv)
 {
-    if (QCoreApplication::instance())
-        return;
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "kel_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // A project of the given family on port 1, unit 1, port 1 naming the simulated unit's device.
 inline void PrepareBenchProject(AppState& state, const QTemporaryDir& dir, const QString& device, std::int16_t family,
                                 const QString& baudRate)
 {
-    EnsureQtApplication();
     state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
     WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port1"), device);
     state.project.ControllerFamily = family;

@@ -69,5 +69,3 @@ void BM_CompareLargestProjectWithItsFile(benchmark::State& st)
 BENCHMARK(BM_CompareLargestProjectWithItsFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

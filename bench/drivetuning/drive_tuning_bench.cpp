@@ -58,6 +58,8 @@ struct DriveBench {
         drive.Start();
         link = std::make_unique<SerialLink>(state);
         port = std::make_unique<SerialPacketPort>(*link);
+        // As an exchange of the program opens it: holding the link.
+        const LinkHold hold(state.comm);
         link->OpenCommPort();
     }
 
@@ -173,7 +175,6 @@ BENCHMARK(BM_JogPressToWire)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iter
 // The stored move editor built, filled from the project and shown.
 void BM_StoredMoveEditorOpen(benchmark::State& s)
 {
-    bench::EnsureQtApplication();
     QTemporaryDir dir;
     AppState state;
     state.settingsPath = dir.filePath(QStringLiteral("kinvora.ini"));
@@ -194,4 +195,7 @@ BENCHMARK(BM_StoredMoveEditorOpen)->Unit(benchmark::kMillisecond)->Iterations(30
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kel::bench::RunBenchmarksInQtApplication(argc, argv);
+}

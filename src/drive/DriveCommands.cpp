@@ -142,7 +142,8 @@ void SendEntryNoReply(PacketPort& port, std::int16_t index)
         sizes.push_back(item.Size);
     }
     const int items = rec->WordCount < 2 ? 1 : rec->WordCount;
-    SendPacket(port, BuildDrivePacket(values, sizes, rec->ObjectId, UnitByte(LinkInUse(state).UnitAddress), items));
+    SendPacketNoReply(port,
+                      BuildDrivePacket(values, sizes, rec->ObjectId, UnitByte(LinkInUse(state).UnitAddress), items));
 }
 
 std::int32_t ReadDriveResolution(PacketPort& port)

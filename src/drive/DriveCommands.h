@@ -67,7 +67,7 @@ CommResult StopMotor(PacketPort& port);
 // Presets the position counter (object 113).
 CommResult SetDrivePosition(PacketPort& port, std::int32_t position);
 // Sends the record's packet without waiting for an acknowledge (the jog window's velocity
-// commands); an acknowledge is left for the next exchange to discard.
+// commands); the next exchange lets its acknowledge come and discards it.
 void SendEntryNoReply(PacketPort& port, std::int16_t index);
 
 // The drive's steps per revolution (tooth count × steps per tooth), or the first non-zero code of

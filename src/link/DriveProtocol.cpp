@@ -9,6 +9,7 @@
 #include "SendLog.h"
 #include "SerialPacketPort.h"
 
+#include <chrono>
 #include <vector>
 
 namespace kel {
@@ -57,20 +58,24 @@ bool IsScratchOnlyObject(int objectId)
         || (objectId >= o::ParaBlockFirst && objectId <= o::ParaBlockLast);
 }
 
-void SendPacket(PacketPort& port, const QByteArray& packet)
+namespace {
+
+// The answers still owed for packets sent without waiting come (or their time runs out) and are
+// dropped before a request goes out: its reply wait would take the first of them as its reply.
+void DropOwedAnswers(PacketPort& port)
 {
-    if (port.TransferLost())
+    OwedAnswers* owed = port.Owed();
+    if (!owed || owed->bytes <= 0)
         return;
-    if (!port.OpenCommPort()) {
-        port.state().prompts().tell(QString(), QStringLiteral("Unable to open the comm port."));
-        return;
-    }
-    if (!port.IsOpen())
-        port.OpenCommPort();
-    WritePacketToPort(port, packet);
+    WaitUntil(
+        port.clock(), owed->until, [&] { return port.TransferLost() || port.GetInBufferCount() >= owed->bytes; },
+        port.ReceivedSignals());
+    port.ClearReceiveBuffer();
+    *owed = {};
 }
 
-void WritePacketToPort(PacketPort& port, const QByteArray& bytes)
+// `awaited`: the caller waits for the answer to these bytes; else the unit owes it.
+void WriteToPort(PacketPort& port, const QByteArray& bytes, bool awaited)
 {
     if (!port.IsOpen() || port.TransferLost())
         return;
@@ -92,13 +97,52 @@ void WritePacketToPort(PacketPort& port, const QByteArray& bytes)
     }
     if (port.TransferLost())
         return;
+    if (awaited)
+        DropOwedAnswers(port);
     // A reply is never mixed with older bytes.
     port.ClearReceiveBuffer();
     if (!port.WriteBytes(bytes)) {
         const QString error = port.PortErrorText();
         if (!error.isEmpty())
             state.prompts().tell(QString(), error, PromptIcon::Warning);
+        return;
     }
+    if (OwedAnswers* owed = !awaited ? port.Owed() : nullptr) {
+        // A drive acknowledges every write, asked for or not.
+        owed->bytes += kAckLength;
+        owed->until = DeadlineAfter(
+            clock, std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(kReplyTimeoutSeconds)));
+    }
+}
+
+void SendWith(PacketPort& port, const QByteArray& packet, bool awaited)
+{
+    if (port.TransferLost())
+        return;
+    if (!port.OpenCommPort()) {
+        port.state().prompts().tell(QString(), QStringLiteral("Unable to open the comm port."));
+        return;
+    }
+    if (!port.IsOpen())
+        port.OpenCommPort();
+    WriteToPort(port, packet, awaited);
+}
+
+}  // namespace
+
+void SendPacket(PacketPort& port, const QByteArray& packet)
+{
+    SendWith(port, packet, true);
+}
+
+void SendPacketNoReply(PacketPort& port, const QByteArray& packet)
+{
+    SendWith(port, packet, false);
+}
+
+void WritePacketToPort(PacketPort& port, const QByteArray& bytes)
+{
+    WriteToPort(port, bytes, true);
 }
 
 CommResult ReceiveAck(PacketPort& port, QByteArrayView sent)

@@ -30,8 +30,11 @@ bool IsScratchOnlyObject(int objectId);
 
 // Opens the port when need be and sends the request; what goes wrong is shown to the user.
 void SendPacket(PacketPort& port, const QByteArray& packet);
-// Waits for the output to drain (asking whether to send anyway when it does not), discards what
-// was received, writes the bytes.
+// The same for a packet whose answer nobody waits for: the unit owes it, and the next request
+// lets it come (for as long as a reply may take) and drops it before it goes out.
+void SendPacketNoReply(PacketPort& port, const QByteArray& packet);
+// Waits for the output to drain (asking whether to send anyway when it does not), lets the
+// answers owed come, discards what was received, writes the bytes.
 void WritePacketToPort(PacketPort& port, const QByteArray& bytes);
 
 // Waits up to 5 s for the acknowledge of `sent` and checks it.

@@ -147,6 +147,7 @@ bool SerialLink::OpenCommPort()
     errorText_.clear();
     writeFailed_ = false;
     losing_ = false;
+    owed_ = {};
     if (device.isEmpty()) {
         errorText_ = PortOpenFailureText(number, device, {}, QSerialPort::DeviceNotFoundError, {}, settingsPath);
         Tell(errorText_);
@@ -207,6 +208,7 @@ void SerialLink::CloseWithoutDrain()
     if (port_.isOpen())
         CheckGate(state_, "close");
     port_.close();
+    owed_ = {};
     openPortNumber_ = 0;
     openDevice_.clear();
 }
@@ -444,7 +446,8 @@ void SerialLink::ClearReceiveBuffer()
         GetBufferText();
         rxCount_ = 0;  // the other family's buffer holds nothing anyone will pull
     } else {
-        GetBufferBytes();
+        const auto dropped = static_cast<int>(GetBufferBytes().size());
+        owed_.bytes = std::max(0, owed_.bytes - dropped);
         rxText_.clear();
     }
 }

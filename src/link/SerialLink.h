@@ -33,6 +33,7 @@
 #include "CommEvents.h"
 #include "LinePort.h"
 #include "LinkWindows.h"
+#include "PacketPort.h"
 #include "ReceivedLine.h"
 
 #include "Clock.h"
@@ -123,6 +124,9 @@ public:
     QByteArray TakeReceivedBytes();
     // Empties ReceiveText and the buffer of the current family.
     void ClearReceiveBuffer() override;
+    // Answers the drive owes for packets sent without waiting for them; forgotten when the port
+    // opens or closes.
+    OwedAnswers& Owed() { return owed_; }
 
     QString& ReceiveText() override { return receiveText_; }
     // Bytes handed over by the last GetBufferBytes.
@@ -182,6 +186,7 @@ private:
     int rxCount_ = 0;
     qint64 droppedRxBytes_ = 0;
     QString receiveText_;
+    OwedAnswers owed_;
 
     ReceivedTextSink* terminal_ = nullptr;
     ReceivedTextSink* statusTerminal_ = nullptr;

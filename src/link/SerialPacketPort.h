@@ -24,6 +24,7 @@ public:
     void BeginTransfer() override { link_.BeginTransfer(); }
     void EndTransfer() override { link_.EndTransfer(); }
     bool TransferLost() const override { return link_.TransferLost(); }
+    OwedAnswers* Owed() override { return &link_.Owed(); }
 
 private:
     SerialLink& link_;

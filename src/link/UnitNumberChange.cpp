@@ -42,6 +42,14 @@ void SetUnit(AppState& state, const QString& unit)
     state.link.UnitAddress = unit;
 }
 
+// The unit at `from` took the number `to`: the exchange and the user's setting go there, and so
+// does the stop of a motion that unit was running.
+void Renumbered(AppState& state, const QString& from, const QString& to)
+{
+    state.comm.Motions.renumbered(ExchangeLink(state).CommPortNumber, from, to);
+    SetUnit(state, to);
+}
+
 // A motor a window may have left running is stopped at its unit before the unit changes.
 void StopMotions(AppState& state)
 {
@@ -114,7 +122,7 @@ void ChangeControllerUnitNumber(LinePort& line, const QString& from, const QStri
         return;
     SendKill(line);
     SendCommand(line, from + QStringLiteral("UN") + to + QStringLiteral(" "));
-    SetUnit(state, to);
+    Renumbered(state, from, to);
     Pause(line.clock(), 2.0);
     if (!OpenPortAndCheckUnit(line)) {
         state.prompts().tell(QString(),
@@ -185,7 +193,7 @@ void UnitNumberChange::changeDrive()
         else if (answeredUnit != 0 || GetReplyWordValue(reply) != 0 || CheckReplyChecksum(reply) != 0)
             tell(QString(), QStringLiteral("Drive failed to change the unit address."), false);
         else
-            SetUnit(state, fields_.to);
+            Renumbered(state, fields_.from, fields_.to);
     } else {
         tell(QString(),
              QStringLiteral("Failed to download the data. Please check the connection and communication port "

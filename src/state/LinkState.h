@@ -64,6 +64,14 @@ public:
                 stops.push_back(m.stop);
         return stops;
     }
+    // The unit at `from` on `port` now answers as `to` (its number was changed): the stops of the
+    // motions it runs go there.
+    void renumbered(int port, const QString& from, const QString& to)
+    {
+        for (auto& [kind, m] : motions_)
+            if (m.link.CommPortNumber == port && m.link.UnitAddress.toInt() == from.toInt())
+                m.link.UnitAddress = to;
+    }
     void forget() { motions_.clear(); }
 
 private:

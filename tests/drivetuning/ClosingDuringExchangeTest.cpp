@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -488,6 +489,39 @@ TEST_F(ClosingMidExchange, JogWaitsForItsOpeningReadsAndStopsOnceWhenClosedHeld)
     QTest::qWait(50);
     EXPECT_EQ(Stops(), 1);
     ExpectNoFailureShown();
+}
+
+// Jog commands are not acknowledged, but the drive answers them: a Jog window closed (its stop sent)
+// and opened again at once, the drive answering late, reads its drive without taking that
+// answer for its own reply.
+TEST_F(ClosingMidExchange, AJogWindowOpenedAgainAtOnceReadsPastTheClosingStopsAnswer)
+{
+    clock.SetRealSlice(std::chrono::seconds(1));
+    drive->SetReplyDelay(std::chrono::milliseconds(150));
+    drive->SetFault(sim::DriveFault::LateReply);
+    for (const CloseBy how : {CloseBy::Button, CloseBy::CloseBox}) {
+        SCOPED_TRACE(Name(how));
+        Trigger("mnuJog");
+        QPointer<JogWindow> jog = Sub<JogWindow>();
+        ASSERT_TRUE(jog);
+        ExpectNoFailureShown();
+        drive->ClearRequests();
+        Close(*jog, how, "cmdClose", nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !jog; }, 2000));
+        Trigger("mnuJog");
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        jog = Sub<JogWindow>();
+        ASSERT_TRUE(jog);
+        EXPECT_EQ(jog->findChild<QLabel*>("lblDisplayResValue")->text(),
+                  QString::number(state.drive.setup.StepResolution));
+        ASSERT_FALSE(drive->Requests().empty());
+        EXPECT_EQ(drive->Requests().front().Object, 31);  // the closing stop went out first
+        EXPECT_FALSE(state.comm.CommBusy);
+        prompts.shown.clear();
+        jog->frame()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !jog; }, 2000));
+        QTest::qWait(300);  // its stop's answer comes and goes
+    }
 }
 
 // The port's device going away during a window's exchange: the link's one message, and no

@@ -1,18 +1,16 @@
 // A motor started from a window is stopped at the unit it was started at: a unit number changed in
-// Comm Port Setup while it may run first stops it there, and the window's own stop pressed later
-// goes there too. Driven through the main window on a simulated drive; the unit byte of every
-// packet is read at the drive.
-#include "DriveFixture.h"
+// Comm Port Setup or by Change Unit Number while it may run first stops it there, and the window's
+// own stop pressed later goes to that drive too. Driven through the main window on a simulated
+// drive; the unit byte of every packet is read at the drive.
 #include "JogWindow.h"
-#include "MainWindow.h"
+#include "MainWindowFixture.h"
+#include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
 #include "RunMoveWindow.h"
+#include "TabWidgetPages.h"
 #include "WidgetTestSupport.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -23,17 +21,12 @@
 namespace kel::test {
 namespace {
 
-class StopAtItsUnit : public DriveFixture {
+class StopAtItsUnit : public MainWindowFixture {
 protected:
-    void TearDown() override
-    {
-        window.reset();
-        DriveFixture::TearDown();
-    }
-
     void Open()
     {
         state.project.ControllerType = "Travix - Orvane";
+        state.link.UnitAddress = "1";
         SetNotDownloadedMark(state, false);
         window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
         window->attachLink(*link);
@@ -42,36 +35,43 @@ protected:
         window->show();
     }
 
-    void Trigger(const char* item)
+    // Communications > Setup Comm Port: unit 5, then OK.
+    void CommPortSetupToUnit5()
     {
-        QAction* a = window->findAction(QString::fromLatin1(item));
-        ASSERT_NE(a, nullptr) << item;
-        a->trigger();
-    }
-
-    QWidget* OpenChild(const char* item)
-    {
-        Trigger(item);
-        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
-            if (qobject_cast<RunMoveWindow*>(sub->widget()) || qobject_cast<JogWindow*>(sub->widget()))
-                return sub->widget();
-        return nullptr;
-    }
-
-    // Communications > Setup Comm Port: another unit number, then OK.
-    void CommPortSetupWithUnit(const QString& unit)
-    {
-        WhenModalShows([unit](QWidget& dialog) {
+        WhenModalShows([](QWidget& dialog) {
             auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("UnitNumText"));
             field->setFocus(Qt::MouseFocusReason);
             field->selectAll();
-            QTest::keyClicks(field, unit);
+            QTest::keyClicks(field, QStringLiteral("5"));
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton);
         });
         Trigger("mnuComSetup");
     }
 
-    std::unique_ptr<MainWindow> window;
+    // Communications > Change Unit Number: the drive from 1 to 5, then Close.
+    void ChangeUnitNumberTo5()
+    {
+        WhenModalShows([](QWidget& dialog) {
+            auto* to = dialog.findChild<QLineEdit*>(QStringLiteral("NewUnitNum"));
+            to->setFocus(Qt::MouseFocusReason);
+            to->selectAll();
+            QTest::keyClicks(to, QStringLiteral("5"));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK0")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        });
+        Trigger("mnuChangeUnitNum");
+    }
+
+    // Only the boxes the user meets on the way: no failure.
+    void ExpectNoFailureShown()
+    {
+        for (const RecordedPrompt& p : prompts.shown)
+            EXPECT_TRUE(p.text.startsWith(QStringLiteral("Ensure that the motor is disconnected")))
+                << p.text.toStdString();
+        prompts.shown.clear();
+    }
+
+    ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
 };
 
 // What the program wrote to the drive, in order.
@@ -91,54 +91,90 @@ bool IsStop(const sim::SimRequest& r)
 
 TEST_F(StopAtItsUnit, AUnitChangedWhileAMotorMayRunStopsItThereFirst)
 {
-    const struct Case {
-        const char* menu;
+    struct Motion {
+        const char* name;
+        std::function<QWidget*()> open;
         std::function<void(QWidget&)> start;
         std::function<void(QWidget&)> stop;
-        int startObject;
-    } cases[] = {
-        {"mnuProgram", [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdRunMove2"), Qt::LeftButton); },
-         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdStopMove"), Qt::LeftButton); }, 75},
-        {"mnuJog", [](QWidget& w) { QTest::mousePress(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
-         [](QWidget& w) { QTest::mouseRelease(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); }, 31},
     };
+    const Motion motions[] = {
+        {"stored move",
+         [this]() -> QWidget* {
+             Trigger("mnuProgram");
+             return Sub<RunMoveWindow>();
+         },
+         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdRunMove2"), Qt::LeftButton); },
+         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdStopMove"), Qt::LeftButton); }},
+        {"jog",
+         [this]() -> QWidget* {
+             Trigger("mnuJog");
+             return Sub<JogWindow>();
+         },
+         [](QWidget& w) { QTest::mousePress(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
+         [](QWidget& w) { QTest::mouseRelease(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); }},
+        {"Quellix test",
+         [this]() -> QWidget* {
+             Trigger("mnuAxis");
+             DriveAxisSetupWindow* axis = Sub<DriveAxisSetupWindow>();
+             if (axis)
+                 ClickTab(*axis, axis_page::Quellix);
+             return axis;
+         },
+         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdRun0"), Qt::LeftButton); },
+         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdRun0"), Qt::LeftButton); }},
+    };
+    const struct Change {
+        const char* name;
+        std::function<void()> make;
+        int driveAfter;  // the drive's number once the change is made
+    } changes[] = {
+        {"Comm Port Setup", [this] { CommPortSetupToUnit5(); }, 1},
+        {"Change Unit Number", [this] { ChangeUnitNumberTo5(); }, 5},
+    };
+    state.drive.setup.StepResolution = 10000;
+    state.drive.setup.TestSpeeds = {1.5, 2, 0.25};
     auto& drive = AddDrive(1);
     LoadDrive(drive, state.drive.setup);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.menu);
-        state.link.UnitAddress = "1";
-        Open();
-        QWidget* w = OpenChild(c.menu);
-        ASSERT_NE(w, nullptr);
-        drive.ClearRequests();
-        c.start(*w);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const auto requests = drive.Requests();
-                return std::any_of(requests.begin(), requests.end(),
-                                   [&](const sim::SimRequest& r) { return !r.Read && r.Object == c.startObject; });
-            },
-            3000));
-        drive.ClearRequests();
+    for (const Change& change : changes) {
+        for (const Motion& m : motions) {
+            SCOPED_TRACE(std::string(m.name) + ", " + change.name);
+            drive.SetUnit(1);
+            Open();
+            QWidget* w = m.open();
+            ASSERT_NE(w, nullptr);
+            ExpectNoFailureShown();
+            drive.ClearRequests();
+            m.start(*w);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 3000));
+            ExpectNoFailureShown();
+            drive.ClearRequests();
 
-        CommPortSetupWithUnit("5");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state.link.UnitAddress == "5"; }, 3000));
-        // A jog's stop is not answered: it is heard a moment later.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 1000));
-        const auto atChange = Writes(drive);
-        ASSERT_FALSE(atChange.empty());
-        EXPECT_TRUE(IsStop(atChange.front()));
-        EXPECT_EQ(atChange.front().Unit, 1);
+            change.make();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return state.link.UnitAddress == "5"; }, 3000));
+            EXPECT_EQ(drive.Unit(), change.driveAfter);
+            // A jog's stop is not answered: it is heard a moment later.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 1000));
+            const auto atChange = Writes(drive);
+            ASSERT_FALSE(atChange.empty());
+            EXPECT_TRUE(IsStop(atChange.front()));
+            EXPECT_EQ(atChange.front().Unit, 1);
+            // The drive took its new number only after that.
+            for (const sim::SimRequest& r : atChange)
+                if (r.Object == 118)
+                    EXPECT_EQ(r.Unit, 1);
+            ExpectNoFailureShown();
 
-        drive.ClearRequests();
-        c.stop(*w);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 3000));
-        for (const sim::SimRequest& r : Writes(drive)) {
-            EXPECT_TRUE(IsStop(r)) << r.Object;
-            EXPECT_EQ(r.Unit, 1);
+            drive.ClearRequests();
+            m.stop(*w);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 3000));
+            for (const sim::SimRequest& r : Writes(drive)) {
+                EXPECT_TRUE(IsStop(r)) << r.Object;
+                EXPECT_EQ(r.Unit, change.driveAfter);
+            }
+            QTest::qWait(50);
+            ExpectNoFailureShown();
+            window.reset();
         }
-        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
-        window.reset();
     }
 }
 

@@ -254,6 +254,26 @@ TEST_F(WaveformScreen, RunTestAndTheSliders)
     EXPECT_FALSE(slider("sldWWfmCompA0")->isEnabled());
 }
 
+// The window is modal, so a unit number reaches a running test only through the link's own
+// change of a setting (as Misc's or Comm Port Setup's OK applies it): the test is stopped at the
+// unit it runs at first, and its Stop pressed later goes there too.
+TEST_F(WaveformScreen, ATestRunningWhenTheUnitChangesIsStoppedAtItsUnit)
+{
+    Open();
+    QTest::mouseClick(button("cmdWWfmRunTest0"), Qt::LeftButton);
+    EXPECT_EQ(Sent(8), Velocity(0, 13107));
+    drive->ClearReceived();
+    ChangeLinkSettingWhenFree(
+        state.comm, [&] { return state.link.UnitAddress != "5"; }, [&] { state.link.UnitAddress = "5"; });
+    EXPECT_EQ(state.link.UnitAddress, "5");
+    EXPECT_EQ(Sent(8), Velocity(0, 0));  // unit 1
+    drive->ClearReceived();
+    QTest::mouseClick(button("cmdWWfmRunTest0"), Qt::LeftButton);
+    EXPECT_EQ(Sent(8), Velocity(0, 0));
+    EXPECT_EQ(button("cmdWWfmRunTest0")->text(), "Run Test");
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+}
+
 TEST_F(WaveformScreen, AStopThatFindsTheLinkBusyGoesOutOnceItIsFree)
 {
     Open();

@@ -225,6 +225,34 @@ TEST_F(DriveExchange, LateReplyWithinTheTimeOutIsTaken)
     EXPECT_EQ(WriteScratch(13, 2, 1), comm::Ok);
 }
 
+// A packet sent without waiting for its answer (a jog's velocity command): the answer the drive
+// still owes is taken off the line before the next request, not read as that request's reply,
+// and one that never comes holds the request back only for as long as a reply may take.
+TEST_F(DriveExchange, AnAnswerOwedForAPacketSentWithoutWaitingIsNeverTakenAsAReply)
+{
+    const struct Case {
+        const char* name;
+        sim::DriveFault stopAnswer;
+    } cases[] = {
+        {"late", DriveFault::LateReply},
+        {"never", DriveFault::Silent},
+    };
+    clock.SetRealSlice(std::chrono::seconds(1));
+    auto& drive = AddDrive(1);
+    drive.SetReplyDelay(std::chrono::milliseconds(150));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.SetValue(116, 0x25);
+        drive.WithEngine([&](sim::DriveEngine& e) { e.SetObjectFault(31, false, c.stopAnswer, 1); });
+        SendPacketNoReply(*port, Summed(Bytes({0x01, 0x1F, 0, 0, 0, 0})));
+        const auto sent = clock.Now();
+        EXPECT_EQ(ReadScratch(116, 2), comm::Ok);
+        EXPECT_EQ(table()[kScratchRecord].Value, 0x25);
+        EXPECT_LE(clock.Now() - sent, std::chrono::milliseconds(2000 + 2000 + 100));
+        WaitUntilUnitQuiet();
+    }
+}
+
 TEST_F(DriveExchange, DroppedLineGivesNoResponse)
 {
     held.reset();  // each write is an exchange of its own (WriteScratch holds the link)

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <chrono>
@@ -37,7 +38,8 @@ protected:
         InitTables(state);
         SetCommandProjectType(state, QStringLiteral("K140"));
         SetNotDownloadedMark(state, false);
-        sim::ControllerSim& sim = AddController(1, unit);
+        // One controller for all of a test's windows.
+        sim::ControllerSim& sim = sims.empty() ? AddController(1, unit) : *sims.front();
         sim.SetModel(QStringLiteral("K140"));
         sim.SetStatus(QStringLiteral("SS"), 0x0001);
         window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
@@ -76,34 +78,83 @@ protected:
     QWidget* misc = nullptr;
 };
 
-// Run Program's readiness checks and its run go to one unit; the unit number OK'd in Misc during
-// the checks is in force once the run is out, and the program started goes on to be stopped at
-// the unit that runs it before the number changes.
-TEST_F(ExchangeUnit, RunProgramRunsAtTheUnitItCheckedWhileMiscsUnitWaits)
+// A program run from a window, its readiness checks and its run go to one unit; the unit number
+// OK'd in Misc during the checks is in force once the run is out, the program started is stopped
+// at the unit that runs it before the number changes, and the window's own Stop goes there too.
+TEST_F(ExchangeUnit, AProgramRunsAndStopsAtTheUnitItCheckedWhileMiscsUnitWaits)
+{
+    const struct Case {
+        const char* menu;
+        const char* run;
+        const char* stop;
+        QStringList lines;  // to the stop at the change
+    } cases[] = {
+        {"mnuProgram", "cmdRun", "Command1", {"1SS", "1SS", "1RN3", "1S"}},
+        {"mnuPrograms", "Run", "cmdStop", {"1SS", "1RN3", "1S"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        state.link.UnitAddress = QStringLiteral("1");
+        state.project.CurrentProgramIndex = 2;  // the editor shows program 3
+        sim::ControllerSim& sim = Open(1);
+        sim.SetReplyDelay(300ms);
+        Trigger(c.menu);
+        QWidget* w = dynamic_cast<QWidget*>(window->mdiArea()->activeSubWindow()->widget());
+        ASSERT_NE(w, nullptr);
+        if (auto* number = w->findChild<QWidget*>(QStringLiteral("ProgramNum"))) {
+            number->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(number, QStringLiteral("3"));
+        }
+        sim.ClearLines();
+
+        EXPECT_TRUE(
+            RunInside([&] { QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(c.run)), Qt::LeftButton); },
+                      [&] { return sim.Lines().contains(QStringLiteral("1SS")); }, [&] { MiscOK(); }));
+        EXPECT_TRUE(PumpUntil([&] { return sim.Lines().contains(QStringLiteral("1RN3")); }));
+        EXPECT_TRUE(Settled());
+        EXPECT_TRUE(PumpUntil([&] { return sim.Lines().size() >= c.lines.size(); }));
+        EXPECT_EQ(sim.Lines(), c.lines);
+        EXPECT_EQ(state.link.UnitAddress, "7");
+        EXPECT_FALSE(state.comm.CommBusy);
+
+        sim.ClearLines();
+        QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(c.stop)), Qt::LeftButton);
+        EXPECT_TRUE(PumpUntil([&] { return !sim.Lines().isEmpty(); }));
+        EXPECT_EQ(sim.Lines(), QStringList{"1S"});
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        window.reset();
+    }
+}
+
+// Change Unit Number while a program may run: the program is stopped at its unit before that
+// unit takes its new number.
+TEST_F(ExchangeUnit, ChangeUnitNumberStopsARunningProgramAtItsUnitFirst)
 {
     sim::ControllerSim& sim = Open(1);
-    sim.SetReplyDelay(300ms);
     Trigger("mnuProgram");
-    RunProgramWindow* run = nullptr;
-    for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
-        if (auto* w = qobject_cast<RunProgramWindow*>(sub->widget()))
-            run = w;
+    QWidget* run = dynamic_cast<QWidget*>(window->mdiArea()->activeSubWindow()->widget());
     ASSERT_NE(run, nullptr);
-    auto* number = run->findChild<QWidget*>(QStringLiteral("ProgramNum"));
-    number->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(number, QStringLiteral("3"));
+    QTest::mouseClick(run->findChild<QPushButton*>(QStringLiteral("cmdRun")), Qt::LeftButton);
+    EXPECT_TRUE(PumpUntil([&] { return !sim.Lines().filter(QRegularExpression(QStringLiteral("^1RN"))).isEmpty(); }));
     sim.ClearLines();
 
-    EXPECT_TRUE(
-        RunInside([&] { QTest::mouseClick(run->findChild<QPushButton*>(QStringLiteral("cmdRun")), Qt::LeftButton); },
-                  [&] { return sim.Lines().contains(QStringLiteral("1SS")); }, [&] { MiscOK(); }));
-    EXPECT_TRUE(PumpUntil([&] { return sim.Lines().contains(QStringLiteral("1RN3")); }));
-    EXPECT_TRUE(Settled());
-    EXPECT_TRUE(PumpUntil([&] { return sim.Lines().size() >= 4; }));
-    EXPECT_EQ(sim.Lines(), (QStringList{"1SS", "1SS", "1RN3", "1S"}));
+    WhenModalShows([](QWidget& dialog) {
+        auto* to = dialog.findChild<QLineEdit*>(QStringLiteral("NewUnitNum"));
+        to->setFocus(Qt::MouseFocusReason);
+        to->selectAll();
+        QTest::keyClicks(to, QStringLiteral("7"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK0")), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    Trigger("mnuChangeUnitNum");
+    EXPECT_TRUE(PumpUntil([&] { return sim.Lines().contains(QStringLiteral("7SS")); }));
+    const QStringList lines = sim.Lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.front(), "1S");
+    EXPECT_LT(lines.indexOf(QStringLiteral("1S")), lines.indexOf(QRegularExpression(QStringLiteral(".*1UN7.*"))))
+        << lines.join(u' ').toStdString();
     EXPECT_EQ(state.link.UnitAddress, "7");
-    EXPECT_FALSE(state.comm.CommBusy);
 }
 
 // Test Connection asks the unit it began with to its end and leaves the number OK'd in Misc
