@@ -1,7 +1,8 @@
 // Any stored setup values load into the axis, I/O and misc windows' logic, take a few of the
 // user's choices and write back without a crash, and the write-back keeps its promises: the axis
 // window writes only the records it owns, the I/O records keep the positions they had, the misc
-// numbers are within their ranges or held as stored for the window's check.
+// numbers are within their ranges or held as stored for the window's check, the stop-scan flags as
+// stored until a box is ticked.
 //
 // Input: one byte picks the type, one byte the choices; then lines (LF), line i the value of
 // record i (0 to 60), line 61 the unit number. Missing lines keep the type's defaults.
@@ -132,13 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         misc.display[1].index = kel::DisplayTextIndex(state.project.ControllerType);
     const QString unitBefore = state.link.UnitAddress;
     const QString puBefore = state.project.SetupParameterTable[kel::rec::PU].Value;
+    const QString snBefore = state.project.SetupParameterTable[kel::rec::SN].Value;
     kel::MiscOK(state, misc);
     const double unit = kel::Val(state.link.UnitAddress);
     Check((unit >= 1 && unit <= 99) || state.link.UnitAddress == unitBefore.trimmed() || !misc.unitNumber.inRange());
     const double pu = kel::Val(state.project.SetupParameterTable[kel::rec::PU].Value);
     Check((pu >= 0 && pu <= 400) || state.project.SetupParameterTable[kel::rec::PU].Value == puBefore.trimmed()
           || !misc.powerUp.inRange());
-    Check(state.project.SetupParameterTable[kel::rec::SN].Value.size() == 7);
+    // No box is ticked here, so SN stays as stored.
+    Check(state.project.SetupParameterTable[kel::rec::SN].Value == snBefore);
     const kel::MiscView before2 = misc;
     kel::MiscLoad(state, misc);
     for (int n = 0; n < 4; ++n)
