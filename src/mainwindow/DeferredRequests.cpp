@@ -24,7 +24,37 @@ void DeferredRequests::whenFree(int key, std::function<void()> command)
             return;
         }
     }
-    waiting_.push_back({key, ++order_, std::move(command)});
+    waiting_.push_back({key, ++order_, std::move(command), {}, false});
+}
+
+void DeferredRequests::whenFreeAsked(QObject* asker, std::function<void()> command)
+{
+    timer_.setEnabled(true);
+    for (Waiting& w : waiting_) {
+        if (w.asked && w.asker == asker) {
+            w.command = std::move(command);
+            return;
+        }
+    }
+    waiting_.push_back({0, ++order_, std::move(command), asker, true});
+}
+
+void DeferredRequests::withdrawAsked(const QObject* asker)
+{
+    std::erase_if(waiting_, [asker](const Waiting& w) { return w.asked && w.asker == asker; });
+}
+
+void DeferredRequests::dropGoneAskers()
+{
+    std::erase_if(waiting_, [](const Waiting& w) { return w.asked && w.asker.isNull(); });
+}
+
+bool DeferredRequests::frontHeldBack() const
+{
+    if (!commandUnderWay())
+        return false;
+    const Waiting& front = waiting_.front();
+    return commandDepth_ > 0 || !front.asked || !askerOnTop_ || !askerOnTop_(front.asker.data());
 }
 
 void DeferredRequests::dropWaitingCodes()
@@ -74,7 +104,10 @@ void DeferredRequests::tick()
         // A kept code already ran: the stop that woke this tick is no request to run it again.
         return code != 0 && !(code == ranCode_ && generation_ == ranGeneration_);
     };
-    if ((slotWaits() || !waiting_.empty()) && commandUnderWay()) {
+    dropGoneAskers();
+    const bool mayRunCode = slotWaits() && !commandUnderWay();
+    const bool mayRunFront = !waiting_.empty() && !frontHeldBack();
+    if ((slotWaits() || !waiting_.empty()) && !mayRunCode && !mayRunFront) {
         // A stop of a motor goes out whatever else is under way; the rest looks again soon.
         timer_.setIntervalMs(kFastIntervalMs);
         SendWaitingStops(state_.comm);
@@ -92,7 +125,7 @@ void DeferredRequests::tick()
     const bool codeWaits = slotWaits();
 
     // Whichever was asked first runs; the other waits for the next tick.
-    if (!waiting_.empty() && (!codeWaits || waiting_.front().order < slotOrder_)) {
+    if (mayRunFront && (!mayRunCode || waiting_.front().order < slotOrder_)) {
         runWaitingCommand();
         if (!waiting_.empty() || slotWaits()) {
             timer_.setIntervalMs(kFastIntervalMs);
