@@ -1,5 +1,7 @@
 #include "DeferredRequests.h"
 
+#include <algorithm>
+
 namespace kel {
 
 DeferredRequests::DeferredRequests(AppState& state, RequestTimer& timer, DeferredActions& actions)
@@ -49,12 +51,15 @@ void DeferredRequests::dropGoneAskers()
     std::erase_if(waiting_, [](const Waiting& w) { return w.asked && w.asker.isNull(); });
 }
 
-bool DeferredRequests::frontHeldBack() const
+std::deque<DeferredRequests::Waiting>::iterator DeferredRequests::nextToRun()
 {
     if (!commandUnderWay())
-        return false;
-    const Waiting& front = waiting_.front();
-    return commandDepth_ > 0 || !front.asked || !askerOnTop_ || !askerOnTop_(front.asker.data());
+        return waiting_.begin();
+    // Inside a dialog only that dialog's own request runs: the rest waits for the dialog anyway.
+    if (commandDepth_ > 0 || !askerOnTop_)
+        return waiting_.end();
+    return std::find_if(waiting_.begin(), waiting_.end(),
+                        [this](const Waiting& w) { return w.asked && askerOnTop_(w.asker.data()); });
 }
 
 void DeferredRequests::dropWaitingCodes()
@@ -65,15 +70,12 @@ void DeferredRequests::dropWaitingCodes()
     ++generation_;
 }
 
-bool DeferredRequests::runWaitingCommand()
+void DeferredRequests::runWaitingCommand(std::deque<Waiting>::iterator next)
 {
-    if (waiting_.empty())
-        return false;
-    const std::function<void()> command = std::move(waiting_.front().command);
-    waiting_.pop_front();
+    const std::function<void()> command = std::move(next->command);
+    waiting_.erase(next);
     const CommandUnderWay underWay(*this);
     command();
-    return true;
 }
 
 void DeferredRequests::defer(int code)
@@ -105,9 +107,7 @@ void DeferredRequests::tick()
         return code != 0 && !(code == ranCode_ && generation_ == ranGeneration_);
     };
     dropGoneAskers();
-    const bool mayRunCode = slotWaits() && !commandUnderWay();
-    const bool mayRunFront = !waiting_.empty() && !frontHeldBack();
-    if ((slotWaits() || !waiting_.empty()) && !mayRunCode && !mayRunFront) {
+    if ((slotWaits() || !waiting_.empty()) && commandUnderWay() && nextToRun() == waiting_.end()) {
         // A stop of a motor goes out whatever else is under way; the rest looks again soon.
         timer_.setIntervalMs(kFastIntervalMs);
         SendWaitingStops(state_.comm);
@@ -123,10 +123,12 @@ void DeferredRequests::tick()
     const int code = state_.comm.PendingAction;
     const bool ranKept = code != 0 && code == ranCode_ && generation_ == ranGeneration_;
     const bool codeWaits = slotWaits();
+    const bool mayRunCode = codeWaits && !commandUnderWay();
+    const auto next = nextToRun();
 
     // Whichever was asked first runs; the other waits for the next tick.
-    if (mayRunFront && (!mayRunCode || waiting_.front().order < slotOrder_)) {
-        runWaitingCommand();
+    if (next != waiting_.end() && (!mayRunCode || next->order < slotOrder_)) {
+        runWaitingCommand(next);
         if (!waiting_.empty() || slotWaits()) {
             timer_.setIntervalMs(kFastIntervalMs);
             timer_.setEnabled(true);

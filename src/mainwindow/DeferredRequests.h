@@ -121,9 +121,9 @@ private:
         QPointer<QObject> asker;
         bool asked = false;
     };
-    bool runWaitingCommand();
-    // A command under way that the waiting front command may not run inside.
-    bool frontHeldBack() const;
+    // The waiting command that may run now: the first, or inside a dialog that dialog's own.
+    std::deque<Waiting>::iterator nextToRun();
+    void runWaitingCommand(std::deque<Waiting>::iterator next);
     void dropGoneAskers();
 
     AppState& state_;
