@@ -25,6 +25,13 @@ WaitWindow& QtLinkWindow::wait()
     return *wait_;
 }
 
+WaitNotice& QtLinkWindow::heldWait()
+{
+    if (!heldWait_)
+        heldWait_ = std::make_unique<HolderWaitNotice>(state_.comm, [this]() -> WaitNotice& { return wait(); });
+    return *heldWait_;
+}
+
 QWidget* QtLinkWindow::dialogParent() const
 {
     // Over a modal dialog that is up (the comm port setup), else over the main window.
@@ -35,7 +42,7 @@ QWidget* QtLinkWindow::dialogParent() const
 
 void QtLinkWindow::SetWaitMessage(const QString& text)
 {
-    wait().setMessage(text);
+    heldWait().setMessage(text);
 }
 
 UnitBusyAnswer QtLinkWindow::ShowUnitBusy(const UnitBusyRequest& request)

@@ -1,9 +1,12 @@
 #pragma once
 // The link's windows on screen: the wait window's line, the unit-busy question, the connection
 // result and the beep, for SerialLink::SetWindows.
+#include "HolderWaitNotice.h"
 #include "LinkWindows.h"
 
 #include <QPointer>
+
+#include <memory>
 
 class QWidget;
 
@@ -26,8 +29,11 @@ public:
     void Beep() override;
     void RestoreNormalPointer() override;
 
-    // The wait window, made on first use; the callers that show it show and close it here.
+    // The wait window, made on first use.
     WaitWindow& wait();
+    // The same window as the link's users show and close it: only the exchange that holds the link
+    // (or anyone while it is free) changes it.
+    WaitNotice& heldWait();
 
 private:
     QWidget* dialogParent() const;
@@ -35,6 +41,7 @@ private:
     AppState& state_;
     QPointer<QWidget> mainWindow_;
     QPointer<WaitWindow> wait_;
+    std::unique_ptr<HolderWaitNotice> heldWait_;
 };
 
 }  // namespace kel

@@ -72,6 +72,11 @@ bool UnitNumberChange::driveProject() const
     return link_.state().project.ControllerFamily == kFamilyTravix;
 }
 
+LinkState& UnitNumberChange::comm() const
+{
+    return link_.state().comm;
+}
+
 void UnitNumberChange::tell(const QString& title, const QString& text, bool critical)
 {
     link_.state().prompts().tell(title, text, critical ? PromptIcon::Critical : PromptIcon::None);

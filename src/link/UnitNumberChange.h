@@ -15,6 +15,7 @@ bool IsUnitNumberText(const QString& text);
 
 class LinePort;
 class SerialLink;
+struct LinkState;
 
 // The command route (command-language controllers), on any line; the caller holds the link. Both do nothing when a number
 // is not a unit number or the port will not open (its reason shown).
@@ -46,10 +47,11 @@ public:
     // Opening: every field shows UnitAddress.
     void load();
     bool driveProject() const;
+    LinkState& comm() const;
     Fields& fields() { return fields_; }
 
     // Each button holds the link while it talks to the unit and does nothing while another
-    // exchange holds it.
+    // exchange holds it (the dialog has it wait for the link then).
     // "Change": the drive route for a drive project, else the command route.
     void change();
     // "Auto Address" (command-language controllers).

@@ -2,6 +2,7 @@
 
 #include "NamedWidgets.h"
 
+#include "AppState.h"
 #include "WindowPlacement.h"
 
 #include <QEvent>
@@ -136,6 +137,8 @@ void UnitNumberChangeDialog::setButtons(bool enabled, bool withQuery)
 
 void UnitNumberChangeDialog::onChange()
 {
+    if (WaitsForLinkFree(change_.comm(), *this, [this] { onChange(); }))
+        return;
     collect();
     const bool drive = change_.driveProject();
     if (drive)
@@ -148,6 +151,8 @@ void UnitNumberChangeDialog::onChange()
 
 void UnitNumberChangeDialog::onAutoAddress()
 {
+    if (WaitsForLinkFree(change_.comm(), *this, [this] { onAutoAddress(); }))
+        return;
     collect();
     change_.autoAddress();
     refresh();
@@ -155,6 +160,8 @@ void UnitNumberChangeDialog::onAutoAddress()
 
 void UnitNumberChangeDialog::onQueryAddress()
 {
+    if (WaitsForLinkFree(change_.comm(), *this, [this] { onQueryAddress(); }))
+        return;
     collect();
     setButtons(false, true);
     change_.queryAddress();

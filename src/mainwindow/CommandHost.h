@@ -12,6 +12,12 @@ public:
     // Common dialogs; an empty name or false is the user's Cancel.
     virtual QString askOpenFileName() = 0;
     virtual QString askSaveFileName(const QString& initialName) = 0;
+    // The save dialog of File > Save As; `chosen` gets the name (empty: Cancel). Opened during an
+    // exchange, the dialog may still be up when this returns.
+    virtual void chooseSaveFileName(const QString& initialName, std::function<void(const QString& path)> chosen)
+    {
+        chosen(askSaveFileName(initialName));
+    }
     // The print dialog; `answered` gets whether to print. Opened during an exchange, the dialog
     // may still be up when this returns.
     virtual void askPrint(std::function<void(bool print)> answered) = 0;

@@ -1,5 +1,7 @@
 #include "DeferredRequests.h"
 
+#include <algorithm>
+
 namespace kel {
 
 DeferredRequests::DeferredRequests(AppState& state, RequestTimer& timer, DeferredActions& actions)
@@ -24,7 +26,40 @@ void DeferredRequests::whenFree(int key, std::function<void()> command)
             return;
         }
     }
-    waiting_.push_back({key, ++order_, std::move(command)});
+    waiting_.push_back({key, ++order_, std::move(command), {}, false});
+}
+
+void DeferredRequests::whenFreeAsked(QObject* asker, std::function<void()> command)
+{
+    timer_.setEnabled(true);
+    for (Waiting& w : waiting_) {
+        if (w.asked && w.asker == asker) {
+            w.command = std::move(command);
+            return;
+        }
+    }
+    waiting_.push_back({0, ++order_, std::move(command), asker, true});
+}
+
+void DeferredRequests::withdrawAsked(const QObject* asker)
+{
+    std::erase_if(waiting_, [asker](const Waiting& w) { return w.asked && w.asker == asker; });
+}
+
+void DeferredRequests::dropGoneAskers()
+{
+    std::erase_if(waiting_, [](const Waiting& w) { return w.asked && w.asker.isNull(); });
+}
+
+std::deque<DeferredRequests::Waiting>::iterator DeferredRequests::nextToRun()
+{
+    if (!commandUnderWay())
+        return waiting_.begin();
+    // Inside a dialog only that dialog's own request runs: the rest waits for the dialog anyway.
+    if (commandDepth_ > 0 || !askerOnTop_)
+        return waiting_.end();
+    return std::find_if(waiting_.begin(), waiting_.end(),
+                        [this](const Waiting& w) { return w.asked && askerOnTop_(w.asker.data()); });
 }
 
 void DeferredRequests::dropWaitingCodes()
@@ -35,15 +70,12 @@ void DeferredRequests::dropWaitingCodes()
     ++generation_;
 }
 
-bool DeferredRequests::runWaitingCommand()
+void DeferredRequests::runWaitingCommand(std::deque<Waiting>::iterator next)
 {
-    if (waiting_.empty())
-        return false;
-    const std::function<void()> command = std::move(waiting_.front().command);
-    waiting_.pop_front();
+    const std::function<void()> command = std::move(next->command);
+    waiting_.erase(next);
     const CommandUnderWay underWay(*this);
     command();
-    return true;
 }
 
 void DeferredRequests::defer(int code)
@@ -74,7 +106,8 @@ void DeferredRequests::tick()
         // A kept code already ran: the stop that woke this tick is no request to run it again.
         return code != 0 && !(code == ranCode_ && generation_ == ranGeneration_);
     };
-    if ((slotWaits() || !waiting_.empty()) && commandUnderWay()) {
+    dropGoneAskers();
+    if ((slotWaits() || !waiting_.empty()) && commandUnderWay() && nextToRun() == waiting_.end()) {
         // A stop of a motor goes out whatever else is under way; the rest looks again soon.
         timer_.setIntervalMs(kFastIntervalMs);
         SendWaitingStops(state_.comm);
@@ -90,10 +123,12 @@ void DeferredRequests::tick()
     const int code = state_.comm.PendingAction;
     const bool ranKept = code != 0 && code == ranCode_ && generation_ == ranGeneration_;
     const bool codeWaits = slotWaits();
+    const bool mayRunCode = codeWaits && !commandUnderWay();
+    const auto next = nextToRun();
 
     // Whichever was asked first runs; the other waits for the next tick.
-    if (!waiting_.empty() && (!codeWaits || waiting_.front().order < slotOrder_)) {
-        runWaitingCommand();
+    if (next != waiting_.end() && (!mayRunCode || next->order < slotOrder_)) {
+        runWaitingCommand(next);
         if (!waiting_.empty() || slotWaits()) {
             timer_.setIntervalMs(kFastIntervalMs);
             timer_.setEnabled(true);

@@ -10,6 +10,8 @@
 // for a project that may be on its way out.
 #include "AppState.h"
 
+#include <QPointer>
+
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -89,6 +91,11 @@ public:
     // both hold, in the order asked. A second command under the same `key` takes the place of the
     // first one still waiting.
     void whenFree(int key, std::function<void()> command);
+    // A request the user made in a dialog that is up (`asker`): runs as whenFree's commands do, and
+    // also while `asker` is the one window under way, since it was asked there. The dialog's later
+    // request takes the place of one still waiting; it goes when the dialog goes (withdrawAsked).
+    void whenFreeAsked(QObject* asker, std::function<void()> command);
+    void withdrawAsked(const QObject* asker);
     // The project was replaced: the codes that wait were asked for the one before (the stops a
     // motor still needs are kept apart and go out).
     void dropWaitingCodes();
@@ -98,6 +105,8 @@ public:
     // What else counts as a command under way (a modal dialog of anyone, a wait).
     void setOtherCommandUnderWay(std::function<bool()> underWay) { otherUnderWay_ = std::move(underWay); }
     bool commandUnderWay() const { return commandDepth_ > 0 || (otherUnderWay_ && otherUnderWay_()); }
+    // Whether `asker` is all that is under way besides the link (the modal window on top, no wait).
+    void setAskerOnTop(std::function<bool(const QObject* asker)> onTop) { askerOnTop_ = std::move(onTop); }
     // The timer's tick.
     void tick();
     // Kept stops wake the timer through this.
@@ -108,8 +117,14 @@ private:
         int key;
         unsigned order;
         std::function<void()> command;
+        // The dialog it was asked in; null for the main window's commands.
+        QPointer<QObject> asker;
+        bool asked = false;
     };
-    bool runWaitingCommand();
+    // The waiting command that may run now: the first, or inside a dialog that dialog's own.
+    std::deque<Waiting>::iterator nextToRun();
+    void runWaitingCommand(std::deque<Waiting>::iterator next);
+    void dropGoneAskers();
 
     AppState& state_;
     RequestTimer& timer_;
@@ -121,6 +136,7 @@ private:
     std::int16_t slotFamily_ = 0;
     int commandDepth_ = 0;
     std::function<bool()> otherUnderWay_;
+    std::function<bool(const QObject*)> askerOnTop_;
     unsigned generation_ = 0;
     // The kept code whose action has run, while it still sits in the slot unreplaced.
     int ranCode_ = 0;

@@ -105,6 +105,15 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     state_.comm.WhenLinkFree = [this](std::function<void()> apply) {
         requests_.whenFree(waiting::LinkSetting, std::move(apply));
     };
+    // A request made in a dialog runs while that dialog is up, where it was asked, and goes with it.
+    requests_.setAskerOnTop([](const QObject* asker) {
+        return asker && QApplication::activeModalWidget() == asker && !Waiting();
+    });
+    state_.comm.WhenLinkFreeFor = [this](QObject* asker, std::function<void()> request) {
+        requests_.whenFreeAsked(asker, std::move(request));
+        if (auto* dialog = qobject_cast<QDialog*>(asker))
+            connect(dialog, &QDialog::finished, this, [this, dialog] { requests_.withdrawAsked(dialog); });
+    };
     // The caption's mark follows the project as the user leaves one field or window for another;
     // a command looks again before it reads the mark.
     markCheck_.setSingleShot(true);
@@ -139,6 +148,7 @@ MainWindow::~MainWindow()
     // The stops still kept would go out on this window's ports, which go with it.
     state_.comm.Stops.setWake({});
     state_.comm.WhenLinkFree = {};
+    state_.comm.WhenLinkFreeFor = {};
     state_.comm.Motions.forget();
     state_.comm.Stops.clear();
     if (link_)
@@ -153,7 +163,7 @@ void MainWindow::attachLink(SerialLink& link)
     linkWindows_ = std::make_unique<QtLinkWindow>(state_, this);
     echo_ = std::make_unique<CommEchoMemory>();
     link.SetWindows(linkWindows_.get());
-    screens_ = std::make_unique<QtTransferScreens>(state_, this, linkWindows_->wait(),
+    screens_ = std::make_unique<QtTransferScreens>(state_, this, linkWindows_->heldWait(),
                                                    [this](const QString& text) { statusBar()->showMessage(text); });
     packetPort_ = std::make_unique<SerialPacketPort>(link);
     // The wizard's builder page of a Travix project talks to the drive over this port.
@@ -663,7 +673,7 @@ void MainWindow::showTerminal()
         terminal_->activateWindow();
         return;
     }
-    if (!ConfirmTerminalConnection(*link_, &linkWindows_->wait()))
+    if (!ConfirmTerminalConnection(*link_, &linkWindows_->heldWait()))
         return;
     terminal_ = new TerminalWindow(*link_);
     terminal_->setAttribute(Qt::WA_DeleteOnClose);
@@ -763,6 +773,9 @@ void MainWindow::whenLinkFree(int key, std::function<void()> command)
 void MainWindow::dropWaitingRequests()
 {
     requests_.dropWaitingCodes();
+    // A Save As asked for the project being replaced would write its successor.
+    if (saveAsDialog_)
+        saveAsDialog_->reject();
 }
 
 void MainWindow::unloadOpenForms()

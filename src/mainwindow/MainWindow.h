@@ -52,6 +52,7 @@ class QtLinkWindow;
 class QtTransferScreens;
 class SerialPacketPort;
 class TerminalWindow;
+class WaitWindow;
 class WizardDialog;
 class ProjectBuilder;
 class TravixProjectBuilder;
@@ -114,6 +115,7 @@ public:
     // CommandHost
     QString askOpenFileName() override;
     QString askSaveFileName(const QString& initialName) override;
+    void chooseSaveFileName(const QString& initialName, std::function<void(const QString& path)> chosen) override;
     void askPrint(std::function<void(bool print)> answered) override;
     void printerSetup() override;
     void printProject() override;
@@ -260,6 +262,10 @@ private:
     std::unique_ptr<CommEchoMemory> echo_;
     std::unique_ptr<QtTransferScreens> screens_;
     QPointer<TerminalWindow> terminal_;
+    // The printout's wait window.
+    QPointer<WaitWindow> printWait_;
+    // File > Save As's dialog while it is up over an exchange.
+    QPointer<QDialog> saveAsDialog_;
     QPointer<WizardDialog> wizard_;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;

@@ -15,6 +15,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <memory>
+
 namespace kel {
 
 QString MainWindow::askOpenFileName()
@@ -29,18 +31,48 @@ QString MainWindow::askOpenFileName()
     return d.selectedFiles().first();
 }
 
+namespace {
+
+QFileDialog* NewSaveDialog(QWidget* parent, const QString& initialName)
+{
+    auto* d = new QFileDialog(parent, QStringLiteral("Save File As"), QString(), QStringLiteral("Kel files (*.kel *.KEL)"));
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->setFileMode(QFileDialog::AnyFile);
+    d->setDefaultSuffix(QStringLiteral("kel"));
+    d->selectFile(initialName);
+    return d;
+}
+
+QString ChosenFile(const QFileDialog& d, int result)
+{
+    if (result != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return d.selectedFiles().first();
+}
+
+}  // namespace
+
 QString MainWindow::askSaveFileName(const QString& initialName)
 {
     if (saveFileDialog)
         return saveFileDialog(initialName);
-    QFileDialog d(this, QStringLiteral("Save File As"), QString(), QStringLiteral("Kel files (*.kel *.KEL)"));
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setFileMode(QFileDialog::AnyFile);
-    d.setDefaultSuffix(QStringLiteral("kel"));
-    d.selectFile(initialName);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
-        return {};
-    return d.selectedFiles().first();
+    // The save question needs the name before it answers.
+    const std::unique_ptr<QFileDialog> d(NewSaveDialog(this, initialName));
+    return ChosenFile(*d, d->exec());
+}
+
+void MainWindow::chooseSaveFileName(const QString& initialName, std::function<void(const QString& path)> chosen)
+{
+    if (saveFileDialog) {
+        chosen(saveFileDialog(initialName));
+        return;
+    }
+    QFileDialog* d = NewSaveDialog(this, initialName);
+    saveAsDialog_ = d;
+    // Taken as it is chosen: a dialog that closes at once is gone before its result is handed on.
+    auto file = std::make_shared<QString>();
+    connect(d, &QFileDialog::finished, d, [d, file](int result) { *file = ChosenFile(*d, result); });
+    ShowMenuDialog(d, [file, chosen = std::move(chosen)](int) { chosen(*file); });
 }
 
 QPrinter& MainWindow::printer()
@@ -94,18 +126,18 @@ void MainWindow::printProject()
         options.ProgramWindowOpen = true;
         options.EditorText = editor->shownText();
     }
-    WaitNotice* wait = linkWindows_ ? static_cast<WaitNotice*>(&linkWindows_->wait()) : nullptr;
+    // A window of the printout's own: a transfer's wait window may be up beneath it.
+    if (!printWait_)
+        printWait_ = new WaitWindow(this);
+    WaitWindow* wait = printWait_;
     options.status = [wait](const QString& text) {
-        if (!wait)
-            return;
         wait->setMessage(text);
         if (!wait->isWaitShown())
             wait->showWait();
     };
     setEnabled(false);
     PrintProject(state_, *canvas, options);
-    if (wait)
-        wait->closeWait();
+    wait->closeWait();
     setEnabled(true);
     updateMenu();
 }

@@ -78,13 +78,24 @@ PasswordEntryDialog::PasswordEntryDialog(LinePort& line, QWidget* parent)
 
     connect(txtOperPass_, &QLineEdit::textChanged, this, [this] { boxChanged(PasswordEntry::Box::Operator); });
     connect(txtAdminPass_, &QLineEdit::textChanged, this, [this] { boxChanged(PasswordEntry::Box::Administrator); });
-    connect(cmdSendPass_, &QPushButton::clicked, this, [this] {
-        if (SendPasswordLine(line_, entry_.sendLine(line_.state().link.UnitAddress)))
-            accept();
-    });
-    connect(erase, &QPushButton::clicked, this,
-            [this] { SendPasswordLine(line_, ErasePasswordLine(line_.state().link.UnitAddress)); });
+    connect(cmdSendPass_, &QPushButton::clicked, this, &PasswordEntryDialog::sendPassword);
+    connect(erase, &QPushButton::clicked, this, &PasswordEntryDialog::erasePassword);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PasswordEntryDialog::sendPassword()
+{
+    if (WaitsForLinkFree(line_.state().comm, *this, [this] { sendPassword(); }))
+        return;
+    if (SendPasswordLine(line_, entry_.sendLine(line_.state().link.UnitAddress)))
+        accept();
+}
+
+void PasswordEntryDialog::erasePassword()
+{
+    if (WaitsForLinkFree(line_.state().comm, *this, [this] { erasePassword(); }))
+        return;
+    SendPasswordLine(line_, ErasePasswordLine(line_.state().link.UnitAddress));
 }
 
 void PasswordEntryDialog::boxChanged(PasswordEntry::Box box)

@@ -24,6 +24,10 @@ protected:
 
 private:
     void boxChanged(PasswordEntry::Box box);
+    // Send Password and Erase; pressed while another exchange holds the link, each goes out once
+    // the link is free.
+    void sendPassword();
+    void erasePassword();
 
     LinePort& line_;
     PasswordEntry entry_;

@@ -102,33 +102,28 @@ void OpenProjectDialog(AppState& state, CommandHost& host, const QString& chosen
         host.resumeStatusPolling();
 }
 
-bool SaveProjectAsDialog(AppState& state, CommandHost& host)
-{
-    host.prepareForDownload();
-    const QString path = host.askSaveFileName(ProposedSavePath(state));
-    if (path.isEmpty())
-        return false;
-    return SaveProjectUnder(state, path);
-}
-
-bool SaveCurrentProject(AppState& state, CommandHost& host)
-{
-    host.prepareForDownload();
-    if (!ProjectFileChosen(state))
-        return SaveProjectAsDialog(state, host);
-    return SaveProjectFile(state, state.project.ProjectFileName);
-}
-
 void SaveCommand(AppState& state, CommandHost& host, bool saveAs)
 {
     const bool marked = HasNotDownloadedMark(state);
-    const bool written = saveAs ? SaveProjectAsDialog(state, host) : SaveCurrentProject(state, host);
-    // Only a completed write makes the project unmodified: a cancelled or failed one keeps the
-    // edits that still need saving.
-    if (written)
-        state.project.ProjectModified = false;
-    SetNotDownloadedMark(state, marked);
-    host.updateMenu();
+    host.prepareForDownload();
+    const bool markedBeforeAsking = HasNotDownloadedMark(state);
+    const auto finish = [&state, &host, marked, markedBeforeAsking](bool written) {
+        // Only a completed write makes the project unmodified: a cancelled or failed one keeps the
+        // edits that still need saving.
+        if (written)
+            state.project.ProjectModified = false;
+        // A transfer that ended while the file dialog was up has set the mark anew.
+        const bool markedNow = HasNotDownloadedMark(state);
+        SetNotDownloadedMark(state, markedNow != markedBeforeAsking ? markedNow : marked);
+        host.updateMenu();
+    };
+    if (!saveAs && ProjectFileChosen(state)) {
+        finish(SaveProjectFile(state, state.project.ProjectFileName));
+        return;
+    }
+    host.chooseSaveFileName(ProposedSavePath(state), [&state, finish](const QString& path) {
+        finish(!path.isEmpty() && SaveProjectUnder(state, path));
+    });
 }
 
 void PrintCommand(AppState& state, CommandHost& host)

@@ -19,9 +19,9 @@ bool NewProjectCommand(AppState& state, CommandHost& host);
 void OpenProjectCommand(AppState& state, CommandHost& host, const QString& path = {});
 // The open after the save question.
 void OpenProjectDialog(AppState& state, CommandHost& host, const QString& path = {});
+// File > Save and Save As. A file dialog opened during an exchange leaves it its pace: the save
+// follows when the dialog closes.
 void SaveCommand(AppState& state, CommandHost& host, bool saveAs);
-bool SaveCurrentProject(AppState& state, CommandHost& host);
-bool SaveProjectAsDialog(AppState& state, CommandHost& host);
 void PrintCommand(AppState& state, CommandHost& host);
 void PrinterSetupCommand(AppState& state, CommandHost& host);
 // A recent-file entry: File > Open with the entry's name.

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class QObject;
+
 namespace kel {
 
 class TextOutFile;
@@ -155,6 +157,10 @@ struct LinkState {
     // Runs a change of a link setting once no exchange holds the link (the main window's queue of
     // waiting commands); empty: the change waits for nothing.
     std::function<void(std::function<void()>)> WhenLinkFree;
+    // Runs a request the user made in a dialog that is up (`asker`) once no exchange holds the
+    // link, while that dialog is still up; it goes when the dialog closes first. Empty: nothing
+    // waits, and the request finds the link held.
+    std::function<void(QObject* asker, std::function<void()>)> WhenLinkFreeFor;
 };
 
 // A stop of a motor was asked for: a start of the same motor still waiting in PendingAction (one of
@@ -335,6 +341,18 @@ inline void ChangeLinkSettingWhenFree(LinkState& comm, const std::function<bool(
     StopMotionsBeforeLinkChange(comm);
     KeepHeldSettings(comm);
     apply();
+}
+
+// A request the user made in a dialog (a button that talks to a unit) while an exchange holds the
+// link: a dialog opened during an exchange never stands still beneath it, so its buttons can be
+// pressed meanwhile. The request (`again`) is made anew once the link is free, from the dialog still
+// up. True when it waits so; false when the caller goes ahead now.
+inline bool WaitsForLinkFree(LinkState& comm, QObject& asker, const std::function<void()>& again)
+{
+    if (!comm.CommBusy || !comm.WhenLinkFreeFor)
+        return false;
+    comm.WhenLinkFreeFor(&asker, again);
+    return true;
 }
 
 // A stop of a motor: sent at once with the link held when it is free, else kept as the waiting stop

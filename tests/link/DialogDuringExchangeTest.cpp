@@ -10,6 +10,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -201,7 +205,208 @@ INSTANTIATE_TEST_SUITE_P(Menus, MenuDialogDuringSend,
                                            MenuDialogCase{"mnuPasswrod", "Password", false},
                                            MenuDialogCase{"mnuFileItem7", "Print", false},
                                            MenuDialogCase{"mnuFileItem8", "PrinterSetup", false},
+                                           MenuDialogCase{"mnuFileItem3", "SaveAs", false},
                                            MenuDialogCase{"mnuSendAll", "SendAllTarget", true}),
                          [](const ::testing::TestParamInfo<MenuDialogCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A button that talks to the unit, pressed in a dialog of the menus while the send holds the link:
+// the send goes on, and the request goes out once the send has ended, from the dialog still up.
+struct AskedDuringSend {
+    const char* item;
+    const char* name;
+    const char* field;   // typed into before the press
+    const char* typed;
+    const char* button;
+    const char* sentAfter;  // what the unit gets after the send's last line
+    bool closes;            // the dialog's own end after its request
+};
+
+void PrintTo(const AskedDuringSend& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AskedInDialogDuringSend : public ControllerLink, public ::testing::WithParamInterface<AskedDuringSend> {};
+
+TEST_P(AskedInDialogDuringSend, RunsOnceTheLinkIsFree)
+{
+    const AskedDuringSend& c = GetParam();
+    const SlowSend send = ShowSlowSendAll();
+    sim::ControllerSim& sim = send.sim;
+    MainWindow& w = send.window;
+    QAction* item = w.findAction(QString::fromLatin1(c.item));
+    ASSERT_NE(item, nullptr);
+
+    QPointer<QWidget> dialog;
+    bool pressedWhileHeld = false;
+    WhenModalShows([&](QWidget& d) {
+        dialog = &d;
+        auto* field = Child<QLineEdit>(d, c.field);
+        field->setFocus();
+        field->selectAll();
+        TypeText(field, QString::fromLatin1(c.typed));
+        pressedWhileHeld = state.comm.CommBusy;
+        QTest::mouseClick(Child<QPushButton>(d, c.button), Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
+                          [&] { return sim.Received().contains("PR:2"); }, [&] { item->trigger(); }));
+    ASSERT_TRUE(sim.WaitForReceived(SendAllEnded));
+    EXPECT_TRUE(pressedWhileHeld);
+    EXPECT_TRUE(sim.Received().contains("1PR:6 MV 600"));
+
+    const QByteArray expected = QByteArray("01EX\r") + c.sentAfter;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.Received().contains(expected); }, 5000))
+        << sim.Received().right(80).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.comm.CommBusy && state.comm.PendingAction == 0; }, 3000));
+    EXPECT_EQ(dialog.isNull() || !dialog->isVisible(), c.closes);
+    if (dialog && dialog->isVisible())
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, AskedInDialogDuringSend,
+    ::testing::Values(
+        AskedDuringSend{"mnuChangeUnitNum", "Change", "NewUnitNum", "5", "cmdOK0", "1K 1K 1K \r1UN5 \r", false},
+        AskedDuringSend{"mnuChangeUnitNum", "AutoAddress", "AutoAddressUnitNum", "9", "cmdOK1", "1K 1K 1K \r9AA \r",
+                        false},
+        AskedDuringSend{"mnuPasswrod", "SendPassword", "txtOperPass", "12", "cmdSendPass", "1PW12,\r", true},
+        AskedDuringSend{"mnuPasswrod", "ErasePassword", "txtAdminPass", "7", "cmdErasePass", "1PW-,-\r", false}),
+    [](const ::testing::TestParamInfo<AskedDuringSend>& info) { return std::string(info.param.name); });
+
+// A request made in a dialog goes with the dialog when it closes before the link is free.
+TEST_F(DialogDuringSend, ARequestOfAClosedDialogNeverRuns)
+{
+    const SlowSend send = ShowSlowSendAll();
+    sim::ControllerSim& sim = send.sim;
+    MainWindow& w = send.window;
+    QPointer<QWidget> dialog;
+    WhenModalShows([&](QWidget& d) {
+        dialog = &d;
+        auto* field = Child<QLineEdit>(d, "NewUnitNum");
+        field->setFocus();
+        field->selectAll();
+        TypeText(field, QStringLiteral("5"));
+        QTest::mouseClick(Child<QPushButton>(d, "cmdOK0"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
+                          [&] { return sim.Received().contains("PR:2"); },
+                          [&] { w.findAction(QStringLiteral("mnuChangeUnitNum"))->trigger(); }));
+    ASSERT_TRUE(sim.WaitForReceived(SendAllEnded));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+    QTest::qWait(400);
+    EXPECT_TRUE(sim.Received().endsWith("01EX\r")) << sim.Received().right(40).toStdString();
+    EXPECT_EQ(state.link.UnitAddress, "1");
+}
+
+namespace {
+
+// The wait window that is up now (the send's).
+QWidget* ShownWaitWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("fmWait") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+QString WaitLine(const QWidget& wait)
+{
+    const auto* label = wait.findChild<QLabel*>(QStringLiteral("lblMsg"));
+    return label ? label->text() : QString();
+}
+
+}  // namespace
+
+// Kel Terminal asked for during the send finds the link held and opens nothing; the send's wait
+// window stays up with its line.
+TEST_F(DialogDuringSend, TheTerminalLeavesTheSendsWaitWindowUp)
+{
+    const SlowSend send = ShowSlowSendAll();
+    sim::ControllerSim& sim = send.sim;
+    MainWindow& w = send.window;
+    QPointer<QWidget> wait;
+    bool upAfter = false;
+    QString lineAfter;
+    EXPECT_TRUE(RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
+                          [&] { return sim.Received().contains("PR:2"); },
+                          [&] {
+                              wait = ShownWaitWindow();
+                              w.findAction(QStringLiteral("mnuTerminal"))->trigger();
+                              upAfter = wait && wait->isVisible();
+                              lineAfter = wait ? WaitLine(*wait) : QString();
+                          }));
+    ASSERT_TRUE(sim.WaitForReceived(SendAllEnded));
+    ASSERT_TRUE(wait);
+    EXPECT_TRUE(upAfter);
+    EXPECT_EQ(lineAfter, "Downloading...");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wait->isVisible(); }, 2000));
+}
+
+// A printout made during the send shows its pages in a wait window of its own and closes only
+// that one: the send's stays up with its line.
+TEST_F(DialogDuringSend, APrintoutLeavesTheSendsWaitWindowUp)
+{
+    const SlowSend send = ShowSlowSendAll();
+    sim::ControllerSim& sim = send.sim;
+    MainWindow& w = send.window;
+    const QString pdf = dir.filePath(QStringLiteral("printout.pdf"));
+    QPointer<QWidget> wait;
+    bool upAfter = false;
+    bool sendingAfter = false;
+    QString lineAfter;
+    WhenModalShows([&](QWidget& d) {
+        auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+        if (auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(pdf);
+        QTest::keyClick(&d, Qt::Key_Return);
+        upAfter = wait && wait->isVisible();
+        lineAfter = wait ? WaitLine(*wait) : QString();
+        sendingAfter = !SendAllEnded(sim.Received());
+    });
+    EXPECT_TRUE(RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
+                          [&] { return sim.Received().contains("PR:2"); },
+                          [&] {
+                              wait = ShownWaitWindow();
+                              w.findAction(QStringLiteral("mnuFileItem7"))->trigger();
+                          }));
+    ASSERT_TRUE(sim.WaitForReceived(SendAllEnded));
+    ASSERT_TRUE(wait);
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    EXPECT_TRUE(sendingAfter);
+    EXPECT_TRUE(upAfter);
+    EXPECT_EQ(lineAfter, "Downloading...");
+}
+
+// Save As chosen during the send: the send goes on under the file dialog, and the name typed into
+// it saves the project once the dialog closes.
+TEST_F(DialogDuringSend, SaveAsSavesUnderTheNameChosenWhileTheSendGoesOn)
+{
+    const SlowSend send = ShowSlowSendAll();
+    sim::ControllerSim& sim = send.sim;
+    MainWindow& w = send.window;
+    const QString file = dir.filePath(QStringLiteral("during.kel"));
+    bool sendingWhenChosen = false;
+    WhenModalShows([&](QWidget& d) {
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        // Typed whole, as a paste puts it: a completer's list would take the Return of typed keys.
+        name->setFocus();
+        name->setText(file);
+        sendingWhenChosen = state.comm.CommBusy;
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_TRUE(RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
+                          [&] { return sim.Received().contains("PR:2"); },
+                          [&] { w.findAction(QStringLiteral("mnuFileItem3"))->trigger(); }));
+    ASSERT_TRUE(sim.WaitForReceived(SendAllEnded));
+    EXPECT_TRUE(sendingWhenChosen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 2000));
+    EXPECT_EQ(state.project.ProjectFileName, file);
+    EXPECT_FALSE(state.project.ProjectModified);
+}

@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -309,4 +310,23 @@ TEST_F(ReplaceOnController, ASendAllAskedDuringARetrieveDiesWithTheProjectTheRet
     EXPECT_EQ(prompts.shown.size(), shown);
     EXPECT_EQ(state.comm.PendingAction, 0);
     EXPECT_FALSE(window->timer1().isActive());
+}
+
+// Save As opened while a Retrieve All comes in was asked for the project the retrieve replaces:
+// the file dialog goes with that project, so the name meant for it never takes the retrieved one.
+TEST_F(ReplaceOnController, ASaveAsOpenedDuringARetrieveGoesWithTheProjectItReplaced)
+{
+    Start();
+    sim->SetUploadText("01LA\r\nMT:11\r\n01PR:1 UP 01EP\r\n01EX\r\n");
+    sim->WithEngine([](sim::ControllerEngine& e) { e.SetUploadChunks(8, 60ms); });
+    QPointer<QWidget> dialog;
+    OnNextModal([&](QWidget& d) { dialog = &d; });
+    EXPECT_TRUE(RunInside([&] { Trigger("mnuRetrieveAll"); }, [&] { return sim->Received().contains("1UA\r"); },
+                          [&] { Trigger("mnuFileItem3"); }));
+    ASSERT_EQ(state.project.ProgramTexts[0], "UP");  // the retrieved project
+    Idle(300ms, [&] { return dialog.isNull() || !dialog->isVisible(); });
+    const bool gone = dialog.isNull() || !dialog->isVisible();
+    EXPECT_TRUE(gone);
+    if (!gone)
+        QTest::keyClick(dialog, Qt::Key_Escape);
 }

@@ -1,5 +1,7 @@
 #include "DeferredRequests.h"
 
+#include <QObject>
+
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
@@ -303,4 +305,44 @@ TEST(DeferredRequests, ACodeDiesWithItsProject)
         EXPECT_TRUE(f.actions.ran.empty());
         EXPECT_EQ(f.state.comm.PendingAction, 0);
     }
+}
+
+// A request made in a dialog runs once the link is free while that dialog is the one window under
+// way, where it was asked; nothing else that waits runs inside the dialog. The dialog's later
+// request takes the place of its earlier one, and a dialog that closes or goes takes its request.
+TEST(DeferredRequests, ARequestOfADialogRunsWhileThatDialogIsUp)
+{
+    Fixture f;
+    QObject dialog;
+    QObject other;
+    const QObject* onTop = &dialog;
+    f.requests.setOtherCommandUnderWay([&] { return onTop != nullptr; });
+    f.requests.setAskerOnTop([&](const QObject* asker) { return asker == onTop; });
+    std::vector<std::string> ran;
+    f.actions.during = [&](int code) { ran.push_back("code " + std::to_string(code)); };
+    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
+    f.requests.defer(action::RetrieveAll);
+    f.requests.whenFree(waiting::OpenProject, [&] { ran.push_back("open"); });
+    f.requests.whenFreeAsked(&dialog, [&] { ran.push_back("change a"); });
+    f.requests.whenFreeAsked(&dialog, [&] { ran.push_back("change b"); });
+    f.requests.whenFreeAsked(&other, [&] { ran.push_back("other"); });
+    f.requests.tick();  // the link is held
+    EXPECT_TRUE(ran.empty());
+    linkHeld.reset();
+    for (int i = 0; i < 5; ++i)
+        f.requests.tick();
+    EXPECT_EQ(ran, std::vector<std::string>{"change b"});
+    EXPECT_TRUE(f.timer.enabled);
+
+    // Withdrawn with its dialog, or its dialog gone: it never runs.
+    f.requests.whenFreeAsked(&dialog, [&] { ran.push_back("withdrawn"); });
+    f.requests.withdrawAsked(&dialog);
+    {
+        QObject gone;
+        f.requests.whenFreeAsked(&gone, [&] { ran.push_back("gone"); });
+    }
+    onTop = nullptr;
+    for (int i = 0; i < 5 && f.timer.enabled; ++i)
+        f.requests.tick();
+    EXPECT_EQ(ran, (std::vector<std::string>{"change b", "code 4", "open", "other"}));
 }
