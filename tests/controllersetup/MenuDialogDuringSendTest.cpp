@@ -57,14 +57,8 @@ TEST_F(MenuDialogDuringSendFocus, CommPortSetupChosenDuringTheSendAndClosedGives
         ASSERT_TRUE(sim.WaitForReceived(SendAllEnded));
         EXPECT_TRUE(PumpUntil([&] { return !state.comm.CommBusy; }));
         ActivationBackAfterDialog(w);
-        ASSERT_TRUE(field);
-        EXPECT_EQ(QApplication::focusWidget(), field.data());
         EXPECT_EQ(w.mdiArea()->activeSubWindow(), sub);
-        const QString before = field->text();
-        QTest::keyClick(KeyTarget(), Qt::Key_End);
-        QTest::keyClick(KeyTarget(), Qt::Key_1);
-        EXPECT_EQ(field->text(), before + "1");
-        QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
+        ExpectFieldTakesKeys(field);
         prompts.shown.clear();
     }
 }

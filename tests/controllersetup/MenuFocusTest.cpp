@@ -195,14 +195,8 @@ TEST_F(MenuFocus, AfterThePasswordDialogClosedByEscapeTheFieldHasItsKeys)
         ChooseFromMenu(route, Qt::Key_C, Qt::Key_P, Item("mnuPasswrod"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 5000));
         ActivationBackAfterDialog(*window);
-        ASSERT_TRUE(field);
-        EXPECT_EQ(QApplication::focusWidget(), field.data());
         EXPECT_EQ(ActiveChild(), child);
-        const QString before = field->text();
-        QTest::keyClick(KeyTarget(), Qt::Key_End);
-        QTest::keyClick(KeyTarget(), Qt::Key_1);
-        EXPECT_EQ(field->text(), before + "1");
-        QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
+        ExpectFieldTakesKeys(field);
         prompts.shown.clear();
     }
 }
@@ -239,14 +233,8 @@ TEST_F(MenuFocus, ACommPortSetupOpenedDuringAPollGivesTheFieldItsKeysBack)
                                       SaveMarker(savePath));
                                   done = true;
                               }));
-        ASSERT_TRUE(field);
-        EXPECT_EQ(QApplication::focusWidget(), field.data());
         EXPECT_EQ(ActiveChild(), child);
-        const QString before = field->text();
-        QTest::keyClick(KeyTarget(), Qt::Key_End);
-        QTest::keyClick(KeyTarget(), Qt::Key_1);
-        EXPECT_EQ(field->text(), before + "1");
-        QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
+        ExpectFieldTakesKeys(field);
         prompts.shown.clear();
     }
     QTest::mouseClick(status->findChild<QPushButton*>(QStringLiteral("cmdPoll")), Qt::LeftButton);

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <functional>
 #include <thread>
 
 using namespace kel;
@@ -90,6 +91,20 @@ protected:
         SaveProjectFile(state, path);
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // `run` holding the link as the program does, then the port's closing and anything a lost port
+    // would still bring.
+    void RunUntilThePortCloses(const std::function<void()>& run)
+    {
+        {
+            const LinkHold hold(state.comm);
+            run();
+        }
+        WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::seconds(2)),
+                  [&] { return !link->IsOpen(); });
+        WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::milliseconds(100)),
+                  [] { return false; });
     }
 
     QStringList Texts() const
@@ -382,14 +397,7 @@ TEST_F(DriveTransfers, APortThatGoesAwayEndsTheTransferWithItsOneMessage)
         const QByteArray saved = Saved();
         prompts.shown.clear();
 
-        {
-            const LinkHold hold(state.comm);
-            c.run();
-        }
-        WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::seconds(2)),
-                  [&] { return !link->IsOpen(); });
-        WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::milliseconds(100)),
-                  [] { return false; });
+        RunUntilThePortCloses(c.run);
         EXPECT_EQ(Texts(),
                   c.before
                       + QStringList{"The device of serial port 1 (" + unitSide.SlavePath()
@@ -445,14 +453,7 @@ TEST_F(DriveTransfers, ARetrieveWhoseDeviceGoesAsItsWaitRunsOutGivesOnlyTheLinks
             return true;
         };
 
-        {
-            const LinkHold hold(state.comm);
-            c.run();
-        }
-        WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::seconds(2)),
-                  [&] { return !link->IsOpen(); });
-        WaitUntil(TheSystemClock(), DeadlineAfter(TheSystemClock(), std::chrono::milliseconds(100)),
-                  [] { return false; });
+        RunUntilThePortCloses(c.run);
         EXPECT_EQ(Texts(),
                   QStringList{"The device of serial port 1 (" + unitSide.SlavePath()
                               + ") has gone away: the serial adapter was unplugged or the line "

@@ -170,13 +170,8 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
             if (!Reaches(r, child))
                 continue;
             RunMenuAct(r, *window, [this](const char* name) -> QAction& { return Item(name); }, SaveMarker(savePath));
-            ASSERT_TRUE(field);
-            EXPECT_EQ(QApplication::focusWidget(), field.data());
             EXPECT_EQ(ActiveChild(), child);
-            const QString before = field->text();
-            QTest::keyClick(KeyTarget(), Qt::Key_End);
-            QTest::keyClick(KeyTarget(), Qt::Key_1);
-            EXPECT_EQ(field->text(), before + "1");
+            ExpectFieldTakesKeys(field);
             prompts.shown.clear();
         }
         CloseAll();

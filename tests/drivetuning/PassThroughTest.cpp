@@ -152,6 +152,19 @@ protected:
 
     QByteArray Project() { return SavedProjectFile(state, dir.filePath("snapshot.kel")); }
 
+    // What passing through must leave as it was: no box, the project file, the mark and the next
+    // Send All. Gives that Send All's bytes.
+    QByteArray ExpectUnchanged(const QByteArray& project, const QByteArray& sent)
+    {
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        EXPECT_EQ(Differences(project, Project()), QString());
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+        EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
+        QByteArray again = SendAll();
+        EXPECT_EQ(again, sent);
+        return again;
+    }
+
     // The lines of two project files that differ.
     static QString Differences(const QByteArray& before, const QByteArray& after)
     {
@@ -263,11 +276,7 @@ TEST_F(DrivePassThrough, ValuesTheBoxesCannotShowStayThroughEveryWindowAndOk)
         const QByteArray sent = SendAll();
         const QByteArray project = Project();
         SweepWindows(true);
-        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
-        EXPECT_EQ(Differences(project, Project()), QString());
-        EXPECT_FALSE(HasNotDownloadedMark(state));
-        EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
-        EXPECT_EQ(SendAll(), sent);
+        ExpectUnchanged(project, sent);
     }
 }
 
@@ -420,12 +429,7 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
         const QByteArray project = Project();
         ASSERT_FALSE(HasNotDownloadedMark(state));
         row.act();
-        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
-        EXPECT_EQ(Differences(project, Project()), QString());
-        EXPECT_FALSE(HasNotDownloadedMark(state));
-        EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
-        const QByteArray again = SendAll();
-        EXPECT_EQ(again, sent);
+        const QByteArray again = ExpectUnchanged(project, sent);
         if (row.name == std::string("mechanics load converter Cancel"))  // 40.00 lb, not 40.01
             EXPECT_TRUE(again.contains(QByteArray::fromHex("01100000000000000efa1901")));
     }
@@ -562,11 +566,7 @@ TEST_F(DrivePassThrough, ALibraryMotorKeepsTheProjectsDataThroughEveryWindowAndO
         const QByteArray sent = SendAll();
         const QByteArray project = Project();
         SweepWindows(true);
-        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
-        EXPECT_EQ(Differences(project, Project()), QString());
-        EXPECT_FALSE(HasNotDownloadedMark(state));
-        EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
-        EXPECT_EQ(SendAll(), sent);
+        ExpectUnchanged(project, sent);
     }
 }
 
@@ -589,10 +589,7 @@ TEST_F(DrivePassThrough, ADistanceRatioIsShownNotReadBackFromItsField)
     Settle();
     EXPECT_EQ(s.GearRatioMotorRevs, 1.0 / 3);
     EXPECT_EQ(s.GearRatioDistance, 2.0 / 3);
-    EXPECT_EQ(Differences(project, Project()), QString());
-    EXPECT_FALSE(HasNotDownloadedMark(state));
-    EXPECT_FALSE(window->windowTitle().endsWith(kNotDownloadedMark));
-    EXPECT_EQ(SendAll(), sent);
+    ExpectUnchanged(project, sent);
 }
 
 // A resolution its motor does not allow (a file from another library, a tooth count read from

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QFile>
 #include <QApplication>
 #include <QMenu>
@@ -44,6 +46,19 @@ inline QWidget* KeyTarget()
     if (QWidget* focus = QApplication::focusWidget())
         return focus;
     return QApplication::activeWindow();
+}
+
+// The field the user was in has the focus again, and keys typed now land in it (the typed
+// character is taken back).
+inline void ExpectFieldTakesKeys(const QPointer<QLineEdit>& field)
+{
+    ASSERT_TRUE(field);
+    EXPECT_EQ(QApplication::focusWidget(), field.data());
+    const QString before = field->text();
+    QTest::keyClick(KeyTarget(), Qt::Key_End);
+    QTest::keyClick(KeyTarget(), Qt::Key_1);
+    EXPECT_EQ(field->text(), before + "1");
+    QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
 }
 
 // The menu holding `item`, and the bar holding that menu.
