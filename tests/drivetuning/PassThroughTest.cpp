@@ -229,6 +229,24 @@ protected:
         Settle();
     }
 
+    // K17H036 as its motor file has it, and what the windows work out for it in force once OK
+    // took it.
+    void SettleLibraryMotor()
+    {
+        DriveSetup& s = state.drive.setup;
+        s.MotorName = QStringLiteral("K17H036");
+        s.RatedTorque = 0.36;
+        s.OperatingCurrent = 1.5;
+        s.SaturationCurrent = 1.4;
+        s.RatedCurrent = 1.5;
+        s.RotorInertia = 0.05;
+        s.ToothCount = 100;
+        s.SmoothingFF = 3641;
+        s.StepResolution = 20000;
+        s.RecTestSpeeds = {4.27, 2.14, 1.07, 7};
+        SweepWindows(true);
+    }
+
     QString savePath;
     sim::DriveSim* drive = nullptr;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
@@ -396,18 +414,9 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
          }},
         {"motor editor Cancel",
          [&] {
-             // K17H036 as its file has it, settled; then a current another library gave.
-             DriveSetup& s = state.drive.setup;
-             s.MotorName = QStringLiteral("K17H036");
-             s.RatedTorque = 0.36;
-             s.OperatingCurrent = 1.5;
-             s.SaturationCurrent = 1.4;
-             s.RatedCurrent = 1.5;
-             s.RotorInertia = 0.05;
-             s.ToothCount = 100;
-             s.StepResolution = 20000;
-             SweepWindows(true);
-             s.OperatingCurrent = 1.45;
+             // K17H036 settled; then a current another library gave.
+             SettleLibraryMotor();
+             state.drive.setup.OperatingCurrent = 1.45;
          },
          [&] {
              Trigger("mnuAxis");
@@ -547,21 +556,8 @@ TEST_F(DrivePassThrough, ALibraryMotorKeepsTheProjectsDataThroughEveryWindowAndO
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        DriveSetup& s = state.drive.setup;
-        // K17H036 as its file has it, and the recommendations its file gives.
-        s.MotorName = QStringLiteral("K17H036");
-        s.RatedTorque = 0.36;
-        s.OperatingCurrent = 1.5;
-        s.SaturationCurrent = 1.4;
-        s.RatedCurrent = 1.5;
-        s.RotorInertia = 0.05;
-        s.ToothCount = 100;
-        s.SmoothingFF = 3641;
-        s.StepResolution = 20000;
-        s.RecTestSpeeds = {4.27, 2.14, 1.07, 7};
-        // What the windows work out for this motor is in force once OK took it.
-        SweepWindows(true);
-        row.set(s);
+        SettleLibraryMotor();
+        row.set(state.drive.setup);
         prompts.shown.clear();
         const QByteArray sent = SendAll();
         const QByteArray project = Project();
@@ -609,15 +605,7 @@ TEST_F(DrivePassThrough, AResolutionTheMotorDoesNotAllowStaysThroughEveryWindowA
 TEST_F(DrivePassThrough, RetrieveAllUnderTheAxisWindowKeepsTheDrivesMotorData)
 {
     DriveSetup& s = state.drive.setup;
-    s.MotorName = QStringLiteral("K17H036");
-    s.RatedTorque = 0.36;
-    s.OperatingCurrent = 1.5;
-    s.SaturationCurrent = 1.4;
-    s.RatedCurrent = 1.5;
-    s.RotorInertia = 0.05;
-    s.ToothCount = 100;
-    s.StepResolution = 20000;
-    SweepWindows(true);
+    SettleLibraryMotor();
     SendAll();
     DriveSetup held = s;
     held.OperatingCurrent = 1.45;  // the drive's motor, set up elsewhere
