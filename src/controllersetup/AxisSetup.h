@@ -214,7 +214,6 @@ private:
     // stored item shows: an item it shows in another form, or cannot show, stays as stored until
     // the user chooses.
     void writeChoice(int record, bool asStored, const QString& code);
-    void selectMotorResolution(int index, bool runHandler);
     // The motor picture of the type and the motor code.
     void showMotorPicture();
     void checkInRangeForGains(bool ticked);
