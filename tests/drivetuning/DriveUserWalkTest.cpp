@@ -51,6 +51,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        savePath = dir.filePath(QStringLiteral("walk.kel"));
         SetSmallMotor(state.drive.setup);
         state.project.ProjectModified = false;
     }
@@ -126,7 +127,6 @@ protected:
     }
 
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
-    QString savePath = dir.filePath(QStringLiteral("walk.kel"));
 };
 
 }  // namespace

@@ -71,7 +71,25 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
     }
 
+    // The main window at the walks' size, shown and active, its project saved by File > Save As
+    // as `name` in the test folder; every later Save As writes there too.
+    void ShowWindowSavedAs(const char* name)
+    {
+        savePath = dir.filePath(QString::fromLatin1(name));
+        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+        window->attachLink(*link);
+        link->SetWindows(&windows);
+        window->saveFileDialog = [this](const QString&) { return savePath; };
+        window->resize(1000, 700);
+        window->show();
+        window->updateMenu();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        Trigger("mnuFileItem3");
+    }
+
     std::unique_ptr<MainWindow> window;
+    QString savePath;
 };
 
 }  // namespace kel::test

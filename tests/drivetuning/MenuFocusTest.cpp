@@ -52,17 +52,8 @@ protected:
         drive = &AddDrive();
         drive->SetValue(116, 0x20);
         LoadDrive(*drive, state.drive.setup);
-        savePath = dir.filePath("keys.kel");
-        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
-        window->attachLink(*link);
-        link->SetWindows(&windows);
-        window->saveFileDialog = [this](const QString&) { return savePath; };
-        window->resize(1000, 700);
-        window->show();
-        window->updateMenu();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        Trigger("mnuFileItem3");
+        ShowWindowSavedAs("keys.kel");
+        ASSERT_FALSE(HasFatalFailure());
         prompts.shown.clear();
     }
 
@@ -126,7 +117,6 @@ protected:
     }
 
     sim::DriveSim* drive = nullptr;
-    QString savePath;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
 };
 

@@ -91,17 +91,8 @@ protected:
         m.ProjectMoveDistances[0] = 1.23456;    // "1.235"
         m.MoveTypes[0] = move_type::Absolute;
 
-        savePath = dir.filePath("fine.kel");
-        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
-        window->attachLink(*link);
-        link->SetWindows(&windows);
-        window->saveFileDialog = [this](const QString&) { return savePath; };
-        window->resize(1000, 700);
-        window->show();
-        window->updateMenu();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        Trigger("mnuFileItem3");
+        ShowWindowSavedAs("fine.kel");
+        ASSERT_FALSE(HasFatalFailure());
         drive = &AddDrive();
         LoadDrive(*drive, state.drive.setup);
         drive->SetValue(116, 0x20);
@@ -247,7 +238,6 @@ protected:
         SweepWindows(true);
     }
 
-    QString savePath;
     sim::DriveSim* drive = nullptr;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
 };

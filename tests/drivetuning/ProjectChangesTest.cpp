@@ -34,18 +34,9 @@ protected:
     {
         MainWindowFixture::SetUp();
         SetSmallMotor(state.drive.setup);
-        savePath = dir.filePath("press.kel");
-        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
-        window->attachLink(*link);
-        link->SetWindows(&windows);
-        window->saveFileDialog = [this](const QString&) { return savePath; };
-        window->resize(1000, 700);
-        window->show();
-        window->updateMenu();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         // The project has its own file.
-        Trigger("mnuFileItem3");
+        ShowWindowSavedAs("press.kel");
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(QFile::exists(savePath));
         prompts.shown.clear();
     }
@@ -138,7 +129,6 @@ protected:
         f.write("not rewritten");
     }
 
-    QString savePath;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
 };
 
