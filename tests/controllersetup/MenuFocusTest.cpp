@@ -76,6 +76,17 @@ protected:
         return sub ? sub->widget() : nullptr;
     }
 
+    // Setup > Misc opened and its power-up field clicked into: the field the user is in.
+    QPointer<QLineEdit> ClickIntoMiscField()
+    {
+        window->findAction(QStringLiteral("mnuGeneral"))->trigger();
+        QWidget* child = ActiveChild();
+        QLineEdit* field = child ? child->findChild<QLineEdit*>(QStringLiteral("PowerUpText")) : nullptr;
+        if (field)
+            QTest::mouseClick(field, Qt::LeftButton);
+        return field;
+    }
+
     sim::ControllerSim* sim = nullptr;
     std::unique_ptr<MainWindow> window;
     QString savePath;
@@ -180,12 +191,9 @@ TEST_F(MenuFocus, AfterThePasswordDialogClosedByEscapeTheFieldHasItsKeys)
 {
     for (const MenuRoute route : {MenuRoute::AltLetter, MenuRoute::AltThenLetter}) {
         SCOPED_TRACE(Name(route));
-        window->findAction(QStringLiteral("mnuGeneral"))->trigger();
-        QWidget* child = ActiveChild();
-        ASSERT_NE(child, nullptr);
-        const QPointer<QLineEdit> field = child->findChild<QLineEdit*>(QStringLiteral("PowerUpText"));
+        const QPointer<QLineEdit> field = ClickIntoMiscField();
         ASSERT_NE(field, nullptr);
-        QTest::mouseClick(field, Qt::LeftButton);
+        QWidget* child = ActiveChild();
         ASSERT_EQ(QApplication::focusWidget(), field.data());
         bool shown = false;
         WhenModalShows([&](QWidget& dialog) {
@@ -212,12 +220,9 @@ TEST_F(MenuFocus, ACommPortSetupOpenedDuringAPollGivesTheFieldItsKeysBack)
     ASSERT_TRUE(PumpUntil([&] { return link->IsOpen() && !state.comm.CommBusy; }, std::chrono::seconds(2)));
     QTest::mouseClick(status->findChild<QPushButton*>(QStringLiteral("cmdPoll")), Qt::LeftButton);
     ASSERT_TRUE(status->polling());
-    window->findAction(QStringLiteral("mnuGeneral"))->trigger();
-    QWidget* child = ActiveChild();
-    ASSERT_NE(child, nullptr);
-    const QPointer<QLineEdit> field = child->findChild<QLineEdit*>(QStringLiteral("PowerUpText"));
+    const QPointer<QLineEdit> field = ClickIntoMiscField();
     ASSERT_NE(field, nullptr);
-    QTest::mouseClick(field, Qt::LeftButton);
+    QWidget* child = ActiveChild();
     ASSERT_EQ(QApplication::focusWidget(), field.data());
     sim->SetReplyDelay(std::chrono::milliseconds(300));
     for (const MenuAct act : {MenuAct::CommPortEscape, MenuAct::CommPortOk, MenuAct::CommPortCancel}) {
