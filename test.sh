@@ -4,10 +4,7 @@
 # tests run at once (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs="${KEL_JOBS:-$(nproc)}"
-case "$jobs" in
-  "" | *[!0-9]* | 0) echo "KEL_JOBS must be a positive number, not '$jobs'" >&2; exit 2 ;;
-esac
+source tools/jobs.sh
 ./tools/install-deps.sh --test
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_COMPILER=clang++ -DKEL_SANITIZE=ON -DKEL_WERROR=ON -DKEL_BUILD_TESTS=ON >/dev/null

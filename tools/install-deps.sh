@@ -3,7 +3,7 @@
 # needs) or those of the build and the tests (`--test`, what ./test.sh needs; the default). Run as
 # root it needs no sudo; otherwise it uses sudo.
 set -euo pipefail
-build=(cmake ninja-build g++
+build=(cmake ninja-build g++ libxcb1-dev
        qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6svg6 fonts-dejavu-core)
 test=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool imagemagick poppler-utils)

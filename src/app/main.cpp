@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "DisplayAvailable.h"
 #include "MainWindow.h"
 #include "QtButtonPresses.h"
 #include "QtPrompts.h"
@@ -9,10 +10,18 @@
 #include <QApplication>
 #include <QSessionManager>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     // A save under a file size limit then fails with its message, as on a full disk.
     kel::ReportFileSizeLimitAsWriteError();
+    if (!kel::DisplayAvailable(argc, argv)) {
+        std::fputs("Kel Kinvora needs a display: start it in a graphical session (X or Wayland), or on a virtual "
+                   "display under Xvfb as the README shows (xvfb-run -a ./run.sh).\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kel Kinvora"));
     // A button pressed from the keyboard leaves the field first; a box inside a press cancels a

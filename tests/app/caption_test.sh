@@ -10,10 +10,8 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 printf '{ *Controller = K150 }\r\nMT:11,11\r\n' > "$work/Press Line.kel"
 
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "xvfb-run or xdotool missing"; exit 1
-fi
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+command -v xdotool >/dev/null || { echo "xdotool missing"; exit 1; }
+bash "$(dirname "$0")/with_display.sh" bash -c '
   "$1" "$2" & pid=$!
   for i in $(seq 1 100); do
     if xdotool search --name "^Kel Kinvora - .*Press Line\.kel\* \(The open file has not been downloaded\)$" >/dev/null 2>&1; then

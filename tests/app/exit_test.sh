@@ -14,10 +14,8 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "xvfb-run or xdotool missing"; exit 1
-fi
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+command -v xdotool >/dev/null || { echo "xdotool missing"; exit 1; }
+bash "$(dirname "$0")/with_display.sh" bash -c '
   kel="$1"; send_close="$2"; log="$3"
   "$kel" 2>"$log" & pid=$!
   for i in $(seq 1 150); do

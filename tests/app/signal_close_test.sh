@@ -11,11 +11,9 @@ suppressions="$3"
 unset QT_QPA_PLATFORM
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "xvfb-run or xdotool missing"; exit 1
-fi
+command -v xdotool >/dev/null || { echo "xdotool missing"; exit 1; }
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -s "$kel" "$sim_drive" <<'SCRIPT'
+bash "$(dirname "$0")/with_display.sh" bash -s "$kel" "$sim_drive" <<'SCRIPT'
 set -u
 kel="$1"; sim_drive="$2"
 root=$(mktemp -d)
@@ -48,11 +46,18 @@ logged() {
 }
 lines() { wc -l <"$work/drive.log"; }
 
-# Ends what a case left running, so that no window of it is found by the next.
-pid=""; simpid=""
+# Ends what a case left running, so that no window of it is found by the next; a case that failed
+# shows what the program and the drive wrote to their error output, as its folder goes at the end.
+pid=""; simpid=""; work=""; before=0
 leave() {
   for p in $pid $simpid; do kill -KILL "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
   pid=""; simpid=""
+  if [ -n "$work" ] && [ $failures -gt $before ]; then
+    for f in kel.err sim.err; do
+      [ -s "$work/$f" ] && { echo "  $f:"; sed 's/^/    /' "$work/$f"; }
+    done
+  fi
+  work=""; before=$failures
 }
 # A Travix project through the start-up dialog's Launch Now, on the simulated drive.
 start() {
@@ -97,9 +102,7 @@ endBy() {
   pid=""
   [ $status -eq 0 ] || fail "the program ended with status $status on SIG$1"
   grep -q '^\[Kinvora General\]' "$work/config/kinvora.ini" || fail "the settings were not written"
-  if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$work/kel.err"; then
-    fail "sanitizer report"; cat "$work/kel.err"
-  fi
+  if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$work/kel.err"; then fail "sanitizer report"; fi
 }
 
 readonly stop="01 1F 00 00 00 00 20 00"
@@ -153,6 +156,7 @@ else
   fail "could not start"
 fi
 
+leave
 [ $failures -eq 0 ] && echo "every signal ended the program through its close"
 exit $((failures > 0))
 SCRIPT

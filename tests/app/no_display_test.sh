@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Starts the real program where no display takes its windows, as on a server or over a plain ssh
+# login: it says in one line what to do and ends with status 1, not with the toolkit's abort. A
+# platform chosen explicitly still starts it without a display.
+set -u
+kel="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+: >"$work/empty.auth"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE
+readonly line="Kel Kinvora needs a display: start it in a graphical session (X or Wayland), or on a virtual display under Xvfb as the README shows (xvfb-run -a ./run.sh)."
+failed=0
+
+# What, then the command that starts the program with no display.
+refused() {
+  local what="$1"; shift
+  local out status
+  out=$("$@" 2>&1); status=$?
+  if [ "$out" != "$line" ] || [ $status -ne 1 ]; then
+    printf 'FAIL: %s: status %s, output:\n%s\n' "$what" "$status" "$out"; failed=1
+  fi
+}
+refused "no DISPLAY" env -u DISPLAY "$kel"
+refused "a DISPLAY no server serves" env DISPLAY=:65000 "$kel"
+refused "an X server that refuses the program's cookie" \
+  bash "$(dirname "$0")/with_display.sh" bash -c 'XAUTHORITY="$1" "$2"' _ "$work/empty.auth" "$kel"
+
+# What, then the command: the program must still run when the time is up, the line not given.
+started() {
+  local what="$1"; shift
+  local out status
+  out=$(timeout 5 "$@" 2>&1); status=$?
+  if [ $status -ne 124 ] || [[ "$out" == *"needs a display"* ]]; then
+    printf 'FAIL: %s: status %s (124: still running), output:\n%s\n' "$what" "$status" "$out"; failed=1
+  fi
+}
+started "QT_QPA_PLATFORM=offscreen" env -u DISPLAY QT_QPA_PLATFORM=offscreen "$kel"
+started "-platform offscreen" env -u DISPLAY "$kel" -platform offscreen
+
+[ $failed -eq 0 ] && echo "without a display the program said what to do"
+exit $failed
