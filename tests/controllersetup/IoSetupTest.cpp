@@ -148,8 +148,9 @@ TEST(IoSetup, TooShortValuesAreToldAndCompletedOnWriteBack)
         for (const auto& p : f.prompts.shown)
             told << p.text;
         EXPECT_EQ(told, c.messages) << c.type;
-        if (QString(c.id).size() < 8)
+        if (QString(c.id).size() < 8) {
             EXPECT_EQ(view.inputs[0].selected, -1) << c.type;
+        }
         WriteIoSetup(f.state.project, view);
         EXPECT_EQ(f.value(rec::ID), c.idAfter) << c.type;
         EXPECT_EQ(f.value(rec::OD), c.odAfter) << c.type;

@@ -119,10 +119,11 @@ TEST_F(PassThrough, EveryFieldPassedAndOkChangesNoItemAndNoByteOfTheNextSendAll)
         // Passing through kept every decimal of the items the fields show rounded.
         for (const auto& item : kFineItems) {
             const QString name = QString::fromLatin1(item.record);
-            if (name != "PV" && name != "MI")  // the type's own rules on these
+            if (name != "PV" && name != "MI") {  // the type's own rules on these
                 EXPECT_EQ(state.project.SetupParameterTable[static_cast<size_t>(item.index)].Value,
                           QString::fromLatin1(item.value))
                     << item.record;
+            }
         }
         const QByteArray before = SendAll();
         prompts.shown.clear();

@@ -109,8 +109,9 @@ TEST(ProgramTextAfterASave, EveryChangeIsAskedAboutAtACloseRightAfterIt)
         EXPECT_EQ(texts, QStringList{kQuestion.arg(f.savePath)});
         EXPECT_FALSE(f.window->isVisible());
         EXPECT_EQ(f.saved().contains("PR:1 "), *c.savedLine != 0) << f.saved().constData();
-        if (*c.savedLine)
+        if (*c.savedLine) {
             EXPECT_TRUE(f.saved().contains(c.savedLine)) << f.saved().constData();
+        }
     }
 }
 

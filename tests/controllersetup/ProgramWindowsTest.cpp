@@ -611,8 +611,9 @@ TEST_F(IoStatusWindowTest, PaneRefusesWhatLatin1CannotHold)
     auto* pane = Find<QPlainTextEdit>(*w, QStringLiteral("txtTerminal"));
     pane->setFocus();
     for (const bool open : {false, true}) {
-        if (open)
+        if (open) {
             ASSERT_TRUE(line.OpenCommPort());
+        }
         QKeyEvent euro(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u20ac"));
         QApplication::sendEvent(QApplication::focusWidget(), &euro);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("\xb5"));

@@ -408,8 +408,9 @@ TEST_F(DriveTransfers, APortThatGoesAwayEndsTheTransferWithItsOneMessage)
         EXPECT_EQ(Saved(), saved);
         EXPECT_TRUE(HasNotDownloadedMark(state));
         EXPECT_FALSE(SendLogIsOpen(state));
-        if (!c.before.isEmpty())
+        if (!c.before.isEmpty()) {
             EXPECT_EQ(state.comm.TransferStatus, -1);
+        }
     }
 }
 

@@ -35,8 +35,9 @@ TEST(DriveHelpers, InputAndOutputFunctionMaps)
     for (int pos = 0; pos < 9; ++pos) {
         EXPECT_STREQ(InputFunctionList()[static_cast<std::size_t>(pos)].Text, inputTexts[pos]);
         EXPECT_EQ(ListIndexToInputFunction(pos), inputCodes[pos]);
-        if (inputCodes[pos] != 0)
+        if (inputCodes[pos] != 0) {
             EXPECT_EQ(InputFunctionToListIndex(inputCodes[pos]), pos);
+        }
     }
     for (std::int32_t code : {0, 7, 10, 15, -1, 99})
         EXPECT_EQ(InputFunctionToListIndex(code), 7) << code;

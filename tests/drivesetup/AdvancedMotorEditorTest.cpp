@@ -157,8 +157,9 @@ TEST_F(AdvancedMotorEditorTest, QuellixValuesAboveTheMaximumAreCorrectedOrTakenB
         EXPECT_EQ(prompts.shown[0].title, "Quellix L2 Error");
         EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Question);
         EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::YesNo);
-        if (c.field == AdvancedField::ThirdAmp)
+        if (c.field == AdvancedField::ThirdAmp) {
             EXPECT_EQ(prompts.shown[0].text, l1Question);
+        }
     }
 
     // An empty L1 in the motor editor, taken back by No, is 0.

@@ -177,8 +177,9 @@ TEST_F(AxisWindow, OpensWithItsPagesAndControls)
     const char* captions[] = {"Motor", nullptr, "Mechanics", nullptr, "Command", nullptr, "Quellix", "Advanced"};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(tabs.isTabVisible(i), captions[i] != nullptr) << i;
-        if (captions[i])
+        if (captions[i]) {
             EXPECT_EQ(tabs.tabText(i), QLatin1String(captions[i]));
+        }
     }
     EXPECT_EQ(tabs.currentIndex(), 0);
     for (const char* name : {"cboMotorType",
@@ -400,8 +401,9 @@ TEST_F(AxisWindow, TypedResolutionIsJudgedAsTyped)
         EXPECT_EQ(res->currentText(), QString::number(c.stored));
         EXPECT_EQ(res->count(), 15);
         ASSERT_EQ(prompts.shown.size(), c.asked ? 1u : 0u);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(prompts.shown[0].title, "Setup Error");
+        }
     }
 }
 

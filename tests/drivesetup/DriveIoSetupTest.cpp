@@ -39,9 +39,9 @@ TEST(DriveIoSetup, CodesShowAsListTextsAndComeBackAsLoaded)
         io.load(s);
         for (int n = 0; n < 4; ++n) {
             const int position = io.inputPosition(n);
-            if (position >= 0)
+            if (position >= 0) {
                 EXPECT_EQ(DriveIoNames::inputList(n).value(position), QLatin1String(c.names[n])) << c.inputs;
-            else
+            } else
                 EXPECT_EQ(c.names[n], QLatin1String("Undefined")) << c.inputs;
             EXPECT_EQ(DriveIoNames::inputName(s, n), QLatin1String(c.names[n])) << c.inputs;
         }

@@ -138,8 +138,9 @@ TEST(ShippedData, MechanicalCatalogueHoldsWhatTheDialogReads)
             continue;
         const QString system = names[static_cast<qsizetype>(s)];
         SCOPED_TRACE(system.toStdString());
-        if (ext != QLatin1String("Gear Ratio"))
+        if (ext != QLatin1String("Gear Ratio")) {
             EXPECT_TRUE(ext.contains(u'('));
+        }
         const Table parts = Read("Mech.mdb", system);
         ASSERT_FALSE(parts.rows.empty());
         noNull(parts, system);
@@ -158,8 +159,9 @@ TEST(ShippedData, MechanicalCatalogueHoldsWhatTheDialogReads)
                 EXPECT_GE(lengths.at(l, "Addition").toDouble(), 0);
                 EXPECT_GT(lengths.at(l, "Multiplication").toDouble(), 0);
             }
-            if (system == QLatin1String("Gearmotors"))
+            if (system == QLatin1String("Gearmotors")) {
                 EXPECT_EQ(lengths.rows.size(), gearRatios.rows.size()) << file.toStdString();
+            }
         }
     }
     // A 5.08 mm lead: 25 revolutions per 127 mm, 5 per inch.
@@ -223,12 +225,13 @@ TEST(ShippedData, MakerMotorsCarryTheRecommendedTuning)
             codes.insert(code);
             // Frame sizes by their torque and rotor inertia.
             const double kt = v("Kt");
-            if (group.contains(QStringLiteral("17")))
+            if (group.contains(QStringLiteral("17"))) {
                 EXPECT_TRUE(kt >= 0.2 && kt <= 0.65 && j >= 0.03 && j <= 0.12) << kt << " " << j;
-            else if (group.contains(QStringLiteral("23")))
+            } else if (group.contains(QStringLiteral("23"))) {
                 EXPECT_TRUE(kt >= 0.5 && kt <= 3 && j >= 0.1 && j <= 0.8) << kt << " " << j;
-            else
+            } else {
                 EXPECT_TRUE(kt >= 3 && kt <= 9 && j >= 1 && j <= 4) << kt << " " << j;
+            }
         }
     }
     EXPECT_GE(motors, 20);

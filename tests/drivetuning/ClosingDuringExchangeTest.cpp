@@ -188,8 +188,9 @@ TEST_F(ClosingMidExchange, TheAxisWindowClosesWhenItsQuellixExchangeEndsAndStops
         QTest::qWait(20);
         EXPECT_EQ(Stops(), 1);
         EXPECT_FALSE(WroteAfterLastStop(40));
-        if (c.exchange == Exchange::Entering)
+        if (c.exchange == Exchange::Entering) {
             EXPECT_EQ(state.drive.setup.Component1A, 7);
+        }
         EXPECT_FALSE(state.comm.CommBusy);
         EXPECT_TRUE(state.comm.Stops.empty());
         ExpectNoFailureShown();
@@ -272,8 +273,9 @@ TEST_F(ClosingMidExchange, EveryWindowClosedDuringAnExchangeClosesAfterItWithIts
         ASSERT_TRUE(closed);
         EXPECT_TRUE(closed->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !closed; }, 2000));
-        if (c.stop)
+        if (c.stop) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return Stops() == 1; }, 2000));
+        }
         QTest::qWait(20);
         EXPECT_EQ(Stops(), c.stop ? 1 : 0);
         EXPECT_FALSE(state.comm.CommBusy);
@@ -321,8 +323,9 @@ protected:
         Trigger("mnuViewPosition");
         auto* status = Sub<DriveStatusWindow>();
         EXPECT_NE(status, nullptr);
-        if (status)
+        if (status) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !status->startupTimer()->isActive(); }, 2000));
+        }
         return status;
     }
 

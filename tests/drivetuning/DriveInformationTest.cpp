@@ -144,8 +144,9 @@ TEST_P(FactoryRestore, WritesWaitsAndRestartsPollingUnlessTheUnitWasNotFound)
     const bool restarts = c.outcome != DriveInformation::Restore::UnitNotFound;
     ASSERT_EQ(status.requestsAtClick.size(), restarts ? 2u : 1u);
     EXPECT_EQ(status.requestsAtClick[0], 0u);
-    if (restarts)
+    if (restarts) {
         EXPECT_EQ(status.requestsAtClick[1], drive.Requests().size());
+    }
     EXPECT_EQ(status.polling, restarts);
     EXPECT_FALSE(state.comm.CommBusy);
     EXPECT_TRUE(state.comm.ShowCommErrors);

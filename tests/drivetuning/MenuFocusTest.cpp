@@ -227,8 +227,9 @@ TEST_F(MenuFocus, AfterEachMenuDialogClosedByEscapeTheFieldHasItsKeys)
         QTest::keyClick(KeyTarget(), Qt::Key_Home);
         QTest::keyClick(KeyTarget(), Qt::Key_1);
         EXPECT_EQ(keys.count, 2);
-        if (!field->isReadOnly())
+        if (!field->isReadOnly()) {
             EXPECT_EQ(field->text(), "1" + before);
+        }
         prompts.shown.clear();
         CloseAll();
     }

@@ -57,8 +57,9 @@ protected:
         prompts.shown.clear();
         Trigger("mnuSendAll");
         EXPECT_FALSE(prompts.shown.empty());
-        if (!prompts.shown.empty())
+        if (!prompts.shown.empty()) {
             EXPECT_EQ(prompts.shown.back().text, "Download finished successfully");
+        }
         QByteArray sent;
         for (const sim::SimRequest& r : drive.Requests())
             if (!r.Read && r.Object == 30)

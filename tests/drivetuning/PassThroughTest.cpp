@@ -134,8 +134,9 @@ protected:
         const qsizetype from = drive->Received().size();
         Trigger("mnuSendAll");
         EXPECT_FALSE(prompts.shown.empty());
-        if (!prompts.shown.empty())
+        if (!prompts.shown.empty()) {
             EXPECT_EQ(prompts.shown.back().text, "Download finished successfully");
+        }
         prompts.shown.clear();
         WaitUntilUnitQuiet();
         return drive->Received().mid(from);
@@ -429,8 +430,9 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
         ASSERT_FALSE(HasNotDownloadedMark(state));
         row.act();
         const QByteArray again = ExpectUnchanged(project, sent);
-        if (row.name == std::string("mechanics load converter Cancel"))  // 40.00 lb, not 40.01
+        if (row.name == std::string("mechanics load converter Cancel")) {  // 40.00 lb, not 40.01
             EXPECT_TRUE(again.contains(QByteArray::fromHex("01100000000000000efa1901")));
+        }
     }
 }
 

@@ -160,8 +160,9 @@ TEST_F(StopAtItsUnit, AUnitChangedWhileAMotorMayRunStopsItThereFirst)
             EXPECT_EQ(atChange.front().Unit, 1);
             // The drive took its new number only after that.
             for (const sim::SimRequest& r : atChange)
-                if (r.Object == 118)
+                if (r.Object == 118) {
                     EXPECT_EQ(r.Unit, 1);
+                }
             ExpectNoFailureShown();
 
             drive.ClearRequests();

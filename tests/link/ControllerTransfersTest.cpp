@@ -340,9 +340,10 @@ TEST_F(RetrieveAll, TheModelOfTheUnit)
         EXPECT_EQ(PromptTexts().contains(mismatch), c.asked);
         EXPECT_EQ(state.project.ProgramTexts[0] == "NEW", c.read);
         EXPECT_EQ(state.project.ProgramTexts[7] == "KEEP", !c.read);
-        if (!c.read)
+        if (!c.read) {
             EXPECT_EQ(controller().Lines().mid(controller().Lines().lastIndexOf("1SS") + 1),
                       (QStringList{"1EC0", "1SW1", "1MN", "1EC1"}));
+        }
     }
     state.windows.StartupUploadMode = false;
 }

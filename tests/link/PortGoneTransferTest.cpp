@@ -135,8 +135,9 @@ TEST_F(PortGoneDuringTransfer, TheTransferEndsWithTheLinksOneMessage)
         EXPECT_TRUE(HasNotDownloadedMark(state));
         EXPECT_EQ(screens.waitWindow.closes, 1);
         EXPECT_EQ(screens.hourglassDepth, 0);
-        if (!c.before.isEmpty())
+        if (!c.before.isEmpty()) {
             EXPECT_EQ(state.comm.TransferStatus, -1);
+        }
     }
 }
 

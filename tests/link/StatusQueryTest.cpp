@@ -164,9 +164,9 @@ TEST_F(StatusQueryTest, ANotDecodableReplyGivesOneAfterAtMostTwoSeconds)
         EXPECT_EQ(QuerySystemStatus(line, reply), 1);
         EXPECT_EQ(state.comm.StatusMessage, "Could not decode string.");
         EXPECT_EQ(reply.Flags[0], 1);  // a failed query leaves the flags
-        if (c.waitsFull)
+        if (c.waitsFull) {
             EXPECT_NEAR(FakeSecondsSince(start), 2.0, 0.05);
-        else
+        } else
             EXPECT_LT(FakeSecondsSince(start), 1.0);
         EXPECT_LT(real.elapsed(), 1500);
     }

@@ -58,8 +58,9 @@ TEST(CommandHelp, ThePageGoesToTheBrowserOrItsPathIsTold)
             return c.browser;
         });
         ASSERT_EQ(asked.size(), c.opened ? 1u : 0u);
-        if (c.opened)
+        if (c.opened) {
             EXPECT_EQ(asked[0], HelpPageUrl(fx.dir.path()));
+        }
         if (!c.message) {
             EXPECT_TRUE(fx.prompts.shown.empty());
             continue;

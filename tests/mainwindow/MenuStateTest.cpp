@@ -96,8 +96,9 @@ TEST(MainWindowMenus, EveryTypeGetsItsMenusToolbarAndStatusBar)
             ASSERT_NE(a, nullptr) << e.name;
             const char* want = travix ? e.travix : orvane ? e.orvane : calyra ? e.calyra : e.other;
             EXPECT_EQ(a->isVisible(), *want != 'H') << t << " " << e.name;
-            if (*want != 'H')
+            if (*want != 'H') {
                 EXPECT_EQ(a->isEnabled(), *want == 'V') << t << " " << e.name;
+            }
             const char* caption = (travix || orvane) ? e.driveCaption : e.otherCaption;
             if (caption) {
                 const QString shown = QString::fromLatin1(e.name).startsWith("mnu") ? a->text() : a->toolTip();
@@ -106,9 +107,9 @@ TEST(MainWindowMenus, EveryTypeGetsItsMenusToolbarAndStatusBar)
         }
         EXPECT_EQ(state.link.BaudRate, (travix || orvane) ? "19200" : "9600") << t;
         EXPECT_EQ(state.link.Handshaking, calyra ? 1 : 0) << t;
-        if (travix || orvane)
+        if (travix || orvane) {
             EXPECT_EQ(w.statusText(), QString("Kel|") + (orvane ? "Travix - VN" : "Travix")) << t;
-        else
+        } else
             EXPECT_EQ(w.statusText(), "Kel") << t;
     }
 }

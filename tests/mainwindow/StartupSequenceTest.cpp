@@ -60,8 +60,9 @@ TEST(StartupSequence, ACommandLineFileThatCannotBeReadIsReportedAndStartUpGoesOn
         ASSERT_EQ(prompts.shown.size(), 1u) << path.toStdString();
         EXPECT_EQ(prompts.shown[0].title, "File Error");
         EXPECT_TRUE(prompts.shown[0].text.startsWith("An error occurred reading the file: "));
-        if (path != dir.filePath("missing.kel"))
+        if (path != dir.filePath("missing.kel")) {
             EXPECT_TRUE(prompts.shown[0].text.endsWith("Not a regular file")) << prompts.shown[0].text.toStdString();
+        }
         EXPECT_EQ(state.project.ProjectFileName, "untitled.kel");
     }
 }

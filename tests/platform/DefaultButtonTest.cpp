@@ -54,8 +54,9 @@ TEST(DefaultButton, EnterPressesTheNamedDefaultOnScreen)
         SCOPED_TRACE(c.name);
         QString caption;
         EXPECT_EQ(PressEnter(screen, c, &caption), c.onEnter);
-        if (c.defaultAnswer && c.onEnter == *c.defaultAnswer)
+        if (c.defaultAnswer && c.onEnter == *c.defaultAnswer) {
             EXPECT_EQ(caption, c.onEnter == PromptAnswer::Cancel ? "Cancel" : "No");
+        }
     }
     // The default is for its own box only: the next box is as before.
     QString caption;

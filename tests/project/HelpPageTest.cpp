@@ -52,8 +52,9 @@ TEST(HelpPage, EveryCommandOfTheTablesHasOneAnchorOnTheShippedPage)
         const QString mnemonic = QString::fromLatin1(c.mnemonic);
         SCOPED_TRACE(mnemonic.toStdString());
         ASSERT_TRUE(anchors.count(mnemonic));
-        if (c.description)  // a mnemonic of several records (OE) lists each one's description
+        if (c.description) {  // a mnemonic of several records (OE) lists each one's description
             EXPECT_TRUE(anchors.at(mnemonic).front().contains(QString::fromUtf16(c.description).toHtmlEscaped()));
+        }
     }
     int withHelp = 0;
     for (const ProgramCommand& c : ProgramCommands()) {
@@ -72,8 +73,9 @@ TEST(HelpPage, EveryCommandOfTheTablesHasOneAnchorOnTheShippedPage)
     // No program keyword also names a setup command: each anchor is one command.
     for (const ProgramCommand& p : ProgramCommands())
         for (const SetupCommand& s : SetupCommands())
-            if (p.keyword)
+            if (p.keyword) {
                 EXPECT_STRNE(p.keyword, s.mnemonic);
+            }
 }
 
 TEST(HelpPage, OpensAtItsContentsOrAtAKeyword)

@@ -114,8 +114,9 @@ TEST(ProjectFileWriter, LongLinesWrapAtASpaceAndReadBackWhole)
             EXPECT_TRUE(lines[i - 1].endsWith(' '));
             EXPECT_LE(lines[i - 1].size(), 64);
         }
-        if (l.size() > 65)
+        if (l.size() > 65) {
             EXPECT_LE(l.lastIndexOf(' ', 63), 0) << l.toStdString();
+        }
     }
     EXPECT_GE(continuations, 1);
 
@@ -288,8 +289,9 @@ TEST(ProjectFileWriter, ASaveThatRunsOutOfSpaceKeepsTheFileAndItsBackup)
         EXPECT_FALSE(saved);
         EXPECT_EQ(ProjectFixture::readAll(f.path("press.bak")), backup);
         EXPECT_EQ(QFileInfo::exists(path), c.existing != nullptr);
-        if (c.existing)
+        if (c.existing) {
             EXPECT_EQ(ProjectFixture::readAll(path), *c.existing);
+        }
         // No half-written copy is left beside them.
         const QStringList left = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden);
         EXPECT_EQ(left, c.existing ? QStringList({"press.bak", "press.kel"}) : QStringList({"press.bak"}));

@@ -213,16 +213,18 @@ TEST(ProjectReport, ManyProgramsRunOverSeveralPagesUnderPageHeaders)
         const std::vector<PrintedItem> items = c.onPage(page);
         ASSERT_FALSE(items.empty());
         for (const PrintedItem& item : items) {
-            if (!item.rule && !item.text.isEmpty())
+            if (!item.rule && !item.text.isEmpty()) {
                 EXPECT_LE(item.y, kPrintableHeight) << item.text.toStdString();
+            }
         }
         if (page > 1) {
             EXPECT_EQ(items[0].font, kTitleFontName);
             EXPECT_EQ(items[0].size, 12);
             EXPECT_FALSE(items[0].bold);
         }
-        if (page > 2)
+        if (page > 2) {
             EXPECT_EQ(items[4].font, kFixedFontName) << "programs go on in their font on page " << page;
+        }
         if (page < c.page()) {
             // A page ends only when it is full.
             const PrintedItem& last = items.back();

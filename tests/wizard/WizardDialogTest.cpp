@@ -170,8 +170,9 @@ TEST_F(WizardDialogTest, EveryDotOfEveryMapIsDrawnInsideItsPanelAndTakesItsClick
             const QRect r = map->dotRect(d.dot);
             EXPECT_TRUE(map->rect().contains(r)) << r.y() << " of " << map->height();
             EXPECT_TRUE(dotColours.contains(drawn.pixelColor(map->dotCentre(d.dot))));
-            if (!above.isNull())
+            if (!above.isNull()) {
                 EXPECT_GE(r.top() - above.top(), map->fontMetrics().height());  // room for the label
+            }
             above = r;
         }
 

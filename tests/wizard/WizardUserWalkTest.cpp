@@ -229,8 +229,9 @@ TEST_P(WizardEveryType, BuildsSavesAndOpensUnchanged)
     Trigger("mnuFileItem1");  // File > Open
     EXPECT_EQ(state.project.ControllerType, c.type);
     EXPECT_EQ(state.project.ProjectFileName, openPath);
-    if (travix)
+    if (travix) {
         EXPECT_EQ(state.drive.setup.MotorName, "K17");
+    }
     QFile::remove(savePath);
     Trigger("mnuFileItem2");  // File > Save, under the name it was opened with
     ASSERT_TRUE(QFile::exists(savePath));
