@@ -356,8 +356,9 @@ void MainWindow::probeMotorCommand()
                            "drive probes the motor. Do you want to send the setup ?"),
             PromptIcon::Information, PromptButtons::YesNoCancel);
         if (send == PromptAnswer::Yes) {
-            // The Send All takes the link itself; the probe takes it back after it.
-            hold.reset();
+            // The Send All takes the link itself; the probe takes it back after it. Released rather
+            // than destroyed, the hold stays an object whose state g++ can follow into the new one.
+            hold->release();
             SendStep(*this);
             hold.emplace(comm);
             if (!hold->held()) {

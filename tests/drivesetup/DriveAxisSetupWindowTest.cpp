@@ -590,7 +590,7 @@ TEST_F(AxisWindow, TabbingThroughTheDisplayFieldsKeepsTheValuesTheyHold)
         s.TotalInertia = 1.23456;  // as the wizard leaves it; shown "1.235"
         s.ProfilingMode = 2;
         s.SmoothingGain = 900;  // the user's tuned gains
-        s.AntiResEnabled = antiResonance ? -1 : 0;
+        s.AntiResEnabled = antiResonance;
         s.AntiResGainA = antiResonance ? 77 : 0;
         s.AntiResGainB = antiResonance ? 2.5 : 0;
         DriveAxisSetupWindow& w = open();
