@@ -27,23 +27,32 @@ bool IsSwitch(const char* arg, const char* name)
 
 }  // namespace
 
-bool DisplayAvailable(int argc, char** argv)
+DisplayAvailable::DisplayAvailable(int argc, char** argv)
 {
-    if (EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("WAYLAND_DISPLAY"))
-        return true;
+    if (EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("WAYLAND_DISPLAY")) {
+        found_ = true;
+        return;
+    }
     const char* display = nullptr;  // DISPLAY
     for (int i = 1; i + 1 < argc; ++i) {
-        if (IsSwitch(argv[i], "platform"))
-            return true;
+        if (IsSwitch(argv[i], "platform")) {
+            found_ = true;
+            return;
+        }
         if (IsSwitch(argv[i], "display"))
             display = argv[i + 1];
     }
     // The whole handshake, as the toolkit makes it: a server that refuses the program's cookie
     // is no display either.
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool connected = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return connected;
+    connection_ = xcb_connect(display, nullptr);
+    found_ = xcb_connection_has_error(connection_) == 0;
+}
+
+void DisplayAvailable::close()
+{
+    if (connection_)
+        xcb_disconnect(connection_);
+    connection_ = nullptr;
 }
 
 }  // namespace kel

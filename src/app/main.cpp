@@ -16,13 +16,15 @@ int main(int argc, char** argv)
 {
     // A save under a file size limit then fails with its message, as on a full disk.
     kel::ReportFileSizeLimitAsWriteError();
-    if (!kel::DisplayAvailable(argc, argv)) {
+    kel::DisplayAvailable display(argc, argv);
+    if (!display.found()) {
         std::fputs("Kel Kinvora needs a display: start it in a graphical session (X or Wayland), or on a virtual "
                    "display under Xvfb as the README shows (xvfb-run -a ./run.sh).\n",
                    stderr);
         return 1;
     }
     QApplication app(argc, argv);
+    display.close();  // the toolkit holds its own connection now
     QApplication::setApplicationName(QStringLiteral("Kel Kinvora"));
     // A button pressed from the keyboard leaves the field first; a box inside a press cancels a
     // motor start.

@@ -13,18 +13,20 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE
 readonly line="Kel Kinvora needs a display: start it in a graphical session (X or Wayland), or on a virtual display under Xvfb as the README shows (xvfb-run -a ./run.sh)."
 failed=0
 
-# What, then the command that starts the program with no display.
+# What, the lines before the program's own that the X library prints (the server's reason for a
+# refusal), then the command that starts the program with no display.
 refused() {
-  local what="$1"; shift
+  local what="$1" before="$2"; shift 2
   local out status
   out=$("$@" 2>&1); status=$?
-  if [ "$out" != "$line" ] || [ $status -ne 1 ]; then
+  if [ "$out" != "$before$line" ] || [ $status -ne 1 ]; then
     printf 'FAIL: %s: status %s, output:\n%s\n' "$what" "$status" "$out"; failed=1
   fi
 }
-refused "no DISPLAY" env -u DISPLAY "$kel"
-refused "a DISPLAY no server serves" env DISPLAY=:65000 "$kel"
+refused "no DISPLAY" "" env -u DISPLAY "$kel"
+refused "a DISPLAY no server serves" "" env DISPLAY=:65000 "$kel"
 refused "an X server that refuses the program's cookie" \
+  $'Authorization required, but no authorization protocol specified\n\n' \
   bash "$(dirname "$0")/with_display.sh" bash -c 'XAUTHORITY="$1" "$2"' _ "$work/empty.auth" "$kel"
 
 # What, then the command: the program must still run when the time is up, the line not given.

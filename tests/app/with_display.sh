@@ -23,7 +23,9 @@ cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 : >"$dir/server.auth" && : >"$dir/client.auth"
 xauth -q -f "$dir/server.auth" add :0 . "$cookie"
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -nolisten tcp -auth "$dir/server.auth" -screen 0 1024x768x24 \
+# Without -noreset the server resets whenever its last client leaves, and refuses the connections
+# that come meanwhile: a command's programs come and go one after another.
+Xvfb -displayfd 3 -nolisten tcp -noreset -auth "$dir/server.auth" -screen 0 1024x768x24 \
   3>"$dir/display" 2>"$dir/server.err" </dev/null &
 server=$!
 # The number comes once the server takes connections; nothing comes if it fails to start.
