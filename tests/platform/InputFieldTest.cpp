@@ -305,7 +305,8 @@ TEST_F(Fields, ValuesFromCodeAreCheckedAndShownAsTheFieldShowsThem)
     EXPECT_EQ(whole->valueText(), "25000");
     EXPECT_EQ(changed.count(), 1);  // code sets run the change handling too
 
-    const char* refusedTexts[] = {"", "abc", "1e999"};
+    // An empty text is an item the file does not hold (shown 0, given back empty): no refusal.
+    const char* refusedTexts[] = {"abc", "1e999"};
     for (const char* t : refusedTexts) {
         invalid.clear();
         whole->setText(QString::fromLatin1(t));
