@@ -194,7 +194,6 @@ void AxisSetup::AxisNum_Click(int axis)
 
 void AxisSetup::LoadAllControls()
 {
-    motorChosen_ = false;
     Loading = true;
     LoadMotorControls();
     LoadEncoderControls();
@@ -302,14 +301,12 @@ void AxisSetup::ReadMotorControls()
 {
     const AxisControls& c = controls;
     const int a = CurrentAxis;
-    // The motor and a linear motor's resolution stay as stored while the lists show what the
-    // stored items show.
+    // The motor stays as stored while the list shows what the stored item shows. A linear motor's
+    // resolution is the one its list shows, which its code implies: that one is written.
     const bool motorAsStored = MotorCodeValue == RoundToInt16(Val(item(r::MT)));
     writeChoice(r::MT, motorAsStored, QString::number(MotorCodeValue));
     if (isLinear()) {
-        const bool resolutionAsStored = motorAsStored
-            && c.resolution.selected == c.resolution.entries.indexOf(GetMotorResolutionText(item(r::MR), item(r::MT)));
-        writeChoice(r::MR, resolutionAsStored, GetMotorResolutionCode(c.resolution.text()));
+        writeChoice(r::MR, c.resolution.selected < 0, GetMotorResolutionCode(c.resolution.text()));
     } else if (ResolutionCode != item(r::MR)) {
         const std::int32_t code = RoundToInt32(Val(ResolutionCode));
         InsCmd(code < 0 ? QStringLiteral("8") : QString::number(code), r::MR, a);
@@ -416,8 +413,6 @@ void AxisSetup::FillMotorResCombo()
 void AxisSetup::MotorCombo_Click()
 {
     traced("MotorCombo_Click");
-    if (!Loading)
-        motorChosen_ = true;
     setMotorCode(GetMotorTypeCode(controls.motor.text(), ResolutionCode));
     OnMotorChangeUpdate();
     showMotorPicture();
@@ -443,7 +438,6 @@ void AxisSetup::MotorResCombo_Click()
     traced("MotorResCombo_Click");
     if (Loading)
         return;
-    motorChosen_ = true;
     const QString text = controls.resolution.text();
     ResolutionCode = GetMotorResolutionCode(text);
     // A motor the list does not have stays: only a motor chosen in the list names a code.
@@ -556,7 +550,9 @@ void AxisSetup::UpdateEncoderResolution()
     else if (code < 0)
         fixed = 0;
     c.encoderResolutionEnabled = fixed < 0;
-    if (fixed < 0)
+    // A motor code no entry of the list shows is kept, and so is the resolution stored with it:
+    // the field shows that one, as it is written.
+    if (fixed < 0 || controls.motor.selected < 0)
         LoadItem(c.encoderResolution, item(r::ER));
     else
         c.encoderResolution.setNumber(fixed);
@@ -579,8 +575,9 @@ void AxisSetup::ReadEncoderControls()
 {
     const AxisControls& c = controls;
     const int a = CurrentAxis;
-    // A resolution the stored motor fixes is shown, not written: the motor chosen writes its own.
-    writeChoice(r::ER, !c.encoderResolutionEnabled && !motorChosen_, c.encoderResolution.valueText());
+    // A resolution the motor fixes is the one shown and written; an editable one is written as
+    // the field holds it.
+    InsCmd(c.encoderResolution.valueText(), r::ER, a);
     InsCmd(c.followingError.valueText(), r::FE, a);
     if (rules.inRangeFields)
         InsCmd(c.inRange.valueText(), r::IR, a);
@@ -604,6 +601,7 @@ void AxisSetup::LoadMechanicsControls()
     const GearRatio gr = ParseGearRatio(item(r::GR));
     c.ratioA.setNumber(gr.a);
     c.ratioB.setNumber(gr.b);
+    loadedRatio_ = {c.ratioA.number(), c.ratioB.number()};
     c.ratioEnabled = !isLinear();
     LoadItem(c.maxVelocity, item(r::MV));
     LoadItem(c.accelLimit, item(r::AM));
@@ -620,7 +618,10 @@ void AxisSetup::ReadMechanicsControls()
                 VelocityCodeForIndex(c.velocity.selected, isLinear()));
     writeChoice(r::AU, c.acceleration.selected == AccelerationIndexForCode(item(r::AU), isLinear()),
                 AccelerationCodeForIndex(c.acceleration.selected, isLinear()));
-    InsCmd(c.ratioA.valueText() + u':' + c.ratioB.valueText(), r::GR, a);
+    // The ratio is written once its fields no longer show the stored item: a ratio written in
+    // another form (absent, "5", "1.5:1") stays as stored.
+    writeChoice(r::GR, c.ratioA.number() == loadedRatio_.a && c.ratioB.number() == loadedRatio_.b,
+                c.ratioA.valueText() + u':' + c.ratioB.valueText());
     InsCmd(c.maxVelocity.valueText(), r::MV, a);
     InsCmd(c.accelLimit.valueText(), r::AM, a);
     InsCmd(c.backlash.valueText(), r::BK, a);
@@ -751,11 +752,11 @@ bool AxisSetup::HomeOffsetText_Change()
 void AxisSetup::LoadTuningControls()
 {
     AxisControls& c = controls;
-    c.ki.setNumber(RoundToInt32(Val(item(r::KI))));
-    c.kp.setNumber(RoundToInt32(Val(item(r::KP))));
-    c.kv.setNumber(RoundToInt32(Val(item(r::KV))));
-    c.fa.setNumber(RoundToInt32(Val(item(r::FA))));
-    c.fv.setNumber(RoundToInt32(Val(item(r::FV))));
+    LoadItem(c.ki, item(r::KI));
+    LoadItem(c.kp, item(r::KP));
+    LoadItem(c.kv, item(r::KV));
+    LoadItem(c.fa, item(r::FA));
+    LoadItem(c.fv, item(r::FV));
     // A stored tick is no user's tick: the in-range window stays as stored.
     c.antiHunt = Ticked(item(r::AH));
     c.antiInertial = Ticked(item(r::AW));

@@ -12,6 +12,7 @@
 //   axis.MotorCombo_Click();              // defaults of the new motor on several tabs
 //   axis.OK();                            // reads the tabs and writes the owned records back
 #include "AppState.h"
+#include "AxisUnits.h"
 #include "NumberEntry.h"
 
 #include <QStringList>
@@ -221,7 +222,7 @@ private:
     AppState& state_;
     bool typeKnown_ = false;
     bool loadingStored_ = false;  // the lists filled for the stored items, not for a new motor
-    bool motorChosen_ = false;    // the user chose a motor or resolution since the axis was shown
+    GearRatio loadedRatio_{};     // the ratio the fields showed for the stored GR item
 };
 
 }  // namespace kel

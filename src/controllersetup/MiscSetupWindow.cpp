@@ -147,9 +147,10 @@ bool MiscSetupWindow::collectAll()
 
 void MiscSetupWindow::pull()
 {
-    // A refused field has been answered and holds a value again; the next collect takes it.
+    // A refused field has been answered and holds a value again; the next collect takes it. A
+    // stored value the user did not type goes on as stored: it meets its check at OK.
     for (auto& b : binders_)
-        for (size_t tries = 0; tries <= b->table().size() && !b->collect(); ++tries) {
+        for (size_t tries = 0; tries <= b->table().size() && !b->collectTyped(); ++tries) {
         }
 }
 

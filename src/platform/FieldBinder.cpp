@@ -398,9 +398,19 @@ QString FieldBinder::valueOf(const FieldDescriptor& d, const Row& row) const
 
 bool FieldBinder::collect(QString* refused)
 {
+    return collectChecked(true, refused);
+}
+
+bool FieldBinder::collectTyped(QString* refused)
+{
+    return collectChecked(false, refused);
+}
+
+bool FieldBinder::collectChecked(bool storedToo, QString* refused)
+{
     for (size_t i = 0; i < table_.size(); ++i) {
         auto* number = qobject_cast<NumberInputField*>(rows_[i].widget.data());
-        if (number && !number->commit()) {
+        if (number && !(storedToo ? number->commit() : number->commitTyped())) {
             number->setFocus();
             if (refused)
                 *refused = table_[i].name;

@@ -65,6 +65,10 @@ public:
     void applyState();
     // Widgets -> model; false (and the field's name) when a number field refused its text.
     bool collect(QString* refused = nullptr);
+    // As collect, checking only what the user typed: a value from code, also one outside its
+    // limits, goes back as it is held and meets its check at the next collect (a window taking its
+    // fields before it acts, not yet reading them for good).
+    bool collectTyped(QString* refused = nullptr);
 
     const std::vector<FieldDescriptor>& table() const { return table_; }
     const FieldDescriptor* descriptor(const QString& name) const;
@@ -103,6 +107,7 @@ private:
     int shownState(const FieldDescriptor& d, const Row& row) const;
     void applyState(const FieldDescriptor& d, Row& row);
     QString valueOf(const FieldDescriptor& d, const Row& row) const;
+    bool collectChecked(bool storedToo, QString* refused);
     const Row* rowOf(const QString& name) const;
 
     std::vector<FieldDescriptor> table_;

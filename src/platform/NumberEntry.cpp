@@ -56,7 +56,7 @@ void NumberEntry::setRules(NumberRules rules)
         const double limit = value_ < rules_.minimum ? rules_.minimum : rules_.maximum;
         const double v = NormalizedNumber(rules_, limit);
         value_ = RangeFault(v, rules_.minimum, rules_.maximum) ? limit : v;
-        heldText_.clear();
+        heldText_.reset();
     }
 }
 
@@ -73,12 +73,17 @@ bool NumberEntry::setNumber(double value)
     if (!std::isfinite(value))
         return false;
     value_ = value == 0 ? 0.0 : value;
-    heldText_.clear();
+    heldText_.reset();
     return inRange();
 }
 
 bool NumberEntry::acceptText(const QString& text)
 {
+    if (text.isEmpty()) {
+        setNumber(0);
+        heldText_ = QString();
+        return inRange();
+    }
     const auto n = ReadEntryNumber(text);
     if (!n)
         return false;
@@ -91,7 +96,9 @@ bool NumberEntry::acceptText(const QString& text)
 
 void NumberEntry::loadStored(const QString& item)
 {
-    if (!acceptText(item) && !ReadEntryNumber(item) && !setNumber(Val(item)))
+    if (item.isEmpty() || ReadEntryNumber(item))
+        acceptText(item);
+    else if (!setNumber(Val(item)))
         setNumber(0);
 }
 
@@ -102,7 +109,7 @@ bool NumberEntry::inRange() const
 
 QString NumberEntry::valueText() const
 {
-    return heldText_.isEmpty() ? NumberValueText(rules_, value_) : heldText_;
+    return heldText_ ? *heldText_ : NumberValueText(rules_, value_);
 }
 
 }  // namespace kel

@@ -8,7 +8,8 @@
 // has, and given back as it came: only the user's own edit of the field replaces it, and only a
 // typed value is rounded to the field's places. A stored value outside the limits is held and
 // shown too, never replaced by whatever the field held before; it meets the field's check when
-// the field is read (inRange()).
+// the field is read (inRange()). An empty text is an item the file does not hold: the field shows
+// 0 and gives the empty text back, so that it stays absent until the user types.
 //
 //   NumberEntry current({.minimum = 0, .maximum = 10, .decimals = 1});
 //   current.acceptText("2.25");    // holds 2.25, shows "2.3"
@@ -51,7 +52,8 @@ public:
 
     double number() const { return value_; }
     // A value or a text from code, held as given, also outside the limits (false then, as for a
-    // value that is not finite or a text that is no number, which change nothing).
+    // value that is not finite or a text that is no number, which change nothing). An empty text
+    // holds 0 and gives back the empty text.
     bool setNumber(double value);
     bool acceptText(const QString& text);
     // A stored item: held as it is written (acceptText), or, when it is no plain number, as its
@@ -67,7 +69,7 @@ public:
 private:
     NumberRules rules_;
     double value_ = 0;
-    QString heldText_;
+    std::optional<QString> heldText_;
 };
 
 }  // namespace kel

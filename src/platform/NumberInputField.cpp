@@ -27,7 +27,7 @@ NumberInputField::NumberInputField(bool integer, int decimals, double minimum, d
             unchecked_ = true;
         emit change();
     });
-    hold(normalized(min_ > 0 ? min_ : (max_ < 0 ? max_ : 0.0)), QString());
+    hold(normalized(min_ > 0 ? min_ : (max_ < 0 ? max_ : 0.0)), std::nullopt);
 }
 
 bool NumberInputField::passesKeys(const QString& after) const
@@ -103,21 +103,30 @@ void NumberInputField::take(double value)
 {
     value_ = value;
     fromCode_ = false;
-    heldText_.clear();
+    heldText_.reset();
     show();
 }
 
-void NumberInputField::hold(double value, const QString& text)
+void NumberInputField::hold(double value, std::optional<QString> text)
 {
     value_ = value == 0 ? 0.0 : value;
     fromCode_ = true;
     // Grouping commas are the display's, never a stored item's.
-    heldText_ = text.contains(u',') ? QString() : text.trimmed();
+    if (text && text->contains(u','))
+        text.reset();
+    heldText_ = text ? std::optional<QString>(text->trimmed()) : std::nullopt;
     show();
 }
 
 bool NumberInputField::acceptText(const QString& text)
 {
+    if (text.isEmpty()) {
+        hold(0, QString());
+        if (!RangeFault(0, min_, max_))
+            return true;
+        emit invalidSetText(text);
+        return false;
+    }
     const auto n = ReadEntryNumber(text);
     if (!n) {
         emit invalidSetText(text);
@@ -137,7 +146,7 @@ bool NumberInputField::setNumber(double value)
         emit invalidSetText(QString());
         return false;
     }
-    hold(value, QString());
+    hold(value, std::nullopt);
     if (RangeFault(value, min_, max_)) {
         emit invalidSetText(FormatPlain(value));
         return false;
@@ -147,8 +156,8 @@ bool NumberInputField::setNumber(double value)
 
 QString NumberInputField::valueText() const
 {
-    if (fromCode_ && !heldText_.isEmpty())
-        return heldText_;
+    if (fromCode_ && heldText_)
+        return *heldText_;
     return NumberValueText(rules(), value_);
 }
 
@@ -160,7 +169,7 @@ void NumberInputField::setLimits(double minimum, double maximum)
         const bool typed = unchecked_;
         const double limit = value_ < min_ ? min_ : max_;
         const double v = normalized(limit);
-        hold(RangeFault(v, min_, max_) ? limit : v, QString());
+        hold(RangeFault(v, min_, max_) ? limit : v, std::nullopt);
         unchecked_ = typed;
     }
     updateGeometry();
@@ -242,6 +251,11 @@ bool NumberInputField::commit()
     return false;
 }
 
+bool NumberInputField::commitTyped()
+{
+    return unchecked_ ? commit() : !refusing_;
+}
+
 void NumberInputField::refuse(const EntryRefusal& refusal)
 {
     QPointer<NumberInputField> self(this);
@@ -265,7 +279,7 @@ void NumberInputField::refuse(const EntryRefusal& refusal)
     if (!handler_ && !unchecked_ && RangeFault(value_, min_, max_)) {
         const double limit = value_ < min_ ? min_ : max_;
         const double v = normalized(limit);
-        hold(RangeFault(v, min_, max_) ? limit : v, QString());
+        hold(RangeFault(v, min_, max_) ? limit : v, std::nullopt);
     }
 }
 
@@ -273,10 +287,11 @@ void NumberInputField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // A context menu, or another top-level window taking the focus, is not leaving the field; the
-    // text is checked when the user does leave it, or when the window reads it.
+    // text is checked when the user does leave it, or when the window reads it. A value from code
+    // the user only passed meets its check when the window reads it.
     if (!LeavesField(event->reason()))
         return;
-    commit();
+    commitTyped();
 }
 
 void NumberInputField::keyPressEvent(QKeyEvent* event)

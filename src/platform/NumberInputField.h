@@ -15,8 +15,10 @@
 // however many decimals it has: the field shows it rounded as a typed value would be, and only the
 // user's own edit replaces it (a typed value that rounds to the shown text too). A value from code
 // outside the limits is held and shown as well (invalidSetText tells of it) and meets the check
-// when the field is left or committed; text from code that is no number is refused
-// (invalidSetText) and changes nothing. Every change of the text, from code too, emits change().
+// when the field is committed (OK), not when the user only passes through it; an empty text from
+// code is an item the file does not hold: the field shows 0 and gives the empty text back; other
+// text from code that is no number is refused (invalidSetText) and changes nothing. Every change
+// of the text, from code too, emits change().
 //
 //   auto* field = new RealInputField(parent);
 //   field->setRange(0, 10000000);
@@ -71,6 +73,9 @@ public:
     // Checks typed text now. True when the field holds an accepted value (also when nothing was
     // typed); false after a refusal, which the handler has answered.
     bool commit();
+    // As commit, for typed text only: a value from code, also one outside the limits, passes as
+    // it is held (leaving the field, or a window taking its fields before it acts).
+    bool commitTyped();
     bool isUnchecked() const { return unchecked_; }
     // The number the text reads as it stands, checked or not (0 when it holds none): for windows
     // that follow the typing.
@@ -127,7 +132,7 @@ private:
     std::optional<double> acceptable(double value) const;
     void take(double value);
     // A value from code, held as given; `text` is what valueText() gives back (none: its general form).
-    void hold(double value, const QString& text);
+    void hold(double value, std::optional<QString> text);
     void show();
     // Shows the value again after a change of how it is kept or shown.
     void retake();
@@ -145,7 +150,7 @@ private:
     QString before_;
     bool unchecked_ = false;
     bool fromCode_ = true;
-    QString heldText_;
+    std::optional<QString> heldText_;
     bool settingText_ = false;
     bool refusing_ = false;
     RefusalHandler handler_;

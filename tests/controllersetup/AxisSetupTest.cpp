@@ -256,10 +256,12 @@ TEST(AxisSetup, LinearMotorsTakeTheirResolutionFromTheirCode)
     EXPECT_EQ(f.axis.controls.picture, MotorPicture::LinearMotor);
     EXPECT_FALSE(f.axis.controls.ratioEnabled);
     EXPECT_EQ(f.axis.controls.ratioLeftCaption, "um");
-    // The stored code of no linear entry stays until the user chooses.
+    // The resolution the code implies is the one shown and the one stored, with the encoder
+    // resolution a linear motor fixes.
     f.axis.OK();
-    EXPECT_EQ(f.get("MR"), "11");
+    EXPECT_EQ(f.get("MR"), "500");
     EXPECT_EQ(f.get("MT"), "-3");
+    EXPECT_EQ(f.get("ER"), "0");
 
     // Another resolution chosen: the motor's code follows, with the following-error default.
     f.axis.LoadAxisSetup();
@@ -294,9 +296,9 @@ TEST(AxisSetup, StoredItemsTheControlsCannotShowStayUntilTheUserChooses)
 {
     AxisFixture f("Q3140");
     const std::map<const char*, const char*> outside = {
-        {"EL", "7"}, {"FL", "-1"}, {"EM", "9"}, {"HM", "5"},  {"CU", "3"},  {"DU", "40"}, {"VU", "7"},  {"AU", "-2"},
-        {"JE", "2"}, {"ET", "0.5"}, {"AH", "3"}, {"MD", "2"}, {"MH", "X"}, {"WA", "5"},  {"IL", "2"},  {"RE", "-1"},
-        {"HS", "9"}, {"HE", "4"},  {"HF", "1.0"}, {"AW", "7"}};
+        {"EL", "7"},  {"FL", "-1"}, {"EM", "9"},   {"HM", "5"}, {"CU", "3"},   {"DU", "40"}, {"VU", "7"},
+        {"AU", "-2"}, {"JE", "2"},  {"ET", "0.5"}, {"AH", "3"}, {"MD", "2"},   {"MH", "X"},  {"WA", "5"},
+        {"IL", "2"},  {"RE", "-1"}, {"HS", "9"},   {"HE", "4"}, {"HF", "1.0"}, {"AW", "7"}};
     for (const auto& [m, v] : outside)
         f.set(m, v);
     for (const auto& [m, v] : std::map<const char*, const char*>{
@@ -316,9 +318,10 @@ TEST(AxisSetup, StoredItemsTheControlsCannotShowStayUntilTheUserChooses)
     f.axis.OK();
     for (const auto& [m, v] : outside)
         EXPECT_EQ(f.get(m), v) << m;
-    // "Other" with a resolution no entry has: kept, the following error and gains with it.
-    const std::map<const char*, const char*> fallen = {
-        {"HO", "0"}, {"BK", "0"}, {"SR", "0"}, {"FA", "2147483647"}, {"MR", "-4"}, {"FE", "1234"}};
+    // "Other" with a resolution no entry has: kept, the following error and gains with it; a gain
+    // outside its field's range stays as stored for the field's check at OK.
+    const std::map<const char*, const char*> fallen = {{"HO", "0"},          {"BK", "0"},  {"SR", "0"},
+                                                       {"FA", "9999999999"}, {"MR", "-4"}, {"FE", "1234"}};
     for (const auto& [m, v] : fallen)
         EXPECT_EQ(f.get(m), v) << m;
 

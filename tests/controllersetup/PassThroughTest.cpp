@@ -12,6 +12,7 @@
 #include "ProjectBaseline.h"
 #include "ProjectFileName.h"
 #include "ProjectModel.h"
+#include "ProjectOpen.h"
 #include "TransferTestSupport.h"
 
 #include <QAbstractButton>
@@ -100,13 +101,12 @@ protected:
     }
 
     // The axis window on every axis and page, the I/O and Misc windows: every field passed
-    // through with the Tab key, then OK.
+    // through with the Tab key, then OK. An axis window that stays at OK is cancelled and told in
+    // `axisStayed`.
     void Sweep();
+    bool axisStayed = false;
 
-    QString Item(int record, int axis) const
-    {
-        return GetAxisValue(record, state.project.SetupParameterTable, axis);
-    }
+    QString Item(int record, int axis) const { return GetAxisValue(record, state.project.SetupParameterTable, axis); }
 };
 
 TEST_F(PassThrough, EveryFieldPassedAndOkChangesNoItemAndNoByteOfTheNextSendAll)
@@ -147,6 +147,9 @@ void PassThrough::Sweep()
             TabThroughPages(axis, axis.tabs());
         }
         Click(axis, "AxisMnuOK0");
+        axisStayed = axis.isVisible();
+        if (axisStayed)
+            Click(axis, "AxisMnuCancel0");
     }
     {
         IoConfigWindow io(state);
@@ -159,6 +162,104 @@ void PassThrough::Sweep()
         Show(misc);
         TabRound(misc);
         Click(misc, "cmdOK");
+    }
+}
+
+int RecordOf(const char* mnemonic)
+{
+    for (int i = 0; i < rec::FP; ++i)
+        if (SetupMnemonic(i) == QLatin1String(mnemonic))
+            return i;
+    ADD_FAILURE() << mnemonic;
+    return 0;
+}
+
+struct OddItem {
+    const char* mnemonic;
+    const char* value;  // the whole record; empty: the file does not hold it
+};
+
+// Items a file holds beyond what the windows show or keep by their own rules: absent, with
+// decimals a field does not show, outside a field's range or a list, fixed by another item.
+const std::vector<OddItem> kAbsent = {{"GR", ""}, {"JA", ""}, {"JL", ""}, {"JH", ""}, {"SR", ""}, {"MV", ""},
+                                      {"ER", ""}, {"IR", ""}, {"BK", ""}, {"FA", ""}, {"FV", ""}, {"KI", ""},
+                                      {"KP", ""}, {"KV", ""}, {"BV", ""}, {"FE", ""}};
+const std::vector<OddItem> kFine = {{"ER", "2000.4,2000.6"}, {"FE", "750.5,0.5"}, {"IR", "25.5,1.5"},
+                                    {"BK", "0.00001,2.5"},   {"MI", "2.55,1.25"}, {"AR", "2.5,3.5"},
+                                    {"KP", "77.5,12.5"},     {"FV", "1.25,0.5"}};
+
+struct OddFile {
+    const char* type;
+    std::vector<OddItem> items;
+    std::vector<OddItem> written;   // the Part's own writes at OK
+    const char* refusal = nullptr;  // the axis window stays at OK, with this message ("" none)
+};
+
+std::vector<OddFile> OddFiles()
+{
+    std::vector<OddFile> rows = {
+        {"Q3150", {{"KP", "77,12.5"}, {"KI", "0.5,3"}, {"KV", "2.345,1"}, {"FA", "1.5,0"}}, {}},
+        {"Calyra23", {{"AR", "40"}}, {}, ""},
+        {"Q3150", {{"FE", "7000,-400000"}}, {}, "Following Error must be a positive integer."},
+        // A listed motor fixes the encoder resolution; a linear motor's code its resolution.
+        {"Q3140", {{"MT", "1"}, {"MR", "5"}, {"ER", "4321"}}, {{"ER", "8000"}}},
+        {"Q3140", {{"MT", "-3"}, {"MR", "1000"}, {"ER", "0"}}, {{"MR", "500"}}},
+        {"Q3150", {{"MT", "1,-3"}, {"MR", "5,1000"}, {"ER", "4321,0"}}, {{"ER", "8000,0"}, {"MR", "5,500"}}},
+        // A linear motor with a resolution code of no linear entry: the one its code implies.
+        {"Q3150", {{"MT", "0,-3"}, {"MR", "5,8"}, {"ER", "8000,4321"}}, {{"ER", "8000,0"}, {"MR", "5,500"}}},
+        // Codes outside their lists stay.
+        {"K150", {{"EL", "7,1"}, {"EM", "9,0"}, {"MR", "99,8"}}, {}},
+        // The Part's own writes: a current over the field's maximum, a disabled field.
+        {"Calyra23", {{"MI", "8"}}, {{"MI", "0"}}},
+        {"V5150", {{"IT", "5,-10"}}, {{"IT", "0,0"}}},
+    };
+    for (const char* type : {"K140", "K150", "Q3140", "Q3150", "V5140", "V5150", "Calyra", "Calyra240V", "Calyra23"}) {
+        rows.push_back({type, kAbsent, {}});
+        rows.push_back({type, kFine, {}});
+    }
+    return rows;
+}
+
+// A file of each command-language type holding odd items, opened, passed through in every window
+// (each axis and page of the axis window, the I/O and Misc windows) and OK pressed: saved again,
+// it is the file opened but for the Part's own writes.
+TEST_F(PassThrough, AnOpenedFileIsSavedAsItWasButForThePartsOwnWrites)
+{
+    int rowNumber = 0;
+    for (const OddFile& row : OddFiles()) {
+        SCOPED_TRACE(row.type);
+        SCOPED_TRACE(rowNumber++);
+        SetType(QString::fromLatin1(row.type));
+        Sweep();  // the windows' own rules in force on the type's defaults
+        for (const OddItem& item : row.items)
+            state.project.SetupParameterTable[static_cast<size_t>(RecordOf(item.mnemonic))].Value =
+                QString::fromLatin1(item.value);
+        const QString file = dir.filePath(QStringLiteral("odd.kel"));
+        ASSERT_TRUE(SaveProjectFile(state, file));
+        ASSERT_EQ(OpenProjectSequence(state, file, OpenSteps{}), OpenResult::Read);
+        for (const OddItem& item : row.items)
+            ASSERT_EQ(state.project.SetupParameterTable[static_cast<size_t>(RecordOf(item.mnemonic))].Value,
+                      QString::fromLatin1(item.value))
+                << item.mnemonic;
+        SetupParameterTable expected = state.project.SetupParameterTable;
+        for (const OddItem& item : row.written)
+            expected[static_cast<size_t>(RecordOf(item.mnemonic))].Value = QString::fromLatin1(item.value);
+        prompts.shown.clear();
+
+        Sweep();
+        EXPECT_EQ(axisStayed, row.refusal != nullptr);
+        if (row.refusal && *row.refusal) {
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].text, row.refusal);
+        } else {
+            EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        }
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(state.project.SetupParameterTable[i].Value, expected[i].Value)
+                << qPrintable(SetupMnemonic(static_cast<int>(i))) << " record " << i;
+        const QByteArray saved = SavedProject(QStringLiteral("saved.kel"));
+        state.project.SetupParameterTable = expected;
+        EXPECT_EQ(saved, SavedProject(QStringLiteral("saved.kel")));
     }
 }
 
@@ -180,10 +281,9 @@ const struct {
     // MR, FE, KP, HM, MV.
     {"Q3150", {{0, "-60"}, {1, "1000"}, {26, "4321"}, {43, "77"}, {29, "2"}, {36, "12"}}},  // below the linear motors
     {"Q3150", {{0, "40"}, {1, "5"}, {26, "4321"}, {43, "77"}}},                             // no servo code
-    {"Q3150", {{0, "-3"}, {1, "8"}, {26, "4321"}}},  // a linear motor with a resolution code of no linear entry
-    {"Q3150", {{0, "9.4"}}},                         // "Other", written with decimals
-    {"V5150", {{0, "12"}, {26, "5000"}}},            // no code of a stepper type
-    {"K150", {{0, "0"}, {29, "1"}}},                 // nor of an indexer
+    {"Q3150", {{0, "9.4"}}},               // "Other", written with decimals
+    {"V5150", {{0, "12"}, {26, "5000"}}},  // no code of a stepper type
+    {"K150", {{0, "0"}, {29, "1"}}},       // nor of an indexer
     // Home offsets shown rounded or in another form: HO.
     {"K150", {{20, "-12.34567"}}},
     {"V5150", {{20, "1.50"}}},

@@ -510,8 +510,12 @@ TEST(NumberEntryRules, AnEntryKeepsItsValueAsTheFieldWould)
         // Outside the limits: held and shown as stored, for the check to meet.
         {{.integer = true, .maximum = 214748647}, "-5", false, "-5", "-5"},
         {{.maximum = 9.95, .decimals = 1}, "9.96", false, "10", "9.96"},
+        // An item the file does not hold: shown as 0, given back absent.
+        {{.integer = true, .maximum = 214748647}, "", true, "0", ""},
+        {{.integer = true, .minimum = 1, .maximum = 99}, "", false, "0", ""},
+        {{.maximum = 3.3e38, .single = true}, "", true, "0", ""},
         // No number: nothing changes.
-        {{.integer = true, .minimum = 1, .maximum = 99}, "", false, "1", "1"},
+        {{.integer = true, .minimum = 1, .maximum = 99}, "x", false, "1", "1"},
         {{.maximum = 3.3e38, .single = true}, "1e400", false, "0", "0"},
     };
     for (const auto& c : cases) {

@@ -155,6 +155,36 @@ TEST_F(Fields, WithoutAHandlerARefusedTextGivesBackTheLastAcceptedValue)
     EXPECT_EQ(real->value(), 100);
 }
 
+// Passing through a field checks only what was typed: a stored value outside the limits stays as
+// stored until the window reads the field, and an item the file does not hold stays absent.
+TEST_F(Fields, AStoredValuePassedThroughIsKeptAndMeetsItsCheckWhenRead)
+{
+    real->setRange(0, 30.01);
+    real->setDecimals(0);
+    QSignalSpy refused(real, &NumberInputField::invalidEntry);
+    real->setText(QStringLiteral("40"));
+    real->setFocus();
+    Leave();
+    EXPECT_EQ(refused.count(), 0);
+    EXPECT_EQ(real->text(), "40");
+    EXPECT_EQ(real->valueText(), "40");
+    EXPECT_TRUE(real->commitTyped());
+    EXPECT_FALSE(real->commit());
+    EXPECT_EQ(refused.count(), 1);
+
+    whole->setRange(0, 400);
+    whole->setText(QString());
+    EXPECT_EQ(whole->text(), "0");
+    EXPECT_EQ(whole->valueText(), "");
+    whole->setFocus();
+    Leave();
+    EXPECT_TRUE(whole->commit());
+    EXPECT_EQ(whole->valueText(), "");
+    Type(whole, "0");
+    Leave();
+    EXPECT_EQ(whole->valueText(), "0");
+}
+
 TEST_F(Fields, CorrectionPromptOffersTheLimitOrTheValueBeforeTheEdit)
 {
     real->setRange(0.00002, 100);
@@ -275,7 +305,8 @@ TEST_F(Fields, ValuesFromCodeAreCheckedAndShownAsTheFieldShowsThem)
     EXPECT_EQ(whole->valueText(), "25000");
     EXPECT_EQ(changed.count(), 1);  // code sets run the change handling too
 
-    const char* refusedTexts[] = {"", "abc", "1e999"};
+    // An empty text is an item the file does not hold (shown 0, given back empty): no refusal.
+    const char* refusedTexts[] = {"abc", "1e999"};
     for (const char* t : refusedTexts) {
         invalid.clear();
         whole->setText(QString::fromLatin1(t));
