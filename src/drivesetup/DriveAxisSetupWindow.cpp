@@ -665,14 +665,14 @@ void DriveAxisSetupWindow::leaveQuellixPage()
 {
     const OwnExchange mark(this);
     if (port_)
-        LeaveQuellixPage(*port_, host_.defer);
+        LeaveQuellixPage(*port_, host_.defer, link_.unit.link());
 }
 
 void DriveAxisSetupWindow::TurnOffMotor()
 {
     const OwnExchange mark(this);
     if (port_)
-        TurnOffQuellixMotor(*port_, host_.defer);
+        TurnOffQuellixMotor(*port_, host_.defer, link_.unit.link());
 }
 
 void DriveAxisSetupWindow::quellixSliderMoved(QuellixComponent c, int value)
@@ -737,7 +737,7 @@ void DriveAxisSetupWindow::cmdRun_Click(int pair)
     const DriveSetup& s = state_.drive.setup;
     const double v = quellix_.runClicked(pair, s.StepResolution, s.TestSpeeds[static_cast<std::size_t>(pair)]);
     showRunTestState();
-    SendTestRunVelocity(*port_, v);
+    SendTestRunVelocity(*port_, v, link_.unit.link());
 }
 
 void DriveAxisSetupWindow::showRunTestState()

@@ -74,6 +74,7 @@ QuellixEntry EnterQuellixPage(PacketPort& port, QuellixLink& link, const DeferRe
                 defer(quellix_action::TuningTab);
             return QuellixEntry::Deferred;
         }
+        link.unit.read(state.comm);
         const CommResult result = ReadDriveStatusQuiet(port);
         link.tuningLive = result == comm::Ok;
         if (result != comm::Ok) {
@@ -106,16 +107,16 @@ void ReadQuellixComponents(PacketPort& port, QuellixLink& link)
     link.restore = values;
 }
 
-void LeaveQuellixPage(PacketPort& port, const DeferRequest& defer)
+void LeaveQuellixPage(PacketPort& port, const DeferRequest& defer, const LinkSettings* to)
 {
-    TurnOffQuellixMotor(port, defer);
+    TurnOffQuellixMotor(port, defer, to);
     GiveBackPollButton(port.state());
 }
 
 void SendQuellixComponent(PacketPort& port, const QuellixLink& link, QuellixComponent c)
 {
     AppState& state = port.state();
-    const LinkHold busy(state.comm);
+    const LinkHold busy(state.comm, link.unit.link());
     if (!busy.held())
         return;
     WriteAndTell(port, link, c);
@@ -126,7 +127,7 @@ bool RestoreQuellixPair(PacketPort& port, const QuellixLink& link, int pair)
     AppState& state = port.state();
     if (pair < 0 || pair >= kQuellixPairs)
         return false;
-    const LinkHold busy(state.comm);
+    const LinkHold busy(state.comm, link.unit.link());
     if (!busy.held())
         return false;
     const QuellixComponent first = QuellixFirst(pair);
@@ -139,19 +140,19 @@ bool RestoreQuellixPair(PacketPort& port, const QuellixLink& link, int pair)
     return true;
 }
 
-bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod)
+bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod, const LinkSettings* to)
 {
     AppState& state = port.state();
     if (state.comm.CommBusy)
         return false;
     // A stop still waiting goes first: it must not end the test started now.
     SendWaitingStops(state.comm);
-    // A stop goes to the unit its test was started at.
+    // A test runs at the unit the entry read; a stop goes where its test went.
     std::optional<LinkHold> busy;
     if (stepsPerPeriod != 0)
-        busy.emplace(state.comm);
+        busy.emplace(state.comm, to);
     else
-        busy.emplace(state.comm, MotorStop::QuellixTest);
+        busy.emplace(state.comm, MotorStop::QuellixTest, to);
     if (!busy->held())
         return false;
     if (WriteTestVelocity(port, stepsPerPeriod) != comm::Ok)
@@ -162,15 +163,18 @@ bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod)
     return true;
 }
 
-void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer)
+void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer, const LinkSettings* to)
 {
     AppState& state = port.state();
-    const LinkHold busy(state.comm, MotorStop::QuellixTest);
+    const LinkHold busy(state.comm, MotorStop::QuellixTest, to);
     if (!busy.held()) {
         if (defer)
             defer(quellix_action::TurnOffMotor);
         // The port is the program's drive link, which outlives the window.
-        state.comm.Stops.keep(MotorStop::QuellixTest, [&port] { TurnOffQuellixMotor(port, {}); });
+        state.comm.Stops.keep(MotorStop::QuellixTest,
+                              [&port, unit = to ? std::optional<LinkSettings>(*to) : std::nullopt] {
+                                  TurnOffQuellixMotor(port, {}, unit ? &*unit : nullptr);
+                              });
         return;
     }
     StopMotor(port);

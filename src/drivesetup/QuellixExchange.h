@@ -13,6 +13,7 @@
 #include "LinkRequests.h"
 #include "PacketPort.h"
 #include "QuellixTuning.h"
+#include "WindowUnit.h"
 
 #include <array>
 
@@ -37,10 +38,12 @@ constexpr int TuningTab = 15;
 constexpr int TurnOffMotor = 22;
 }  // namespace quellix_action
 
-// TuningLive: a drive answered the last entry; only then are components written.
+// TuningLive: a drive answered the last entry; only then are components written. The writes, the
+// test runs and their stops go to the unit and port the entry read.
 struct QuellixLink {
     bool tuningLive = false;
     QuellixValues restore{};
+    WindowUnit unit;
 };
 
 // Entering the page. A failed entry gives the status window's Poll button back.
@@ -49,7 +52,7 @@ QuellixEntry EnterQuellixPage(PacketPort& port, QuellixLink& link, const DeferRe
 // previous value (and says so).
 void ReadQuellixComponents(PacketPort& port, QuellixLink& link);
 // Leaving the page or closing the window: the motor stopped, the Poll button given back.
-void LeaveQuellixPage(PacketPort& port, const DeferRequest& defer);
+void LeaveQuellixPage(PacketPort& port, const DeferRequest& defer, const LinkSettings* to = nullptr);
 
 // The write of the object a component belongs to, after a field or slider change. Dropped while
 // CommBusy is set; nothing written unless a drive answered the entry.
@@ -58,10 +61,12 @@ void SendQuellixComponent(PacketPort& port, const QuellixLink& link, QuellixComp
 bool RestoreQuellixPair(PacketPort& port, const QuellixLink& link, int pair);
 // Run Test's write of object 31 ("Communication Failed" when refused). False when the link was
 // busy and nothing happened.
-bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod);
+// It goes to `to` (the unit the entry read) when given.
+bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod, const LinkSettings* to = nullptr);
 // TurnOffMotor: two zero words to object 31; while the link is busy, code 22 stored through
-// `defer` (when given) and the stop kept until the link is free.
-void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer);
+// `defer` (when given) and the stop kept until the link is free. It goes to `to` when given, else
+// where the last test went.
+void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer, const LinkSettings* to = nullptr);
 
 // The exchanges themselves, shared with the waveform tuning window and the Quellix value dialog;
 // the caller holds the link.

@@ -102,7 +102,7 @@ void DirectParameters::send()
         buttonsEnabled = true;
         return;
     }
-    LinkHold hold(comm);
+    LinkHold hold(comm, unit_.link());
     if (!hold.held()) {
         waitingCode = 11;
         defer_(11);
@@ -156,6 +156,7 @@ void DirectParameters::retrieve()
         defer_(12);
         return;
     }
+    unit_.read(comm);
     std::int16_t record = kScratchRecord;
     CommResult r;
     {

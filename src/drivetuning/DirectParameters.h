@@ -5,8 +5,10 @@
 // Refused, with a box that says why: an index or length that is no whole number, a length below 1
 // and a packet longer than the link takes (more than 48 words). Busy link: 11 (send), 12 (retrieve);
 // the buttons stay disabled while the request waits, and come back when another request takes its
-// place. Close always works.
+// place. Close always works. Once a Retrieve has read the drive, Send writes to that unit and port,
+// whatever the user set since.
 #include "LinkRequests.h"
+#include "WindowUnit.h"
 
 #include <QString>
 #include <cstdint>
@@ -43,6 +45,7 @@ private:
 
     PacketPort& port_;
     DeferRequest defer_;
+    WindowUnit unit_;
 };
 
 }  // namespace kel

@@ -26,6 +26,7 @@ bool DriveStatusPoll::open()
     pollState = -1;
     {
         const LinkHold hold(port_.state().comm);
+        unit_.read(port_.state().comm);
         loadDisplayUnits();
     }
     startupTimerOn = true;
@@ -36,8 +37,10 @@ void DriveStatusPoll::refresh()
 {
     // The unit read talks to the drive too: never in the middle of another exchange, and no other
     // exchange (a stop clicked meanwhile) in the middle of it.
-    if (const LinkHold hold(port_.state().comm); hold.held())
+    if (const LinkHold hold(port_.state().comm); hold.held()) {
+        unit_.read(port_.state().comm);
         loadDisplayUnits();
+    }
     pollState = -1;
     refreshEnabled = false;
     hourglass = true;
@@ -116,12 +119,14 @@ std::int16_t DriveStatusPoll::pollVelocity()
 void DriveStatusPoll::startupTick()
 {
     LinkState& comm = port_.state().comm;
-    LinkHold hold(comm);
+    LinkHold hold(comm, unit_.link());
     if (!hold.held()) {
         startupTimerOn = false;
         defer_(1);
         return;
     }
+    if (!unit_.link())
+        unit_.read(port_.state().comm);
     std::int16_t statusResult = 0;
     switch (pollState) {
     case -1:
@@ -164,7 +169,7 @@ void DriveStatusPoll::stopPolling()
 
 void DriveStatusPoll::statusTick()
 {
-    const LinkHold hold(port_.state().comm);
+    const LinkHold hold(port_.state().comm, unit_.link());
     if (!hold.held())
         return;
     switch (pollState) {
@@ -211,7 +216,7 @@ void DriveStatusPoll::pollClicked()
 void DriveStatusPoll::zeroPosition()
 {
     AppState& state = port_.state();
-    LinkHold hold(state.comm);
+    LinkHold hold(state.comm, unit_.link());
     if (!hold.held()) {
         defer_(43);
         return;

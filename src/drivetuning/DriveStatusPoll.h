@@ -6,8 +6,10 @@
 //
 // Every step holds CommBusy while it talks to the drive. The one-shot step, the zeroing and the
 // close put themselves off with codes 1, 43 and 24 when the link is busy; a poll tick is dropped.
+// The polls and the zeroing talk to the unit and port read at opening or at the last Refresh.
 #include "DriveStatusText.h"
 #include "LinkRequests.h"
+#include "WindowUnit.h"
 
 #include <QString>
 #include <cstdint>
@@ -60,6 +62,8 @@ private:
 
     PacketPort& port_;
     DeferRequest defer_;
+    // The unit whose display units were read (opening, Refresh): the polls and the zeroing go there.
+    WindowUnit unit_;
 };
 
 }  // namespace kel

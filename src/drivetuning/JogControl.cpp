@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kel {
@@ -49,9 +50,11 @@ void SendJogStop(PacketPort& port)
     SendVelocity(port, 0, 0);
 }
 
-void StopJogWhenFree(PacketPort& port)
+void StopJogWhenFree(PacketPort& port, const LinkSettings* to)
 {
-    SendStopWhenFree(port.state().comm, MotorStop::Jog, [&port] { SendJogStop(port); });
+    SendStopWhenFree(
+        port.state().comm, MotorStop::Jog, [&port] { SendJogStop(port); },
+        to ? std::optional<LinkSettings>(*to) : std::nullopt);
 }
 
 JogControl::JogControl(PacketPort& port, DeferRequest defer, std::function<QTimer*()> statusTimer)
@@ -74,6 +77,7 @@ bool JogControl::updateFormInfo()
             defer_(20);
             return true;
         }
+        unit_.read(state.comm);
         QuietCommErrors quiet(state.comm);
         resolution = ReadDriveResolution(port_);
     }
@@ -154,18 +158,20 @@ bool JogControl::press(int index, bool leftButton)
         asked = validate(true);
     if (asked)
         return false;
-    LinkState& comm = port_.state().comm;
-    if (comm.CommBusy) {
+    if (port_.state().comm.CommBusy || !startJog(index))
         defer_(34 + index);
-        return true;
-    }
+    return true;
+}
+
+bool JogControl::startJog(int index)
+{
+    LinkState& comm = port_.state().comm;
     // A stop still waiting goes first: it must not end the jog started now.
     SendWaitingStops(comm);
-    const LinkHold hold(comm);
-    if (!hold.held()) {
-        defer_(34 + index);
-        return true;
-    }
+    // The speed is scaled by the resolution of the unit the window read.
+    const LinkHold hold(comm, unit_.link());
+    if (!hold.held())
+        return false;
     jogMotor(index);
     BeganMotion(comm, MotorStop::Jog, [&port = port_] { StopJogWhenFree(port); });
     return true;
@@ -175,10 +181,10 @@ void JogControl::release(int index)
 {
     LinkState& comm = port_.state().comm;
     DropWaitingStart(comm, {34, 35});
-    const LinkHold hold(comm, MotorStop::Jog);
+    const LinkHold hold(comm, MotorStop::Jog, unit_.link());
     if (!hold.held()) {
         defer_(46 + index);
-        StopJogWhenFree(port_);
+        StopJogWhenFree(port_, unit_.link());
         return;
     }
     stopJog();

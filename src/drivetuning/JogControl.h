@@ -11,7 +11,10 @@
 // - A press whose speed check asked a question starts nothing: the box took the release.
 // - Word 0 of the velocity command is held to a signed 16-bit number, never wrapped round to the
 //   other direction.
+// - Jogs and their stops go to the unit and port whose resolution the window read, whatever the
+//   user set since; a refresh reads the unit set then.
 #include "LinkRequests.h"
+#include "WindowUnit.h"
 
 #include <QString>
 #include <cstdint>
@@ -32,8 +35,9 @@ std::pair<std::int32_t, std::int32_t> JogVelocityWords(double v);
 
 // The stop of a jog: object 31 with two zero words, sent without waiting for the acknowledge.
 void SendJogStop(PacketPort& port);
-// SendJogStop with the link held, or kept by the link's pending stops while it is busy.
-void StopJogWhenFree(PacketPort& port);
+// SendJogStop with the link held, or kept by the link's pending stops while it is busy; to `to`
+// (the unit the jog window read) when given, else where the last jog went.
+void StopJogWhenFree(PacketPort& port, const LinkSettings* to = nullptr);
 
 class JogControl {
 public:
@@ -53,9 +57,14 @@ public:
     // true when it started the jog or stored its start.
     bool press(int index, bool leftButton);
     void release(int index);
+    // Starts the jog (a press, or its deferred code once the link is free) at the unit the window
+    // read. False when the link is busy.
+    bool startJog(int index);
     // For the deferred codes, with CommBusy held by the caller.
     void jogMotor(int direction);
     void stopJog();
+    // The unit the window read: its jogs and their stops go there. Null before the first read.
+    const LinkSettings* unitRead() const { return unit_.link(); }
 
     void toggleSpeed() { highSpeed = !highSpeed; }
 
@@ -74,6 +83,7 @@ private:
     DeferRequest defer_;
     std::function<QTimer*()> statusTimer_;
     bool statusWasActive_ = false;
+    WindowUnit unit_;
 };
 
 }  // namespace kel

@@ -116,7 +116,7 @@ void JogWindow::stopOnClose()
 {
     // Every close stops the motor, a release's stop just before or not: jog commands are not
     // acknowledged, so this is the second chance.
-    const LinkHold hold(state_.comm, MotorStop::Jog);
+    const LinkHold hold(state_.comm, MotorStop::Jog, control_.unitRead());
     if (!hold.held()) {
         control_.release(0);  // stored as 46, kept by the link until it is free
         return;

@@ -34,8 +34,9 @@ public:
 
     // Code 20. False when the window closed.
     bool UpdateFormInfo();
-    // Codes 34/35 and 46/47, with CommBusy held by the caller.
-    void JogMotor(int direction) { control_.jogMotor(direction); }
+    // Codes 34/35, once the link is free.
+    void StartJog(int direction) { control_.startJog(direction); }
+    // Codes 46/47, with CommBusy held by the caller.
     void StopJog() { control_.stopJog(); }
     JogControl& control() { return control_; }
 

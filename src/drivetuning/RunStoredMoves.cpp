@@ -8,6 +8,7 @@
 #include "PacketPort.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kel {
 
@@ -21,15 +22,17 @@ double RoundTo(double x, int decimals)
 
 }  // namespace
 
-void SendMoveStop(PacketPort& port, const DeferRequest& defer)
+void SendMoveStop(PacketPort& port, const DeferRequest& defer, const LinkSettings* to)
 {
     AppState& state = port.state();
-    const LinkHold hold(state.comm, MotorStop::Move);
+    const LinkHold hold(state.comm, MotorStop::Move, to);
     if (!hold.held()) {
         if (defer)
             defer(19);
         // The port is the program's drive link, which outlives the window.
-        state.comm.Stops.keep(MotorStop::Move, [&port] { SendMoveStop(port, {}); });
+        state.comm.Stops.keep(MotorStop::Move, [&port, unit = to ? std::optional<LinkSettings>(*to) : std::nullopt] {
+            SendMoveStop(port, {}, unit ? &*unit : nullptr);
+        });
         return;
     }
     const bool before = state.comm.AcceptShortReply;
@@ -106,6 +109,7 @@ RunStoredMoves::Activation RunStoredMoves::activate()
         return Activation::Deferred;
     }
     hourglass = true;
+    unit_.read(comm);
     {
         const bool before = comm.AcceptShortReply;
         comm.AcceptShortReply = true;
@@ -173,7 +177,8 @@ void RunStoredMoves::write(int deferCode, int number)
     }
     // A stop still waiting goes first: it must not end the move started now.
     SendWaitingStops(state.comm);
-    const LinkHold hold(state.comm);
+    // The moves shown are the unit's the window read.
+    const LinkHold hold(state.comm, unit_.link());
     if (!hold.held()) {
         defer_(deferCode);
         return;
@@ -203,7 +208,7 @@ void RunStoredMoves::stopMove()
     // A run still waiting for the link must not start after its stop.
     DropWaitingStart(port_.state().comm, {27, 28, 29, 30, 31, 32, 33});
     hourglass = true;
-    SendMoveStop(port_, defer_);
+    SendMoveStop(port_, defer_, unit_.link());
     hourglass = false;
 }
 

@@ -8,7 +8,9 @@
 // and a drive's code 4 or 8 is never shown as data. Busy link: 18 (fill), 19 (stop), 27 to 33 (run);
 // a stop that finds it busy is also kept by the link's pending stops, so it goes out
 // after the window closed or another request took the slot, and it drops a run still waiting.
+// Runs and stops go to the unit and port the window read its moves from, whatever the user set since.
 #include "LinkRequests.h"
+#include "WindowUnit.h"
 
 #include <QString>
 #include <array>
@@ -33,7 +35,8 @@ RunMoveRow RunMoveRowText(const DriveSetup& setup, double accel, double decel, d
 
 // Stop Move: two zero words to the velocity command, with the link held; a failure is told. While
 // the link is busy: code 19 stored through `defer` (when given) and the stop kept until it is free.
-void SendMoveStop(PacketPort& port, const DeferRequest& defer);
+// It goes to `to` (the unit the window read) when given, else where the last move went.
+void SendMoveStop(PacketPort& port, const DeferRequest& defer, const LinkSettings* to = nullptr);
 
 class RunStoredMoves {
 public:
@@ -59,6 +62,8 @@ private:
 
     PacketPort& port_;
     DeferRequest defer_;
+    // The unit whose moves the window shows: its runs and stops go there.
+    WindowUnit unit_;
 };
 
 }  // namespace kel

@@ -36,9 +36,11 @@ void TellFailure(AppState& state, const QString& what, CommResult result)
 
 }  // namespace
 
-void StopWaveformTestWhenFree(PacketPort& port)
+void StopWaveformTestWhenFree(PacketPort& port, const LinkSettings* to)
 {
-    SendStopWhenFree(port.state().comm, MotorStop::WaveformTest, [&port] { WriteTestVelocity(port, 0); });
+    SendStopWhenFree(
+        port.state().comm, MotorStop::WaveformTest, [&port] { WriteTestVelocity(port, 0); },
+        to ? std::optional<LinkSettings>(*to) : std::nullopt);
 }
 
 WaveformTuning::WaveformTuning(PacketPort& port) : port_(port) {}
@@ -54,6 +56,8 @@ bool WaveformTuning::open()
         // Another exchange holds the link: nothing is read, and the values are not the drive's.
         if (!hold.held())
             drive.UpdateStepOk = false;
+        else
+            unit_.read(state.comm);
         bool first = true;
         for (const int object : {drive_object::Component1A, drive_object::Component1B, drive_object::Component2,
                                  drive_object::Component3}) {
@@ -150,7 +154,7 @@ void WaveformTuning::writeArmed(QuellixComponent c)
     // A step that arrives while this write waits for its acknowledge arms again; its value goes
     // out once the write is done.
     while (armed_[t]) {
-        const LinkHold hold(state.comm);
+        const LinkHold hold(state.comm, unit_.link());
         if (!hold.held())
             return;
         armed_[t] = false;
@@ -261,7 +265,7 @@ void WaveformTuning::runTest(int column)
         // A start waits for nothing; a stop goes out as soon as the link is free.
         if (column == running_) {
             applyRun(column);
-            StopWaveformTestWhenFree(port_);
+            StopWaveformTestWhenFree(port_, unit_.link());
             notify();
         }
         return;
@@ -272,12 +276,12 @@ void WaveformTuning::runTest(int column)
     notify();
     CommResult result = comm::Ok;
     {
-        // A stop goes to the unit its test was started at.
+        // A test runs at the unit the window read, and its stop goes there.
         std::optional<LinkHold> hold;
         if (v != 0)
-            hold.emplace(state.comm);
+            hold.emplace(state.comm, unit_.link());
         else
-            hold.emplace(state.comm, MotorStop::WaveformTest);
+            hold.emplace(state.comm, MotorStop::WaveformTest, unit_.link());
         result = WriteTestVelocity(port_, v);
         // The port is the program's drive link, which outlives the window.
         if (v != 0)
@@ -300,7 +304,7 @@ void WaveformTuning::stopTest()
     stopCaption_ = -1;
     sliders_.fill(false);
     if (!waiting)
-        StopWaveformTestWhenFree(port_);
+        StopWaveformTestWhenFree(port_, unit_.link());
     SendWaitingStops(port_.state().comm);
 }
 

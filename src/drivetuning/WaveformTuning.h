@@ -32,8 +32,8 @@ namespace kel {
 class PacketPort;
 
 // Two zero words to the velocity command with the link held, or kept by the link's pending stops
-// while it is busy.
-void StopWaveformTestWhenFree(PacketPort& port);
+// while it is busy; to `to` (the unit the window read) when given, else where the last test went.
+void StopWaveformTestWhenFree(PacketPort& port, const LinkSettings* to = nullptr);
 
 class WaveformTuning {
 public:
@@ -117,6 +117,8 @@ private:
     int running_ = -1;
     int stopCaption_ = -1;
     bool opened_ = false;
+    // The unit whose components the window read: its writes, tests and stops go there.
+    WindowUnit unit_;
 };
 
 }  // namespace kel

@@ -88,6 +88,29 @@ void SerialLink::LookForExchangeEnd()
     }
 }
 
+void SerialLink::LookForReturn()
+{
+    if (!returnTimer_) {
+        returnTimer_ = new QTimer(&port_);
+        returnTimer_->setInterval(kExchangeEndLookMs);
+        QObject::connect(returnTimer_, &QTimer::timeout, &port_, [this] { ReturnToUsersPort(); });
+    }
+    returnTimer_->start();
+}
+
+void SerialLink::ReturnToUsersPort()
+{
+    if (InExchange())
+        return;
+    returnTimer_->stop();
+    // Only the port the user still has chosen, and only when another one is open now.
+    if (returnTo_ == state_.link.CommPortNumber && port_.isOpen() && openPortNumber_ != returnTo_) {
+        const LinkHold hold(state_.comm);
+        OpenCommPort();
+    }
+    returnTo_ = 0;
+}
+
 // --- the port ---
 
 namespace {
@@ -133,14 +156,25 @@ bool SerialLink::OpenCommPort()
     // The transfer ends: a device plugged in again must not take the rest of it.
     if (lostInTransfer_)
         return false;
+    // A transfer opens the port it began with, at its speed.
+    const LinkSettings& settings = LinkInUse(state_);
+    // One port is open at a time: an exchange with the unit a window read, or a stop of a motion,
+    // on a port the user has left since takes the line there; the user's port opens again when
+    // the link is free, or at once for an exchange of the user's settings that comes first.
+    if (port_.isOpen() && openPortNumber_ != settings.CommPortNumber
+        && (state_.comm.HeldSettings || settings.CommPortNumber == returnTo_)) {
+        if (!returnTo_ && openPortNumber_ == state_.link.CommPortNumber) {
+            returnTo_ = openPortNumber_;
+            LookForReturn();
+        }
+        CloseCommPort();
+    }
     if (port_.isOpen()) {
         // A write error belongs to the exchange that met it; the next exchange starts clean.
         writeFailed_ = false;
         ClearReceiveBuffer();
         return true;
     }
-    // A transfer opens the port it began with, at its speed.
-    const LinkSettings& settings = LinkInUse(state_);
     const int number = settings.CommPortNumber;
     const QString settingsPath = SettingsFilePath(state_);
     const QString device = SerialDevicePath(settingsPath, number);

@@ -163,6 +163,10 @@ private:
     bool InExchange() const;
     // The exchange that lost the device has ended: the mark goes, its prompts come back.
     void LookForExchangeEnd();
+    // Once the link is free, the user's port (returnTo_) opens again in place of the one an
+    // exchange took the line to.
+    void LookForReturn();
+    void ReturnToUsersPort();
 
     AppState& state_;
     const Clock& clock_;
@@ -180,6 +184,8 @@ private:
     Prompts* mutedPrompts_ = nullptr;
     std::unique_ptr<Prompts> quietPrompts_;
     QTimer* exchangeEnd_ = nullptr;
+    int returnTo_ = 0;
+    QTimer* returnTimer_ = nullptr;
 
     QString rxText_;
     std::array<std::uint8_t, kRxBytesSize> rxBytes_{};

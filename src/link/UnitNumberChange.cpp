@@ -12,6 +12,7 @@
 #include "SerialLink.h"
 #include "TransferJob.h"
 #include "UnitReadiness.h"
+#include "WindowUnit.h"
 
 #include <algorithm>
 
@@ -43,10 +44,10 @@ void SetUnit(AppState& state, const QString& unit)
 }
 
 // The unit at `from` took the number `to`: the exchange and the user's setting go there, and so
-// does the stop of a motion that unit was running.
+// do the stop of a motion that unit was running and the windows that read it.
 void Renumbered(AppState& state, const QString& from, const QString& to)
 {
-    state.comm.Motions.renumbered(ExchangeLink(state).CommPortNumber, from, to);
+    RenumberUnit(state.comm, ExchangeLink(state).CommPortNumber, from, to);
     SetUnit(state, to);
 }
 

@@ -107,11 +107,8 @@ void MainWindow::registerDeferredActions()
     });
     for (int code : {action::JogPressFirst, action::JogPressLast}) {
         deferredActions_.on(code, [this, code] {
-            if (auto* w = registered<JogWindow>(WindowKind::Jog)) {
-                const LinkHold hold(state_.comm);
-                if (hold.held())
-                    w->JogMotor(code - action::JogPressFirst);
-            }
+            if (auto* w = registered<JogWindow>(WindowKind::Jog))
+                w->StartJog(code - action::JogPressFirst);
         });
     }
     for (int code : {action::JogReleaseFirst, action::JogReleaseLast})

@@ -154,6 +154,8 @@ struct LinkState {
     // The user's settings (AppState::link).
     const LinkSettings* LiveSettings = nullptr;
     RunningMotions Motions;
+    // The units the open windows read (WindowUnit.h): a unit renumbered on the line stays theirs.
+    std::vector<std::optional<LinkSettings>*> UnitsRead;
     // Runs a change of a link setting once no exchange holds the link (the main window's queue of
     // waiting commands); empty: the change waits for nothing.
     std::function<void(std::function<void()>)> WhenLinkFree;
@@ -227,11 +229,26 @@ private:
 class LinkHold {
 public:
     explicit LinkHold(LinkState& comm) : LinkHold(comm, nullptr) {}
-    // The exchange of a stop: it goes to the unit and port the last motion of `kind` went to.
-    LinkHold(LinkState& comm, MotorStop kind) : LinkHold(comm, MotionLink(comm, kind))
+    // The exchange of a stop: it goes to `to` (the unit the stopping window read) when given, else
+    // to the unit and port the last motion of `kind` went to.
+    LinkHold(LinkState& comm, MotorStop kind, const LinkSettings* to = nullptr)
+        : LinkHold(comm, to ? to : comm.Motions.linkOf(kind))
     {
         if (held_)
             comm_.Motions.stopping(kind);
+    }
+    // An exchange with the unit and port of `settings` (a window's unit, WindowUnit.h), whatever
+    // the user set meanwhile; the live settings when null.
+    LinkHold(LinkState& comm, const LinkSettings* settings) : comm_(comm), held_(!comm.CommBusy)
+    {
+        if (held_) {
+            comm_.CommBusy.busy_ = true;
+            comm_.CommBusy.nesting_ = EventNesting();
+            if (settings)
+                comm_.HeldSettings = *settings;
+            else
+                comm_.HeldSettings.reset();
+        }
     }
     ~LinkHold() { release(); }
     LinkHold(const LinkHold&) = delete;
@@ -273,27 +290,6 @@ public:
     };
 
 private:
-    // A motion on another port than the one set now was stopped as the port changed: what
-    // stops now goes out on the port in use.
-    static const LinkSettings* MotionLink(const LinkState& comm, MotorStop kind)
-    {
-        const LinkSettings* motion = comm.Motions.linkOf(kind);
-        if (motion && comm.LiveSettings && motion->CommPortNumber != comm.LiveSettings->CommPortNumber)
-            return nullptr;
-        return motion;
-    }
-    LinkHold(LinkState& comm, const LinkSettings* settings) : comm_(comm), held_(!comm.CommBusy)
-    {
-        if (held_) {
-            comm_.CommBusy.busy_ = true;
-            comm_.CommBusy.nesting_ = EventNesting();
-            if (settings)
-                comm_.HeldSettings = *settings;
-            else
-                comm_.HeldSettings.reset();
-        }
-    }
-
     LinkState& comm_;
     bool held_;
 };
@@ -356,15 +352,17 @@ inline bool WaitsForLinkFree(LinkState& comm, QObject& asker, const std::functio
 }
 
 // A stop of a motor: sent at once with the link held when it is free, else kept as the waiting stop
-// of `kind` and tried again when the link frees. `send` must outlive every window:
+// of `kind` and tried again when the link frees. It goes to `to` when given (the unit the stopping
+// window read), else where the last motion of `kind` went. `send` must outlive every window:
 // it captures the program's link, not a window.
-inline void SendStopWhenFree(LinkState& comm, MotorStop kind, const std::function<void()>& send)
+inline void SendStopWhenFree(LinkState& comm, MotorStop kind, const std::function<void()>& send,
+                             const std::optional<LinkSettings>& to = std::nullopt)
 {
     if (comm.CommBusy) {
-        comm.Stops.keep(kind, [&comm, kind, send] { SendStopWhenFree(comm, kind, send); });
+        comm.Stops.keep(kind, [&comm, kind, send, to] { SendStopWhenFree(comm, kind, send, to); });
         return;
     }
-    const LinkHold hold(comm, kind);
+    const LinkHold hold(comm, kind, to ? &*to : nullptr);
     send();
 }
 

@@ -10,6 +10,7 @@
 #include "ProgramEditorWindow.h"
 #include "RunProgramWindow.h"
 #include "SetupWindowSupport.h"
+#include "WidgetTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -218,9 +220,8 @@ TEST_F(ProgramStops, AStopSentLaterDoesNotRunAKeptOpenAgain)
     EXPECT_TRUE(PumpUntil([&] { return !status->refreshWaiting() && !state.comm.CommBusy; }));
 
     sim->ClearLines();
-    QTimer::singleShot(0, run, [&] {
-        QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("Command1")), Qt::LeftButton);
-    });
+    QTimer::singleShot(0, run,
+                       [&] { QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("Command1")), Qt::LeftButton); });
     QTest::mouseClick(Find<QPushButton>(*status, QStringLiteral("cmdRefresh")), Qt::LeftButton);
     EXPECT_EQ(stopLines(), 0);  // kept while the refresh held the link
     ASSERT_TRUE(window->timer1().isActive());
@@ -326,6 +327,37 @@ TEST_F(ProgramStops, TheEditorsStopIsReachedByTabAndByShiftTab)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         EXPECT_TRUE(PumpUntil([&] { return stopLines() > 0; }));
     }
+}
+
+// The editor's Stop pressed after Comm Port Setup moved the link to another port reaches the unit
+// its program runs at, on the port it was started on; the other port's unit hears nothing, and
+// the user's port is the one open afterwards.
+TEST_F(ProgramStops, TheEditorsStopAfterAPortChangeGoesToThePortItsProgramRunsOn)
+{
+    sim::ControllerSim& other = AddController(2, 1);
+    other.SetStatus(QStringLiteral("SS"), 0x0001);
+    openMainWindow();
+    auto* editor = openFromMenu<ProgramEditorWindow>("mnuPrograms");
+    ASSERT_NE(editor, nullptr);
+    sim->ClearLines();
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("Run")), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return sim->Lines().contains(QStringLiteral("1RN1")); }));
+
+    WhenModalShows([](QWidget& dialog) {
+        QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("rbComm1")), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton);
+    });
+    window->findAction(QStringLiteral("mnuComSetup"))->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return state.link.CommPortNumber == 2; }));
+    EXPECT_EQ(stopLines(), 1);  // the change stops the program first, where it runs
+    sim->ClearLines();
+    other.ClearLines();
+
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdStop")), Qt::LeftButton);
+    EXPECT_TRUE(PumpUntil([&] { return stopLines() == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return link->OpenPortNumber() == 2; }));
+    EXPECT_EQ(other.Lines(), QStringList());
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include "TabWidgetPages.h"
 #include "WidgetTestSupport.h"
 
+#include "ProfileFile.h"
+
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <algorithm>
@@ -48,6 +51,27 @@ protected:
         Trigger("mnuComSetup");
     }
 
+    // Communications > Setup Comm Port: "Comm 2", then OK.
+    void CommPortSetupToComm2()
+    {
+        WhenModalShows([](QWidget& dialog) {
+            QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("rbComm1")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton);
+        });
+        Trigger("mnuComSetup");
+    }
+
+    // A second drive, unit 1 as well, named as port 2.
+    sim::DriveSim& AddDriveOnPort2()
+    {
+        second = std::make_unique<sim::DriveSim>(1);
+        EXPECT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port2"),
+                                       second->SlavePath()));
+        second->Start();
+        LoadDrive(*second, state.drive.setup);
+        return *second;
+    }
+
     // Communications > Change Unit Number: the drive from 1 to 5, then Close.
     void ChangeUnitNumberTo5()
     {
@@ -72,6 +96,7 @@ protected:
     }
 
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
+    std::unique_ptr<sim::DriveSim> second;
 };
 
 // What the program wrote to the drive, in order.
@@ -174,6 +199,94 @@ TEST_F(StopAtItsUnit, AUnitChangedWhileAMotorMayRunStopsItThereFirst)
             }
             QTest::qWait(50);
             ExpectNoFailureShown();
+            window.reset();
+        }
+    }
+}
+
+// A window goes on talking to the unit and port it read when it opened: after Comm Port Setup sets
+// another unit or port, its next move or jog and its stop reach the drive whose moves and
+// resolution it read, never a unit it did not read.
+TEST_F(StopAtItsUnit, AfterALinkChangeAWindowRunsAndStopsAtTheUnitItRead)
+{
+    struct Motion {
+        const char* name;
+        std::function<QWidget*()> open;
+        std::function<void(QWidget&)> start;
+        std::function<void(QWidget&)> stop;
+        int object;  // of the start
+    };
+    const Motion motions[] = {
+        {"stored move",
+         [this]() -> QWidget* {
+             Trigger("mnuProgram");
+             return Sub<RunMoveWindow>();
+         },
+         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdRunMove2"), Qt::LeftButton); },
+         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdStopMove"), Qt::LeftButton); }, 75},
+        {"jog",
+         [this]() -> QWidget* {
+             Trigger("mnuJog");
+             return Sub<JogWindow>();
+         },
+         [](QWidget& w) { QTest::mousePress(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
+         [](QWidget& w) { QTest::mouseRelease(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); }, 31},
+    };
+    const struct Change {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> made;
+    } changes[] = {
+        {"unit 5", [this] { CommPortSetupToUnit5(); }, [this] { return state.link.UnitAddress == "5"; }},
+        {"Comm 2", [this] { CommPortSetupToComm2(); }, [this] { return state.link.CommPortNumber == 2; }},
+    };
+    state.drive.setup.StepResolution = 10000;
+    auto& drive = AddDrive(1);
+    LoadDrive(drive, state.drive.setup);
+    sim::DriveSim& other = AddDriveOnPort2();
+    for (const Change& change : changes) {
+        for (const Motion& m : motions) {
+            SCOPED_TRACE(std::string(m.name) + ", " + change.name);
+            state.link.UnitAddress = "1";
+            state.link.CommPortNumber = 1;
+            Open();
+            QWidget* w = m.open();
+            ASSERT_NE(w, nullptr);
+            ExpectNoFailureShown();
+            drive.ClearRequests();
+            m.start(*w);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 3000));
+            const QByteArray firstStart = Writes(drive).front().Raw;
+
+            // The change stops the motor first, where it runs.
+            change.make();
+            ASSERT_TRUE(QTest::qWaitFor(change.made, 3000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Writes(drive).size() >= 2; }, 1000));
+            QTest::qWait(50);
+            ExpectNoFailureShown();
+            drive.ClearRequests();
+            other.ClearRequests();
+
+            // The same start again, in the same window: the same bytes, at the drive it read.
+            m.start(*w);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 3000));
+            const auto starts = Writes(drive);
+            EXPECT_EQ(starts.front().Object, m.object);
+            EXPECT_EQ(starts.front().Raw, firstStart);
+            if (m.object == 75)
+                EXPECT_EQ(starts.front().Raw, Packet({1, 75, 3, 0}));
+            drive.ClearRequests();
+            m.stop(*w);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 3000));
+            for (const sim::SimRequest& r : Writes(drive)) {
+                EXPECT_TRUE(IsStop(r)) << r.Object;
+                EXPECT_EQ(r.Unit, 1);
+            }
+            QTest::qWait(50);
+            EXPECT_TRUE(other.Requests().empty()) << other.Requests().front().Object;
+            ExpectNoFailureShown();
+            // The user's port is the one open once the window's exchanges have ended.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return link->OpenPortNumber() == state.link.CommPortNumber; }, 1000));
             window.reset();
         }
     }
