@@ -6,6 +6,10 @@
 // and a packet longer than the link takes (more than 48 words). Busy link: 11 (send), 12 (retrieve);
 // the buttons stay disabled while the request waits, and come back when another request takes its
 // place. Close always works.
+//
+// A velocity command (object 31) with a word that is not 0 runs the motor as a jog does: it is
+// kept as a motion, so its stop goes to the unit it went to before a unit or port changes, and
+// the window's close (also at the program's end) sends that stop.
 #include "LinkRequests.h"
 
 #include <QString>
@@ -37,12 +41,15 @@ public:
     // The waiting request was replaced by another window's: the buttons come back.
     void checkWaiting();
     void help();
+    // The window closes: a velocity it started is stopped.
+    void stopOnClose();
 
 private:
     bool readRequest(std::int16_t& id, int& n);
 
     PacketPort& port_;
     DeferRequest defer_;
+    bool startedMotion_ = false;
 };
 
 }  // namespace kel

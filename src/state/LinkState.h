@@ -112,6 +112,9 @@ struct LinkState {
     std::int16_t PendingAction = 0;
     // Stops of a motor waiting for the link, whatever window asked for them.
     PendingStops Stops;
+    // The exchange that holds the link sends a stop (LinkHold of a MotorStop): what it cannot
+    // write because the port's device is gone waits in Stops for that port to open again.
+    bool StopGoingOut = false;
     bool ShowCommErrors = true;
     bool AcceptShortReply = false;
     std::int16_t TransferStatus = 0;
@@ -230,8 +233,10 @@ public:
     // The exchange of a stop: it goes to the unit and port the last motion of `kind` went to.
     LinkHold(LinkState& comm, MotorStop kind) : LinkHold(comm, MotionLink(comm, kind))
     {
-        if (held_)
+        if (held_) {
             comm_.Motions.stopping(kind);
+            comm_.StopGoingOut = true;
+        }
     }
     ~LinkHold() { release(); }
     LinkHold(const LinkHold&) = delete;
@@ -244,6 +249,7 @@ public:
         if (held_) {
             comm_.CommBusy.busy_ = false;
             comm_.HeldSettings.reset();
+            comm_.StopGoingOut = false;
         }
         held_ = false;
     }
