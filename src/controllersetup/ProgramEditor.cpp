@@ -114,10 +114,8 @@ namespace {
 // The stop line of the unit the program was started at, now or once the link is free.
 void SendKeptStop(LinePort& line)
 {
-    SendStopWhenFree(line.state().comm, MotorStop::Program, [&line] {
-        if (line.OpenCommPort())
-            SendCommand(line, StopCommandLine(LinkInUse(line.state()).UnitAddress));
-    });
+    SendStopWhenFree(line.state().comm, MotorStop::Program,
+                     [&line] { SendStopLine(line, StopCommandLine(LinkInUse(line.state()).UnitAddress)); });
 }
 
 // The run line, to the unit the exchange checked; its stop goes there too.
@@ -157,9 +155,8 @@ CommandOutcome SendStopCommand(LinePort& line)
     const LinkHold hold(state.comm, MotorStop::Program);
     if (!hold.held())
         return CommandOutcome::LinkBusy;
-    if (!line.OpenCommPort())
+    if (!SendStopLine(line, StopCommandLine(LinkInUse(state).UnitAddress)))
         return CommandOutcome::NotSent;
-    SendCommand(line, StopCommandLine(LinkInUse(state).UnitAddress));
     return CommandOutcome::Sent;
 }
 

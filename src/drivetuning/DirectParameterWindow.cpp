@@ -73,6 +73,11 @@ void DirectParameterWindow::withdrawRequests()
     model_.waitingCode = 0;
 }
 
+void DirectParameterWindow::stopOnClose()
+{
+    model_.stopOnClose();
+}
+
 void DirectParameterWindow::pull()
 {
     for (int i = 0; i < 3; ++i)

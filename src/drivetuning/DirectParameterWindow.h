@@ -1,7 +1,8 @@
 #pragma once
 // frmSPara, "Direct Parameter Window": any drive object written or read back by its number, on
 // DirectParameters. A child window of the main window, opened from the status window with
-// Shift+Alt+D. It withdraws its waiting 11 or 12 at close; its Close button always works.
+// Shift+Alt+D. It withdraws its waiting 11 or 12 at close, and stops a velocity it wrote; its
+// Close button always works.
 #include "DirectParameters.h"
 #include "MdiChildWindow.h"
 
@@ -29,6 +30,7 @@ public:
 
 protected:
     void withdrawRequests() override;
+    void stopOnClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,8 +1,10 @@
 #include "DirectParameters.h"
 
 #include "AppState.h"
+#include "DriveObjects.h"
 #include "DriveProtocol.h"
 #include "EntryRules.h"
+#include "JogControl.h"
 #include "NumberText.h"
 #include "PacketPort.h"
 #include "StepParam.h"
@@ -19,6 +21,12 @@ std::int32_t Low16(double v)
 {
     const std::int64_t whole = RoundHalfEvenToInt(v);
     return static_cast<std::int32_t>(static_cast<std::uint64_t>(whole) & 0xFFFF);
+}
+
+// The stop of a velocity written by number: that of a jog, to the unit the velocity went to.
+void StopDirectVelocityWhenFree(PacketPort& port)
+{
+    SendStopWhenFree(port.state().comm, MotorStop::DirectVelocity, [&port] { SendJogStop(port); });
 }
 
 }  // namespace
@@ -113,11 +121,15 @@ void DirectParameters::send()
         const QString& f = fields[std::min<qsizetype>(i, fields.size() - 1)];
         return f.trimmed().isEmpty() ? 0 : Low16(ReadEntryNumber(f).value_or(0));
     };
+    bool moves = false;
     if (n == 1) {
         drive.StepParamTable[kScratchRecord].Value = word(0);
+        moves = word(0) != 0;
     } else {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             drive.StepParamWords[static_cast<size_t>(i)].Value = word(i);
+            moves = moves || word(i) != 0;
+        }
     }
     std::int16_t record = kScratchRecord;
     CommResult r;
@@ -126,6 +138,13 @@ void DirectParameters::send()
         comm.AcceptShortReply = true;
         r = WriteDriveParam(port_, record);
         comm.AcceptShortReply = before;
+    }
+    // A velocity runs the motor until a stop: kept as a motion whatever the answer was, since a
+    // lost answer does not mean a lost command. The port is the program's drive link, which
+    // outlives the window.
+    if (id == drive_object::VelocityCommand && moves) {
+        startedMotion_ = true;
+        BeganMotion(comm, MotorStop::DirectVelocity, [&port = port_] { StopDirectVelocityWhenFree(port); });
     }
     hold.release();
     if (r != comm::Ok)
@@ -185,6 +204,12 @@ void DirectParameters::retrieve()
     }
     buttonsEnabled = true;
     changed();
+}
+
+void DirectParameters::stopOnClose()
+{
+    if (startedMotion_)
+        StopDirectVelocityWhenFree(port_);
 }
 
 void DirectParameters::help()

@@ -7,6 +7,10 @@
 // the buttons stay disabled while the request waits, and come back when another request takes its
 // place. Close always works. Once a Retrieve has read the drive, Send writes to that unit and port,
 // whatever the user set since.
+//
+// A velocity command (object 31) with a word that is not 0 runs the motor as a jog does: it is
+// kept as a motion, so its stop goes to the unit it went to before a unit or port changes, and
+// the window's close (also at the program's end) sends that stop.
 #include "LinkRequests.h"
 #include "WindowUnit.h"
 
@@ -39,6 +43,8 @@ public:
     // The waiting request was replaced by another window's: the buttons come back.
     void checkWaiting();
     void help();
+    // The window closes: a velocity it started is stopped.
+    void stopOnClose();
 
 private:
     bool readRequest(std::int16_t& id, int& n);
@@ -46,6 +52,7 @@ private:
     PacketPort& port_;
     DeferRequest defer_;
     WindowUnit unit_;
+    bool startedMotion_ = false;
 };
 
 }  // namespace kel

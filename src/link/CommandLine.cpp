@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "LostStops.h"
 #include "ProgramText.h"
 #include "AppState.h"
 #include "Prompts.h"
@@ -60,8 +61,11 @@ void EraseTypedLine(LinePort& link)
 
 void SendCommand(LinePort& link, const QString& text)
 {
-    if (!link.IsOpen() || link.TransferLost())
+    // A stop that finds its port's device gone waits for that port.
+    if (!link.IsOpen() || link.TransferLost()) {
+        KeepStopForItsPort(link, (text + kTerminator).toLatin1(), 0);
         return;
+    }
     AppState& state = link.state();
     DrainOutput(link, true);
     EraseTypedLine(link);
@@ -81,6 +85,8 @@ void SendCommand(LinePort& link, const QString& text)
     // A port that closed under the line (device gone, line-error box) has told the user already.
     if (failed && link.IsOpen() && !link.TransferLost())
         state.prompts().ask(QString(), link.PortErrorText(), PromptIcon::Warning, PromptButtons::Ok);
+    else if (!link.IsOpen() || link.TransferLost())
+        KeepStopForItsPort(link, bytes, 0);
 
     DrainOutput(link, false);
     // The rest of the last pauses, with the line already on its way to the unit.
@@ -89,6 +95,17 @@ void SendCommand(LinePort& link, const QString& text)
 
     if (state.link.LocalEcho && link.Terminal())
         link.Terminal()->ShowData(line);
+}
+
+bool SendStopLine(LinePort& link, const QString& text)
+{
+    if (!link.OpenCommPort()) {
+        if (!link.IsOpen())
+            KeepStopForItsPort(link, (text + kTerminator).toLatin1(), 0);
+        return false;
+    }
+    SendCommand(link, text);
+    return true;
 }
 
 void ShowCommFailedMessage(AppState& state)

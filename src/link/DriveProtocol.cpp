@@ -2,6 +2,7 @@
 
 #include "DriveObjects.h"
 #include "DrivePacket.h"
+#include "LostStops.h"
 #include "NumberText.h"
 #include "AppState.h"
 #include "Prompts.h"
@@ -117,15 +118,23 @@ void WriteToPort(PacketPort& port, const QByteArray& bytes, bool awaited)
 
 void SendWith(PacketPort& port, const QByteArray& packet, bool awaited)
 {
-    if (port.TransferLost())
+    // A stop that finds its port's device gone waits for that port; the drive answers it when it
+    // goes out at last.
+    if (port.TransferLost()) {
+        KeepStopForItsPort(port, packet, kAckLength);
         return;
+    }
     if (!port.OpenCommPort()) {
+        KeepStopForItsPort(port, packet, kAckLength);
         port.state().prompts().tell(QString(), QStringLiteral("Unable to open the comm port."));
         return;
     }
     if (!port.IsOpen())
         port.OpenCommPort();
     WriteToPort(port, packet, awaited);
+    // Written into a device that had gone: nothing reached the drive.
+    if (!port.IsOpen() || port.TransferLost())
+        KeepStopForItsPort(port, packet, kAckLength);
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <poll.h>
+#include <utility>
+#include <vector>
 
 namespace kel {
 
@@ -40,6 +43,8 @@ public:
 };
 
 constexpr int kExchangeEndLookMs = 10;
+// How long the answer to a stop written at the port's opening may take.
+constexpr int kLostStopAnswerSeconds = 2;
 
 }  // namespace
 
@@ -173,6 +178,7 @@ bool SerialLink::OpenCommPort()
         // A write error belongs to the exchange that met it; the next exchange starts clean.
         writeFailed_ = false;
         ClearReceiveBuffer();
+        WriteLostStops();
         return true;
     }
     const int number = settings.CommPortNumber;
@@ -210,7 +216,26 @@ bool SerialLink::OpenCommPort()
         Tell(errorText_);
         return false;
     }
+    WriteLostStops();
     return true;
+}
+
+void SerialLink::WriteLostStops()
+{
+    if (losing_ || !state_.comm.Stops.holdsLost(openPortNumber_))
+        return;
+    std::vector<PendingStops::LostStop> stops = state_.comm.Stops.takeLost(openPortNumber_);
+    for (PendingStops::LostStop& stop : stops) {
+        if (!WriteBytes(stop.bytes)) {
+            state_.comm.Stops.keepLost(std::move(stop));
+            continue;
+        }
+        // The exchange that opened the port must not take the unit's answer as its own.
+        if (stop.answerBytes > 0) {
+            owed_.bytes += stop.answerBytes;
+            owed_.until = DeadlineAfter(clock_, std::chrono::seconds(kLostStopAnswerSeconds));
+        }
+    }
 }
 
 bool SerialLink::SetLineSpeed(qint32 baud)

@@ -72,6 +72,7 @@ public:
     // --- the port ---
     // Opens the port on first use; on an open port only discards what was received. False when
     // the port cannot be opened or set up (the reason has been shown in an exclamation box).
+    // Stops that could not go out while the port's device was gone are written first.
     bool OpenCommPort() override;
     // Lets the output drain (deadline: 2 s + 1 ms per waiting byte, rounded) and closes. Silent.
     void CloseCommPort() override;
@@ -151,6 +152,8 @@ public:
 
 private:
     bool TextMode() const;
+    // The stops kept while the open port's device was gone (LostStops.h), before anything else.
+    void WriteLostStops();
     // Takes what the device has delivered and the event loop has not yet handed over.
     void PullPort();
     void ReadPort();

@@ -112,6 +112,9 @@ struct LinkState {
     std::int16_t PendingAction = 0;
     // Stops of a motor waiting for the link, whatever window asked for them.
     PendingStops Stops;
+    // The exchange that holds the link sends a stop (LinkHold of a MotorStop): what it cannot
+    // write because the port's device is gone waits in Stops for that port to open again.
+    bool StopGoingOut = false;
     bool ShowCommErrors = true;
     bool AcceptShortReply = false;
     std::int16_t TransferStatus = 0;
@@ -234,8 +237,10 @@ public:
     LinkHold(LinkState& comm, MotorStop kind, const LinkSettings* to = nullptr)
         : LinkHold(comm, to ? to : comm.Motions.linkOf(kind))
     {
-        if (held_)
+        if (held_) {
             comm_.Motions.stopping(kind);
+            comm_.StopGoingOut = true;
+        }
     }
     // An exchange with the unit and port of `settings` (a window's unit, WindowUnit.h), whatever
     // the user set meanwhile; the live settings when null.
@@ -261,6 +266,7 @@ public:
         if (held_) {
             comm_.CommBusy.busy_ = false;
             comm_.HeldSettings.reset();
+            comm_.StopGoingOut = false;
         }
         held_ = false;
     }

@@ -360,5 +360,29 @@ TEST_F(ProgramStops, TheEditorsStopAfterAPortChangeGoesToThePortItsProgramRunsOn
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
 }
 
+// The program's Stop pressed while the port's device is gone: the stop line waits for the port, and
+// when the device is back it is the first line the unit receives, before the next command's.
+TEST_F(ProgramStops, AStopPressedWhileThePortIsGoneGoesFirstWhenItIsBack)
+{
+    openMainWindow();
+    RunProgramWindow* run = openFromMenu<RunProgramWindow>("mnuProgram");
+    ASSERT_NE(run, nullptr);
+    window->findAction(QStringLiteral("mnuComTest"))->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return link->IsOpen() && !state.comm.CommBusy; }));
+    sim->DropLine();
+    ASSERT_TRUE(PumpUntil([&] { return !link->IsOpen(); }));
+    QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::qWait(20);
+
+    sim = &AddController();
+    sim->SetStatus(QStringLiteral("SS"), 0x0001);
+    prompts.shown.clear();
+    window->findAction(QStringLiteral("mnuComTest"))->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return sim->Lines().size() >= 2; }));
+    EXPECT_EQ(sim->Lines().front(), QStringLiteral("1S"));
+    EXPECT_EQ(stopLines(), 1);
+    EXPECT_NE(sim->Lines().at(1), QStringLiteral("1S"));
+}
+
 }  // namespace
 }  // namespace kel::test
