@@ -34,9 +34,12 @@ SendProgramDialog::SendProgramDialog(LinePort& line, QWidget* parent) : QDialog(
 
     auto* send = new QPushButton(QStringLiteral("&Send"));
     send->setObjectName(QStringLiteral("bnSend"));
-    send->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"));
     cancel->setObjectName(QStringLiteral("bnCancel"));
+    // No default button: Enter on an option must not start the unit check and the download. A
+    // focused button still takes Enter itself.
+    for (QPushButton* b : {send, cancel})
+        b->setAutoDefault(false);
     connect(send, &QPushButton::clicked, this, &SendProgramDialog::bnSend_Click);
     connect(cancel, &QPushButton::clicked, this, &SendProgramDialog::bnCancel_Click);
 

@@ -147,18 +147,26 @@ const MechanicsCatalogue::Table* MechanicsCatalogue::table(const QString& name)
     return &cache_.emplace(name, std::move(t)).first->second;
 }
 
-const QVariant* MechanicsCatalogue::cell(const QString& tableName, int row, const QString& columnName)
+bool MechanicsCatalogue::hasRow(const QString& tableName, int row)
 {
     const Table* t = table(tableName);
     if (!t)
-        return nullptr;
+        return false;
     if (row < 0 || row >= static_cast<int>(t->rows.size())) {
         fail(QStringLiteral("its table \"%1\" has no row %2 (of %3 rows, counted from 0)")
                  .arg(tableName)
                  .arg(row)
                  .arg(t->rows.size()));
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+const QVariant* MechanicsCatalogue::cell(const QString& tableName, int row, const QString& columnName)
+{
+    if (!hasRow(tableName, row))
+        return nullptr;
+    const Table* t = table(tableName);
     qsizetype c = -1;
     for (qsizetype i = 0; i < t->columns.size() && c < 0; ++i)
         if (t->columns[i].compare(columnName, Qt::CaseInsensitive) == 0)

@@ -101,6 +101,8 @@ public:
     // Tells a fault of the catalogue that does not stop the action.
     void tell(const QString& what);
 
+    // False, told as a missing row, when the table has no row `row` (a stored position past its end).
+    bool hasRow(const QString& tableName, int row);
     QString text(const QString& tableName, int row, const QString& column);
     double number(const QString& tableName, int row, const QString& column);
     // A column of every row; empty when the table has no row or a value is missing.

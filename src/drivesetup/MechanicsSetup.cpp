@@ -63,9 +63,8 @@ void MechanicsSetup::activate()
         return;
     activated_ = true;
     Action action(catalogue_);
-    // A stored system past the end of the list opens on the first.
-    const int stored = ShownIndex(s_.MechSystem, static_cast<int>(view_.systems.size()), 0);
-    const QString name = catalogue_.text(kMechSystemList, stored, QStringLiteral("MechSysName"));
+    // A stored system past the end of the list is a missing row: told, and the window acts as Cancel.
+    const QString name = catalogue_.text(kMechSystemList, s_.MechSystem, QStringLiteral("MechSysName"));
     if (failed())
         return;
     selectSystem(static_cast<int>(view_.systems.indexOf(name)));
@@ -139,7 +138,9 @@ void MechanicsSetup::selectSystem(int listRow)
     if (failed())
         return;
     view_.partIndex = -1;
-    selectPartNumber(ShownIndex(s_.MechPartNumber, static_cast<int>(view_.partNumbers.size()), 0));
+    if (!catalogue_.hasRow(name, s_.MechPartNumber))
+        return;
+    selectPartNumber(s_.MechPartNumber);
 }
 
 void MechanicsSetup::selectPartNumber(int index)
@@ -170,7 +171,9 @@ void MechanicsSetup::selectPartNumber(int index)
     if (failed())
         return;
     view_.lengthIndex = -1;
-    selectLength(ShownIndex(s_.MechLength, static_cast<int>(view_.lengths.size()), 0));
+    if (!catalogue_.hasRow(dataFile, s_.MechLength))
+        return;
+    selectLength(s_.MechLength);
 }
 
 void MechanicsSetup::selectLength(int index)

@@ -8,7 +8,7 @@
 // The catalogue is read through MechanicsCatalogue, opened for each action of the user; rows are
 // taken by position, as the setup values keep them. A missing table, column or row, or an empty
 // value, is told once, naming the file and what is missing; failed() is then true and the window
-// acts as Cancel. A stored position past the end of its table shows the table's first row.
+// acts as Cancel. A stored position past the end of its table is such a missing row.
 //
 //   MechanicsSetup mech(state.drive.setup, prompts, ProgramFolder());
 //   if (!mech.load()) return reject();

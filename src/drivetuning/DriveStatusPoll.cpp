@@ -213,7 +213,7 @@ void DriveStatusPoll::pollClicked()
     refreshEnabled = !statusTimerOn;
 }
 
-void DriveStatusPoll::zeroPosition()
+void DriveStatusPoll::zeroPosition(const std::function<void(bool)>& hourglass)
 {
     AppState& state = port_.state();
     LinkHold hold(state.comm, unit_.link());
@@ -224,6 +224,8 @@ void DriveStatusPoll::zeroPosition()
     const bool wasPolling = statusTimerOn;
     if (wasPolling)
         pollClicked();
+    if (hourglass)
+        hourglass(true);
     CommResult r;
     {
         QuietCommErrors shortReplies(state.comm, true);
@@ -233,6 +235,9 @@ void DriveStatusPoll::zeroPosition()
         QuietCommErrors quiet(state.comm);
         r = ReadDrivePosition(port_, sPosition);
     }
+    // The box comes with the default cursor.
+    if (hourglass)
+        hourglass(false);
     if (r != comm::Ok)
         state.prompts().tell(QStringLiteral("Communication Error"),
                              QStringLiteral("Communication Failed due to ") + CommErrorText(r), PromptIcon::Critical);

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace kel {
 
@@ -33,7 +34,8 @@ public:
     void startupTick();
     void statusTick();
     void pollClicked();
-    void zeroPosition();
+    // `hourglass` is switched on for the exchange with the drive and off before any message.
+    void zeroPosition(const std::function<void(bool)>& hourglass = {});
 
     // What the window shows.
     QString statusText;

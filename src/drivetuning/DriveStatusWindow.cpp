@@ -278,7 +278,12 @@ void DriveStatusWindow::cmdRefresh_Click()
 void DriveStatusWindow::lblDisPosition_Click()
 {
     const OwnExchange mark(this);
-    poll_.zeroPosition();
+    poll_.zeroPosition([](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     render();
 }
 

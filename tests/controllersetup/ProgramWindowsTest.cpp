@@ -251,6 +251,35 @@ TEST_F(ProgramWindowsTest, SendWithBusyUnitAnsweredCancelDownloadsNothing)
     EXPECT_EQ(controller().Lines(), QStringList{QStringLiteral("SS")});
 }
 
+// The send dialog has no default button: Enter on an option sends nothing; Enter on a focused
+// button presses that button.
+TEST_F(ProgramWindowsTest, SendDialogEnterPressesOnlyAFocusedButton)
+{
+    ASSERT_TRUE(line.OpenCommPort());
+    const struct {
+        int tabs;  // from the option the user clicked
+        const char* focused;
+        bool checks;  // the unit check goes out
+        bool closes;
+    } cases[] = {{0, "optSend1", false, false}, {1, "bnSend", true, true}, {2, "bnCancel", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focused);
+        controller().ClearLines();
+        auto dialog = std::make_unique<SendProgramDialog>(line);
+        show(dialog);
+        QTest::mouseClick(Find<QWidget>(*dialog, QStringLiteral("optSend1")), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), Find<QWidget>(*dialog, QStringLiteral("optSend1")));
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), Find<QWidget>(*dialog, QString::fromLatin1(c.focused)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(!controller().Lines().isEmpty(), c.checks);
+        EXPECT_EQ(state.comm.SendProgramFlags.GoAhead, c.checks);
+        EXPECT_EQ(dialog->isVisible(), !c.closes);
+        dialog.reset();
+    }
+}
+
 TEST_F(ProgramWindowsTest, SendOfAnEmptyEditorTellsNothingToSend)
 {
     auto editor = openEditor();

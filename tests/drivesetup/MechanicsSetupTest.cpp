@@ -328,22 +328,46 @@ TEST_F(MechanicsSetupTest, CancelPutsEverythingBack)
     EXPECT_EQ(s().GearRatioDistance, before.GearRatioDistance);
 }
 
-TEST_F(MechanicsSetupTest, StoredPositionsPastTheirTablesOpenOnTheFirstRow)
+// A stored row past the end of its table is a missing row: one message naming it, and nothing of
+// the stored choice is replaced by the first row.
+TEST_F(MechanicsSetupTest, StoredPositionsPastTheirTablesAreToldAsMissingRows)
 {
-    s().MechSystem = LeadScrews;
-    s().MechPartNumber = 99;
-    s().MechLength = 200;
-    MechanicsSetup& m = Open();
-    EXPECT_EQ(m.view().partIndex, 0);
-    EXPECT_EQ(m.view().lengthIndex, 0);
-    EXPECT_EQ(s().MechPartNumber, 0);
-    EXPECT_EQ(s().MechLength, 0);
-
-    s().MechSystem = 99;
-    MechanicsSetup& other = Open();
-    EXPECT_EQ(other.view().systemRow, 0);
-    EXPECT_EQ(s().MechSystem, 0);
-    EXPECT_TRUE(prompts.shown.empty());
+    const struct {
+        std::int16_t system, part, length;
+        const char* missing;
+    } cases[] = {
+        {6, 0, 0, "its table \"MechSystemList\" has no row 6 (of 6 rows, counted from 0)."},
+        {LeadScrews, 6, 0, "its table \"LS Lead Screws\" has no row 6 (of 6 rows, counted from 0)."},
+        {LeadScrews, 0, 11, "its table \"LS08Len\" has no row 11 (of 11 rows, counted from 0)."},
+        {LeadScrews, 99, 200, "its table \"LS Lead Screws\" has no row 99 (of 6 rows, counted from 0)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        prompts.shown.clear();
+        s().MechSystem = c.system;
+        s().MechPartNumber = c.part;
+        s().MechLength = c.length;
+        s().MoveUnit = move_unit::Millimetres;
+        s().LoadMassOrInertia = 12.5;
+        s().GearRatioMotorRevs = 2;
+        s().GearRatioDistance = 7;
+        const DriveSetup before = s();
+        mech = std::make_unique<MechanicsSetup>(s(), prompts, folder);
+        ASSERT_TRUE(mech->load());
+        mech->activate();
+        EXPECT_TRUE(mech->failed());
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text,
+                  "The mechanical systems cannot be read from " + Path("Mech.mdb") + ": " + c.missing);
+        mech->cancel();  // what the window does then
+        EXPECT_EQ(s().MechSystem, before.MechSystem);
+        EXPECT_EQ(s().MechPartNumber, before.MechPartNumber);
+        EXPECT_EQ(s().MechLength, before.MechLength);
+        EXPECT_EQ(s().MoveUnit, before.MoveUnit);
+        EXPECT_EQ(s().LoadMassOrInertia, before.LoadMassOrInertia);
+        EXPECT_EQ(s().GearRatioMotorRevs, before.GearRatioMotorRevs);
+        EXPECT_EQ(s().GearRatioDistance, before.GearRatioDistance);
+    }
 }
 
 TEST_F(MechanicsSetupTest, TheConverterSeesTheLoadInKilograms)

@@ -2,6 +2,8 @@
 #include "DriveFixture.h"
 #include "DriveStatusWindow.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -145,6 +147,59 @@ TEST_F(StatusWindow, ClickingThePositionZeroesIt)
     QTest::mouseClick(find<QLabel>("lblDisPosition"), Qt::LeftButton);
     EXPECT_EQ(drive.Value(113), 0);
     EXPECT_EQ(find<QLabel>("lblDisPosition")->text(), "0");
+}
+
+namespace {
+
+// Prompts that note whether the busy cursor was up when each box came.
+struct CursorAtBoxes : FakePrompts {
+    std::vector<bool> busy;
+    PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons) override
+    {
+        busy.push_back(QApplication::overrideCursor() != nullptr);
+        return FakePrompts::ask(title, text, icon, buttons);
+    }
+};
+
+}  // namespace
+
+// Zeroing shows the busy cursor while it talks to the drive, and the default one again before a
+// failure's box and afterwards.
+TEST_F(StatusWindow, ZeroingShowsTheHourglassWhileItTalksToTheDrive)
+{
+    auto& drive = AddDrive();
+    drive.SetValue(113, 99);
+    open();
+    finishStartup();
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    CursorAtBoxes boxes;
+    state.setPrompts(&boxes);
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent drive" : "drive answers");
+        drive.SetFault(silent ? sim::DriveFault::Silent : sim::DriveFault::None);
+        boxes.shown.clear();
+        boxes.busy.clear();
+        // What the cursor is while the exchange holds the link, seen from inside its waits.
+        int talking = 0;
+        int busyCursor = 0;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!state.comm.CommBusy)
+                return;
+            ++talking;
+            const QCursor* c = QApplication::overrideCursor();
+            busyCursor += c && c->shape() == Qt::WaitCursor;
+        });
+        look.start();
+        QTest::mouseClick(find<QLabel>("lblDisPosition"), Qt::LeftButton);
+        look.stop();
+        EXPECT_GT(talking, 0);
+        EXPECT_EQ(busyCursor, talking);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(boxes.busy, silent ? std::vector<bool>{false} : std::vector<bool>{});
+    }
+    state.setPrompts(&prompts);
 }
 
 namespace {
