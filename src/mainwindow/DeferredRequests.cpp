@@ -11,6 +11,10 @@ DeferredRequests::DeferredRequests(AppState& state, RequestTimer& timer, Deferre
 
 void DeferredRequests::store(int code)
 {
+    // A close that waits is the user's word that the program ends: a later request does not take
+    // its place, and would end with the program anyway.
+    if (state_.comm.PendingAction == action::CloseMain && code != action::CloseMain)
+        return;
     state_.comm.PendingAction = static_cast<std::int16_t>(code);
     ++generation_;
     slotOrder_ = ++order_;
@@ -56,7 +60,9 @@ std::deque<DeferredRequests::Waiting>::iterator DeferredRequests::nextToRun()
     if (!commandUnderWay())
         return waiting_.begin();
     // Inside a dialog only that dialog's own request runs: the rest waits for the dialog anyway.
-    if (commandDepth_ > 0 || !askerOnTop_)
+    // Whatever command opened the dialog stands in its loop, so the request waits for the link
+    // alone, as a press with the link free runs at once.
+    if (!askerOnTop_)
         return waiting_.end();
     return std::find_if(waiting_.begin(), waiting_.end(),
                         [this](const Waiting& w) { return w.asked && askerOnTop_(w.asker.data()); });
@@ -64,7 +70,8 @@ std::deque<DeferredRequests::Waiting>::iterator DeferredRequests::nextToRun()
 
 void DeferredRequests::dropWaitingCodes()
 {
-    if (state_.comm.PendingAction == 0)
+    // A close acts on no project: it asks its save question about the one then open.
+    if (state_.comm.PendingAction == 0 || state_.comm.PendingAction == action::CloseMain)
         return;
     state_.comm.PendingAction = 0;
     ++generation_;
@@ -106,8 +113,12 @@ void DeferredRequests::tick()
         // A kept code already ran: the stop that woke this tick is no request to run it again.
         return code != 0 && !(code == ranCode_ && generation_ == ranGeneration_);
     };
+    // The code in the slot was asked in the dialog on top: it runs there, as the dialog's own
+    // requests do, whatever command opened the dialog.
+    const auto codeOnTop = [this] { return codeAskedOnTop_ && codeAskedOnTop_(state_.comm.PendingAction); };
     dropGoneAskers();
-    if ((slotWaits() || !waiting_.empty()) && commandUnderWay() && nextToRun() == waiting_.end()) {
+    if ((slotWaits() || !waiting_.empty()) && commandUnderWay() && !(slotWaits() && codeOnTop())
+        && nextToRun() == waiting_.end()) {
         // A stop of a motor goes out whatever else is under way; the rest looks again soon.
         timer_.setIntervalMs(kFastIntervalMs);
         SendWaitingStops(state_.comm);
@@ -123,7 +134,7 @@ void DeferredRequests::tick()
     const int code = state_.comm.PendingAction;
     const bool ranKept = code != 0 && code == ranCode_ && generation_ == ranGeneration_;
     const bool codeWaits = slotWaits();
-    const bool mayRunCode = codeWaits && !commandUnderWay();
+    const bool mayRunCode = codeWaits && (!commandUnderWay() || codeOnTop());
     const auto next = nextToRun();
 
     // Whichever was asked first runs; the other waits for the next tick.

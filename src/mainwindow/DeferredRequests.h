@@ -4,10 +4,11 @@
 // kept in LinkState::Stops, before the stored request. A code that stays in the slot after its
 // action ran (KeptAfterRun) has had its run: a later tick, woken by a stop, leaves it alone.
 //
-// Commands that replace the project or the link settings wait on the same tick, in a queue of
-// their own that a later request never empties. Neither a code nor a waiting command runs while
-// another command is under way (its dialogs and questions included): it would run inside them,
-// for a project that may be on its way out.
+// Commands that replace the project or the link settings, and menu commands that cannot run while
+// the link is held, wait on the same tick, in a queue of their own that a later request never
+// empties. Neither a code nor a waiting command runs while another command is under way (its
+// dialogs and questions included): it would run inside them, for a project that may be on its way
+// out. A request made in the dialog on top is no other command's: it waits for the link alone.
 #include "AppState.h"
 
 #include <QPointer>
@@ -57,7 +58,7 @@ constexpr bool ClearedBeforeRun(int code)
 
 // The commands that wait for the link in the queue, one of each at most.
 namespace waiting {
-constexpr int NewProject = 1, OpenProject = 2, ControllerType = 3, CommPortSettings = 4, LinkSetting = 5;
+constexpr int NewProject = 1, OpenProject = 2, ControllerType = 3, CommPortSettings = 4, LinkSetting = 5, Terminal = 6;
 }  // namespace waiting
 
 // The actions behind the codes, registered by whoever owns them; a code without one does nothing.
@@ -107,6 +108,8 @@ public:
     bool commandUnderWay() const { return commandDepth_ > 0 || (otherUnderWay_ && otherUnderWay_()); }
     // Whether `asker` is all that is under way besides the link (the modal window on top, no wait).
     void setAskerOnTop(std::function<bool(const QObject* asker)> onTop) { askerOnTop_ = std::move(onTop); }
+    // The same for a code in the slot: whether it was asked in the modal window on top (no wait).
+    void setCodeAskedOnTop(std::function<bool(int code)> onTop) { codeAskedOnTop_ = std::move(onTop); }
     // The timer's tick.
     void tick();
     // Kept stops wake the timer through this.
@@ -137,6 +140,7 @@ private:
     int commandDepth_ = 0;
     std::function<bool()> otherUnderWay_;
     std::function<bool(const QObject*)> askerOnTop_;
+    std::function<bool(int)> codeAskedOnTop_;
     unsigned generation_ = 0;
     // The kept code whose action has run, while it still sits in the slot unreplaced.
     int ranCode_ = 0;

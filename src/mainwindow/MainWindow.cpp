@@ -92,13 +92,13 @@ MainWindow::MainWindow(AppState& state, Options options, QWidget* parent)
     buildStatusBar();
     registerDeferredActions();
     // A deferred request must not run inside another command's dialog or question, whoever opened
-    // it, nor inside another's wait. The comm port setup dialog's own test is no other command's:
-    // it runs while that dialog is up, as it was asked there.
-    requests_.setOtherCommandUnderWay([this] {
+    // it, nor inside another's wait.
+    requests_.setOtherCommandUnderWay([] { return QApplication::activeModalWidget() != nullptr || Waiting(); });
+    // The comm port setup dialog's own test is no other command's: it runs while that dialog is
+    // up, as it was asked there, whatever command opened the dialog.
+    requests_.setCodeAskedOnTop([](int code) {
         const QWidget* modal = QApplication::activeModalWidget();
-        const bool ownTest = modal && modal == CommPortSetupDialog::openDialog()
-            && state_.comm.PendingAction == action::CommSetupTest;
-        return (modal && !ownTest) || Waiting();
+        return code == action::CommSetupTest && modal && modal == CommPortSetupDialog::openDialog() && !Waiting();
     });
     // A stop of a motor kept while the link is busy goes out at the timer's first free tick.
     state_.comm.Stops.setWake([this] { requests_.wake(); });
@@ -671,6 +671,15 @@ void MainWindow::showTerminal()
     if (terminal_) {
         terminal_->raise();
         terminal_->activateWindow();
+        return;
+    }
+    // The terminal would type into another exchange's bytes: it opens once that has ended, if the
+    // project then open still has a terminal.
+    if (state_.comm.CommBusy) {
+        requests_.whenFree(waiting::Terminal, [this] {
+            if (const QAction* item = findAction(QStringLiteral("mnuTerminal")); item && item->isVisible())
+                showTerminal();
+        });
         return;
     }
     if (!ConfirmTerminalConnection(*link_, &linkWindows_->heldWait()))

@@ -30,8 +30,7 @@ void MainWindow::closeUnaskedTick()
         modal->close();
         return;
     }
-    // A close refused before it ran unasked (a question it asked was closed), or one whose waiting
-    // code a later request took the place of.
+    // A close refused before it ran unasked (a question it asked was closed).
     if (state_.comm.PendingAction != action::CloseMain)
         close();
 }

@@ -1,14 +1,19 @@
 #include "StartupSequence.h"
 
 #include "LookupTables.h"
+#include "ProjectBaseline.h"
 #include "ProjectCommands.h"
 #include "ProjectFileWriter.h"
 #include "ProjectModel.h"
 #include "Settings.h"
 #include "TextFileOpen.h"
+#include "WindowSync.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
+#include <utility>
 
 namespace kel {
 
@@ -48,16 +53,31 @@ bool RunStartupChoices(AppState& state, CommandHost& host)
     return true;
 }
 
+namespace {
+
+// What a save question's No was about: the project's name and the text it would be saved as, with
+// what the open windows hold.
+QByteArray DeclinedProject(AppState& state)
+{
+    PrepareForDownload(state);
+    return state.project.ProjectFileName.toUtf8() + '\n' + ProjectFileContent(state);
+}
+
+}  // namespace
+
 bool MayCloseMainWindow(AppState& state, DeferredRequests& requests)
 {
     if (state.comm.PendingAction == action::CloseMain)
         return false;
-    const bool answered = state.windows.CloseAnswered;
-    state.windows.CloseAnswered = false;
-    const bool refuse = !answered && !QuerySaveChanges(state);
+    // A No given when this close was put off counts for this run of it only, and only while the
+    // project is the one it was given about: one retrieved or edited since is asked about again.
+    const std::optional<QByteArray> declinedFor = std::exchange(state.windows.CloseDeclinedFor, std::nullopt);
+    const bool declined = declinedFor && *declinedFor == DeclinedProject(state);
+    const bool refuse = !declined && !QuerySaveChanges(state);
     if (state.comm.CommBusy) {
         requests.defer(action::CloseMain);
-        state.windows.CloseAnswered = !refuse;
+        if (declined || (!refuse && state.project.SaveDeclined))
+            state.windows.CloseDeclinedFor = DeclinedProject(state);
         return false;
     }
     return !refuse;
@@ -65,8 +85,8 @@ bool MayCloseMainWindow(AppState& state, DeferredRequests& requests)
 
 bool MayCloseUnasked(AppState& state, DeferredRequests& requests, bool nested)
 {
-    // No question is left for the close's later run either.
-    state.windows.CloseAnswered = false;
+    // No answer is left for the close's later run either.
+    state.windows.CloseDeclinedFor.reset();
     if (state.comm.CommBusy || nested) {
         if (state.comm.PendingAction != action::CloseMain)
             requests.defer(action::CloseMain);

@@ -8,12 +8,14 @@
 #include "ScreenNotices.h"
 #include "WindowRegistry.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kel {
 
@@ -31,8 +33,9 @@ struct WindowFlags {
     bool ClearProgramOnFinish = false;
     // The start-up dialog's Upload Project path runs: the type selection applies its type at once.
     bool StartupUploadMode = false;
-    // A close put off for a busy link has had its save question answered: it runs on that answer.
-    bool CloseAnswered = false;
+    // A close put off for a busy link whose save question was answered No: its run goes on that
+    // answer while the project is still the one it was given about (its name and its saved text).
+    std::optional<QByteArray> CloseDeclinedFor;
     // The option last selected in the controller type selection; kept for the whole run.
     std::int16_t ControllerSelectionIndex = 0;
 };

@@ -319,17 +319,28 @@ QString WaitLine(const QWidget& wait)
     return label ? label->text() : QString();
 }
 
+// The terminal window, when it is up.
+QWidget* ShownTerminal()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("fmTerminal") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
 }  // namespace
 
-// Kel Terminal asked for during the send finds the link held and opens nothing; the send's wait
-// window stays up with its line.
-TEST_F(DialogDuringSend, TheTerminalLeavesTheSendsWaitWindowUp)
+// Kel Terminal asked for during the send finds the link held: the send's wait window stays up with
+// its line, and the terminal opens once the send has ended, with its check of the unit after the
+// send's last line.
+TEST_F(DialogDuringSend, TheTerminalAskedDuringTheSendOpensAfterIt)
 {
     const SlowSend send = ShowSlowSendAll();
     sim::ControllerSim& sim = send.sim;
     MainWindow& w = send.window;
     QPointer<QWidget> wait;
     bool upAfter = false;
+    bool terminalDuringSend = true;
     QString lineAfter;
     EXPECT_TRUE(RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
                           [&] { return sim.Received().contains("PR:2"); },
@@ -338,12 +349,24 @@ TEST_F(DialogDuringSend, TheTerminalLeavesTheSendsWaitWindowUp)
                               w.findAction(QStringLiteral("mnuTerminal"))->trigger();
                               upAfter = wait && wait->isVisible();
                               lineAfter = wait ? WaitLine(*wait) : QString();
+                              terminalDuringSend = ShownTerminal() != nullptr;
                           }));
     ASSERT_TRUE(sim.WaitForReceived(SendAllEnded));
     ASSERT_TRUE(wait);
     EXPECT_TRUE(upAfter);
     EXPECT_EQ(lineAfter, "Downloading...");
+    EXPECT_FALSE(terminalDuringSend);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !wait->isVisible(); }, 2000));
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return ShownTerminal() != nullptr; }, 3000));
+    const QPointer<QWidget> terminal = ShownTerminal();
+    const QByteArray received = sim.Received();
+    const QByteArray afterSend = received.mid(received.lastIndexOf("01EX\r") + 5);
+    EXPECT_TRUE(afterSend.startsWith("1SS\r")) << afterSend.toStdString();
+    EXPECT_FALSE(state.comm.CommBusy);
+    if (terminal)
+        terminal->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminal.isNull(); }, 2000));
 }
 
 // A printout made during the send shows its pages in a wait window of its own and closes only

@@ -207,7 +207,8 @@ TEST_F(ReplaceOnController, ControllerTypeAndCommPortSetupWaitForTheSendAll)
 
 // File > New asked during a Send All, then a request that waits for the link: the send ends
 // whole, New replaces the project, and the request, made for the project before, never runs:
-// not inside the wizard, not inside the start-up dialog, not after them.
+// not inside the wizard, not inside the start-up dialog, not after them. A close asked so acts on
+// no project: it waits for both dialogs and then ends the program.
 class NewOnController : public ReplaceOnController, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(NewOnController, ARequestLeftWaitingBeforeNewDiesWithTheOldProject)
@@ -226,12 +227,13 @@ TEST_P(NewOnController, ARequestLeftWaitingBeforeNewDiesWithTheOldProject)
     const QByteArray sent = sim->Received();
     dialogs.install(*window);  // New has not run yet: it waits for the program's event loop
     Idle(5s, [&] { return dialogs.startups > 0; });
+    prompts.plan(PromptAnswer::No);  // the close asks about the new project
     EXPECT_EQ(dialogs.wizards, 1);
     EXPECT_EQ(dialogs.startups, 1);
     EXPECT_TRUE(dialogs.quiet);
     Idle(1500ms);
     EXPECT_EQ(sim->Received(), sent);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->isVisible(), second != "close");
     EXPECT_TRUE(state.project.ProgramTexts[5].isEmpty());  // the new project
 }
 
@@ -280,13 +282,14 @@ TEST_P(NewOnDrive, ARequestLeftWaitingBeforeNewDiesWithTheOldProject)
     const QByteArray sent = drive.Received();
     dialogs.install(window);
     Idle(5s, [&] { return dialogs.startups > 0; });
+    prompts.plan(PromptAnswer::No);  // the close asks about the new project
     EXPECT_EQ(dialogs.wizards, 1);
     EXPECT_EQ(dialogs.startups, 1);
     EXPECT_TRUE(dialogs.quiet);
     Idle(1500ms);
     EXPECT_EQ(drive.Received(), sent);
     EXPECT_FALSE(drive.Received().contains("SS\r"));
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.isVisible(), second != "close");
     EXPECT_EQ(state.project.ControllerType, "K140");
 }
 
@@ -330,3 +333,45 @@ TEST_F(ReplaceOnController, ASaveAsOpenedDuringARetrieveGoesWithTheProjectItRepl
     if (!gone)
         QTest::keyClick(dialog, Qt::Key_Escape);
 }
+
+// The close box pressed while a Retrieve All comes in, the opened file unchanged: the close waits
+// for the retrieve and then asks about the retrieved project, which no file holds. No ends the
+// program; Cancel keeps it running, and the next close asks again.
+class CloseDuringRetrieve : public ReplaceOnController, public ::testing::WithParamInterface<PromptAnswer> {};
+
+TEST_P(CloseDuringRetrieve, AsksAboutTheRetrievedProjectWhenTheRetrieveEnds)
+{
+    const PromptAnswer answer = GetParam();
+    Start();
+    window->saveFileDialog = [](const QString&) {
+        ADD_FAILURE() << "nothing was to be saved";
+        return QString();
+    };
+    sim->SetUploadText("01LA\r\nMT:11\r\n01PR:1 UP 01EP\r\n01EX\r\n");
+    sim->WithEngine([](sim::ControllerEngine& e) { e.SetUploadChunks(8, 60ms); });
+    const QString question = QStringLiteral("Do you want to save untitled.kel before continuing?");
+    EXPECT_TRUE(RunInside([&] { Trigger("mnuRetrieveAll"); }, [&] { return sim->Received().contains("1UA\r"); },
+                          [&] { window->close(); }));
+    ASSERT_EQ(state.project.ProgramTexts[0], "UP");  // the retrieved project
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(prompts.texts().contains(question));
+    const QByteArray retrieved = sim->Received();
+
+    prompts.plan(answer);
+    Idle(3s, [&] { return prompts.texts().contains(question); });
+    EXPECT_EQ(prompts.texts().count(question), 1);
+    Idle(300ms);
+    EXPECT_EQ(window->isVisible(), answer == PromptAnswer::Cancel);
+    if (answer == PromptAnswer::Cancel) {
+        prompts.plan(PromptAnswer::No);
+        window->close();
+        EXPECT_EQ(prompts.texts().count(question), 2);
+        EXPECT_FALSE(window->isVisible());
+    }
+    EXPECT_EQ(sim->Received(), retrieved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answer, CloseDuringRetrieve, ::testing::Values(PromptAnswer::No, PromptAnswer::Cancel),
+                         [](const auto& info) {
+                             return std::string(info.param == PromptAnswer::No ? "No" : "Cancel");
+                         });

@@ -346,3 +346,56 @@ TEST(DeferredRequests, ARequestOfADialogRunsWhileThatDialogIsUp)
         f.requests.tick();
     EXPECT_EQ(ran, (std::vector<std::string>{"change b", "code 4", "open", "other"}));
 }
+
+// A dialog opened from a menu command runs inside that command: the request made in it, and the
+// code asked in it, still wait for nothing but the link. The rest waits for the dialog.
+TEST(DeferredRequests, ADialogOpenedByACommandWaitsOnlyForTheLink)
+{
+    Fixture f;
+    QObject dialog;
+    const QObject* onTop = &dialog;
+    f.requests.setOtherCommandUnderWay([&] { return onTop != nullptr; });
+    f.requests.setAskerOnTop([&](const QObject* asker) { return asker == onTop; });
+    f.requests.setCodeAskedOnTop([&](int code) { return onTop && code == action::CommSetupTest; });
+    std::vector<std::string> ran;
+    f.actions.during = [&](int code) { ran.push_back("code " + std::to_string(code)); };
+    const CommandUnderWay menuCommand(f.requests);  // the menu command that opened the dialog
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "a request asked in the dialog" : "the dialog's own code");
+        ran.clear();
+        std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
+        f.requests.whenFree(waiting::OpenProject, [&] { ran.push_back("open"); });
+        if (asked)
+            f.requests.whenFreeAsked(&dialog, [&] { ran.push_back("asked"); });
+        else
+            f.requests.defer(action::CommSetupTest);
+        f.requests.tick();
+        EXPECT_TRUE(ran.empty());
+        linkHeld.reset();
+        for (int i = 0; i < 5; ++i)
+            f.requests.tick();
+        EXPECT_EQ(ran, std::vector<std::string>{asked ? "asked" : "code 5"});
+        f.requests.withdraw({action::CommSetupTest});
+    }
+}
+
+// A close waits for the link whatever comes after it: a new project (it acts on none) and a later
+// request (it does not take the close's place) leave it to run once.
+TEST(DeferredRequests, AWaitingCloseOutlivesTheProjectAndLaterRequests)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "the project replaced" : "a request after it");
+        Fixture f;
+        std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
+        f.requests.defer(action::CloseMain);
+        if (replaced)
+            f.requests.dropWaitingCodes();
+        else
+            f.requests.defer(action::RetrieveAll);
+        linkHeld.reset();
+        f.requests.tick();
+        EXPECT_EQ(f.actions.ran, std::vector<int>{action::CloseMain});
+        EXPECT_EQ(f.state.comm.PendingAction, 0);
+        EXPECT_FALSE(f.timer.enabled);
+    }
+}

@@ -2,6 +2,9 @@
 
 #include "FakeCommandHost.h"
 #include "FakePrompts.h"
+#include "LookupTables.h"
+#include "ProjectBaseline.h"
+#include "ProjectFixture.h"
 #include "ProfileFile.h"
 
 #include <QFile>
@@ -145,6 +148,51 @@ TEST(StartupSequence, CloseDecisions)
     }
 }
 
+// The answer given to a close put off for a busy link counts for that close's run only, and only
+// while the project is the one it was about: a change since, or none asked about, is asked at the run.
+TEST(StartupSequence, ACloseAnswerCountsForItsRunAndItsProjectOnly)
+{
+    const struct Case {
+        const char* name;
+        bool changedAtClose;
+        bool editedSince;
+        std::size_t questions;  // by the time the close has run
+    } cases[] = {
+        {"unchanged at the close, edited since", false, true, 1},
+        {"No at the close, nothing since", true, false, 1},
+        {"No at the close, edited since", true, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState s;
+        FakePrompts prompts;
+        s.setPrompts(&prompts);
+        Timer t;
+        NoActions a;
+        DeferredRequests r(s, t, a);
+        InitTables(s);
+        kel::test::SetCommandProjectType(s, QStringLiteral("K140"));
+        NoteProjectInFile(s);
+        if (c.changedAtClose)
+            s.project.ProgramTexts[4] = QStringLiteral("MV 100");
+        std::optional<LinkHold> linkHeld(std::in_place, s.comm);
+        prompts.plan(PromptAnswer::No);
+        EXPECT_FALSE(MayCloseMainWindow(s, r));
+        if (c.editedSince)
+            s.project.ProgramTexts[5] = QStringLiteral("MV 200");
+        linkHeld.reset();
+        s.comm.PendingAction = 0;  // the timer's run of the close
+        prompts.planned.clear();
+        prompts.plan(PromptAnswer::Cancel);
+        EXPECT_EQ(MayCloseMainWindow(s, r), c.questions == 1 && !c.editedSince);
+        EXPECT_EQ(prompts.shown.size(), c.questions);
+        // Nothing is left of the answer: the next close asks.
+        prompts.plan(PromptAnswer::Cancel);
+        EXPECT_FALSE(MayCloseMainWindow(s, r));
+        EXPECT_EQ(prompts.shown.size(), c.questions + 1);
+    }
+}
+
 TEST(StartupSequence, SettingsAreWrittenAtShutDown)
 {
     QTemporaryDir dir;
@@ -190,12 +238,12 @@ TEST(StartupSequence, UnaskedCloseDecisions)
     NoActions a;
     DeferredRequests r(s, t, a);
     s.project.ProjectModified = true;
-    s.windows.CloseAnswered = true;  // a close box's answer from before does not linger
+    s.windows.CloseDeclinedFor = QByteArray("a No from before");  // a close box's answer does not linger
     std::optional<LinkHold> linkHeld(std::in_place, s.comm);
     EXPECT_FALSE(MayCloseUnasked(s, r, false));
     EXPECT_EQ(s.comm.PendingAction, action::CloseMain);
     EXPECT_TRUE(t.enabled);
-    EXPECT_FALSE(s.windows.CloseAnswered);
+    EXPECT_FALSE(s.windows.CloseDeclinedFor);
     linkHeld.reset();
     EXPECT_FALSE(MayCloseUnasked(s, r, true));  // a modal window or a wait is still up
     EXPECT_EQ(s.comm.PendingAction, action::CloseMain);
