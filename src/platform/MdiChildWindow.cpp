@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -102,6 +103,17 @@ MdiChildWindow* ChildWindowOf(QObject* object)
     return nullptr;
 }
 
+// The main window's menu bar takes an Alt let go with no other key seen since it went down as a
+// lone Alt tap, and takes the keyboard for its menus. The letter's own key press reaches the menu
+// bar only after the letter's action, and an action that waits for a unit lets the user let go
+// of Alt meanwhile: a letter the child window looks at is told as a shortcut before its action runs.
+void TellLetterTaken(const QKeyEvent& key)
+{
+    QObject nobody;
+    QShortcutEvent taken(QKeySequence(key.keyCombination()), 0);
+    QCoreApplication::sendEvent(&nobody, &taken);
+}
+
 // Shared by every child window: sees Alt+letter before the shortcuts of the main window do.
 class MnemonicRouter : public QObject {
 public:
@@ -120,6 +132,8 @@ public:
             MdiChildWindow* child = letter.isNull() && !IsCloseKey(*key) ? nullptr : ChildWindowOf(watched);
             if (!child)
                 return false;
+            if (!letter.isNull())
+                TellLetterTaken(*key);
             if (letter.isNull() ? !child->closeByKey(*key) : !child->activateMnemonic(letter))
                 return false;
             // Taken here: the key press that follows must not reach the focused field as typing.
