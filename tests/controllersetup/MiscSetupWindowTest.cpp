@@ -93,6 +93,11 @@ TEST(MiscSetupWindow, AfterASaveTheSaveQuestionAsksOnlyForAnEditMadeHere)
     EXPECT_TRUE(QuerySaveChanges(f.state));
     EXPECT_TRUE(f.prompts.shown.empty());
     EXPECT_FALSE(f.state.project.ProjectModified);
+    // Nor after a Send All's write-back, made before the question.
+    PrepareForDownload(f.state);
+    EXPECT_FALSE(f.state.project.ProjectModified);
+    EXPECT_TRUE(QuerySaveChanges(f.state));
+    EXPECT_TRUE(f.prompts.shown.empty());
 
     // An edit made there, still being typed, is one.
     TypeInto(f.field("PowerUpText"), "12");

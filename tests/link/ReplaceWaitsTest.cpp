@@ -375,3 +375,55 @@ INSTANTIATE_TEST_SUITE_P(Answer, CloseDuringRetrieve, ::testing::Values(PromptAn
                          [](const auto& info) {
                              return std::string(info.param == PromptAnswer::No ? "No" : "Cancel");
                          });
+
+// The close box pressed during a Send All of a saved, unchanged K140 project with Setup > Misc
+// open. An edit typed into the window while the send runs is asked about when the send ends, and
+// No ends the program; with nothing edited the close is carried out then, unasked: the send's
+// write-back of the window changed nothing.
+class CloseDuringSend : public ReplaceOnController, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseDuringSend, IsCarriedOutWhenTheSendEndsAskingOnlyAboutAnEdit)
+{
+    const bool edit = GetParam();
+    Start();
+    window->saveFileDialog = [](const QString&) {
+        ADD_FAILURE() << "the file is chosen";
+        return QString();
+    };
+    Trigger("mnuGeneral");
+    auto* misc = window->findChild<QWidget*>(QStringLiteral("fmGeneralSetup"));
+    ASSERT_NE(misc, nullptr);
+    auto* powerUp = Child<QLineEdit>(*misc, "PowerUpText");
+    Trigger("mnuFileItem2");  // File > Save with the window open
+    ASSERT_FALSE(state.project.ProjectModified);
+    const QString question =
+        QStringLiteral("Do you want to save ") + dir.filePath("k140.kel") + QStringLiteral(" before continuing?");
+
+    SendAllWith([&] {
+        window->close();
+        if (edit) {
+            // The click that brings the main window back over the wait window: the offscreen
+            // platform has no window manager to activate it.
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            QTest::mouseClick(powerUp, Qt::LeftButton);
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus, Qt::Key_End);
+            QTest::keyClick(focus, Qt::Key_Backspace);  // the stored 0
+            QTest::keyClicks(focus, QStringLiteral("7"));
+            EXPECT_EQ(powerUp->text(), "7");
+        }
+    });
+    ExpectWholeProjectToUnit1();
+    EXPECT_FALSE(prompts.texts().contains(question));  // not while the send ran
+    const QByteArray sent = sim->Received();
+
+    prompts.plan(PromptAnswer::No);
+    Idle(3s, [&] { return !window->isVisible(); });
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(prompts.texts().count(question), edit ? 1 : 0) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(sim->Received(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edit, CloseDuringSend, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Edited" : "Unedited"); });
