@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace kel::test {
 namespace {
@@ -49,9 +50,10 @@ class BoxDuringSend : public ControllerLink {
 protected:
     // Runs `act` from inside the slowed Send All, once the controller has program 2, with the boxes
     // on screen (the send's own question answered Yes first). The box `act` brings up is closed by
-    // its OK once the controller has the send's last line, or after a while if the send stands
-    // still under it (as a user would close it).
-    BoxUnderSend TellInsideSend(MainWindow& w, sim::ControllerSim& sim, const std::function<void()>& act)
+    // its OK (a click, or `closeKey` typed to it) once the controller has the send's last line, or
+    // after a while if the send stands still under it (as a user would close it).
+    BoxUnderSend TellInsideSend(MainWindow& w, sim::ControllerSim& sim, const std::function<void()>& act,
+                                std::optional<Qt::Key> closeKey = std::nullopt)
     {
         BoxUnderSend seen;
         AnswerTheSendsQuestion();
@@ -60,7 +62,12 @@ protected:
             seen.title = box->windowTitle();
             seen.text = box->text();
             seen.receivedWhenClosed = sim.Received();
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            if (closeKey) {
+                EXPECT_EQ(QApplication::activeWindow(), box.data());
+                QTest::keyClick(KeyTarget(), *closeKey);
+            } else {
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            }
         };
         QTimer watch;
         watch.setInterval(5);
@@ -138,33 +145,44 @@ TEST_F(BoxDuringSend, AFieldsRangeMessageLeavesTheSendItsLines)
     ASSERT_NE(sub, nullptr);
     const QPointer<QLineEdit> field = sub->widget()->findChild<QLineEdit*>(QStringLiteral("FolErrText"));
     ASSERT_NE(field, nullptr);
-    // The send without a box, for the lines it sends with the window open.
-    AnswerTheSendsQuestion();
-    w.findAction(QStringLiteral("mnuSendAll"))->trigger();
-    ASSERT_TRUE(send.sim.WaitForReceived(SendAllEnded));
-    ASSERT_TRUE(PumpUntil([&] { return !state.comm.CommBusy; }));
-    const QByteArray whole = send.sim.Received();
-    send.sim.ClearReceived();
+    // The user works on the page that shows the field: a field on a page behind takes no focus.
+    ShowPageOf(*field);
+    for (const Qt::Key closeKey : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(closeKey == Qt::Key_Return ? "closed by Enter" : "closed by Escape");
+        // The send without a box, for the lines it sends with the window open.
+        send.sim.ClearReceived();
+        AnswerTheSendsQuestion();
+        w.findAction(QStringLiteral("mnuSendAll"))->trigger();
+        ASSERT_TRUE(send.sim.WaitForReceived(SendAllEnded));
+        ASSERT_TRUE(PumpUntil([&] { return !state.comm.CommBusy; }));
+        const QByteArray whole = send.sim.Received();
+        send.sim.ClearReceived();
+        const BoxUnderSend seen = TellInsideSend(
+            w, send.sim,
+            [&] {
+                // The user comes back to the field from the send's wait window (a window manager
+                // gives the main window the activation at the click), empties it and leaves it by Tab.
+                QApplication::setActiveWindow(&w);
+                QTest::mouseClick(field, Qt::LeftButton);
+                ASSERT_EQ(KeyTarget(), field.data());
+                QTest::keyClick(KeyTarget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
+                QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+            },
+            closeKey);
 
-    const BoxUnderSend seen = TellInsideSend(w, send.sim, [&] {
-        // The user comes back to the field from the send's wait window (a window manager gives the
-        // main window the activation at the click), empties it and leaves it by Tab.
-        QApplication::setActiveWindow(&w);
-        QTest::mouseClick(field, Qt::LeftButton);
-        ASSERT_EQ(KeyTarget(), field.data());
-        QTest::keyClick(KeyTarget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
-        QTest::keyClick(KeyTarget(), Qt::Key_Tab);
-    });
-
-    EXPECT_EQ(seen.title, "Kel Kinvora");
-    EXPECT_EQ(seen.text, "Following Error must be a positive integer.");
-    EXPECT_TRUE(seen.sendEndedUnderIt);
-    EXPECT_FALSE(SendAllEnded(seen.receivedWhenUp));
-    EXPECT_TRUE(SendAllEnded(seen.receivedWhenClosed));
-    EXPECT_EQ(send.sim.Received(), whole);
-    // The message's own end: the field holds 0.
-    EXPECT_EQ(field->text(), "0");
+        EXPECT_EQ(seen.title, "Kel Kinvora");
+        EXPECT_EQ(seen.text, "Following Error must be a positive integer.");
+        EXPECT_TRUE(seen.sendEndedUnderIt);
+        EXPECT_FALSE(SendAllEnded(seen.receivedWhenUp));
+        EXPECT_TRUE(SendAllEnded(seen.receivedWhenClosed));
+        EXPECT_EQ(send.sim.Received(), whole);
+        // The message's own end: the field holds 0, and what the user types on goes into it.
+        EXPECT_EQ(field->text(), "0");
+        ActivationBackAfterDialog(w);
+        EXPECT_EQ(w.mdiArea()->activeSubWindow(), sub);
+        ExpectFieldTakesKeys(field);
+    }
 }
 
 TEST_F(BoxDuringSend, AFailedSavesMessageLeavesTheSendItsLines)
