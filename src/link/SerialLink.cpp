@@ -70,9 +70,11 @@ bool SerialLink::TextMode() const
 
 void SerialLink::Tell(const QString& text)
 {
-    // The link's own message reaches the user even while the exchange it ended is kept quiet.
+    // The link's own message reaches the user even while the exchange it ended is kept quiet. A
+    // lost device's message holds the exchange it ends until it is read: what waits for the link
+    // (a deferred request, a close) comes after it, not over it.
     Prompts& prompts = mutedPrompts_ ? *mutedPrompts_ : state_.prompts();
-    prompts.tell(QString(), text, PromptIcon::Warning);
+    prompts.ask(QString(), text, PromptIcon::Warning, PromptButtons::Ok);
 }
 
 bool SerialLink::InExchange() const

@@ -1,5 +1,7 @@
 #pragma once
 // The one way logic asks the user something: a message box with a title, a text, an icon and buttons.
+#include "ExchangeBeneath.h"
+
 #include <QString>
 
 namespace kel {
@@ -39,12 +41,26 @@ public:
         return askWithDefault(title, text, icon, buttons, defaultAnswer);
     }
 
+    // A message with an OK button, whose caller goes on the same whatever the user does. Told by code
+    // that runs inside another's exchange, it stands beside that exchange, which goes on at its pace
+    // while the box is up; told by the exchange's own code, or with none running, it holds the
+    // caller until it closes. A message that must hold an exchange it ends asks with OK instead.
     void tell(const QString& title, const QString& text, PromptIcon icon = PromptIcon::None)
+    {
+        if (ExchangeBeneath::AnothersRuns())
+            tellBeside(title, text, icon);
+        else
+            ask(title, text, icon, PromptButtons::Ok);
+    }
+
+protected:
+    // Shows the message and returns before it closes; messages shown so come up one after another,
+    // in order. Prompts with nothing on screen answer it as the box.
+    virtual void tellBeside(const QString& title, const QString& text, PromptIcon icon)
     {
         ask(title, text, icon, PromptButtons::Ok);
     }
 
-protected:
     // Boxes that cannot show a default button ignore it.
     virtual PromptAnswer askWithDefault(const QString& title, const QString& text, PromptIcon icon,
                                         PromptButtons buttons, PromptAnswer /*defaultAnswer*/)

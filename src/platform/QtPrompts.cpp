@@ -24,20 +24,10 @@ QMessageBox::StandardButton StandardButtonFor(PromptAnswer answer)
     return QMessageBox::NoButton;
 }
 
-}  // namespace
-
-PromptAnswer QtPrompts::askWithDefault(const QString& title, const QString& text, PromptIcon icon,
-                                       PromptButtons buttons, PromptAnswer defaultAnswer)
+// Puts the title, text, icon and buttons on `box`; the button its close box stands for.
+QMessageBox::StandardButton Build(QMessageBox& box, const QString& title, const QString& text, PromptIcon icon,
+                                  PromptButtons buttons)
 {
-    // The one box ask() builds takes the default; every box is made in one place.
-    nextDefault_ = defaultAnswer;
-    return ask(title, text, icon, buttons);
-}
-
-PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons)
-{
-    CountModalBox();
-    QMessageBox box(parent_);
     box.setWindowTitle(title.isEmpty() ? kProgramTitle : title);
     box.setText(text);
     switch (icon) {
@@ -75,6 +65,38 @@ PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIco
         break;
     }
     box.setEscapeButton(escape);
+    return escape;
+}
+
+// Up once the code that told it has gone back to the event loop: what it does after the message
+// (a field that takes the focus back) is done in its window while that window is still active, and
+// the window keeps it for when the box closes.
+void ShowSoon(QMessageBox* box)
+{
+    QMetaObject::invokeMethod(box, &QWidget::show, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+PromptAnswer QtPrompts::askWithDefault(const QString& title, const QString& text, PromptIcon icon,
+                                       PromptButtons buttons, PromptAnswer defaultAnswer)
+{
+    // The one box ask() builds takes the default; every box is made in one place.
+    nextDefault_ = defaultAnswer;
+    return ask(title, text, icon, buttons);
+}
+
+QtPrompts::~QtPrompts()
+{
+    for (const QPointer<QMessageBox>& box : beside_)
+        delete box.data();
+}
+
+PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons)
+{
+    CountModalBox();
+    QMessageBox box(parent_);
+    const QMessageBox::StandardButton escape = Build(box, title, text, icon, buttons);
     if (const std::optional<PromptAnswer> wanted = std::exchange(nextDefault_, std::nullopt))
         box.setDefaultButton(StandardButtonFor(*wanted));  // a button the box lacks changes nothing
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
@@ -94,6 +116,30 @@ PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIco
     case QMessageBox::Abort: return PromptAnswer::Abort;
     default: return PromptAnswer::Cancel;
     }
+}
+
+void QtPrompts::tellBeside(const QString& title, const QString& text, PromptIcon icon)
+{
+    CountModalBox();
+    auto* box = new QMessageBox(parent_);
+    Build(*box, title, text, icon, PromptButtons::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // open() would leave a dialog of the menus beside the main window free to take keys.
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, box, [this] { showNextBeside(); });
+    beside_.emplace_back(box);
+    if (beside_.size() == 1)
+        ShowSoon(box);
+}
+
+void QtPrompts::showNextBeside()
+{
+    if (!beside_.empty())
+        beside_.pop_front();
+    while (!beside_.empty() && !beside_.front())
+        beside_.pop_front();
+    if (!beside_.empty())
+        ShowSoon(beside_.front());
 }
 
 }  // namespace kel

@@ -2,6 +2,7 @@
 // The whole state of one running program: the project, the link settings and the flags that the
 // windows and engines share. main creates one; tests create as many as they need.
 #include "DriveState.h"
+#include "ExchangeBeneath.h"
 #include "LinkState.h"
 #include "ProjectData.h"
 #include "Prompts.h"
@@ -70,6 +71,8 @@ private:
     QuietPrompts quietPrompts_;
     ScreenNotices* screen_ = nullptr;
     ScreenNotices noScreen_;
+    // Code that runs while the link is held, and is not the holder's, runs inside the exchange.
+    ExchangeBeneath exchangeBeneath_{[this] { return comm.CommBusy && !comm.CommBusy.HolderRuns(); }};
 };
 
 }  // namespace kel

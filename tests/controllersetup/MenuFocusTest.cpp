@@ -101,24 +101,6 @@ QString TextOf(const QWidget& w)
     return {};
 }
 
-// The tab page holding `field` brought to the front by a click on its tab.
-void ShowPageOf(QWidget& field)
-{
-    for (QWidget* p = field.parentWidget(); p; p = p->parentWidget()) {
-        auto* tabs = qobject_cast<QTabWidget*>(p);
-        if (!tabs)
-            continue;
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->currentIndex() != i && tabs->widget(i)->isAncestorOf(&field)) {
-                QTabBar* bar = tabs->tabBar();
-                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
-            }
-        }
-    }
-    ASSERT_TRUE(field.isVisible());
-}
-
-
 TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
 {
     const struct {
@@ -158,7 +140,8 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
             ASSERT_EQ(QApplication::focusWidget(), field.data());
             if (!Reaches(r, child))
                 continue;
-            RunMenuAct(r, *window, [this](const char* name) -> QAction& { return Item(name); }, SaveMarker(savePath));
+            RunMenuAct(
+                r, *window, [this](const char* name) -> QAction& { return Item(name); }, SaveMarker(savePath));
             ASSERT_TRUE(field);
             EXPECT_EQ(QApplication::focusWidget(), field.data());
             EXPECT_EQ(ActiveChild(), child);

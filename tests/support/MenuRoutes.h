@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,23 @@ inline QWidget* KeyTarget()
     if (QWidget* focus = QApplication::focusWidget())
         return focus;
     return QApplication::activeWindow();
+}
+
+// The tab page holding `field` brought to the front by a click on its tab.
+inline void ShowPageOf(QWidget& field)
+{
+    for (QWidget* p = field.parentWidget(); p; p = p->parentWidget()) {
+        auto* tabs = qobject_cast<QTabWidget*>(p);
+        if (!tabs)
+            continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->currentIndex() != i && tabs->widget(i)->isAncestorOf(&field)) {
+                QTabBar* bar = tabs->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+            }
+        }
+    }
+    ASSERT_TRUE(field.isVisible());
 }
 
 // The field the user was in has the focus again, and keys typed now land in it (the typed
