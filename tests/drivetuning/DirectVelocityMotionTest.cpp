@@ -3,7 +3,7 @@
 // through the main window; the unit byte of every packet is read at the simulated drive.
 #include "DirectParameterWindow.h"
 #include "DriveStatusWindow.h"
-#include "MainWindowFixture.h"
+#include "DriveMotionSteps.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
 #include "WidgetTestSupport.h"
@@ -20,7 +20,7 @@
 namespace kel::test {
 namespace {
 
-class DirectVelocityMotion : public MainWindowFixture {
+class DirectVelocityMotion : public DriveMotionFixture {
 protected:
     void SetUp() override
     {
@@ -30,16 +30,6 @@ protected:
         SetNotDownloadedMark(state, false);
         drive = &AddDrive(1);
         LoadDrive(*drive, state.drive.setup);
-    }
-
-    void Open()
-    {
-        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
-        window->attachLink(*link);
-        link->SetWindows(&windows);
-        window->resize(1000, 700);
-        window->show();
-        window->updateMenu();
     }
 
     // View > Position, then Shift+Alt+D in the status window.
@@ -67,27 +57,7 @@ protected:
         QTest::mouseClick(w.findChild<QPushButton*>("cmdSVar0"), Qt::LeftButton);
     }
 
-    // Communications > Setup Comm Port: unit 5, then OK.
-    void CommPortSetupToUnit5()
-    {
-        WhenModalShows([](QWidget& dialog) {
-            auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("UnitNumText"));
-            field->setFocus(Qt::MouseFocusReason);
-            field->selectAll();
-            QTest::keyClicks(field, QStringLiteral("5"));
-            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton);
-        });
-        Trigger("mnuComSetup");
-    }
-
-    std::vector<sim::SimRequest> Writes() const
-    {
-        std::vector<sim::SimRequest> writes;
-        for (const sim::SimRequest& r : drive->Requests())
-            if (!r.Read)
-                writes.push_back(r);
-        return writes;
-    }
+    std::vector<sim::SimRequest> Writes() const { return test::Writes(*drive); }
 
     sim::DriveSim* drive = nullptr;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
@@ -116,7 +86,7 @@ TEST_F(DirectVelocityMotion, ItsStopGoesToItsUnitBeforeAUnitChangeAndAtTheProgra
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.name);
         state.link.UnitAddress = "1";
-        Open();
+        ShowWindow();
         QPointer<DirectParameterWindow> direct = OpenDirectParameters();
         ASSERT_TRUE(direct);
         drive->ClearRequests();

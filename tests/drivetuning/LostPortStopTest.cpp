@@ -1,11 +1,9 @@
 // A stop that finds its port's device gone waits for that port: when the device is back and the
 // port opens again, the stop is the first thing the drive receives. Driven through the main
 // window as a user with a pulled adapter would, the bytes read at the simulated drive.
-#include "JogWindow.h"
-#include "MainWindowFixture.h"
+#include "DriveMotionSteps.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
-#include "RunMoveWindow.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -16,7 +14,7 @@
 namespace kel::test {
 namespace {
 
-class LostPortStop : public MainWindowFixture {
+class LostPortStop : public DriveMotionFixture {
 protected:
     void SetUp() override
     {
@@ -27,12 +25,7 @@ protected:
         state.drive.setup.StepResolution = 10000;
         drive = &AddDrive(1);
         LoadDrive(*drive, state.drive.setup);
-        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
-        window->attachLink(*link);
-        link->SetWindows(&windows);
-        window->resize(1000, 700);
-        window->show();
-        window->updateMenu();
+        ShowWindow();
     }
 
     // The adapter pulled: the port closes with the link's one box.
@@ -58,36 +51,14 @@ TEST_F(LostPortStop, AStopMadeWhileThePortIsGoneGoesFirstWhenItIsBack)
 {
     const QByteArray stop = Packet({1, 31, 0, 0, 0, 0});
     const QByteArray statusRead = Packet({1, 0xF4});
-    struct Motion {
-        const char* name;
-        std::function<QWidget*()> open;
-        std::function<void(QWidget&)> start;
-        std::function<void(QWidget&)> stop;
-    };
-    const Motion motions[] = {
-        {"jog released",
-         [this]() -> QWidget* {
-             Trigger("mnuJog");
-             return Sub<JogWindow>();
-         },
-         [](QWidget& w) { QTest::mousePress(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
-         [](QWidget& w) { QTest::mouseRelease(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); }},
-        {"jog window closed",
-         [this]() -> QWidget* {
-             Trigger("mnuJog");
-             return Sub<JogWindow>();
-         },
-         [](QWidget& w) { QTest::mousePress(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
-         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdClose"), Qt::LeftButton); }},
-        {"Stop Move",
-         [this]() -> QWidget* {
-             Trigger("mnuProgram");
-             return Sub<RunMoveWindow>();
-         },
-         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdRunMove3"), Qt::LeftButton); },
-         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdStopMove"), Qt::LeftButton); }},
-    };
-    for (const Motion& m : motions) {
+    WindowMotion released = Jog();
+    released.name = "jog released";
+    WindowMotion closed = Jog();
+    closed.name = "jog window closed";
+    closed.stop = [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdClose"), Qt::LeftButton); };
+    WindowMotion stopMove = StoredMove("cmdRunMove3");
+    stopMove.name = "Stop Move";
+    for (const WindowMotion& m : {released, closed, stopMove}) {
         SCOPED_TRACE(m.name);
         QPointer<QWidget> w = m.open();
         ASSERT_TRUE(w);

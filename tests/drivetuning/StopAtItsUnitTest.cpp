@@ -2,11 +2,9 @@
 // Comm Port Setup or by Change Unit Number while it may run first stops it there, and the window's
 // own stop pressed later goes to that drive too. Driven through the main window on a simulated
 // drive; the unit byte of every packet is read at the drive.
-#include "JogWindow.h"
-#include "MainWindowFixture.h"
+#include "DriveMotionSteps.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
-#include "RunMoveWindow.h"
 #include "TabWidgetPages.h"
 #include "WidgetTestSupport.h"
 
@@ -24,41 +22,14 @@
 namespace kel::test {
 namespace {
 
-class StopAtItsUnit : public MainWindowFixture {
+class StopAtItsUnit : public DriveMotionFixture {
 protected:
     void Open()
     {
         state.project.ControllerType = "Travix - Orvane";
         state.link.UnitAddress = "1";
         SetNotDownloadedMark(state, false);
-        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
-        window->attachLink(*link);
-        link->SetWindows(&windows);
-        window->updateMenu();
-        window->show();
-    }
-
-    // Communications > Setup Comm Port: unit 5, then OK.
-    void CommPortSetupToUnit5()
-    {
-        WhenModalShows([](QWidget& dialog) {
-            auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("UnitNumText"));
-            field->setFocus(Qt::MouseFocusReason);
-            field->selectAll();
-            QTest::keyClicks(field, QStringLiteral("5"));
-            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton);
-        });
-        Trigger("mnuComSetup");
-    }
-
-    // Communications > Setup Comm Port: "Comm 2", then OK.
-    void CommPortSetupToComm2()
-    {
-        WhenModalShows([](QWidget& dialog) {
-            QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("rbComm1")), Qt::LeftButton);
-            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton);
-        });
-        Trigger("mnuComSetup");
+        ShowWindow();
     }
 
     // A second drive, unit 1 as well, named as port 2.
@@ -99,16 +70,6 @@ protected:
     std::unique_ptr<sim::DriveSim> second;
 };
 
-// What the program wrote to the drive, in order.
-std::vector<sim::SimRequest> Writes(const sim::DriveSim& drive)
-{
-    std::vector<sim::SimRequest> writes;
-    for (const sim::SimRequest& r : drive.Requests())
-        if (!r.Read)
-            writes.push_back(r);
-    return writes;
-}
-
 bool IsStop(const sim::SimRequest& r)
 {
     return !r.Read && r.Object == 31 && r.Value == QByteArray(4, '\0');
@@ -116,27 +77,10 @@ bool IsStop(const sim::SimRequest& r)
 
 TEST_F(StopAtItsUnit, AUnitChangedWhileAMotorMayRunStopsItThereFirst)
 {
-    struct Motion {
-        const char* name;
-        std::function<QWidget*()> open;
-        std::function<void(QWidget&)> start;
-        std::function<void(QWidget&)> stop;
-    };
+    using Motion = WindowMotion;
     const Motion motions[] = {
-        {"stored move",
-         [this]() -> QWidget* {
-             Trigger("mnuProgram");
-             return Sub<RunMoveWindow>();
-         },
-         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdRunMove2"), Qt::LeftButton); },
-         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdStopMove"), Qt::LeftButton); }},
-        {"jog",
-         [this]() -> QWidget* {
-             Trigger("mnuJog");
-             return Sub<JogWindow>();
-         },
-         [](QWidget& w) { QTest::mousePress(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
-         [](QWidget& w) { QTest::mouseRelease(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); }},
+        StoredMove("cmdRunMove2"),
+        Jog(),
         {"Quellix test",
          [this]() -> QWidget* {
              Trigger("mnuAxis");
@@ -209,28 +153,12 @@ TEST_F(StopAtItsUnit, AUnitChangedWhileAMotorMayRunStopsItThereFirst)
 // resolution it read, never a unit it did not read.
 TEST_F(StopAtItsUnit, AfterALinkChangeAWindowRunsAndStopsAtTheUnitItRead)
 {
-    struct Motion {
-        const char* name;
-        std::function<QWidget*()> open;
-        std::function<void(QWidget&)> start;
-        std::function<void(QWidget&)> stop;
+    struct Motion : WindowMotion {
         int object;  // of the start
     };
     const Motion motions[] = {
-        {"stored move",
-         [this]() -> QWidget* {
-             Trigger("mnuProgram");
-             return Sub<RunMoveWindow>();
-         },
-         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdRunMove2"), Qt::LeftButton); },
-         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdStopMove"), Qt::LeftButton); }, 75},
-        {"jog",
-         [this]() -> QWidget* {
-             Trigger("mnuJog");
-             return Sub<JogWindow>();
-         },
-         [](QWidget& w) { QTest::mousePress(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
-         [](QWidget& w) { QTest::mouseRelease(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); }, 31},
+        {StoredMove("cmdRunMove2"), 75},
+        {Jog(), 31},
     };
     const struct Change {
         const char* name;

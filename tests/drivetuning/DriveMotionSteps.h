@@ -1,0 +1,99 @@
+#pragma once
+// Steps of the tests that start a motor from a drive window and then change or lose the link:
+// the main window at its size, the motions by their buttons, Comm Port Setup's changes, and what
+// the drive was sent.
+#include "JogWindow.h"
+#include "MainWindowFixture.h"
+#include "RunMoveWindow.h"
+#include "WidgetTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+namespace kel::test {
+
+// A motor started and stopped in a window opened from the menus.
+struct WindowMotion {
+    const char* name;
+    std::function<QWidget*()> open;
+    std::function<void(QWidget&)> start;
+    std::function<void(QWidget&)> stop;
+};
+
+// What the program wrote to the drive, in order.
+inline std::vector<sim::SimRequest> Writes(const sim::DriveSim& drive)
+{
+    std::vector<sim::SimRequest> writes;
+    for (const sim::SimRequest& r : drive.Requests())
+        if (!r.Read)
+            writes.push_back(r);
+    return writes;
+}
+
+class DriveMotionFixture : public MainWindowFixture {
+protected:
+    // The main window of the project as it stands, at the walks' size.
+    void ShowWindow()
+    {
+        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+        window->attachLink(*link);
+        link->SetWindows(&windows);
+        window->resize(1000, 700);
+        window->show();
+        window->updateMenu();
+    }
+
+    // Run > Stored Move, the move's button, then Stop Move.
+    WindowMotion StoredMove(const char* runButton)
+    {
+        return {"stored move",
+                [this]() -> QWidget* {
+                    Trigger("mnuProgram");
+                    return Sub<RunMoveWindow>();
+                },
+                [runButton](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>(runButton), Qt::LeftButton); },
+                [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdStopMove"), Qt::LeftButton); }};
+    }
+
+    // Run > Jog, a direction button held, then released.
+    WindowMotion Jog()
+    {
+        return {"jog",
+                [this]() -> QWidget* {
+                    Trigger("mnuJog");
+                    return Sub<JogWindow>();
+                },
+                [](QWidget& w) { QTest::mousePress(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
+                [](QWidget& w) { QTest::mouseRelease(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); }};
+    }
+
+    // Communications > Setup Comm Port: unit 5, then OK.
+    void CommPortSetupToUnit5()
+    {
+        WhenModalShows([](QWidget& dialog) {
+            auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("UnitNumText"));
+            field->setFocus(Qt::MouseFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("5"));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton);
+        });
+        Trigger("mnuComSetup");
+    }
+
+    // Communications > Setup Comm Port: "Comm 2", then OK.
+    void CommPortSetupToComm2()
+    {
+        WhenModalShows([](QWidget& dialog) {
+            QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("rbComm1")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton);
+        });
+        Trigger("mnuComSetup");
+    }
+};
+
+}  // namespace kel::test
