@@ -26,10 +26,10 @@ TEST_F(FaultHistoryRead, ReadsHoursCyclesAndEvents)
     EXPECT_EQ(ReadObjects(), (std::vector<int>{106, 107, 105}));
     EXPECT_FALSE(state.comm.CommBusy);
 
-    std::optional<LinkHold> linkHeld(std::in_place, state.comm);
+    LinkHold linkHeld(state.comm);
     EXPECT_EQ(h.update(), FaultHistory::Result::Deferred);
     EXPECT_EQ(deferred, std::vector<int>{8});
-    linkHeld.reset();
+    linkHeld.release();
 
     drive.SetFault(DriveFault::Silent);
     EXPECT_EQ(h.update(), FaultHistory::Result::Failed);

@@ -48,8 +48,9 @@ protected:
         drive->ClearRequests();
         Trigger("mnuSendAll");
         EXPECT_FALSE(prompts.shown.empty());
-        if (!prompts.shown.empty())
+        if (!prompts.shown.empty()) {
             EXPECT_EQ(prompts.shown.back().text, "Download finished successfully");
+        }
         prompts.shown.clear();
         WaitUntilUnitQuiet();
         QByteArray value;

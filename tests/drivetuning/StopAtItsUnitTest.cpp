@@ -201,8 +201,9 @@ TEST_F(StopAtItsUnit, AfterALinkChangeAWindowRunsAndStopsAtTheUnitItRead)
             const auto starts = Writes(drive);
             EXPECT_EQ(starts.front().Object, m.object);
             EXPECT_EQ(starts.front().Raw, firstStart);
-            if (m.object == 75)
+            if (m.object == 75) {
                 EXPECT_EQ(starts.front().Raw, Packet({1, 75, 3, 0}));
+            }
             drive.ClearRequests();
             m.stop(*w);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 3000));

@@ -74,13 +74,13 @@ TEST(MotorFileMenu, OpensTheEditorWithTheLinkHeldBusyAndTakesNoName)
 TEST(MotorFileMenu, ABusyLinkPutsItOffUntilTheLinkIsFree)
 {
     TravixWindow f;
-    std::optional<LinkHold> linkHeld(std::in_place, f.state.comm);
+    LinkHold linkHeld(f.state.comm);
     f.window->findAction("mnuMotorFile")->trigger();
     EXPECT_EQ(f.state.comm.PendingAction, action::MotorFile);
     EXPECT_TRUE(f.window->timer1().isActive());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    linkHeld.reset();
+    linkHeld.release();
     bool seen = false;
     bool busy = false;
     CancelEditorWhenUp(f.state, busy, seen);
