@@ -25,11 +25,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        state.project.ControllerType = "Travix - Orvane";
-        state.link.UnitAddress = "1";
-        SetNotDownloadedMark(state, false);
-        drive = &AddDrive(1);
-        LoadDrive(*drive, state.drive.setup);
+        drive = &SentOrvaneProjectAndItsDrive();
     }
 
     // View > Position, then Shift+Alt+D in the status window.

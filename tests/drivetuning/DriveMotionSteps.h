@@ -4,6 +4,7 @@
 // the drive was sent.
 #include "JogWindow.h"
 #include "MainWindowFixture.h"
+#include "ProjectFileName.h"
 #include "RunMoveWindow.h"
 #include "WidgetTestSupport.h"
 
@@ -46,6 +47,17 @@ protected:
         window->resize(1000, 700);
         window->show();
         window->updateMenu();
+    }
+
+    // A sent Travix - Orvane project at unit 1, and its drive with the project's setup.
+    sim::DriveSim& SentOrvaneProjectAndItsDrive()
+    {
+        state.project.ControllerType = "Travix - Orvane";
+        state.link.UnitAddress = "1";
+        SetNotDownloadedMark(state, false);
+        sim::DriveSim& drive = AddDrive(1);
+        LoadDrive(drive, state.drive.setup);
+        return drive;
     }
 
     // Run > Stored Move, the move's button, then Stop Move.

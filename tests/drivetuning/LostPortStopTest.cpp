@@ -19,12 +19,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        state.project.ControllerType = "Travix - Orvane";
-        state.link.UnitAddress = "1";
-        SetNotDownloadedMark(state, false);
         state.drive.setup.StepResolution = 10000;
-        drive = &AddDrive(1);
-        LoadDrive(*drive, state.drive.setup);
+        drive = &SentOrvaneProjectAndItsDrive();
         ShowWindow();
     }
 
