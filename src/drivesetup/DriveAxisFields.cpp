@@ -1,6 +1,7 @@
 #include "DriveAxisFields.h"
 
 #include "DriveHelpers.h"
+#include "DriveRecommendations.h"
 #include "NumberText.h"
 #include "StoredMoveCodecs.h"
 #include "StoredMoves.h"
@@ -195,11 +196,7 @@ QString CheckSmoothingGain(DriveSetup& s, const DriveSetup& loaded, Prompts& pro
             prompts.ask(QStringLiteral("Profiling Error"), question, PromptIcon::Question, PromptButtons::YesNo);
         gain = a == PromptAnswer::Yes ? *proposed : loaded.SmoothingGain;
     }
-    s.SmoothingGain = gain;
-    if (s.RecSmoothingGain != 0) {
-        const double r = gain / s.RecSmoothingGain;
-        s.SmoothingFF = r * r / 9 * 32767 + 0.5;
-    }
+    SetSmoothingGain(s, gain);
     return FormatInteger(gain);
 }
 

@@ -574,13 +574,15 @@ void DriveAxisSetupWindow::cmdEditMotor_Click()
     {
         MotorEditorDialog editor(s, state_.prompts(), host_.programFolder, this);
         editor.exec();
-        handedBack = editor.editor().updateInfo();
+        const QString defined = editor.editor().definedName();
+        handedBack = editor.editor().updateInfo() && !defined.isEmpty();
         if (handedBack)
-            s.MotorName = editor.editor().chosenName();
+            s.MotorName = defined;
     }
     FillMotorList();
     motorListIndex_ = FindMotorInList(library_, s.MotorName);
-    // An editor left by Cancel hands nothing back: the list shows the motor again, its file unread.
+    // An editor left by Cancel, or by an OK that defined no motor, hands nothing back: the list
+    // shows the motor again, its file unread.
     if (motorListIndex_ >= 0) {
         if (handedBack) {
             SetComboIndex(*cboMotorType_, motorListIndex_, [this] { cboMotorType_Click(); });

@@ -40,6 +40,12 @@ void UpdateSmoothingFF(DriveSetup& s)
     s.SmoothingFF = r * r / 9 * 32767 + 0.5;
 }
 
+void SetSmoothingGain(DriveSetup& s, double gain)
+{
+    s.SmoothingGain = gain;
+    UpdateSmoothingFF(s);
+}
+
 void RecommendWithoutMotorFile(DriveSetup& s)
 {
     const double k = TorqueConstant(s);
@@ -88,11 +94,12 @@ bool ApplyTotalInertia(DriveSetup& s, double total)
     s.TotalInertia = total;
     if (smoothing) {
         s.RecSmoothingGain = RoundHalfEven(ScaleByInertiaRatio(s, s.RecSmoothingGain));
-        s.SmoothingGain = SmoothingGainInForce(s.RecSmoothingGain);
+        SetSmoothingGain(s, SmoothingGainInForce(s.RecSmoothingGain));
     }
     if (damping) {
         s.RecAntiResGainA = ScaleByInertiaRatio(s, s.RecAntiResGainA);
-        s.AntiResGainA = DampingGain1InForce(s.RecAntiResGainA);
+        if (s.AntiResEnabled)
+            s.AntiResGainA = DampingGain1InForce(s.RecAntiResGainA);
     }
     return true;
 }

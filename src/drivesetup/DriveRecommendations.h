@@ -20,6 +20,9 @@ void RecommendWithoutMotorFile(DriveSetup& setup);
 
 // SmoothingFF from SmoothingGain and RecSmoothingGain; unchanged while RecSmoothingGain is 0.
 void UpdateSmoothingFF(DriveSetup& setup);
+// Every change of SmoothingGain goes through here, so the feed-forward derived from it never lags
+// behind until the window loads again.
+void SetSmoothingGain(DriveSetup& setup, double gain);
 
 // The recommended test speeds whose bit is clear in the source code (element 3 of RecTestSpeeds):
 // the natural frequency, its half and its quarter. A code that is not a whole number 0 to 7
@@ -30,8 +33,9 @@ void TakeRecommendedTestSpeeds(DriveSetup& setup);
 
 // The total-inertia rule on a typed text (an empty text is 0) or on a value handed over: a new
 // value rescales both recommendations from the inertia held so far to the new one and puts them
-// in force (the smoothing gain kept within 20 to 2621; a recommendation of -1 stays -1 and puts
-// nothing in force). False when the value was the one held (or the text no number): nothing
+// in force (the smoothing gain kept within 20 to 2621, its feed-forward following; the damping
+// gain only while anti-resonance is on, as off means both damping gains 0; a recommendation of -1
+// stays -1 and puts nothing in force). False when the value was the one held (or the text no number): nothing
 // changed. A new value counts however it rounds in the field.
 bool ApplyTotalInertia(DriveSetup& setup, const QString& text);
 bool ApplyTotalInertia(DriveSetup& setup, double total);

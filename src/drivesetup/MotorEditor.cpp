@@ -422,4 +422,9 @@ QString MotorEditor::chosenName() const
     return nameText_ == kCustomMotor ? list_.value(0) : nameText_;
 }
 
+QString MotorEditor::definedName() const
+{
+    return nameText_ == kCustomMotor ? QString() : nameText_;
+}
+
 }  // namespace kel

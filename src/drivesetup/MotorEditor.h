@@ -106,6 +106,9 @@ public:
 
     // The name an opener that takes one takes after OK: the name, or the first entry for "Custom".
     QString chosenName() const;
+    // The name the drive axis window takes after OK: the name shown; empty for "Custom", which
+    // defines no motor, so the project keeps its own there.
+    QString definedName() const;
 
 private:
     QString& text(MotorField field);

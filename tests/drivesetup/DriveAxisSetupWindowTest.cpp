@@ -848,6 +848,61 @@ TEST_F(AxisWindow, EditMotorTakesTheEditorsChoice)
     EXPECT_EQ(state.drive.setup.MotorName, "KM23");
 }
 
+// "Custom" names no motor until the user types one: an OK with "Custom" chosen and nothing typed
+// leaves the project's motor, its data and the mark as they were, whichever way "Custom" came up.
+TEST_F(AxisWindow, EditMotorOkOnCustomWithNothingTypedKeepsTheProjectsMotor)
+{
+    AddKm23();
+    AddMotor(QStringLiteral("Kel Motors"), QStringLiteral("KM34"),
+             QStringLiteral("VALUES (3, 4, 4, 4, 1.5, 50, 546, 1000, 2, 1, 0.5, 100, 20, 164, 2.5, 4000, "
+                            "'KM34 Stepper Motor')"));
+    const struct {
+        const char* motor;
+        bool typed;  // "Custom" typed and Enter, else picked with the arrow keys
+    } rows[] = {{"KM34", false}, {"KM34", true}, {"None", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.motor) + (row.typed ? " typed" : " arrow keys"));
+        DriveSetup& s = state.drive.setup;
+        s.MotorName = QString::fromLatin1(row.motor);
+        s.OperatingCurrent = 1.45;  // neither file's
+        s.RotorInertia = 0.7;
+        s.AntiResEnabled = false;  // as its gains of 0 show it: opening changes nothing of its own
+        SetNotDownloadedMark(state, false);
+        open();
+        OnModal(QStringLiteral("frmConfigMotor"), [&row](QWidget& editor) {
+            editor.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+            auto* names = Named<QComboBox>(editor, QStringLiteral("cboMotorName"));
+            QTest::mouseClick(names->lineEdit(), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), names);
+            if (row.typed) {
+                names->lineEdit()->selectAll();
+                QTest::keyClicks(names, QStringLiteral("Custom"));
+                QTest::keyClick(names, Qt::Key_Return);
+            } else {
+                for (int i = 0; i < names->count() && names->currentText() != QStringLiteral("Custom"); ++i)
+                    QTest::keyClick(names, Qt::Key_Down);
+            }
+            ASSERT_EQ(names->currentText(), "Custom");
+            // The Custom defaults are shown: editing is open, nothing typed.
+            ASSERT_TRUE(Named<QLineEdit>(editor, QStringLiteral("txtKt"))->isEnabled());
+            QTest::mouseClick(Named<QPushButton>(editor, QStringLiteral("cmdAction1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(find<QPushButton>("cmdEditMotor"), Qt::LeftButton);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(s.MotorName, row.motor);
+        EXPECT_EQ(s.OperatingCurrent, 1.45);
+        EXPECT_EQ(s.RotorInertia, 0.7);
+        EXPECT_EQ(find<QComboBox>("cboMotorType")->currentText(), row.motor);
+        EXPECT_EQ(field(QStringLiteral("txtOPCurrent"))->text(), "1.45");
+        QTest::mouseClick(find<QPushButton>("AxisMnuOK"), Qt::LeftButton);
+        settle();
+        EXPECT_FALSE(state.windows.registry.isOpen(WindowKind::Axis));
+        EXPECT_FALSE(HasNotDownloadedMark(state));
+        EXPECT_EQ(s.MotorName, row.motor);
+    }
+}
+
 TEST_F(AxisWindow, OddValuesOpenWithoutHarm)
 {
     DriveSetup& s = state.drive.setup;

@@ -143,6 +143,54 @@ TEST(TotalInertia, ZeroInertiasMinusOneAndTheGainLimits)
     EXPECT_EQ(e.TotalInertia, 0);
 }
 
+// The feed-forward is derived from the smoothing gain: a gain the total-inertia rule puts in force
+// takes its feed-forward with it at once, not at the window's next load.
+TEST(TotalInertia, TheFeedForwardFollowsTheGainItPutsInForce)
+{
+    const struct {
+        const char* name;
+        double recommended;
+        const char* total;
+        double gain;
+        double feedForward;
+    } cases[] = {
+        {"the recommendation", 546, "2.0", 273, 3641.2778},
+        {"held to the maximum", 2000, "0.05", 2621, 625.683},
+        {"held to the minimum", 30, "50", 20, 161812.8457},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveSetup s = Motor(0.5);
+        s.RecSmoothingGain = c.recommended;
+        s.SmoothingFF = 21129;  // of the gain in force before
+        ASSERT_TRUE(ApplyTotalInertia(s, QString::fromLatin1(c.total)));
+        EXPECT_EQ(s.SmoothingGain, c.gain);
+        EXPECT_NEAR(s.SmoothingFF, c.feedForward, 0.001);
+        // Nothing new: the feed-forward stays with the gain.
+        EXPECT_FALSE(ApplyTotalInertia(s, QString::fromLatin1(c.total)));
+        EXPECT_NEAR(s.SmoothingFF, c.feedForward, 0.001);
+    }
+}
+
+// Anti-resonance off means both damping gains 0 (the window empties them, and the drive is sent
+// 0): the rule rescales the recommendation but puts no damping gain in force, so the project does
+// not hold a gain that would turn damping on once the file is opened again.
+TEST(TotalInertia, NoDampingGainIsPutInForceWhileAntiResonanceIsOff)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        DriveSetup s = Motor(0.5);
+        s.AntiResEnabled = on;
+        s.AntiResGainA = on ? 40 : 0;
+        s.RecSmoothingGain = 546;
+        s.RecAntiResGainA = 163.835;
+        ASSERT_TRUE(ApplyTotalInertia(s, QStringLiteral("2.0")));
+        EXPECT_NEAR(s.RecAntiResGainA, 81.9175, 1e-9);
+        EXPECT_EQ(s.AntiResGainA, on ? s.RecAntiResGainA : 0);
+        EXPECT_EQ(s.AntiResGainB, 0);
+    }
+}
+
 TEST(MotorFields, CurrentsAndTexts)
 {
     DriveSetup s = Motor();

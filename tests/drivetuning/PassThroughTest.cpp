@@ -2,7 +2,8 @@
 // that hold more decimals than their fields show, every field passed through with the Tab key and
 // OK pressed, leave the project, its mark and every byte of the next Send All as they were; a typed
 // value that rounds to the shown text is taken; Cancel changes nothing. A converter left by Cancel,
-// a jog press and a waveform test use the values held, never a field's rounded text read back.
+// a jog press and a waveform test use the values held, never a field's rounded text read back. A
+// second pass through every window changes nothing the first did not.
 #include "TabRound.h"
 #include "DriveAxisSetupWindow.h"
 #include "JogWindow.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,7 +107,7 @@ protected:
         Find<QPushButton>(*Axis(), "Command1")->click();
         Find<QPushButton>(*Axis(), "AxisMnuOK")->click();
         Settle();
-        // The smoothing feed-forward follows the gains the mechanics put in force at the next load.
+        // And a second visit, which changes nothing more.
         Trigger("mnuAxis");
         Find<QPushButton>(*Axis(), "AxisMnuOK")->click();
         Settle();
@@ -321,7 +323,7 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
     const Row rows[] = {
         {"mechanics load converter Cancel",
          [&] {
-             // 40.0 lb, settled by one OK; the feed-forward follows the new gains at the next load.
+             // 40.0 lb, settled by OK, and a second visit.
              state.drive.setup.LoadMassOrInertia = 40;
              Trigger("mnuAxis");
              Axis()->pages().selectPage(axis_page::Mechanics);
@@ -433,6 +435,138 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
         if (row.name == std::string("mechanics load converter Cancel")) {  // 40.00 lb, not 40.01
             EXPECT_TRUE(again.contains(QByteArray::fromHex("01100000000000000efa1901")));
         }
+    }
+}
+
+// A Travix - Orvane file as a user writes it: a motor without a motor file, and a feed-forward and
+// gains that the windows' rules put in line with the motor and its mechanics at the first pass.
+QByteArray OrvaneFile(const char* rotorInertia, const char* smoothingGain, const char* gainA, const char* gainB)
+{
+    return QByteArray("{ *Controller = Travix - Orvane }\r\n"
+                      "{Setup Parameters}\r\n"
+                      "(2,2)Command Resolution (steps/rev) - 25000\r\n"
+                      "(3,3)Command Direction (Positive) - 0\r\n"
+                      "(5,4)Dynamic Smoothing FF - 3641\r\n"
+                      "(5,5)Dynamic Smoothing Gain (Enabled) - ")
+        + smoothingGain
+        + ",1\r\n"
+          "(5,87)Multi-Stepping (Disabled) - 0\r\n"
+          "(6,6)Shutdown Polarity (Active Low) - 0\r\n"
+          "(7,7)Stop Rate (revs/s\xb2) - 100.0\r\n"
+          "(9,8)Stop Mode Timer Trigger (Disabled) - 0\r\n"
+          "(8,9)Idle Mode Timer Trigger (Disabled) - 0\r\n"
+          "(8,85)Idle Current Level (%) - 100\r\n"
+          "(10,10)Motor Type - None\r\n"
+          "(12,12)Rotor Inertia (kg-cm\xb2) - "
+        + rotorInertia
+        + "\r\n"
+          "(15,15)Tooth Count - 50\r\n"
+          "(18,18)Rated Torque (N-m) - 1.234\r\n"
+          "(19,19)Operating Current (A) - 1.234\r\n"
+          "(21,21)Encoder Resolution (Post Quad) - 0\r\n"
+          "(20,20)Rated Current (A) - 1.555\r\n"
+          "(26,26)Saturation Current (A) - 1.005\r\n"
+          "(1,1)Gear Ratio (revs:(revs)) - 1:1\r\n"
+          "(1,86)Move Unit (revs) - 1\r\n"
+          "(16,16)Mechanical System - 0\r\n"
+          "(16,88)Mechanical Part Number - 0\r\n"
+          "(16,89)Mechanical Length - 0,0\r\n"
+          "(16,90)Load Mass (lb) - 0.0\r\n"
+          "(30,30)Anti-Resonance GainA - "
+        + gainA
+        + "\r\n"
+          "(30,83)Anti-Resonance GainB - "
+        + gainB
+        + "\r\n"
+          "(32,32)Jog Velocity High (revs/s) - 2.00\r\n"
+          "(33,33)Jog Velocity Low (revs/s) - 0.50\r\n"
+          "(34,34)Jog Acceleration (revs/s\xb2) - 20.0\r\n"
+          "(121,120)Discrete Input Polarity - 0000\r\n"
+          "(122,121)Discrete Output Polarity - 0000\r\n"
+          "(123,122)Discrete Input Definition - 0000\r\n"
+          "(124,123)Discrete Output Definition - 0000\r\n"
+          "\r\n"
+          "{Programs}\r\n"
+          "(39,39)Move Select Input Scan Time (ms) - 0.0\r\n"
+          "(61,61)Stored Move Profile1 - 10.0,10.0,0.00,0.000,DI\r\n"
+          "\r\n"
+          "{End download}\r\n";
+}
+
+// A second pass with nothing edited through every setup window, the mechanics dialog and OK
+// included, gives the project the first pass gave: the saved file line for line and the next Send
+// All packet for packet. The first pass puts the recommended gains in force, and the smoothing
+// feed-forward follows the gain at once; a damping gain is put in force only while anti-resonance
+// is on.
+TEST_F(DrivePassThrough, ASecondPassThroughEveryWindowChangesNothingTheFirstDidNot)
+{
+    const struct {
+        const char* name;
+        const char* rotorInertia;
+        const char* gain;
+        const char* gainA;
+        const char* gainB;
+        bool antiResonance;
+        double gainInForce;  // the recommendation for the mechanics' total inertia
+    } rows[] = {
+        {"anti-resonance off", "0.12345", "2621", "0", "0.0", false, 1072},
+        {"anti-resonance on", "0.12345", "2001", "82", "1.3", true, 1072},
+        // No rotor inertia: the recommendations are 2621 and 0, and the mechanics puts them in force.
+        {"no rotor inertia", "0", "2001", "82", "1.3", true, 2621},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Trigger("mnuFileItem2");  // Save, so that Open asks nothing
+        const QString file = dir.filePath(QStringLiteral("orvane.kel"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(OrvaneFile(row.rotorInertia, row.gain, row.gainA, row.gainB));
+        }
+        // A new session: nothing of an earlier project's mechanics is held.
+        state.drive.setup.TotalInertia = 0;
+        window->openFileDialog = [file] { return file; };
+        Trigger("mnuFileItem1");  // Open
+        ASSERT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        ASSERT_EQ(state.project.ControllerType, "Travix - Orvane");
+        const DriveSetup& s = state.drive.setup;
+        ASSERT_EQ(s.SmoothingFF, 3641);
+        ASSERT_EQ(s.RotorInertia, QByteArray(row.rotorInertia).toDouble());
+        window->saveFileDialog = [file](const QString&) { return file; };
+
+        // Each pass: every window passed through and left by OK, then Save and Send All.
+        const auto pass = [&](QByteArray& saved, QByteArray& packets, bool& marked) {
+            SweepWindows(true);
+            EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+            marked = HasNotDownloadedMark(state);
+            Trigger("mnuFileItem2");
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            saved = f.readAll();
+            drive->ClearRequests();
+            SendAll();
+            // One packet a line, so that they compare as the file's lines do.
+            for (const sim::SimRequest& r : drive->Requests())
+                if (!r.Read)
+                    packets += r.Raw.toHex(' ') + '\n';
+        };
+        QByteArray first, second;
+        QByteArray firstPackets, secondPackets;
+        bool marked = false;
+        pass(first, firstPackets, marked);
+        // What the rules put in force at the first pass: the recommendation, and the feed-forward of
+        // the gain in force (the gain equals its recommendation).
+        EXPECT_EQ(s.SmoothingGain, s.RecSmoothingGain);
+        EXPECT_EQ(s.SmoothingGain, row.gainInForce);
+        EXPECT_NEAR(s.SmoothingFF, 3641.28, 0.01);
+        EXPECT_EQ(s.AntiResEnabled, row.antiResonance);
+        EXPECT_EQ(s.AntiResGainA, row.antiResonance ? s.RecAntiResGainA : 0);
+        ASSERT_FALSE(firstPackets.isEmpty());
+
+        pass(second, secondPackets, marked);
+        EXPECT_EQ(Differences(first, second), QString());
+        EXPECT_EQ(Differences(firstPackets, secondPackets), QString());
+        EXPECT_FALSE(marked);
     }
 }
 
