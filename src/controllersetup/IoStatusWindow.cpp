@@ -82,7 +82,10 @@ QPushButton* Button(const char* name, const char* caption)
 IoStatusWindow::IoStatusWindow(LinePort& line, std::function<void(ReceivedTextSink*)> attachPane,
                                std::function<bool()> otherWaiting, QWidget* parent)
     : MdiChildWindow(QStringLiteral("frmIOStatus"), parent), line_(line), attachPane_(std::move(attachPane)),
-      otherWaiting_(std::move(otherWaiting))
+      otherWaiting_(std::move(otherWaiting)), linkChange_(line.state().comm.LinkChanged, [this] {
+          if (polling())
+              stopPolling();
+      })
 {
     setObjectName(QStringLiteral("frmIOStatus"));
     setWindowTitle(kStatusCaptionIdle);

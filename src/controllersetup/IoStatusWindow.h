@@ -11,7 +11,9 @@
 // unit's line. Polling ticks are skipped then, and a Refresh waits for the Enter. A line the
 // program sends meanwhile (a stop, a Run, a Send) rubs the typed characters out first, and so
 // does closing the window (LinePort::StatusPaneLine); the refresh then goes on as before.
+// A change of the user's unit or port stops its polling (LinkChange.h).
 #include "IoStatus.h"
+#include "LinkChange.h"
 #include "LinkWindows.h"
 #include "MdiChildWindow.h"
 #include "TerminalText.h"
@@ -115,6 +117,8 @@ private:
     bool refreshing_ = false;
     bool refreshWaits_ = false;
     bool updatingPane_ = false;
+    // Last: it goes first, before the widgets its listener shows on.
+    LinkChangeSubscription linkChange_;
 };
 
 }  // namespace kel

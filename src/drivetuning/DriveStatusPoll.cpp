@@ -26,8 +26,7 @@ bool DriveStatusPoll::open()
     pollState = -1;
     {
         const LinkHold hold(port_.state().comm);
-        unit_.read(port_.state().comm);
-        loadDisplayUnits();
+        readUnit();
     }
     startupTimerOn = true;
     return true;
@@ -37,14 +36,19 @@ void DriveStatusPoll::refresh()
 {
     // The unit read talks to the drive too: never in the middle of another exchange, and no other
     // exchange (a stop clicked meanwhile) in the middle of it.
-    if (const LinkHold hold(port_.state().comm); hold.held()) {
-        unit_.read(port_.state().comm);
-        loadDisplayUnits();
-    }
+    if (const LinkHold hold(port_.state().comm); hold.held())
+        readUnit();
     pollState = -1;
     refreshEnabled = false;
     hourglass = true;
     startupTimerOn = true;
+}
+
+void DriveStatusPoll::readUnit()
+{
+    unit_.read(port_.state().comm);
+    loadDisplayUnits();
+    readAgain_ = false;
 }
 
 void DriveStatusPoll::loadDisplayUnits()
@@ -119,14 +123,16 @@ std::int16_t DriveStatusPoll::pollVelocity()
 void DriveStatusPoll::startupTick()
 {
     LinkState& comm = port_.state().comm;
-    LinkHold hold(comm, unit_.link());
+    LinkHold hold(comm, readAgain_ ? nullptr : unit_.link());
     if (!hold.held()) {
         startupTimerOn = false;
         defer_(1);
         return;
     }
-    if (!unit_.link())
-        unit_.read(port_.state().comm);
+    if (readAgain_)
+        readUnit();
+    else if (!unit_.link())
+        unit_.read(comm);
     std::int16_t statusResult = 0;
     switch (pollState) {
     case -1:
@@ -169,9 +175,13 @@ void DriveStatusPoll::stopPolling()
 
 void DriveStatusPoll::statusTick()
 {
-    const LinkHold hold(port_.state().comm, unit_.link());
+    const LinkHold hold(port_.state().comm, readAgain_ ? nullptr : unit_.link());
     if (!hold.held())
         return;
+    if (readAgain_) {
+        readUnit();
+        pollState = -1;
+    }
     switch (pollState) {
     case -1:
         pollState = 0;
@@ -211,6 +221,13 @@ void DriveStatusPoll::pollClicked()
 {
     statusTimerOn = !statusTimerOn;
     refreshEnabled = !statusTimerOn;
+}
+
+void DriveStatusPoll::linkChanged()
+{
+    if (statusTimerOn)
+        pollClicked();
+    readAgain_ = true;
 }
 
 void DriveStatusPoll::zeroPosition(const std::function<void(bool)>& hourglass)

@@ -6,7 +6,8 @@
 //
 // Every step holds CommBusy while it talks to the drive. The one-shot step, the zeroing and the
 // close put themselves off with codes 1, 43 and 24 when the link is busy; a poll tick is dropped.
-// The polls and the zeroing talk to the unit and port read at opening or at the last Refresh.
+// The polls and the zeroing talk to the unit and port read at opening or at the last Refresh; after
+// the user changed the unit or port, the next poll or Refresh reads the new one first.
 #include "DriveStatusText.h"
 #include "LinkRequests.h"
 #include "WindowUnit.h"
@@ -34,6 +35,9 @@ public:
     void startupTick();
     void statusTick();
     void pollClicked();
+    // The user changed the unit or port: polling stops as the Poll button stops it, what is shown
+    // stays, and the next poll or Refresh reads the unit then set before it reads its status.
+    void linkChanged();
     // `hourglass` is switched on for the exchange with the drive and off before any message.
     void zeroPosition(const std::function<void(bool)>& hourglass = {});
 
@@ -57,6 +61,8 @@ public:
 
 private:
     void loadDisplayUnits();
+    // In the exchange that holds the link: the unit it talks to from now on, and its display units.
+    void readUnit();
     std::int16_t pollStatus(bool acceptShort);
     std::int16_t pollPosition();
     std::int16_t pollVelocity();
@@ -66,6 +72,8 @@ private:
     DeferRequest defer_;
     // The unit whose display units were read (opening, Refresh): the polls and the zeroing go there.
     WindowUnit unit_;
+    // The user changed the unit or port since: the next step reads the unit then set.
+    bool readAgain_ = false;
 };
 
 }  // namespace kel

@@ -39,7 +39,7 @@ QLabel* Label(const QString& name, const QString& text, QWidget* parent)
 
 DriveStatusWindow::DriveStatusWindow(AppState& state, PacketPort& port, DriveStatusHost host, QWidget* parent)
     : MdiChildWindow(QStringLiteral("frmStepStatus"), parent), state_(state), host_(std::move(host)),
-      poll_(port, host_.defer)
+      poll_(port, host_.defer), linkChange_(state.comm.LinkChanged, [this] { linkChanged(); })
 {
     setObjectName(QStringLiteral("frmStepStatus"));
     setWindowTitle(QStringLiteral("Diagnostic Status"));
@@ -265,6 +265,12 @@ void DriveStatusWindow::cmdPoll_Click()
 {
     const OwnExchange mark(this);
     poll_.pollClicked();
+    render();
+}
+
+void DriveStatusWindow::linkChanged()
+{
+    poll_.linkChanged();
     render();
 }
 

@@ -6,10 +6,12 @@
 // StartupTimer (10 ms) runs the one-shot read of opening and Refresh, StatusTimer (300 ms) one poll
 // step per tick. Clicking the position zeroes it; Shift+Alt+D asks for the direct parameter
 // window. A close waits only for the window's own read; at close the window withdraws its codes 1
-// and 43. The drive I/O window's OK relabels its lamps (DriveIoLamps).
+// and 43. The drive I/O window's OK relabels its lamps (DriveIoLamps). A change of the user's unit
+// or port stops its polling (LinkChange.h).
 #include "DriveCommands.h"
 #include "DriveIoSetup.h"
 #include "DriveStatusPoll.h"
+#include "LinkChange.h"
 #include "MdiChildWindow.h"
 #include "WindowRegistry.h"
 
@@ -75,6 +77,7 @@ private:
     void startupTick();
     void statusTick();
     void setLamp(QLabel* lamp, bool on);
+    void linkChanged();
 
     AppState& state_;
     DriveStatusHost host_;
@@ -94,6 +97,8 @@ private:
     QTimer* statusTimer_ = nullptr;
     bool hourglass_ = false;
     std::array<std::optional<QPixmap>, 2> lampPictures_;  // off, on
+    // Last: it goes first, before the widgets its listener shows on.
+    LinkChangeSubscription linkChange_;
 };
 
 }  // namespace kel

@@ -257,11 +257,18 @@ bool CommPortSetup::Apply(SerialLink& link, const Form& form, int selectedPort)
             return false;
         }
     }
+    const int portBefore = state.link.CommPortNumber;
     state.link.CommPortNumber = selectedPort >= 1 ? selectedPort : 1;
 
-    if (!UnitNumberAccepted(state, form.unitText))
+    if (!UnitNumberAccepted(state, form.unitText)) {
+        if (state.link.CommPortNumber != portBefore)
+            state.comm.LinkChanged.tell();
         return false;
+    }
+    const bool changed = state.link.CommPortNumber != portBefore || state.link.UnitAddress != form.unitText;
     state.link.UnitAddress = form.unitText;
+    if (changed)
+        state.comm.LinkChanged.tell();
     state.link.TxDelay = TransmitDelayValue(form.delayText);
 
     if (auto* terminal = dynamic_cast<TerminalSession*>(link.Terminal())) {

@@ -40,7 +40,10 @@ QString IntoUnitRange(const QString& text)
 void SetUnit(AppState& state, const QString& unit)
 {
     ExchangeLink(state).UnitAddress = unit;
+    if (state.link.UnitAddress == unit)
+        return;
     state.link.UnitAddress = unit;
+    state.comm.LinkChanged.tell();
 }
 
 // The unit at `from` took the number `to`: the exchange and the user's setting go there, and so

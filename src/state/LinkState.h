@@ -1,5 +1,6 @@
 #pragma once
 // Link settings and the plain state of the serial link shared by the windows and engines (part of AppState).
+#include "LinkChange.h"
 #include "PendingStops.h"
 #include "Wait.h"
 
@@ -159,6 +160,8 @@ struct LinkState {
     RunningMotions Motions;
     // The units the open windows read (WindowUnit.h): a unit renumbered on the line stays theirs.
     std::vector<std::optional<LinkSettings>*> UnitsRead;
+    // The windows that poll hear here that the user's unit or port changed (LinkChange.h).
+    LinkChangeListeners LinkChanged;
     // Runs a change of a link setting once no exchange holds the link (the main window's queue of
     // waiting commands); empty: the change waits for nothing.
     std::function<void(std::function<void()>)> WhenLinkFree;
@@ -343,6 +346,7 @@ inline void ChangeLinkSettingWhenFree(LinkState& comm, const std::function<bool(
     StopMotionsBeforeLinkChange(comm);
     KeepHeldSettings(comm);
     apply();
+    comm.LinkChanged.tell();
 }
 
 // A request the user made in a dialog (a button that talks to a unit) while an exchange holds the

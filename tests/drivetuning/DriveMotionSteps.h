@@ -4,6 +4,7 @@
 // the drive was sent.
 #include "JogWindow.h"
 #include "MainWindowFixture.h"
+#include "ProfileFile.h"
 #include "ProjectFileName.h"
 #include "RunMoveWindow.h"
 #include "WidgetTestSupport.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kel::test {
@@ -60,6 +62,17 @@ protected:
         return drive;
     }
 
+    // A second drive, unit 1 as well, named as port 2.
+    sim::DriveSim& AddDriveOnPort2()
+    {
+        second = std::make_unique<sim::DriveSim>(1);
+        EXPECT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port2"),
+                                       second->SlavePath()));
+        second->Start();
+        LoadDrive(*second, state.drive.setup);
+        return *second;
+    }
+
     // Run > Stored Move, the move's button, then Stop Move.
     WindowMotion StoredMove(const char* runButton)
     {
@@ -97,6 +110,20 @@ protected:
         Trigger("mnuComSetup");
     }
 
+    // Communications > Change Unit Number: the drive from 1 to 5, then Close.
+    void ChangeUnitNumberTo5()
+    {
+        WhenModalShows([](QWidget& dialog) {
+            auto* to = dialog.findChild<QLineEdit*>(QStringLiteral("NewUnitNum"));
+            to->setFocus(Qt::MouseFocusReason);
+            to->selectAll();
+            QTest::keyClicks(to, QStringLiteral("5"));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK0")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        });
+        Trigger("mnuChangeUnitNum");
+    }
+
     // Communications > Setup Comm Port: "Comm 2", then OK.
     void CommPortSetupToComm2()
     {
@@ -106,6 +133,8 @@ protected:
         });
         Trigger("mnuComSetup");
     }
+
+    std::unique_ptr<sim::DriveSim> second;
 };
 
 }  // namespace kel::test

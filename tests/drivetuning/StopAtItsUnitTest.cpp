@@ -32,31 +32,6 @@ protected:
         ShowWindow();
     }
 
-    // A second drive, unit 1 as well, named as port 2.
-    sim::DriveSim& AddDriveOnPort2()
-    {
-        second = std::make_unique<sim::DriveSim>(1);
-        EXPECT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port2"),
-                                       second->SlavePath()));
-        second->Start();
-        LoadDrive(*second, state.drive.setup);
-        return *second;
-    }
-
-    // Communications > Change Unit Number: the drive from 1 to 5, then Close.
-    void ChangeUnitNumberTo5()
-    {
-        WhenModalShows([](QWidget& dialog) {
-            auto* to = dialog.findChild<QLineEdit*>(QStringLiteral("NewUnitNum"));
-            to->setFocus(Qt::MouseFocusReason);
-            to->selectAll();
-            QTest::keyClicks(to, QStringLiteral("5"));
-            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK0")), Qt::LeftButton);
-            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
-        });
-        Trigger("mnuChangeUnitNum");
-    }
-
     // Only the boxes the user meets on the way: no failure.
     void ExpectNoFailureShown()
     {
@@ -67,7 +42,6 @@ protected:
     }
 
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
-    std::unique_ptr<sim::DriveSim> second;
 };
 
 bool IsStop(const sim::SimRequest& r)

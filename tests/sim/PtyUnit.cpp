@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/inotify.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -43,6 +44,10 @@ PtyUnit::PtyUnit()
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(ownSlave_, F_SETFD, FD_CLOEXEC);
     slavePath_ = QString::fromLocal8Bit(name);
+    // Watched once the unit's own handle is open, so only later opens count.
+    opensWatch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (opensWatch_ < 0 || inotify_add_watch(opensWatch_, name, IN_OPEN) < 0)
+        throw SystemError("inotify");
 
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
@@ -59,6 +64,7 @@ PtyUnit::~PtyUnit()
         close(ownSlave_);
     close(wakeRead_);
     close(wakeWrite_);
+    close(opensWatch_);
 }
 
 void PtyUnit::Start()
@@ -166,6 +172,24 @@ int PtyUnit::LineSpeed() const
         if (code == speed)
             return baud;
     return -1;
+}
+
+int PtyUnit::Opens() const
+{
+    std::lock_guard lock(mutex_);
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(opensWatch_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_OPEN) != 0)
+                ++opens_;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return opens_;
 }
 
 bool PtyUnit::SoftwareFlowControl() const

@@ -62,6 +62,9 @@ public:
     // XON/XOFF flow control is on. Until the program sets them: 1200 baud, no flow control.
     int LineSpeed() const;
     bool SoftwareFlowControl() const;
+    // How often the device was opened since the unit was made (the program's opens: the unit's
+    // own handle is not counted).
+    int Opens() const;
 
     std::recursive_mutex& Lock() const { return mutex_; }
 
@@ -84,6 +87,8 @@ private:
     int ownSlave_ = -1;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
+    int opensWatch_ = -1;  // inotify on the slave's device
+    mutable int opens_ = 0;
     QString slavePath_;
 
     mutable std::recursive_mutex mutex_;

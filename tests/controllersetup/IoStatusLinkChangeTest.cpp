@@ -1,0 +1,141 @@
+// The I/O status window polling when the user changes the unit or port, in the main window on
+// simulated controllers: polling stops as its Poll button would stop it, what it shows stays, and
+// its next Refresh asks the unit then set; the lines are read at the controllers.
+#include "ControllerDefaults.h"
+#include "ControllerLinkFixture.h"
+#include "IoStatusWindow.h"
+#include "MainWindow.h"
+#include "MiscSetupWindow.h"
+#include "SetupWindowSupport.h"
+#include "WidgetTestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace kel::test {
+namespace {
+
+class IoStatusLinkChange : public ControllerLink {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        ControllerLink::TearDown();
+    }
+
+    void OpenMainWindow()
+    {
+        SetV5150Defaults(state.project.ControllerType, state.project.AxisCount, state.project.SetupParameterTable);
+        state.project.ControllerFamily = kFamilyCommand;
+        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+        window->attachLink(*link);
+        link->SetWindows(&windows);
+        window->updateMenu();
+        window->resize(1000, 700);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    template <class W> W* Child() const
+    {
+        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+            if (auto* w = qobject_cast<W*>(sub->widget()))
+                return w;
+        return nullptr;
+    }
+
+    void Trigger(const char* item) { window->findAction(QLatin1String(item))->trigger(); }
+
+    // Communications > Setup Comm Port: "Comm 2", then OK.
+    void CommPortSetupToComm2()
+    {
+        WhenModalShows([](QWidget& dialog) {
+            QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("rbComm1")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton);
+        });
+        Trigger("mnuComSetup");
+    }
+
+    // Setup > Misc: unit 7, then OK.
+    void MiscUnitTo7()
+    {
+        Trigger("mnuGeneral");
+        MiscSetupWindow* misc = Child<MiscSetupWindow>();
+        ASSERT_NE(misc, nullptr);
+        TypeInto(Find<QLineEdit>(*misc, QStringLiteral("UnitNumText")), QStringLiteral("7"));
+        QTest::mouseClick(Find<QPushButton>(*misc, QStringLiteral("cmdOK")), Qt::LeftButton);
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(IoStatusLinkChange, PollingStopsAndTheNextRefreshAsksTheUnitThenSet)
+{
+    sim::ControllerSim& first = AddController(1, 1);
+    sim::ControllerSim& second = AddController(2, 1);
+    for (sim::ControllerSim* sim : {&first, &second})
+        sim->SetStatus(QStringLiteral("SS"), 0x0001);
+    const struct Change {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> made;
+        sim::ControllerSim& then;  // where the next Refresh goes
+        const char* asked;         // its first line
+    } changes[] = {
+        {"Comm Port Setup to Comm 2", [this] { CommPortSetupToComm2(); },
+         [this] { return state.link.CommPortNumber == 2; }, second, "1SS"},
+        {"Misc's unit", [this] { MiscUnitTo7(); }, [this] { return state.link.UnitAddress == "7"; }, first, "7SS"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        state.link.CommPortNumber = 1;
+        state.link.UnitAddress = "1";
+        OpenMainWindow();
+        Trigger("mnuStatus");
+        IoStatusWindow* status = Child<IoStatusWindow>();
+        ASSERT_NE(status, nullptr);
+        // The opening refresh, then polling on.
+        ASSERT_TRUE(PumpUntil([&] { return first.Lines().contains(QStringLiteral("1SS")) && !state.comm.CommBusy; }));
+        auto* poll = Find<QPushButton>(*status, QStringLiteral("cmdPoll"));
+        auto* refresh = Find<QPushButton>(*status, QStringLiteral("cmdRefresh"));
+        QTest::mouseClick(poll, Qt::LeftButton);
+        ASSERT_TRUE(status->polling());
+        const QString shown = Find<QPlainTextEdit>(*status, QStringLiteral("txtStatus"))->toPlainText();
+
+        change.make();
+        ASSERT_TRUE(PumpUntil(change.made));
+        first.ClearLines();
+        second.ClearLines();
+        EXPECT_FALSE(status->polling());
+        EXPECT_EQ(poll->text(), kPollCaption);
+        EXPECT_TRUE(refresh->isEnabled());
+        EXPECT_EQ(Find<QPlainTextEdit>(*status, QStringLiteral("txtStatus"))->toPlainText(), shown);
+
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        ASSERT_TRUE(PumpUntil([&] { return !change.then.Lines().isEmpty() && !state.comm.CommBusy; }));
+        EXPECT_EQ(change.then.Lines().front(), QLatin1String(change.asked));
+        if (&change.then != &first) {
+            EXPECT_EQ(first.Lines(), QStringList());
+        }
+        window.reset();
+        // The next case begins on port 1 with nothing open.
+        {
+            const LinkHold hold(state.comm);
+            link->CloseCommPort();
+        }
+        prompts.shown.clear();
+    }
+}
+
+}  // namespace
+}  // namespace kel::test
