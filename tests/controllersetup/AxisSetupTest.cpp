@@ -171,13 +171,13 @@ TEST(AxisSetup, EachAxisEditsItsOwnItem)
     EXPECT_EQ(f.axis.controls.followingError.text(), "200");
     EXPECT_EQ(f.axis.controls.ratioA.text(), "3");  // the last item stands for every axis
     f.axis.controls.followingError.setNumber(222);
-    f.axis.controls.ratioA.setNumber(9);  // not stored: no second item to replace
+    f.axis.controls.ratioA.setNumber(9);  // the value grows to the second axis
     f.axis.AxisNum_Click(0);
     f.axis.AxisNum_Click(1);
-    EXPECT_EQ(f.axis.controls.ratioA.text(), "3");
+    EXPECT_EQ(f.axis.controls.ratioA.text(), "9");
     f.axis.OK();
     EXPECT_EQ(f.get("FE"), "111,222");
-    EXPECT_EQ(f.get("GR"), "3:4");
+    EXPECT_EQ(f.get("GR"), "3:4,9:4");
 }
 
 TEST(AxisSetup, ChoosingAMotorAppliesItsDefaults)
@@ -464,6 +464,7 @@ TEST(AxisSetup, MechanicsListsFollowTheDistanceUnit)
     EXPECT_EQ(f.get("AU"), "0,2");
 
     // A linear motor: DU 1 is not offered, so micrometres; VU 2 and AU 2 read for the short lists.
+    // OK writes the units shown.
     AxisFixture g("Q3150");
     g.set("MT", "-1,-1");
     g.set("DU", "1,1");
@@ -481,7 +482,7 @@ TEST(AxisSetup, MechanicsListsFollowTheDistanceUnit)
     EXPECT_EQ(g.axis.controls.ratioB.text(), "10");
     g.axis.OK();
     EXPECT_EQ(g.get("DU"), "3,1");
-    EXPECT_EQ(g.get("VU"), "2,2");  // no velocity of a linear motor: kept, the user chose none
+    EXPECT_EQ(g.get("VU"), "0,2");  // "mils/sec", as the list shows it
     EXPECT_EQ(g.get("AU"), "2,2");
     EXPECT_EQ(g.get("GR"), "254:10,7");
 }
