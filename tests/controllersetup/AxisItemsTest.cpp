@@ -27,8 +27,8 @@ using namespace kel::test;
 
 namespace {
 
-const char* const kCommandTypes[] = {"K140", "K150", "Q3140", "Q3150", "V5140", "V5150", "Calyra", "Calyra240V",
-                                     "Calyra23"};
+const char* const kCommandTypes[] = {"K140",  "K150",   "Q3140",      "Q3150",   "V5140",
+                                     "V5150", "Calyra", "Calyra240V", "Calyra23"};
 
 int RecordOf(const char* mnemonic)
 {
@@ -47,7 +47,8 @@ protected:
                   const std::function<QByteArray(const QByteArray& value)>& line = {})
     {
         for (const auto& [mnemonic, value] : values)
-            state.project.SetupParameterTable[static_cast<size_t>(RecordOf(mnemonic))].Value = QString::fromLatin1(value);
+            state.project.SetupParameterTable[static_cast<size_t>(RecordOf(mnemonic))].Value =
+                QString::fromLatin1(value);
         const QString file = dir.filePath(QStringLiteral("hand.kel"));
         ASSERT_TRUE(SaveProjectFile(state, file));
         if (line) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -178,6 +179,35 @@ TEST(AxisSetup, EachAxisEditsItsOwnItem)
     f.axis.OK();
     EXPECT_EQ(f.get("FE"), "111,222");
     EXPECT_EQ(f.get("GR"), "3:4,9:4");
+}
+
+// An edit on axis 2 of a value the project does not hold: the first item is what the window
+// showed for it, which is no "0" for every control.
+TEST(AxisSetup, AnAbsentValueGrowsWithWhatTheWindowShowedForTheFirstAxis)
+{
+    const struct {
+        const char* type;
+        const char* motors;
+        const char* mnemonic;
+        std::function<void(AxisFixture&)> edit;
+        const char* stored;
+    } rows[] = {
+        {"K150", "11,11", "MD", [](AxisFixture& f) { f.axis.controls.motorDirection = 0; }, "1,0"},  // "Direction -"
+        {"K150", "11,11", "GR", [](AxisFixture& f) { f.axis.controls.ratioA.setNumber(9); }, "0:0,9:0"},
+        {"K150", "11,11", "FE", [](AxisFixture& f) { f.axis.controls.followingError.setNumber(25); }, "0,25"},
+        {"Q3150", "-1,-1", "DU", [](AxisFixture& f) { f.chooseDistance("mm"); }, "16,6"},  // linear: micrometres
+    };
+    for (const auto& row : rows) {
+        AxisFixture f(row.type);
+        f.set("MT", row.motors);
+        f.set(row.mnemonic, "");
+        f.axis.LoadAxisSetup();
+        f.axis.selectedAxis = 1;
+        f.axis.AxisNum_Click(1);
+        row.edit(f);
+        f.axis.OK();
+        EXPECT_EQ(f.get(row.mnemonic), row.stored) << row.mnemonic;
+    }
 }
 
 TEST(AxisSetup, ChoosingAMotorAppliesItsDefaults)

@@ -286,10 +286,10 @@ const struct {
     // MR, FE, KP, HM, MV.
     // below the linear motors; the distance unit one of the linear list's, which it shows
     {"Q3150", {{0, "-60"}, {1, "1000"}, {26, "4321"}, {43, "77"}, {29, "2"}, {36, "12"}, {4, "16"}}},
-    {"Q3150", {{0, "40"}, {1, "5"}, {26, "4321"}, {43, "77"}}},                             // no servo code
-    {"Q3150", {{0, "9.4"}}},               // "Other", written with decimals
-    {"V5150", {{0, "12"}, {26, "5000"}}},  // no code of a stepper type
-    {"K150", {{0, "0"}, {29, "1"}}},       // nor of an indexer
+    {"Q3150", {{0, "40"}, {1, "5"}, {26, "4321"}, {43, "77"}}},  // no servo code
+    {"Q3150", {{0, "9.4"}}},                                     // "Other", written with decimals
+    {"V5150", {{0, "12"}, {26, "5000"}}},                        // no code of a stepper type
+    {"K150", {{0, "0"}, {29, "1"}}},                             // nor of an indexer
     // Home offsets shown rounded or in another form: HO.
     {"K150", {{20, "-12.34567"}}},
     {"V5150", {{20, "1.50"}}},
