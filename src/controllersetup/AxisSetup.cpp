@@ -117,6 +117,19 @@ void LoadItem(NumberEntry& entry, const QString& item)
     entry.loadStored(item);
 }
 
+// Item `axis` of a per-axis value replaced by `text`. A value with fewer items grows to that axis:
+// the items between take the last item, which those axes show, or `absent` when the value holds
+// none, so that an edit on any axis is kept.
+QString WithAxisItem(const QString& value, int axis, const QString& text, const QString& absent)
+{
+    QStringList items = value.isEmpty() ? QStringList() : value.split(u',');
+    const QString between = items.isEmpty() ? absent : items.last();
+    while (items.size() <= axis)
+        items << between;
+    items[axis] = text;
+    return items.join(u',');
+}
+
 }  // namespace
 
 AxisSetup::AxisSetup(AppState& state) : state_(state) {}
@@ -134,7 +147,30 @@ QString AxisSetup::item(int record) const
 
 void AxisSetup::InsCmd(const QString& text, int record, int axis)
 {
-    SetAxisValue(text, record, axis, WorkingCopy);
+    if (axis < 0 || axis > 3)
+        return;
+    // An item that already reads as the text keeps its stored text, spaces included.
+    if (text == GetAxisValue(record, WorkingCopy, axis).trimmed())
+        return;
+    QString& value = WorkingCopy[static_cast<size_t>(record)].Value;
+    value = WithAxisItem(value, axis, text, absentItemShown(record));
+}
+
+QString AxisSetup::absentItemShown(int record) const
+{
+    const bool linear = isLinear();
+    switch (record) {
+    case r::DU: {
+        const QStringList entries = DistanceEntries(linear);
+        return DistanceCodeForText(entries.value(DistanceIndexForCode({}, entries)));
+    }
+    case r::VU: return VelocityCodeForIndex(VelocityIndexForCode({}, linear), linear);
+    case r::AU: return AccelerationCodeForIndex(AccelerationIndexForCode({}, linear), linear);
+    case r::GR: return QStringLiteral("0:0");
+    case r::MD: return Flag(DirectionShown({}) != 0);
+    case r::MH: return InductanceShown({}) != 0 ? QStringLiteral("L") : QStringLiteral("H");
+    default: return QStringLiteral("0");  // a number field, or the option an empty item selects
+    }
 }
 
 void AxisSetup::writeChoice(int record, bool asStored, const QString& code)
@@ -612,12 +648,18 @@ void AxisSetup::ReadMechanicsControls()
 {
     const AxisControls& c = controls;
     const int a = CurrentAxis;
-    writeChoice(r::DU, c.distance.selected == DistanceIndexForCode(item(r::DU), c.distance.entries),
+    // A linear motor's lists offer its own units only, and the unit shown is the one written; a
+    // rotary list keeps a code no entry has until the user chooses. An absent item stays absent.
+    const bool linear = isLinear();
+    const auto asStored = [&](int record, bool showsStored) {
+        return showsStored && (!linear || item(record).isEmpty());
+    };
+    writeChoice(r::DU, asStored(r::DU, c.distance.selected == DistanceIndexForCode(item(r::DU), c.distance.entries)),
                 DistanceCodeForText(c.distance.text()));
-    writeChoice(r::VU, c.velocity.selected == VelocityIndexForCode(item(r::VU), isLinear()),
-                VelocityCodeForIndex(c.velocity.selected, isLinear()));
-    writeChoice(r::AU, c.acceleration.selected == AccelerationIndexForCode(item(r::AU), isLinear()),
-                AccelerationCodeForIndex(c.acceleration.selected, isLinear()));
+    writeChoice(r::VU, asStored(r::VU, c.velocity.selected == VelocityIndexForCode(item(r::VU), linear)),
+                VelocityCodeForIndex(c.velocity.selected, linear));
+    writeChoice(r::AU, asStored(r::AU, c.acceleration.selected == AccelerationIndexForCode(item(r::AU), linear)),
+                AccelerationCodeForIndex(c.acceleration.selected, linear));
     // The ratio is written once its fields no longer show the stored item: a ratio written in
     // another form (absent, "5", "1.5:1") stays as stored.
     writeChoice(r::GR, c.ratioA.number() == loadedRatio_.a && c.ratioB.number() == loadedRatio_.b,

@@ -146,6 +146,8 @@ public:
     void LoadAllControls();
     void ReadAllControls();
     void WriteBackWorkingCopy();
+    // Writes the item of that axis; a value with fewer items grows to it (an edit on any axis is
+    // kept). An item that already reads as the text stays as it is written.
     void InsCmd(const QString& text, int record, int axis);
 
     void LoadMotorControls();
@@ -209,6 +211,8 @@ public:
 
 private:
     QString item(int record) const;
+    // The item the window shows for a value that holds none, as the control would write it.
+    QString absentItemShown(int record) const;
     void traced(const char* handler);
     void setMotorCode(const QString& code);
     // A list, option, toggle or check box writes its code only when it no longer shows what the

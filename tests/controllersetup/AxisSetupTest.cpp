@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -171,13 +172,42 @@ TEST(AxisSetup, EachAxisEditsItsOwnItem)
     EXPECT_EQ(f.axis.controls.followingError.text(), "200");
     EXPECT_EQ(f.axis.controls.ratioA.text(), "3");  // the last item stands for every axis
     f.axis.controls.followingError.setNumber(222);
-    f.axis.controls.ratioA.setNumber(9);  // not stored: no second item to replace
+    f.axis.controls.ratioA.setNumber(9);  // the value grows to the second axis
     f.axis.AxisNum_Click(0);
     f.axis.AxisNum_Click(1);
-    EXPECT_EQ(f.axis.controls.ratioA.text(), "3");
+    EXPECT_EQ(f.axis.controls.ratioA.text(), "9");
     f.axis.OK();
     EXPECT_EQ(f.get("FE"), "111,222");
-    EXPECT_EQ(f.get("GR"), "3:4");
+    EXPECT_EQ(f.get("GR"), "3:4,9:4");
+}
+
+// An edit on axis 2 of a value the project does not hold: the first item is what the window
+// showed for it, which is no "0" for every control.
+TEST(AxisSetup, AnAbsentValueGrowsWithWhatTheWindowShowedForTheFirstAxis)
+{
+    const struct {
+        const char* type;
+        const char* motors;
+        const char* mnemonic;
+        std::function<void(AxisFixture&)> edit;
+        const char* stored;
+    } rows[] = {
+        {"K150", "11,11", "MD", [](AxisFixture& f) { f.axis.controls.motorDirection = 0; }, "1,0"},  // "Direction -"
+        {"K150", "11,11", "GR", [](AxisFixture& f) { f.axis.controls.ratioA.setNumber(9); }, "0:0,9:0"},
+        {"K150", "11,11", "FE", [](AxisFixture& f) { f.axis.controls.followingError.setNumber(25); }, "0,25"},
+        {"Q3150", "-1,-1", "DU", [](AxisFixture& f) { f.chooseDistance("mm"); }, "16,6"},  // linear: micrometres
+    };
+    for (const auto& row : rows) {
+        AxisFixture f(row.type);
+        f.set("MT", row.motors);
+        f.set(row.mnemonic, "");
+        f.axis.LoadAxisSetup();
+        f.axis.selectedAxis = 1;
+        f.axis.AxisNum_Click(1);
+        row.edit(f);
+        f.axis.OK();
+        EXPECT_EQ(f.get(row.mnemonic), row.stored) << row.mnemonic;
+    }
 }
 
 TEST(AxisSetup, ChoosingAMotorAppliesItsDefaults)
@@ -464,6 +494,7 @@ TEST(AxisSetup, MechanicsListsFollowTheDistanceUnit)
     EXPECT_EQ(f.get("AU"), "0,2");
 
     // A linear motor: DU 1 is not offered, so micrometres; VU 2 and AU 2 read for the short lists.
+    // OK writes the units shown.
     AxisFixture g("Q3150");
     g.set("MT", "-1,-1");
     g.set("DU", "1,1");
@@ -481,7 +512,7 @@ TEST(AxisSetup, MechanicsListsFollowTheDistanceUnit)
     EXPECT_EQ(g.axis.controls.ratioB.text(), "10");
     g.axis.OK();
     EXPECT_EQ(g.get("DU"), "3,1");
-    EXPECT_EQ(g.get("VU"), "2,2");  // no velocity of a linear motor: kept, the user chose none
+    EXPECT_EQ(g.get("VU"), "0,2");  // "mils/sec", as the list shows it
     EXPECT_EQ(g.get("AU"), "2,2");
     EXPECT_EQ(g.get("GR"), "254:10,7");
 }

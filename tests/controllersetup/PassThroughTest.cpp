@@ -201,12 +201,17 @@ std::vector<OddFile> OddFiles()
         {"Q3150", {{"KP", "77,12.5"}, {"KI", "0.5,3"}, {"KV", "2.345,1"}, {"FA", "1.5,0"}}, {}},
         {"Calyra23", {{"AR", "40"}}, {}, ""},
         {"Q3150", {{"FE", "7000,-400000"}}, {}, "Following Error must be a positive integer."},
-        // A listed motor fixes the encoder resolution; a linear motor's code its resolution.
+        // A listed motor fixes the encoder resolution; a linear motor's code its resolution, and
+        // its distance list the unit shown ("revs" is none of its units: "µm").
         {"Q3140", {{"MT", "1"}, {"MR", "5"}, {"ER", "4321"}}, {{"ER", "8000"}}},
-        {"Q3140", {{"MT", "-3"}, {"MR", "1000"}, {"ER", "0"}}, {{"MR", "500"}}},
-        {"Q3150", {{"MT", "1,-3"}, {"MR", "5,1000"}, {"ER", "4321,0"}}, {{"ER", "8000,0"}, {"MR", "5,500"}}},
+        {"Q3140", {{"MT", "-3"}, {"MR", "1000"}, {"ER", "0"}}, {{"MR", "500"}, {"DU", "16"}}},
+        {"Q3150",
+         {{"MT", "1,-3"}, {"MR", "5,1000"}, {"ER", "4321,0"}},
+         {{"ER", "8000,0"}, {"MR", "5,500"}, {"DU", "1,16"}}},
         // A linear motor with a resolution code of no linear entry: the one its code implies.
-        {"Q3150", {{"MT", "0,-3"}, {"MR", "5,8"}, {"ER", "8000,4321"}}, {{"ER", "8000,0"}, {"MR", "5,500"}}},
+        {"Q3150",
+         {{"MT", "0,-3"}, {"MR", "5,8"}, {"ER", "8000,4321"}},
+         {{"ER", "8000,0"}, {"MR", "5,500"}, {"DU", "1,16"}}},
         // Codes outside their lists stay.
         {"K150", {{"EL", "7,1"}, {"EM", "9,0"}, {"MR", "99,8"}}, {}},
         // The Part's own writes: a current over the field's maximum, a disabled field.
@@ -279,11 +284,12 @@ const struct {
     {"Calyra23", {{50, "X"}, {52, "5"}, {54, "2"}, {53, "-1"}}},  // MH, WA, IL, RE
     // Motor codes the motor list does not have, with what a motor's defaults would reset: MT,
     // MR, FE, KP, HM, MV.
-    {"Q3150", {{0, "-60"}, {1, "1000"}, {26, "4321"}, {43, "77"}, {29, "2"}, {36, "12"}}},  // below the linear motors
-    {"Q3150", {{0, "40"}, {1, "5"}, {26, "4321"}, {43, "77"}}},                             // no servo code
-    {"Q3150", {{0, "9.4"}}},               // "Other", written with decimals
-    {"V5150", {{0, "12"}, {26, "5000"}}},  // no code of a stepper type
-    {"K150", {{0, "0"}, {29, "1"}}},       // nor of an indexer
+    // below the linear motors; the distance unit one of the linear list's, which it shows
+    {"Q3150", {{0, "-60"}, {1, "1000"}, {26, "4321"}, {43, "77"}, {29, "2"}, {36, "12"}, {4, "16"}}},
+    {"Q3150", {{0, "40"}, {1, "5"}, {26, "4321"}, {43, "77"}}},  // no servo code
+    {"Q3150", {{0, "9.4"}}},                                     // "Other", written with decimals
+    {"V5150", {{0, "12"}, {26, "5000"}}},                        // no code of a stepper type
+    {"K150", {{0, "0"}, {29, "1"}}},                             // nor of an indexer
     // Home offsets shown rounded or in another form: HO.
     {"K150", {{20, "-12.34567"}}},
     {"V5150", {{20, "1.50"}}},
