@@ -4,7 +4,6 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
-
 #include <QLabel>
 #include <QVBoxLayout>
 
