@@ -3,6 +3,7 @@
 // commands, the connection test and what OK changes.
 #include "ConnectionCheck.h"
 #include "LinkRequests.h"
+#include "LinkState.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,13 +15,6 @@ namespace kel {
 
 class SerialLink;
 struct AppState;
-
-// The last echo button pressed in this run (both clear at start); the dialog sends it again
-// when it opens for a command-language project.
-struct CommEchoMemory {
-    bool DriveEchoOn = false;
-    bool DriveEchoOff = false;
-};
 
 constexpr int kProbedPortCount = 4;
 // Index of "Other" among the port choices (0 to 3 are "Comm 1" to "Comm 4").

@@ -2,6 +2,7 @@
 
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -44,6 +45,10 @@ int FlashProgressWindow::value() const
 
 void FlashProgressWindow::showProgress()
 {
+    // The user goes on where they were: the progress takes neither the active child window's
+    // place nor the focus.
+    const QPointer<QMdiSubWindow> active = area_ ? area_->activeSubWindow() : nullptr;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     // Until it is shown the area holds it, hidden, so that it goes with the main window.
     if (qobject_cast<QMdiSubWindow*>(parentWidget())) {
         frame()->show();
@@ -51,6 +56,10 @@ void FlashProgressWindow::showProgress()
     } else if (area_) {
         ShowChildWindow(*area_, this, ChildPlacement::Centred, ChildBorder::FixedWithoutClose);
     }
+    if (area_ && area_->activeSubWindow() != active)
+        area_->setActiveSubWindow(active);
+    if (focus && QApplication::focusWidget() != focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void FlashProgressWindow::hideProgress()

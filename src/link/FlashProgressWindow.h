@@ -1,6 +1,7 @@
 #pragma once
 // The firmware progress window: a child window of the main window with two lines of text and a
-// bar. It has no close box and stays while the load runs; the loader's hide closes it.
+// bar. It has no close box and stays while the load runs; the loader's hide closes it. It never
+// takes the focus from the window the user works in.
 #include "FlashProgress.h"
 #include "MdiChildWindow.h"
 

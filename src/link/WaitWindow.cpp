@@ -1,7 +1,9 @@
 #include "WaitWindow.h"
 
+#include "QtPassiveWindow.h"
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -22,6 +24,7 @@ WaitWindow::WaitWindow(QWidget* mainWindow)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMsg_);
     setFixedSize(320, 80);
+    ShowWithoutTakingFocus(*this);
 }
 
 void WaitWindow::setMessage(const QString& text)
@@ -53,7 +56,9 @@ void WaitWindow::closeWait()
     hide();
     if (mainWindow_) {
         mainWindow_->raise();
-        mainWindow_->activateWindow();
+        // A box or a dialog the user works in meanwhile keeps the keyboard.
+        if (const QWidget* active = QApplication::activeWindow(); !active || active == this)
+            mainWindow_->activateWindow();
     }
 }
 

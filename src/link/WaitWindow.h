@@ -1,6 +1,6 @@
 #pragma once
 // The wait window: a small window without title bar that shows one bold status line while the
-// program is busy with the unit or the printer.
+// program is busy with the unit or the printer. It never takes the keyboard from the user.
 #include "WaitNotice.h"
 
 #include <QPointer>

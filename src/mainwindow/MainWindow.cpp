@@ -161,7 +161,6 @@ void MainWindow::attachLink(SerialLink& link)
 {
     link_ = &link;
     linkWindows_ = std::make_unique<QtLinkWindow>(state_, this);
-    echo_ = std::make_unique<CommEchoMemory>();
     link.SetWindows(linkWindows_.get());
     screens_ = std::make_unique<QtTransferScreens>(state_, this, linkWindows_->heldWait(),
                                                    [this](const QString& text) { statusBar()->showMessage(text); });
@@ -170,7 +169,7 @@ void MainWindow::attachLink(SerialLink& link)
     BuilderHooks hooks;
     hooks.commPortSetup = [this](QWidget* parent) {
         CommPortSetupDialog d(
-            *link_, *echo_, [this](int code) { requests_.defer(code); }, parent);
+            *link_, state_.comm.Echo, [this](int code) { requests_.defer(code); }, parent);
         return d.exec() == QDialog::Accepted;
     };
     builderTuning_ = makeBuilderTuningDialogs();
@@ -635,7 +634,7 @@ void MainWindow::showCommPortSetup()
 {
     if (!link_)
         return;
-    auto* d = new CommPortSetupDialog(*link_, *echo_, deferFunction(), this);
+    auto* d = new CommPortSetupDialog(*link_, state_.comm.Echo, deferFunction(), this);
     // Opened during an exchange, OK changes the settings only once that exchange has ended.
     d->setup().setWhenLinkFree(
         [this](std::function<void()> apply) { requests_.whenFree(waiting::CommPortSettings, std::move(apply)); });

@@ -57,7 +57,6 @@ class WizardDialog;
 class ProjectBuilder;
 class TravixProjectBuilder;
 class BuilderTuningDialogs;
-struct CommEchoMemory;
 
 class MainWindow : public QMainWindow, public CommandHost, public TransferHost, public ScreenNotices {
     Q_OBJECT
@@ -259,7 +258,6 @@ private:
     // The builder's tuning step opens the tuning windows through these.
     std::unique_ptr<BuilderTuningDialogs> builderTuning_;
     std::unique_ptr<QtLinkWindow> linkWindows_;
-    std::unique_ptr<CommEchoMemory> echo_;
     std::unique_ptr<QtTransferScreens> screens_;
     QPointer<TerminalWindow> terminal_;
     // The printout's wait window.

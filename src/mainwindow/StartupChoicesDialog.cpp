@@ -101,6 +101,7 @@ StartupChoicesDialog::StartupChoicesDialog(AppState& state, MainCommands& comman
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    firstChoice_ = upload;
     connect(upload, &QToolButton::clicked, this, [this] { choose(UploadProject); });
     connect(launch, &QToolButton::clicked, this, [this] { choose(LaunchNow); });
     connect(wizard, &QToolButton::clicked, this, [this] { choose(StartProjectWizard); });
@@ -135,6 +136,10 @@ void StartupChoicesDialog::showEvent(QShowEvent* event)
     StartupDialogShown(state_);
     QDialog::showEvent(event);
     CenterForm(*this);
+    // The keyboard user sees at once where Enter goes: the style draws a button's focus frame only
+    // in a window whose focus the keyboard moved.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    firstChoice_->setFocus(Qt::TabFocusReason);
 }
 
 void StartupChoicesDialog::keyPressEvent(QKeyEvent* event)

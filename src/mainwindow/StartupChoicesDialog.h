@@ -29,6 +29,7 @@ private:
 
     AppState& state_;
     MainCommands& commands_;
+    QToolButton* firstChoice_ = nullptr;
 };
 
 }  // namespace kel

@@ -48,6 +48,8 @@ bool RunStartupChoices(AppState& state, CommandHost& host)
         return false;
     host.closeProjectWizard();
     state.windows.mbTerm = false;
+    // An echo chosen in the start-up's Comm Port Setup is not sent again by a later one.
+    state.comm.Echo = {};
     host.updateFormsAfterReceive();
     state.comm.ShowCommErrors = true;
     return true;

@@ -1,5 +1,6 @@
 #include "ProgressWindow.h"
 
+#include "QtPassiveWindow.h"
 #include "WindowPlacement.h"
 
 #include <QShowEvent>
@@ -35,6 +36,7 @@ ProgressWindow::ProgressWindow(QWidget* parent)
     layout->addWidget(lblMessage1_);
     layout->addWidget(progressBar1_);
     setFixedWidth(360);
+    ShowWithoutTakingFocus(*this);
 }
 
 void ProgressWindow::setMessage(const QString& text)

@@ -1,7 +1,7 @@
 #pragma once
 // The shared progress window of the transfers: one status line and a progress bar. Its users
 // show it (not modal), set the line and the bar, and close it with finish() when their work is
-// done; the user cannot close it.
+// done; the user cannot close it, and it never takes the keyboard from the user.
 #include <QDialog>
 
 class QLabel;

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <optional>
@@ -294,8 +295,12 @@ private:
         if (key.modifiers() != Qt::NoModifier
             && !((key.modifiers() & Qt::KeypadModifier) && key.key() == Qt::Key_Enter))
             return false;
-        // The focused button itself, whether or not it is a default one and whatever its window.
-        if (auto* focused = qobject_cast<QPushButton*>(watched); focused && focused->hasFocus()) {
+        // The focused button itself, whether or not it is a default one and whatever its window; a
+        // tool button (a large picture button) is pressed so too, an option or a check box is not.
+        auto* focused = qobject_cast<QAbstractButton*>(watched);
+        if (focused && !qobject_cast<QPushButton*>(focused) && !qobject_cast<QToolButton*>(focused))
+            focused = nullptr;
+        if (focused && focused->hasFocus()) {
             if (!focused->isEnabled())
                 return false;
             // Held down, Enter would start and stop a toggle over and over.

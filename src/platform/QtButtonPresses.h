@@ -10,7 +10,7 @@
 //   button's action left the focus on the button, or on the widget the focus passed to as the
 //   button was disabled meanwhile, the focus goes back to the field, so the next keys are not
 //   lost on a button.
-// - Enter on a focused push button presses that button, in child windows as in dialogs.
+// - Enter on a focused push or tool button presses that button, in child windows as in dialogs.
 // - Motor stops: a button marked with StopsMotor takes no focus from a click, so a click, its
 //   letter or Enter stops at once; the field being edited keeps the focus and runs its rule when
 //   it is left. Tab reaches it, so a keyboard user can stop the motor too (Space or Enter).

@@ -70,10 +70,18 @@ QMessageBox::StandardButton Build(QMessageBox& box, const QString& title, const 
 
 // Up once the code that told it has gone back to the event loop: what it does after the message
 // (a field that takes the focus back) is done in its window while that window is still active, and
-// the window keeps it for when the box closes.
+// the window keeps it for when the box closes. The box then takes the keyboard, as a box a command
+// waits on does: the user answers it by Enter or Escape at once.
 void ShowSoon(QMessageBox* box)
 {
-    QMetaObject::invokeMethod(box, &QWidget::show, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        box,
+        [box] {
+            box->show();
+            box->raise();
+            box->activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace

@@ -108,6 +108,13 @@ private:
     int nesting_ = 0;
 };
 
+// The last echo button pressed in Comm Port Setup (both clear when the start-up ends); the
+// dialog sends it again when it opens for a command-language project.
+struct CommEchoMemory {
+    bool DriveEchoOn = false;
+    bool DriveEchoOff = false;
+};
+
 struct LinkState {
     CommBusyFlag CommBusy;
     std::int16_t PendingAction = 0;
@@ -118,6 +125,7 @@ struct LinkState {
     bool StopGoingOut = false;
     bool ShowCommErrors = true;
     bool AcceptShortReply = false;
+    CommEchoMemory Echo;
     std::int16_t TransferStatus = 0;
 
     // The reasons a command-language controller is not ready, built by the status checks; the

@@ -50,8 +50,9 @@ class BoxDuringSend : public ControllerLink {
 protected:
     // Runs `act` from inside the slowed Send All, once the controller has program 2, with the boxes
     // on screen (the send's own question answered Yes first). The box `act` brings up is closed by
-    // its OK (a click, or `closeKey` typed to it) once the controller has the send's last line, or
-    // after a while if the send stands still under it (as a user would close it).
+    // its OK (a click, or `closeKey` typed to it) once the send has ended under it (the controller
+    // has its last line and the program is done with it) and the box is the active window, or
+    // after a while if that never comes (as a user would close it).
     BoxUnderSend TellInsideSend(MainWindow& w, sim::ControllerSim& sim, const std::function<void()>& act,
                                 std::optional<Qt::Key> closeKey = std::nullopt)
     {
@@ -59,6 +60,8 @@ protected:
         AnswerTheSendsQuestion();
         QPointer<QMessageBox> box;
         const auto close = [&] {
+            if (!box)
+                return;
             seen.title = box->windowTitle();
             seen.text = box->text();
             seen.receivedWhenClosed = sim.Received();
@@ -79,7 +82,7 @@ protected:
 
                 return;
             }
-            if (SendAllEnded(sim.Received())) {
+            if (SendAllEnded(sim.Received()) && !state.comm.CommBusy && QApplication::activeWindow() == box) {
                 watch.stop();
                 seen.sendEndedUnderIt = box->isVisible();
                 close();
@@ -178,6 +181,7 @@ TEST_F(BoxDuringSend, AFieldsRangeMessageLeavesTheSendItsLines)
         EXPECT_TRUE(SendAllEnded(seen.receivedWhenClosed));
         EXPECT_EQ(send.sim.Received(), whole);
         // The message's own end: the field holds 0, and what the user types on goes into it.
+        ASSERT_TRUE(field);
         EXPECT_EQ(field->text(), "0");
         ActivationBackAfterDialog(w);
         EXPECT_EQ(w.mdiArea()->activeSubWindow(), sub);

@@ -4,11 +4,14 @@
 #include "CommPortSetupDialog.h"
 #include "ControllerLinkFixture.h"
 #include "DriveSim.h"
+#include "MainWindow.h"
 #include "ProfileFile.h"
 #include "TerminalWindow.h"
 #include "TransferJob.h"
 #include "WidgetTestSupport.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QRadioButton>
 #include <QSerialPort>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -499,4 +503,55 @@ TEST_F(CommSetup, CancelChangesNoSetting)
     EXPECT_EQ(state.link.UnitAddress, "1");
     EXPECT_TRUE(state.windows.DialogCancelled);
     EXPECT_FALSE(link->IsOpen());
+}
+
+// An echo chosen in the start-up's Comm Port Setup belongs to the start-up: once a start-up choice
+// has succeeded, the menu's Comm Port Setup opens without sending anything to the unit.
+TEST_F(CommSetup, AnEchoChosenDuringTheStartupIsNotSentAgainByTheMenusDialog)
+{
+    auto& sim = AddController(1, 1);
+    MainWindow w(state, MainWindow::Options{false});
+    AttachMainWindow(w);
+    // Upload Project, OK to the type, Echo On and Escape in Comm Port Setup (the start-up dialog
+    // comes back), then Launch Now and OK to the type.
+    const QStringList route = {"Wizardform1", "frmSelectController", "fmComConfig", "Wizardform1",
+                               "frmSelectController"};
+    qsizetype step = 0;
+    bool echoSent = false;
+    const auto clickSoon = [](QAbstractButton* button) {
+        QMetaObject::invokeMethod(
+            button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
+    };
+    QTimer script;
+    script.setInterval(10);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || step >= route.size() || modal->objectName() != route[step] || !modal->isVisible())
+            return;
+        switch (step++) {
+        case 0: clickSoon(Child<QAbstractButton>(*modal, "cmdUpload")); break;
+        case 2:
+            ClickOption(Child<QRadioButton>(*modal, "lblEchoOn"));
+            echoSent = ReadExactly(sim, "1EC1\r");
+            QTest::keyClick(modal, Qt::Key_Escape);
+            break;
+        case 3: clickSoon(Child<QAbstractButton>(*modal, "cmdLaunch")); break;
+        default: clickSoon(Child<QAbstractButton>(*modal, "cmdOK")); break;
+        }
+    });
+    script.start();
+    ASSERT_TRUE(w.start({}));
+    script.stop();
+    ASSERT_EQ(step, route.size());
+    ASSERT_TRUE(echoSent);
+
+    sim.ClearReceived();
+    WhenModalShows([&](QWidget& dialog) {
+        EXPECT_EQ(dialog.objectName(), "fmComConfig");
+        EXPECT_TRUE(ReadExactly(sim, ""));
+        EXPECT_FALSE(Child<QRadioButton>(dialog, "lblEchoOn")->isChecked());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    w.findAction(QStringLiteral("mnuComSetup"))->trigger();
+    EXPECT_TRUE(ReadExactly(sim, ""));
 }

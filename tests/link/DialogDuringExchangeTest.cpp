@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -141,6 +142,44 @@ TEST_F(DialogDuringSend, CommPortSetupHeldOpenLeavesTheSendItsPaceAndItsTestRuns
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
     EXPECT_EQ(state.comm.PendingAction, 0);
     EXPECT_FALSE(state.comm.CommBusy);
+}
+
+// The send's wait window takes no keys: the user, in the main window when the send starts, is still
+// there while it runs, and a menu opens by its letter.
+TEST_F(DialogDuringSend, TheWaitWindowLeavesTheKeyboardWhereTheUserWas)
+{
+    const SlowSend send = ShowSlowSendAll();
+    MainWindow& w = send.window;
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> waitWindow;
+    QPointer<QWidget> activeMeanwhile;
+    QPointer<QWidget> focusMeanwhile;
+    QString menuOpened;
+    EXPECT_TRUE(RunInside([&] { w.findAction(QStringLiteral("mnuSendAll"))->trigger(); },
+                          [&] { return send.sim.Received().contains("PR:2"); },
+                          [&] {
+                              for (QWidget* top : QApplication::topLevelWidgets())
+                                  if (top->objectName() == "fmWait" && top->isVisible())
+                                      waitWindow = top;
+                              activeMeanwhile = QApplication::activeWindow();
+                              focusMeanwhile = QApplication::focusWidget();
+                              // Keys go to the focus widget, else to the active window.
+                              QWidget* keys = focusMeanwhile ? focusMeanwhile.data() : activeMeanwhile.data();
+                              ASSERT_NE(keys, nullptr);
+                              QTest::keyClick(keys, Qt::Key_S, Qt::AltModifier);
+                              if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                                  menuOpened = menu->title();
+                                  QTest::keyClick(menu, Qt::Key_Escape);
+                              }
+                          }));
+    ASSERT_TRUE(send.sim.WaitForReceived(SendAllEnded));
+    EXPECT_TRUE(waitWindow);
+    EXPECT_EQ(activeMeanwhile, &w);
+    EXPECT_EQ(focusMeanwhile, focus);
+    EXPECT_EQ(menuOpened, "&Setup");
+    ASSERT_TRUE(PumpUntil([&] { return !state.comm.CommBusy; }));
 }
 
 // Every dialog of the menus, opened during the send and left up: the send ends under it, whole.

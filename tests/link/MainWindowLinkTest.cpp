@@ -27,7 +27,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -209,8 +212,30 @@ TEST_F(MainWindowTransfers, FirmwareGoesIntoTheControllerFromTheMenu)
     w.transferScreens()->flashWarning = [](bool keyChords) { return keyChords; };
     w.transferScreens()->firmwareFile = [&](const QString&, const QString&) { return path; };
 
-    // The progress window comes up as a child window of the main window's area, and goes.
+    // The progress window comes up as a child window of the main window's area, and goes; the
+    // child window the user was in stays the active one, its field keeps the focus.
     w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.findAction("mnuPrograms")->trigger();
+    QMdiSubWindow* editor = w.mdiArea()->activeSubWindow();
+    ASSERT_NE(editor, nullptr);
+    const QPointer<QWidget> field = QApplication::focusWidget();
+    ASSERT_TRUE(field && editor->isAncestorOf(field));
+    QPointer<QMdiSubWindow> activeDuringLoad;
+    QPointer<QWidget> focusDuringLoad;
+    bool progressSeen = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = w.mdiArea()->findChild<QWidget*>("fmProgressBar");
+        if (progressSeen || !progress || !progress->isVisible())
+            return;
+        progressSeen = true;
+        activeDuringLoad = w.mdiArea()->activeSubWindow();
+        focusDuringLoad = QApplication::focusWidget();
+    });
+    watch.start();
     bool progressInTheArea = false;
     QObject::connect(w.mdiArea(), &QMdiArea::subWindowActivated, [&](QMdiSubWindow* sub) {
         if (sub && sub->widget() && sub->widget()->objectName() == "fmProgressBar"
@@ -218,9 +243,13 @@ TEST_F(MainWindowTransfers, FirmwareGoesIntoTheControllerFromTheMenu)
             progressInTheArea = true;
     });
     w.findAction("mnuFLASH")->trigger();
+    watch.stop();
     EXPECT_TRUE(progressInTheArea);
+    EXPECT_TRUE(progressSeen);
+    EXPECT_EQ(activeDuringLoad, editor);
+    EXPECT_EQ(focusDuringLoad, field);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(w.mdiArea()->subWindowList(), QList<QMdiSubWindow*>{editor});
     QByteArray loaded;
     sim.WithEngine([&](sim::ControllerEngine& e) { loaded = e.FlashBytes(); });
     EXPECT_EQ(loaded, "@" + firmware + QByteArray("\x03\xff\xff\xff", 4));

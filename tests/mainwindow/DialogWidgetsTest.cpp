@@ -14,6 +14,7 @@
 #include "RecordingCommands.h"
 #include "TransferTargetChoice.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QImageReader>
@@ -25,10 +26,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace kel;
 using kel::test::ProjectFixture;
@@ -176,6 +180,64 @@ TEST(StartupChoicesDialog, OpenAnExistingProjectCancelledBringsTheDialogBack)
     EXPECT_EQ(f.commands.calls, QStringList({"askOpenFileName"}));
     EXPECT_FALSE(f.state.windows.StartupChoiceMade);
     EXPECT_TRUE(f.state.windows.DialogCancelled);
+}
+
+// The keyboard user: the first choice holds the focus, drawn as a keyboard focus, as the dialog
+// comes up; Enter presses the focused choice, the first one or the one Tab moved to.
+TEST(StartupChoicesDialog, EnterPressesTheFocusedChoice)
+{
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keysBefore;
+        Qt::Key enter;
+        QStringList calls;
+        bool uploadMode;
+    } cases[] = {
+        {"Enter on Upload Project", {}, Qt::Key_Return, {"typeSelection"}, true},
+        {"keypad Enter on Upload Project", {}, Qt::Key_Enter, {"typeSelection"}, true},
+        {"Tab, Enter on Launch Now", {Qt::Key_Tab}, Qt::Key_Return, {"typeSelection", "mark"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogFixture f;
+        bool uploadMode = false;
+        f.commands.onTypeSelection = [&] { uploadMode = f.state.windows.StartupUploadMode; };
+        StartupChoicesDialog dialog(f.state, f.commands);
+        bool firstMarked = false;
+        const int result = ExecWith(dialog, [&] {
+            auto* upload = Child<QToolButton>(dialog, "cmdUpload");
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            EXPECT_EQ(QApplication::focusWidget(), upload);
+            // What the style reads before it draws a focus frame.
+            QStyleOptionToolButton option;
+            option.initFrom(upload);
+            firstMarked = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+            for (const Qt::Key key : c.keysBefore)
+                QTest::keyClick(QApplication::focusWidget(), key);
+            QTest::keyClick(QApplication::focusWidget(), c.enter, c.enter == Qt::Key_Enter ? Qt::KeypadModifier
+                                                                                          : Qt::NoModifier);
+        });
+        EXPECT_TRUE(firstMarked);
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(f.commands.calls, c.calls);
+        EXPECT_EQ(uploadMode, c.uploadMode);
+        EXPECT_FALSE(f.state.windows.StartupChoiceMade);
+    }
+}
+
+// A fixed dialog frame: a title and a close box (closing it ends the program), no minimise or
+// maximise box, and no size for a window manager to change.
+TEST(StartupChoicesDialog, ItsFrameHasNoMinimiseOrMaximiseBox)
+{
+    DialogFixture f;
+    StartupChoicesDialog dialog(f.state, f.commands);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const Qt::WindowFlags flags = dialog.windowHandle()->flags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
+    EXPECT_EQ(dialog.windowHandle()->minimumSize(), dialog.windowHandle()->maximumSize());
 }
 
 TEST(ControllerTypeChoiceDialog, OffersTheTypesInThreeFrames)
