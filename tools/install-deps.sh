@@ -5,9 +5,11 @@
 set -euo pipefail
 build=(cmake ninja-build g++ libxcb1-dev
        qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6svg6 fonts-dejavu-core)
-test=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+# llvm brings llvm-symbolizer, without which a sanitizer's report shows bare addresses.
+test=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool imagemagick poppler-utils)
-case "${1:---test}" in
+mode="${1:---test}"
+case "$mode" in
   --build) want=("${build[@]}") ;;
   --test) want=("${build[@]}" "${test[@]}") ;;
   *) echo "usage: $0 [--build | --test]" >&2; exit 2 ;;
@@ -21,7 +23,8 @@ as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
     echo "These packages are missing: ${missing[*]}" >&2
-    echo "Install them as root (su -c 'apt-get install ${missing[*]}'), or run this script as root." >&2
+    echo "Install them as root once, in the folder $(cd "$(dirname "$0")/.." && pwd):" >&2
+    echo "  su -c './tools/install-deps.sh $mode'" >&2
     exit 1
   fi
   as_root=(sudo)

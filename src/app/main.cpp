@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     kel::DisplayAvailable display(argc, argv);
     if (!display.found()) {
         std::fputs("Kel Kinvora needs a display: start it in a graphical session (X or Wayland), or on a virtual "
-                   "display under Xvfb as the README shows (xvfb-run -a ./run.sh).\n",
+                   "display with xvfb-run -a ./run.sh (xvfb-run comes with the Debian packages xvfb and xauth).\n",
                    stderr);
         return 1;
     }

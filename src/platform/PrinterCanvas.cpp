@@ -20,7 +20,39 @@ bool IsFixedWidthName(const QString& name)
     return false;
 }
 
+// Judged by the advances, not by the font's mono mark: fontconfig leaves some fonts whose
+// characters are all alike unmarked (its "monospace" may resolve to one).
+bool HasEqualAdvances(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal wide = metrics.horizontalAdvance(u'M');
+    for (const QChar c : {u'i', u' ', u'0', u'.'}) {
+        if (metrics.horizontalAdvance(c) != wide)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+QFont FixedWidthFont(const QFont& preferred)
+{
+    if (HasEqualAdvances(preferred))
+        return preferred;
+    // Those the font database marks fixed-pitch first, so that few fonts are loaded to find one.
+    const QStringList families = QFontDatabase::families();
+    for (const bool marked : {true, false}) {
+        for (const QString& family : families) {
+            if (QFontDatabase::isFixedPitch(family) != marked)
+                continue;
+            QFont font(preferred);
+            font.setFamily(family);
+            if (HasEqualAdvances(font))
+                return font;
+        }
+    }
+    return preferred;
+}
 
 QFont MappedFont(const QString& name, double points, bool bold)
 {
@@ -29,6 +61,7 @@ QFont MappedFont(const QString& name, double points, bool bold)
     if (fixed) {
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
+        font = FixedWidthFont(font);
     }
     font.setPointSizeF(points);
     font.setBold(bold);

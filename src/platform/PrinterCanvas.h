@@ -14,6 +14,10 @@ namespace kel {
 // the standard font for all others, at the given size and weight.
 QFont MappedFont(const QString& name, double points, bool bold);
 
+// `preferred` when every character of it is as wide as every other, as the report's columns need,
+// else the first installed font that is; `preferred` when none is.
+QFont FixedWidthFont(const QFont& preferred);
+
 // Why a print job on `printer` did not begin, in words for the user.
 QString PrintStartFailureText(const QPrinter& printer);
 

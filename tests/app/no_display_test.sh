@@ -10,7 +10,7 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 : >"$work/empty.auth"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE
-readonly line="Kel Kinvora needs a display: start it in a graphical session (X or Wayland), or on a virtual display under Xvfb as the README shows (xvfb-run -a ./run.sh)."
+readonly line="Kel Kinvora needs a display: start it in a graphical session (X or Wayland), or on a virtual display with xvfb-run -a ./run.sh (xvfb-run comes with the Debian packages xvfb and xauth)."
 failed=0
 
 # What, the lines before the program's own that the X library prints (the server's reason for a

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinterInfo>
@@ -68,6 +69,16 @@ void WhenModalShows(const std::function<void(QDialog&)>& act)
         }
     });
     poll->start();
+}
+
+// Types `name` over the dialog's file name, as a user does. (selectFile() would leave the name
+// alone once the field has the focus, which a dialog shown a moment ago may or may not have.)
+void TypeFileName(QFileDialog& files, const char* name)
+{
+    auto* field = files.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, name);
 }
 
 // Takes the pages the program hands to the desktop, in place of a browser.
@@ -213,7 +224,7 @@ TEST(MainWindowScreen, OpenTakesATypedNameAsItIsAndSaveAsAddsTheSuffix)
     WhenModalShows([&](QDialog& dialog) {
         auto& files = static_cast<QFileDialog&>(dialog);
         files.setDirectory(f.dir.path());
-        files.selectFile("abc");
+        TypeFileName(files, "abc");
         offered = files.selectedFiles().value(0);
         if (offered == plain)
             dialog.accept();  // QFileDialog::accept, which checks the file is there
@@ -226,7 +237,7 @@ TEST(MainWindowScreen, OpenTakesATypedNameAsItIsAndSaveAsAddsTheSuffix)
     WhenModalShows([&](QDialog& dialog) {
         auto& files = static_cast<QFileDialog&>(dialog);
         files.setDirectory(f.dir.path());
-        files.selectFile("line2");
+        TypeFileName(files, "line2");
         offered = files.selectedFiles().value(0);
         files.reject();
     });

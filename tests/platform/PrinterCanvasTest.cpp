@@ -1,6 +1,7 @@
 #include "PrinterCanvas.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -46,18 +47,42 @@ QStringList NonEmptyLines(const QString& page)
     return lines;
 }
 
+// What the report's columns need of its fixed-width font, whether or not fontconfig marks it mono.
+bool ColumnsLineUp(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    return metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")) ==
+           metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM"));
+}
+
 }  // namespace
 
 TEST(PrinterCanvas, ReportFontsMapToTheSystemsFixedAndStandardFonts)
 {
     const QFont fixed = MappedFont(kFixedFontName, 12, false);
-    EXPECT_TRUE(QFontInfo(fixed).fixedPitch());
+    EXPECT_TRUE(ColumnsLineUp(fixed));
+    EXPECT_TRUE(ColumnsLineUp(MappedFont(kFixedFontName, 12, true)));
     EXPECT_EQ(fixed.pointSizeF(), 12);
     const QFont title = MappedFont(kTitleFontName, 16, true);
     EXPECT_TRUE(title.bold());
     EXPECT_EQ(title.pointSizeF(), 16);
     EXPECT_EQ(MappedFont(QStringLiteral("courier new"), 12, false).family(), fixed.family());
     EXPECT_EQ(MappedFont(QStringLiteral("Arial"), 12, false).family(), MappedFont(kTitleFontName, 12, false).family());
+}
+
+// A font whose characters differ in width is passed over for one whose columns line up; one
+// whose columns line up is kept as it is.
+TEST(PrinterCanvas, TheFixedWidthFontIsChosenByItsAdvances)
+{
+    const QFont proportional = MappedFont(kTitleFontName, 12, false);
+    ASSERT_FALSE(ColumnsLineUp(proportional));
+    const QFont chosen = FixedWidthFont(proportional);
+    EXPECT_TRUE(ColumnsLineUp(chosen)) << QFontInfo(chosen).family().toStdString();
+    EXPECT_EQ(chosen.pointSizeF(), 12);
+
+    const QFont fixed = MappedFont(kFixedFontName, 10, false);
+    ASSERT_TRUE(ColumnsLineUp(fixed));
+    EXPECT_EQ(FixedWidthFont(fixed), fixed);
 }
 
 TEST(PrinterCanvas, PrintsPagesInInchesToAPdf)
