@@ -45,6 +45,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -53,6 +54,8 @@ class QTimer;
 namespace kel {
 
 struct AppState;
+struct LinkSettings;
+struct MotionRecord;
 
 // Bytes RxBytes holds; what arrives while it is full is dropped.
 inline constexpr int kRxBytesSize = 16384;
@@ -72,7 +75,7 @@ public:
     // --- the port ---
     // Opens the port on first use; on an open port only discards what was received. False when
     // the port cannot be opened or set up (the reason has been shown in an exclamation box).
-    // Stops that could not go out while the port's device was gone are written first.
+    // A stop a motion owes on that port goes out first, as an exchange of its own.
     bool OpenCommPort() override;
     // Lets the output drain (deadline: 2 s + 1 ms per waiting byte, rounded) and closes. Silent.
     void CloseCommPort() override;
@@ -146,14 +149,39 @@ public:
     void SetWindows(LinkWindows* windows) { windows_ = windows; }
     LinkWindows& Windows() override { return windows_ ? *windows_ : noWindows_; }
 
+    // --- stops owed by motions whose unit they could not reach (RunningMotions, LinkState.h) ---
+    // The motions of a port whose device goes owe their stops at once. An owed stop goes out from
+    // its record alone, at its unit, in its protocol, with its own settings, as an exchange of its
+    // own: its answer is awaited and dropped, and nothing of it reaches another exchange. While
+    // one is owed its port is tried about once a second when the link is free (quietly, and only
+    // when its device is there), and first whenever another exchange opens that port.
+    // The stop of `motion` now, the link free and quiet: its record goes once the stop went out,
+    // else it is owed (LinkState::SendMotionStop).
+    void SendMotionStop(const MotionRecord& motion);
+    // Every owed stop tried once now, the link free (the program's end).
+    void SendOwedStops();
+
     // The port event handler for the codes of the line-error table: data received reads the port;
     // an error code beeps and asks "Press Cancel to Quit, Ok to ignore."; Cancel closes the port.
     void OnCommEvent(int code);
 
 private:
     bool TextMode() const;
-    // The stops kept while the open port's device was gone (LostStops.h), before anything else.
-    void WriteLostStops();
+    // Opens the port `settings` name with their line settings; the reason for a failure is shown
+    // when `tell`.
+    bool OpenPort(const LinkSettings& settings, bool tell);
+    // Whether the device of port `number` is there to be opened.
+    bool DevicePresent(int number) const;
+    // The owed stops of port `number`, oldest first, each written with its own settings; false
+    // when one could not go out (the rest wait with it).
+    bool SendOwedStopsOn(int number);
+    // Opens the motion's port quietly and writes its stop; its answer is awaited and dropped.
+    // True when the stop reached the line.
+    bool WriteStopOf(const MotionRecord& motion);
+    // Drops whatever was received, in both families' buffers.
+    void DropReceived();
+    void LookForOwedStops();
+    void TryOwedStops();
     // Takes what the device has delivered and the event loop has not yet handed over.
     void PullPort();
     void ReadPort();
@@ -189,6 +217,12 @@ private:
     QTimer* exchangeEnd_ = nullptr;
     int returnTo_ = 0;
     QTimer* returnTimer_ = nullptr;
+    QTimer* owedTimer_ = nullptr;
+    std::chrono::steady_clock::time_point nextOwedTry_{};
+    bool sendingOwed_ = false;
+    // While a stop's answer is awaited, what arrives is its answer alone.
+    bool collectingAnswer_ = false;
+    QByteArray stopAnswer_;
 
     QString rxText_;
     std::array<std::uint8_t, kRxBytesSize> rxBytes_{};
