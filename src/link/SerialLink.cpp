@@ -11,7 +11,7 @@
 #include "Settings.h"
 #include "TransferJob.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -253,12 +254,22 @@ bool SerialLink::OpenPort(const LinkSettings& settings, bool tell)
 
 // --- owed stops ---
 
+QString SerialLink::DeviceNode(int number) const
+{
+    const QString device = SerialDevicePath(SettingsFilePath(state_), number);
+    struct stat node {};
+    if (device.isEmpty() || ::stat(QFile::encodeName(device).constData(), &node) != 0)
+        return QString();
+    return QStringLiteral("%1@%2.%3.%4")
+        .arg(device)
+        .arg(node.st_ino)
+        .arg(node.st_ctim.tv_sec)
+        .arg(node.st_ctim.tv_nsec);
+}
+
 bool SerialLink::DevicePresent(int number) const
 {
-    if (port_.isOpen() && openPortNumber_ == number)
-        return true;
-    const QString device = SerialDevicePath(SettingsFilePath(state_), number);
-    return !device.isEmpty() && QFileInfo::exists(device);
+    return (port_.isOpen() && openPortNumber_ == number) || !DeviceNode(number).isEmpty();
 }
 
 void SerialLink::DropReceived()
@@ -272,6 +283,11 @@ bool SerialLink::WriteStopOf(const MotionRecord& motion)
 {
     if (losing_ || !OpenPort(motion.link, false))
         return false;
+    // A node that opens on a line already hung up takes nothing; it is no new loss to tell.
+    if (DeviceHungUp()) {
+        CloseWithoutDrain();
+        return false;
+    }
     const bool line = motion.protocol == StopProtocol::CommandLine;
     // What was written before goes first, and what came in before the stop is nobody's answer.
     WaitUntil(
@@ -357,12 +373,32 @@ void SerialLink::SendOwedStops()
         return;
     for (const int number : state_.comm.Motions.owedPorts()) {
         // A port whose device is not there is left alone, and so is the user's port.
-        if (!DevicePresent(number))
+        const QString node = DeviceNode(number);
+        const auto openOn = [this, number] { return port_.isOpen() && openPortNumber_ == number; };
+        if (!openOn() && node.isEmpty())
             continue;
-        const std::vector<MotionRecord> owed = state_.comm.Motions.owedOn(number);
-        const LinkHold hold(state_.comm, &owed.front().link);
-        if (hold.held())
-            SendOwedStopsOn(number);
+        // A device that would not open: the line is not taken from another port for it again
+        // until a device comes anew.
+        const int other = port_.isOpen() && !openOn() ? openPortNumber_ : 0;
+        if (other && unopenable_.value(number) == node)
+            continue;
+        bool sent = false;
+        {
+            const std::vector<MotionRecord> owed = state_.comm.Motions.owedOn(number);
+            const LinkHold hold(state_.comm, &owed.front().link);
+            sent = hold.held() && SendOwedStopsOn(number);
+        }
+        if (sent || openOn())
+            unopenable_.remove(number);
+        else
+            unopenable_.insert(number, node);
+        // The user's port the try took the line from opens again at once.
+        if (other && other == state_.link.CommPortNumber && !port_.isOpen()) {
+            const LinkHold hold(state_.comm);
+            if (hold.held())
+                OpenPort(state_.link, false);
+            returnTo_ = 0;
+        }
     }
 }
 

@@ -41,6 +41,7 @@
 #include "Wait.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QSerialPort>
 #include <QString>
 
@@ -170,6 +171,9 @@ private:
     // Opens the port `settings` name with their line settings; the reason for a failure is shown
     // when `tell`.
     bool OpenPort(const LinkSettings& settings, bool tell);
+    // The device port `number` names, as its path and node (a device plugged in again is a new
+    // node); empty when it is not there.
+    QString DeviceNode(int number) const;
     // Whether the device of port `number` is there to be opened.
     bool DevicePresent(int number) const;
     // The owed stops of port `number`, oldest first, each written with its own settings; false
@@ -220,6 +224,8 @@ private:
     QTimer* owedTimer_ = nullptr;
     std::chrono::steady_clock::time_point nextOwedTry_{};
     bool sendingOwed_ = false;
+    // Ports whose device (DeviceNode) was there but would not open for an owed stop.
+    QMap<int, QString> unopenable_;
     // While a stop's answer is awaited, what arrives is its answer alone.
     bool collectingAnswer_ = false;
     QByteArray stopAnswer_;
