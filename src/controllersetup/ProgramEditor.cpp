@@ -6,8 +6,10 @@
 #include "ProgramText.h"
 #include "TransferJob.h"
 #include "UnitReadiness.h"
+#include "WindowUnit.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kel {
 
@@ -111,23 +113,25 @@ QString StopCommandLine(const QString& unitAddress)
 
 namespace {
 
-// The stop line of the unit the program was started at, now or once the link is free.
-void SendKeptStop(LinePort& line)
+// The stop line of unit `to` (the live one when null), now or once the link is free.
+void SendKeptStop(LinePort& line, const LinkSettings* to)
 {
-    SendStopWhenFree(line.state().comm, MotorStop::Program,
-                     [&line] { SendStopLine(line, StopCommandLine(LinkInUse(line.state()).UnitAddress)); });
+    SendStopWhenFree(
+        line.state().comm, MotorStop::Program,
+        [&line] { SendStopLine(line, StopCommandLine(LinkInUse(line.state()).UnitAddress)); },
+        to ? std::optional<LinkSettings>(*to) : std::nullopt);
 }
 
-// The run line, to the unit the exchange checked; its stop goes there too.
+// The run line, to the unit the exchange checked: a program may run there until its stop.
 void SendRun(LinePort& line, const QString& programNumber)
 {
     SendCommand(line, RunCommandLine(LinkInUse(line.state()).UnitAddress, programNumber));
-    BeganMotion(line.state().comm, MotorStop::Program, [&line] { SendKeptStop(line); });
+    BeganMotion(line.state().comm, MotorStop::Program);
 }
 
 }  // namespace
 
-CommandOutcome RunProgramFromEditor(LinePort& line, int slot)
+CommandOutcome RunProgramFromEditor(LinePort& line, int slot, WindowUnit* unit)
 {
     AppState& state = line.state();
     if (state.comm.CommBusy)
@@ -139,20 +143,23 @@ CommandOutcome RunProgramFromEditor(LinePort& line, int slot)
     const LinkHold hold(state.comm);
     if (!hold.held())
         return CommandOutcome::LinkBusy;
+    // The window's stop goes to the unit this run reads, whether it starts a program or not.
+    if (unit)
+        unit->read(state.comm);
     if (ConfirmUnitIdle(line) != -1)
         return CommandOutcome::NotSent;
     SendRun(line, QString::number(NormaliseProgramSlot(slot) + 1));
     return CommandOutcome::Sent;
 }
 
-CommandOutcome SendStopCommand(LinePort& line)
+CommandOutcome SendStopCommand(LinePort& line, const LinkSettings* to)
 {
     AppState& state = line.state();
     if (state.comm.CommBusy)
         return CommandOutcome::LinkBusy;
     if (state.project.ControllerFamily != kFamilyCommand)
         return CommandOutcome::NotSent;
-    const LinkHold hold(state.comm, MotorStop::Program);
+    const LinkHold hold(state.comm, MotorStop::Program, to);
     if (!hold.held())
         return CommandOutcome::LinkBusy;
     if (!SendStopLine(line, StopCommandLine(LinkInUse(state).UnitAddress)))
@@ -160,18 +167,18 @@ CommandOutcome SendStopCommand(LinePort& line)
     return CommandOutcome::Sent;
 }
 
-CommandOutcome StopProgram(LinePort& line)
+CommandOutcome StopProgram(LinePort& line, const LinkSettings* to)
 {
     AppState& state = line.state();
     DropWaitingProgramRuns(state.comm);
     if (!state.comm.CommBusy || state.project.ControllerFamily != kFamilyCommand)
-        return SendStopCommand(line);
-    // It goes to the unit the program was started at, whatever the settings are by then.
-    SendKeptStop(line);
+        return SendStopCommand(line, to);
+    // It goes to the unit the window read, whatever the settings are by then.
+    SendKeptStop(line, to);
     return CommandOutcome::LinkBusy;
 }
 
-CommandOutcome RunProgramNumber(LinePort& line, long long value, const QString& numberText)
+CommandOutcome RunProgramNumber(LinePort& line, long long value, const QString& numberText, WindowUnit* unit)
 {
     AppState& state = line.state();
     if (value < 1 || value > kEditorProgramCount) {
@@ -186,6 +193,9 @@ CommandOutcome RunProgramNumber(LinePort& line, long long value, const QString& 
     const LinkHold hold(state.comm);
     if (!hold.held())
         return CommandOutcome::LinkBusy;
+    // The window's stop goes to the unit this run reads, whether it starts a program or not.
+    if (unit)
+        unit->read(state.comm);
     if (!OpenPortAndCheckUnit(line)) {
         ShowCommFailedMessage(state);
         return CommandOutcome::NotSent;

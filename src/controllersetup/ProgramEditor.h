@@ -15,7 +15,9 @@
 namespace kel {
 
 class LinePort;
+class WindowUnit;
 struct AppState;
+struct LinkSettings;
 
 inline constexpr int kEditorProgramCount = 400;
 
@@ -40,21 +42,23 @@ QString StopCommandLine(const QString& unitAddress);
 enum class CommandOutcome { Sent, NotSent, LinkBusy };
 
 // Run of the shown program: the unit's idle check, then "<unit>RN<n>". Holds CommBusy; a press
-// that finds the link busy sends nothing.
-CommandOutcome RunProgramFromEditor(LinePort& line, int slot);
-// Stop: opens the port and sends "<unit>S". Holds CommBusy; LinkBusy (nothing sent) when another
-// exchange has the link.
-CommandOutcome SendStopCommand(LinePort& line);
+// that finds the link busy sends nothing. The window's `unit` is the one the run read.
+CommandOutcome RunProgramFromEditor(LinePort& line, int slot, WindowUnit* unit = nullptr);
+// Stop: opens the port and sends "<unit>S" to `to` (the unit the window read), else to the unit
+// set now. Holds CommBusy; LinkBusy (nothing sent) when another exchange has the link.
+CommandOutcome SendStopCommand(LinePort& line, const LinkSettings* to = nullptr);
 // The Stop of the editor and of the run dialog: SendStopCommand, or, while the link is busy, the
-// stop of the unit addressed now, kept by the link's pending stops and sent as soon as the link is
-// free, whether or not the window is still open. LinkBusy then.
-CommandOutcome StopProgram(LinePort& line);
+// same stop kept by the link's pending stops and sent as soon as the link is free, whether or not
+// the window is still open. LinkBusy then.
+CommandOutcome StopProgram(LinePort& line, const LinkSettings* to = nullptr);
 
 // The run dialog's "&Run": `value` outside 1 to 400 gives the range message; else the port and
 // unit check ("Communications failed..." when it fails), the idle check, then "<unit>RN" and
-// `numberText`. Holds CommBusy; nothing for a drive project or while the link is busy.
+// `numberText`. Holds CommBusy; nothing for a drive project or while the link is busy. The
+// window's `unit` is the one the run read.
 inline const QString kRunRangeText = QStringLiteral("Enter a program number between 1 and 400");
-CommandOutcome RunProgramNumber(LinePort& line, long long value, const QString& numberText);
+CommandOutcome RunProgramNumber(LinePort& line, long long value, const QString& numberText,
+                                WindowUnit* unit = nullptr);
 
 class ProgramEditor {
 public:

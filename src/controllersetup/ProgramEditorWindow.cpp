@@ -247,14 +247,14 @@ void ProgramEditorWindow::Run_Click()
 {
     const int slot = editor_.slot();
     const OwnExchange mark(this);
-    if (RunProgramFromEditor(line_, slot) != CommandOutcome::LinkBusy)
+    if (RunProgramFromEditor(line_, slot, &unit_) != CommandOutcome::LinkBusy)
         return;
     // The program shown at the press is the one that runs.
     WaitForStatusRefresh(
         state_,
         [self = QPointer<ProgramEditorWindow>(this), slot] {
             if (self && self->takesRequests())
-                RunProgramFromEditor(self->line_, slot);
+                RunProgramFromEditor(self->line_, slot, &self->unit_);
         },
         true);
 }
@@ -262,7 +262,7 @@ void ProgramEditorWindow::Run_Click()
 void ProgramEditorWindow::cmdStop_Click()
 {
     const OwnExchange mark(this);
-    StopProgram(line_);
+    StopProgram(line_, unit_.link());
 }
 
 void ProgramEditorWindow::cmdGrow_Click()

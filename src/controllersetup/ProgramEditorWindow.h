@@ -3,10 +3,11 @@
 // Next/Prev, Send (through fmSendProgram and fmDownloadProgram), Run, Stop and the command help.
 // Its logic is ProgramEditor. A child window of the main window, in the window registry as the
 // program window from its first show: writeBack is fmProgEditorSave, reload is LoadValues and the
-// printout takes shownText.
+// printout takes shownText. Its Stop goes to the unit its last Run read.
 #include "MdiChildWindow.h"
 #include "ProgramEditor.h"
 #include "WindowRegistry.h"
+#include "WindowUnit.h"
 
 #include <functional>
 
@@ -70,6 +71,7 @@ private:
     AppState& state_;
     LinePort& line_;
     ProgramEditor editor_;
+    WindowUnit unit_;
     QComboBox* directory_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
     QList<QPushButton*> buttons_;

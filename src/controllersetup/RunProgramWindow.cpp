@@ -79,14 +79,14 @@ void RunProgramWindow::cmdRun_Click()
     if (!stillCommandLanguage())
         return;
     const long long value = number_->checkedValue();
-    if (RunProgramNumber(line_, value, QString::number(value)) != CommandOutcome::LinkBusy)
+    if (RunProgramNumber(line_, value, QString::number(value), &unit_) != CommandOutcome::LinkBusy)
         return;
     // The number in the field at the press is the one that runs.
     WaitForStatusRefresh(
         line_.state(),
         [self = QPointer<RunProgramWindow>(this), value] {
             if (self && self->takesRequests() && self->stillCommandLanguage())
-                RunProgramNumber(self->line_, value, QString::number(value));
+                RunProgramNumber(self->line_, value, QString::number(value), &self->unit_);
         },
         true);
 }
@@ -96,7 +96,7 @@ void RunProgramWindow::Command1_Click()
     const OwnExchange mark(this);
     if (!stillCommandLanguage())
         return;
-    StopProgram(line_);
+    StopProgram(line_, unit_.link());
 }
 
 void RunProgramWindow::cmdClose_Click()

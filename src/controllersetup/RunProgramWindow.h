@@ -2,8 +2,9 @@
 // fmRun, "Run Program": starts a program the unit holds, or sends the stop command. A child
 // window of the main window; Enter in the field presses "&Send Stop Cmd" (on a focused button,
 // that button) and Esc "&Close". It closes when the project stops being a command-language one
-// (the main window calls projectTypeChanged).
+// (the main window calls projectTypeChanged). Its stop goes to the unit its last Run read.
 #include "MdiChildWindow.h"
+#include "WindowUnit.h"
 
 class QPushButton;
 
@@ -36,6 +37,7 @@ private:
 
     LinePort& line_;
     IntInputField* number_ = nullptr;
+    WindowUnit unit_;
 };
 
 }  // namespace kel

@@ -157,9 +157,8 @@ bool SendTestRunVelocity(PacketPort& port, double stepsPerPeriod, const LinkSett
         return false;
     if (WriteTestVelocity(port, stepsPerPeriod) != comm::Ok)
         state.prompts().tell(QString(), QStringLiteral("Communication Failed"));
-    // The port is the program's drive link, which outlives the window.
     if (stepsPerPeriod != 0)
-        BeganMotion(state.comm, MotorStop::QuellixTest, [&port] { TurnOffQuellixMotor(port, {}); });
+        BeganMotion(state.comm, MotorStop::QuellixTest);
     return true;
 }
 

@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace kel {
 
 namespace {
@@ -23,10 +25,13 @@ std::int32_t Low16(double v)
     return static_cast<std::int32_t>(static_cast<std::uint64_t>(whole) & 0xFFFF);
 }
 
-// The stop of a velocity written by number: that of a jog, to the unit the velocity went to.
-void StopDirectVelocityWhenFree(PacketPort& port)
+// The stop of a velocity written by number: that of a jog, to the unit the window read. The port
+// is the program's drive link, which outlives the window.
+void StopDirectVelocityWhenFree(PacketPort& port, const LinkSettings* to)
 {
-    SendStopWhenFree(port.state().comm, MotorStop::DirectVelocity, [&port] { SendJogStop(port); });
+    SendStopWhenFree(
+        port.state().comm, MotorStop::DirectVelocity, [&port] { SendJogStop(port); },
+        to ? std::optional<LinkSettings>(*to) : std::nullopt);
 }
 
 }  // namespace
@@ -140,11 +145,10 @@ void DirectParameters::send()
         comm.AcceptShortReply = before;
     }
     // A velocity runs the motor until a stop: kept as a motion whatever the answer was, since a
-    // lost answer does not mean a lost command. The port is the program's drive link, which
-    // outlives the window.
+    // lost answer does not mean a lost command.
     if (id == drive_object::VelocityCommand && moves) {
         startedMotion_ = true;
-        BeganMotion(comm, MotorStop::DirectVelocity, [&port = port_] { StopDirectVelocityWhenFree(port); });
+        BeganMotion(comm, MotorStop::DirectVelocity);
     }
     hold.release();
     if (r != comm::Ok)
@@ -209,7 +213,7 @@ void DirectParameters::retrieve()
 void DirectParameters::stopOnClose()
 {
     if (startedMotion_)
-        StopDirectVelocityWhenFree(port_);
+        StopDirectVelocityWhenFree(port_, unit_.link());
 }
 
 void DirectParameters::help()

@@ -173,7 +173,7 @@ bool JogControl::startJog(int index)
     if (!hold.held())
         return false;
     jogMotor(index);
-    BeganMotion(comm, MotorStop::Jog, [&port = port_] { StopJogWhenFree(port); });
+    BeganMotion(comm, MotorStop::Jog);
     return true;
 }
 

@@ -191,8 +191,7 @@ void RunStoredMoves::write(int deferCode, int number)
         r = RunStoredMove(port_, static_cast<std::int16_t>(number));
         state.comm.AcceptShortReply = before;
     }
-    // The port is the program's drive link, which outlives the window.
-    BeganMotion(state.comm, MotorStop::Move, [&port = port_] { SendMoveStop(port, {}); });
+    BeganMotion(state.comm, MotorStop::Move);
     hourglass = false;
     if (r != comm::Ok)
         state.prompts().tell(QStringLiteral("Communication Error"), CommErrorText(r), PromptIcon::Critical);

@@ -283,9 +283,8 @@ void WaveformTuning::runTest(int column)
         else
             hold.emplace(state.comm, MotorStop::WaveformTest, unit_.link());
         result = WriteTestVelocity(port_, v);
-        // The port is the program's drive link, which outlives the window.
         if (v != 0)
-            BeganMotion(state.comm, MotorStop::WaveformTest, [&port = port_] { StopWaveformTestWhenFree(port); });
+            BeganMotion(state.comm, MotorStop::WaveformTest);
     }
     if (result != comm::Ok) {
         TellFailure(state, QStringLiteral("Failed to Send Command due to "), result);

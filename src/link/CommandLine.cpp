@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "LostStops.h"
+#include "OwedStops.h"
 #include "ProgramText.h"
 #include "AppState.h"
 #include "Prompts.h"
@@ -61,9 +61,9 @@ void EraseTypedLine(LinePort& link)
 
 void SendCommand(LinePort& link, const QString& text)
 {
-    // A stop that finds its port's device gone waits for that port.
+    // A stop that finds its port's device gone is owed by its motion until that port is back.
     if (!link.IsOpen() || link.TransferLost()) {
-        KeepStopForItsPort(link, (text + kTerminator).toLatin1(), 0);
+        StopCouldNotGo(link);
         return;
     }
     AppState& state = link.state();
@@ -86,7 +86,7 @@ void SendCommand(LinePort& link, const QString& text)
     if (failed && link.IsOpen() && !link.TransferLost())
         state.prompts().ask(QString(), link.PortErrorText(), PromptIcon::Warning, PromptButtons::Ok);
     else if (!link.IsOpen() || link.TransferLost())
-        KeepStopForItsPort(link, bytes, 0);
+        StopCouldNotGo(link);
 
     DrainOutput(link, false);
     // The rest of the last pauses, with the line already on its way to the unit.
@@ -100,8 +100,7 @@ void SendCommand(LinePort& link, const QString& text)
 bool SendStopLine(LinePort& link, const QString& text)
 {
     if (!link.OpenCommPort()) {
-        if (!link.IsOpen())
-            KeepStopForItsPort(link, (text + kTerminator).toLatin1(), 0);
+        StopCouldNotGo(link);
         return false;
     }
     SendCommand(link, text);

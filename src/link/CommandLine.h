@@ -15,8 +15,9 @@ struct AppState;
 // A line the user typed into the I/O status pane and left unfinished is rubbed out first
 // (EraseTypedLine), so the two never merge into one line.
 void SendCommand(LinePort& line, const QString& text);
-// The stop line `text`: the port opened and the line sent. When the port's device is gone the
-// line waits for that port to open again (LostStops.h). False when it could not go out now.
+// The stop line `text`: the port opened and the line sent. When the port's device is gone its
+// motion owes the stop until that port opens again (OwedStops.h). False when it could not go out
+// now.
 bool SendStopLine(LinePort& line, const QString& text);
 
 // Rubs out the unfinished line the user typed into the I/O status pane (LinePort::StatusPaneLine):

@@ -2,8 +2,8 @@
 
 #include "DriveObjects.h"
 #include "DrivePacket.h"
-#include "LostStops.h"
 #include "NumberText.h"
+#include "OwedStops.h"
 #include "AppState.h"
 #include "Prompts.h"
 #include "TransferJob.h"
@@ -118,14 +118,13 @@ void WriteToPort(PacketPort& port, const QByteArray& bytes, bool awaited)
 
 void SendWith(PacketPort& port, const QByteArray& packet, bool awaited)
 {
-    // A stop that finds its port's device gone waits for that port; the drive answers it when it
-    // goes out at last.
+    // A stop that finds its port's device gone is owed by its motion until that port is back.
     if (port.TransferLost()) {
-        KeepStopForItsPort(port, packet, kAckLength);
+        StopCouldNotGo(port);
         return;
     }
     if (!port.OpenCommPort()) {
-        KeepStopForItsPort(port, packet, kAckLength);
+        StopCouldNotGo(port);
         port.state().prompts().tell(QString(), QStringLiteral("Unable to open the comm port."));
         return;
     }
@@ -134,7 +133,7 @@ void SendWith(PacketPort& port, const QByteArray& packet, bool awaited)
     WriteToPort(port, packet, awaited);
     // Written into a device that had gone: nothing reached the drive.
     if (!port.IsOpen() || port.TransferLost())
-        KeepStopForItsPort(port, packet, kAckLength);
+        StopCouldNotGo(port);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "SerialLink.h"
 
+#include "CommandLine.h"
+#include "OwedStops.h"
 #include "PortGate.h"
 
 #include "NumberText.h"
@@ -9,6 +11,7 @@
 #include "Settings.h"
 #include "TransferJob.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <climits>
 #include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -43,8 +47,12 @@ public:
 };
 
 constexpr int kExchangeEndLookMs = 10;
-// How long the answer to a stop written at the port's opening may take.
-constexpr int kLostStopAnswerSeconds = 2;
+// How long the answer to an owed stop may take.
+constexpr int kStopAnswerSeconds = 2;
+// How often the link looks whether an owed stop may be tried; each port is tried about once a
+// second of the clock.
+constexpr int kOwedLookMs = 200;
+constexpr std::chrono::seconds kOwedTryEvery{1};
 
 }  // namespace
 
@@ -54,10 +62,16 @@ SerialLink::SerialLink(AppState& state, const Clock& clock) : state_(state), clo
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { OnCommEvent(comm_event::Receive); });
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                      [this](QSerialPort::SerialPortError error) { OnPortError(error); });
+    state_.comm.SendMotionStop = [this](const MotionRecord& motion) { SendMotionStop(motion); };
+    state_.comm.Motions.setOwedWake([this] { LookForOwedStops(); });
+    if (state_.comm.Motions.anyOwed())
+        LookForOwedStops();
 }
 
 SerialLink::~SerialLink()
 {
+    state_.comm.SendMotionStop = {};
+    state_.comm.Motions.setOwedWake({});
     if (mutedPrompts_)
         state_.setPrompts(mutedPrompts_);
     port_.close();
@@ -163,8 +177,23 @@ bool SerialLink::OpenCommPort()
     // The transfer ends: a device plugged in again must not take the rest of it.
     if (lostInTransfer_)
         return false;
+    const int number = LinkInUse(state_).CommPortNumber;
+    if (!sendingOwed_ && state_.comm.Motions.owesOn(number) && DevicePresent(number)) {
+        // A stop a motion owes on this port goes first, as an exchange of its own: then the line
+        // is closed, so that this exchange opens it with its own settings and nothing of the
+        // stop, neither its bytes nor its answer, becomes part of it.
+        SendOwedStopsOn(number);
+        if (port_.isOpen() && openPortNumber_ == number && !losing_)
+            CloseCommPort();
+        if (lostInTransfer_)
+            return false;
+    }
     // A transfer opens the port it began with, at its speed.
-    const LinkSettings& settings = LinkInUse(state_);
+    return OpenPort(LinkInUse(state_), true);
+}
+
+bool SerialLink::OpenPort(const LinkSettings& settings, bool tell)
+{
     // One port is open at a time: an exchange with the unit a window read, or a stop of a motion,
     // on a port the user has left since takes the line there; the user's port opens again when
     // the link is free, or at once for an exchange of the user's settings that comes first.
@@ -180,7 +209,6 @@ bool SerialLink::OpenCommPort()
         // A write error belongs to the exchange that met it; the next exchange starts clean.
         writeFailed_ = false;
         ClearReceiveBuffer();
-        WriteLostStops();
         return true;
     }
     const int number = settings.CommPortNumber;
@@ -192,14 +220,16 @@ bool SerialLink::OpenCommPort()
     owed_ = {};
     if (device.isEmpty()) {
         errorText_ = PortOpenFailureText(number, device, {}, QSerialPort::DeviceNotFoundError, {}, settingsPath);
-        Tell(errorText_);
+        if (tell)
+            Tell(errorText_);
         return false;
     }
     port_.setPortName(device);
     if (!port_.open(QIODevice::ReadWrite)) {
         errorText_ =
             PortOpenFailureText(number, device, ProbeDevice(device), port_.error(), port_.errorString(), settingsPath);
-        Tell(errorText_);
+        if (tell)
+            Tell(errorText_);
         return false;
     }
     openPortNumber_ = number;
@@ -215,29 +245,185 @@ bool SerialLink::OpenCommPort()
         && port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(flow);
     if (!set) {
         errorText_ = PortSettingsFailureText(number, device, lineSettings, baud > 0 ? port_.errorString() : QString());
-        Tell(errorText_);
+        if (tell)
+            Tell(errorText_);
         return false;
     }
-    WriteLostStops();
     return true;
 }
 
-void SerialLink::WriteLostStops()
+// --- owed stops ---
+
+QString SerialLink::DeviceNode(int number) const
 {
-    if (losing_ || !state_.comm.Stops.holdsLost(openPortNumber_))
-        return;
-    std::vector<PendingStops::LostStop> stops = state_.comm.Stops.takeLost(openPortNumber_);
-    for (PendingStops::LostStop& stop : stops) {
-        if (!WriteBytes(stop.bytes)) {
-            state_.comm.Stops.keepLost(std::move(stop));
-            continue;
+    const QString device = SerialDevicePath(SettingsFilePath(state_), number);
+    struct stat node {};
+    if (device.isEmpty() || ::stat(QFile::encodeName(device).constData(), &node) != 0)
+        return QString();
+    return QStringLiteral("%1@%2.%3.%4")
+        .arg(device)
+        .arg(node.st_ino)
+        .arg(node.st_ctim.tv_sec)
+        .arg(node.st_ctim.tv_nsec);
+}
+
+bool SerialLink::DevicePresent(int number) const
+{
+    return (port_.isOpen() && openPortNumber_ == number) || !DeviceNode(number).isEmpty();
+}
+
+void SerialLink::DropReceived()
+{
+    rxText_.clear();
+    rxCount_ = 0;
+    owed_ = {};
+}
+
+bool SerialLink::WriteStopOf(const MotionRecord& motion)
+{
+    if (losing_ || !OpenPort(motion.link, false))
+        return false;
+    // A node that opens on a line already hung up takes nothing; it is no new loss to tell.
+    if (DeviceHungUp()) {
+        CloseWithoutDrain();
+        return false;
+    }
+    const bool line = motion.protocol == StopProtocol::CommandLine;
+    // What was written before goes first, and what came in before the stop is nobody's answer.
+    WaitUntil(
+        clock_, MakeDeadline(clock_, 2 + BytesToWrite() / 1000.0), [this] { return BytesToWrite() == 0 || losing_; },
+        {WrittenSignal()});
+    // A line the user left unfinished in the I/O status pane must not merge with the stop.
+    if (line)
+        EraseTypedLine(*this);
+    PullPort();
+    DropReceived();
+    stopAnswer_.clear();
+    collectingAnswer_ = true;
+    const QByteArray bytes = StopBytesOf(motion);
+    bool written = true;
+    if (line) {
+        CharacterPacing pacing(clock_);
+        for (qsizetype i = 0; written && i < bytes.size() && !losing_; ++i) {
+            written = WriteBytes(bytes.sliced(i, 1));
+            pacing.After(motion.link.TxDelay);
         }
-        // The exchange that opened the port must not take the unit's answer as its own.
-        if (stop.answerBytes > 0) {
-            owed_.bytes += stop.answerBytes;
-            owed_.until = DeadlineAfter(clock_, std::chrono::seconds(kLostStopAnswerSeconds));
+    } else {
+        written = WriteBytes(bytes);
+    }
+    bool answered = false;
+    if (written && !losing_) {
+        answered = WaitUntil(
+            clock_, MakeDeadline(clock_, kStopAnswerSeconds),
+            [&] { return losing_ || (BytesToWrite() == 0 && StopAnswered(motion, stopAnswer_)); }, {ReceivedSignal()});
+    }
+    if (!losing_ && DeviceHungUp())
+        DeviceLost();
+    PullPort();
+    collectingAnswer_ = false;
+    stopAnswer_.clear();
+    DropReceived();
+    const bool sent = written && !losing_ && port_.isOpen();
+    // No drive took the packet, and the project now speaks command lines: a controller may hold
+    // its bytes as the start of a line. Its line editor takes them back, so the next line is whole.
+    if (sent && !line && !answered && TextMode()) {
+        for (qsizetype i = 0; i < bytes.size() && !losing_; ++i)
+            WriteBytes(QByteArray(1, '\b'));
+        WaitUntil(
+            clock_, MakeDeadline(clock_, 2), [this] { return BytesToWrite() == 0 || losing_; }, {WrittenSignal()});
+    }
+    return sent;
+}
+
+bool SerialLink::SendOwedStopsOn(int number)
+{
+    if (sendingOwed_ || losing_ || lostInTransfer_)
+        return false;
+    sendingOwed_ = true;
+    // The exchange that holds the link gets its own settings back after the stops.
+    const std::optional<LinkSettings> held = state_.comm.HeldSettings;
+    bool sent = true;
+    for (const MotionRecord& motion : state_.comm.Motions.owedOn(number)) {
+        state_.comm.HeldSettings = motion.link;
+        if (!WriteStopOf(motion)) {
+            sent = false;
+            break;
+        }
+        state_.comm.Motions.stopped(motion.kind, motion.link);
+    }
+    state_.comm.HeldSettings = held;
+    sendingOwed_ = false;
+    return sent;
+}
+
+void SerialLink::SendMotionStop(const MotionRecord& motion)
+{
+    const LinkHold hold(state_.comm, &motion.link);
+    if (!hold.held())
+        return;
+    if (!lostInTransfer_ && WriteStopOf(motion))
+        state_.comm.Motions.stopped(motion.kind, motion.link);
+    else
+        state_.comm.Motions.owe(motion.kind, motion.link);
+}
+
+void SerialLink::SendOwedStops()
+{
+    if (InExchange() || losing_)
+        return;
+    for (const int number : state_.comm.Motions.owedPorts()) {
+        // A port whose device is not there is left alone, and so is the user's port.
+        const QString node = DeviceNode(number);
+        const auto openOn = [this, number] { return port_.isOpen() && openPortNumber_ == number; };
+        if (!openOn() && node.isEmpty())
+            continue;
+        // A device that would not open: the line is not taken from another port for it again
+        // until a device comes anew.
+        const int other = port_.isOpen() && !openOn() ? openPortNumber_ : 0;
+        if (other && unopenable_.value(number) == node)
+            continue;
+        bool sent = false;
+        {
+            const std::vector<MotionRecord> owed = state_.comm.Motions.owedOn(number);
+            const LinkHold hold(state_.comm, &owed.front().link);
+            sent = hold.held() && SendOwedStopsOn(number);
+        }
+        if (sent || openOn())
+            unopenable_.remove(number);
+        else
+            unopenable_.insert(number, node);
+        // The user's port the try took the line from opens again at once.
+        if (other && other == state_.link.CommPortNumber && !port_.isOpen()) {
+            const LinkHold hold(state_.comm);
+            if (hold.held())
+                OpenPort(state_.link, false);
+            returnTo_ = 0;
         }
     }
+}
+
+void SerialLink::LookForOwedStops()
+{
+    if (!owedTimer_) {
+        owedTimer_ = new QTimer(&port_);
+        owedTimer_->setInterval(kOwedLookMs);
+        QObject::connect(owedTimer_, &QTimer::timeout, &port_, [this] { TryOwedStops(); });
+    }
+    if (!owedTimer_->isActive())
+        owedTimer_->start();
+}
+
+void SerialLink::TryOwedStops()
+{
+    if (!state_.comm.Motions.anyOwed()) {
+        owedTimer_->stop();
+        return;
+    }
+    // Never inside another's exchange or wait: the stop is an exchange of its own.
+    if (InExchange() || Waiting() || losing_ || clock_.Now() < nextOwedTry_)
+        return;
+    nextOwedTry_ = clock_.Now() + kOwedTryEvery;
+    SendOwedStops();
 }
 
 bool SerialLink::SetLineSpeed(qint32 baud)
@@ -369,6 +555,11 @@ void SerialLink::DeviceLost()
     if (losing_)
         return;
     losing_ = true;
+    // Whatever the windows and boxes do now, every motion that may run there owes its stop, and a
+    // stop going out there did not reach its unit.
+    state_.comm.Motions.portLost(openPortNumber_);
+    if (state_.comm.StopGoingOut && state_.comm.StopGoingOut->port() == openPortNumber_)
+        state_.comm.StopMissed = true;
     if (InExchange()) {
         lostInTransfer_ = true;
         if (!mutedPrompts_) {
@@ -428,6 +619,10 @@ void SerialLink::ReadPort()
     const QByteArray data = port_.readAll();
     if (data.isEmpty())
         return;
+    if (collectingAnswer_) {
+        stopAnswer_ += data;
+        return;
+    }
     if (TextMode()) {
         const QString text = QString::fromLatin1(data);
         rxText_ += text;

@@ -41,10 +41,12 @@
 #include "Wait.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QSerialPort>
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -53,6 +55,8 @@ class QTimer;
 namespace kel {
 
 struct AppState;
+struct LinkSettings;
+struct MotionRecord;
 
 // Bytes RxBytes holds; what arrives while it is full is dropped.
 inline constexpr int kRxBytesSize = 16384;
@@ -72,7 +76,7 @@ public:
     // --- the port ---
     // Opens the port on first use; on an open port only discards what was received. False when
     // the port cannot be opened or set up (the reason has been shown in an exclamation box).
-    // Stops that could not go out while the port's device was gone are written first.
+    // A stop a motion owes on that port goes out first, as an exchange of its own.
     bool OpenCommPort() override;
     // Lets the output drain (deadline: 2 s + 1 ms per waiting byte, rounded) and closes. Silent.
     void CloseCommPort() override;
@@ -146,14 +150,42 @@ public:
     void SetWindows(LinkWindows* windows) { windows_ = windows; }
     LinkWindows& Windows() override { return windows_ ? *windows_ : noWindows_; }
 
+    // --- stops owed by motions whose unit they could not reach (RunningMotions, LinkState.h) ---
+    // The motions of a port whose device goes owe their stops at once. An owed stop goes out from
+    // its record alone, at its unit, in its protocol, with its own settings, as an exchange of its
+    // own: its answer is awaited and dropped, and nothing of it reaches another exchange. While
+    // one is owed its port is tried about once a second when the link is free (quietly, and only
+    // when its device is there), and first whenever another exchange opens that port.
+    // The stop of `motion` now, the link free and quiet: its record goes once the stop went out,
+    // else it is owed (LinkState::SendMotionStop).
+    void SendMotionStop(const MotionRecord& motion);
+    // Every owed stop tried once now, the link free (the program's end).
+    void SendOwedStops();
+
     // The port event handler for the codes of the line-error table: data received reads the port;
     // an error code beeps and asks "Press Cancel to Quit, Ok to ignore."; Cancel closes the port.
     void OnCommEvent(int code);
 
 private:
     bool TextMode() const;
-    // The stops kept while the open port's device was gone (LostStops.h), before anything else.
-    void WriteLostStops();
+    // Opens the port `settings` name with their line settings; the reason for a failure is shown
+    // when `tell`.
+    bool OpenPort(const LinkSettings& settings, bool tell);
+    // The device port `number` names, as its path and node (a device plugged in again is a new
+    // node); empty when it is not there.
+    QString DeviceNode(int number) const;
+    // Whether the device of port `number` is there to be opened.
+    bool DevicePresent(int number) const;
+    // The owed stops of port `number`, oldest first, each written with its own settings; false
+    // when one could not go out (the rest wait with it).
+    bool SendOwedStopsOn(int number);
+    // Opens the motion's port quietly and writes its stop; its answer is awaited and dropped.
+    // True when the stop reached the line.
+    bool WriteStopOf(const MotionRecord& motion);
+    // Drops whatever was received, in both families' buffers.
+    void DropReceived();
+    void LookForOwedStops();
+    void TryOwedStops();
     // Takes what the device has delivered and the event loop has not yet handed over.
     void PullPort();
     void ReadPort();
@@ -189,6 +221,14 @@ private:
     QTimer* exchangeEnd_ = nullptr;
     int returnTo_ = 0;
     QTimer* returnTimer_ = nullptr;
+    QTimer* owedTimer_ = nullptr;
+    std::chrono::steady_clock::time_point nextOwedTry_{};
+    bool sendingOwed_ = false;
+    // Ports whose device (DeviceNode) was there but would not open for an owed stop.
+    QMap<int, QString> unopenable_;
+    // While a stop's answer is awaited, what arrives is its answer alone.
+    bool collectingAnswer_ = false;
+    QByteArray stopAnswer_;
 
     QString rxText_;
     std::array<std::uint8_t, kRxBytesSize> rxBytes_{};

@@ -30,6 +30,7 @@
 #include "ProjectBaseline.h"
 #include "ProjectFileName.h"
 #include "ProjectFileWriter.h"
+#include "OwedStops.h"
 #include "SerialLink.h"
 #include "SetupWindows.h"
 #include "Prompts.h"
@@ -67,6 +68,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <cstdio>
 #include <vector>
 
 namespace kel {
@@ -798,6 +800,18 @@ void MainWindow::unloadOpenForms()
     }
 }
 
+void MainWindow::tellOwedStops()
+{
+    const QString owed = OwedStopsText(state_.comm.Motions);
+    if (owed.isEmpty())
+        return;
+    // A signal's end asks nobody.
+    if (closeUnasked_)
+        std::fprintf(stderr, "%s\n", qPrintable(QString(owed).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+    else
+        state_.prompts().ask(QString(), owed, PromptIcon::Warning, PromptButtons::Ok);
+}
+
 // ---- window events --------------------------------------------------------------------------
 
 bool MainWindow::event(QEvent* e)
@@ -822,6 +836,10 @@ void MainWindow::closeEvent(QCloseEvent* e)
     unloadOpenForms();
     // The link is free here: a stop still waiting for the timer's tick goes out before the port shuts.
     SendWaitingStops(state_.comm);
+    // A stop still owed is tried once more; a motor none could reach is named before the end.
+    if (link_)
+        link_->SendOwedStops();
+    tellOwedStops();
     if (link_ && link_->IsOpen()) {
         // Free here (a busy link defers the close), so the shutdown holds it like any exchange.
         const LinkHold hold(state_.comm);

@@ -168,6 +168,8 @@ private:
     void buildMenus();
     // While the close runs unasked: closes the modal window on top, else asks the close again.
     void closeUnaskedTick();
+    // At the end: names each unit and port whose motor may still run because no stop reached it.
+    void tellOwedStops();
     // Runs a menu or toolbar command once the field being typed into has given up its value.
     void runCommand(const std::function<void()>& command);
     // The caption's mark looks at the project again shortly (a field or a window was left).

@@ -6,12 +6,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -37,53 +38,141 @@ struct LinkSettings {
 
 class LinkHold;
 
-// The motions the windows started that may still run (a program, a stored move, a jog, a test),
-// each with the link settings it went out with and the stop that ends it: a stop goes where its
-// motion went, and a change of unit or port first stops them there.
+// How a motion's unit takes its stop: a command line ("<unit>S") or a drive's velocity packet.
+enum class StopProtocol { CommandLine, DrivePacket };
+
+// Programs run on the command-language controllers; every other motion on a drive.
+inline StopProtocol ProtocolOf(MotorStop kind)
+{
+    return kind == MotorStop::Program ? StopProtocol::CommandLine : StopProtocol::DrivePacket;
+}
+
+// One motion that may run, and whose stop it is.
+struct MotionRecord {
+    MotorStop kind = MotorStop::Program;
+    // The settings it went out with: its port, its unit, the line speed its unit talks at.
+    LinkSettings link;
+    StopProtocol protocol = StopProtocol::CommandLine;
+    bool owed = false;
+
+    int port() const { return link.CommPortNumber; }
+    // The same motion: its kind at the same unit on the same port.
+    bool sameAs(MotorStop k, const LinkSettings& at) const
+    {
+        return kind == k && link.CommPortNumber == at.CommPortNumber
+            && link.UnitAddress.toInt() == at.UnitAddress.toInt();
+    }
+};
+
+// The motions the windows started that may still run (a program, a stored move, a jog, a test, a
+// velocity written by number): one record each, with the unit and port it went to, the link
+// settings it went out with and the protocol its unit speaks. The record is what owes the stop,
+// not a window and not a copy of bytes: the serial link sends a record's stop from the record
+// alone, at its unit and port, in its protocol, whatever project is open by then.
+//
+// A record is running until its stop went out at its unit, then it goes. It is owed when the stop
+// could not reach the unit (its port's device went, or would not open): the link then tries its
+// port about once a second until the stop goes out.
 class RunningMotions {
 public:
-    using Stop = std::function<void()>;
+    // A motion went out with `link`: it may run until its stop went out there.
+    void began(MotorStop kind, const LinkSettings& link)
+    {
+        if (MotionRecord* m = find(kind, link)) {
+            m->link = link;
+            m->owed = false;
+            return;
+        }
+        motions_.push_back({kind, link, ProtocolOf(kind), false});
+    }
+    // The stop of `kind` went out at the unit and port of `link`: nothing of it runs there.
+    void stopped(MotorStop kind, const LinkSettings& link)
+    {
+        std::erase_if(motions_, [&](const MotionRecord& m) { return m.sameAs(kind, link); });
+    }
+    // The stop of `kind` at `link` could not reach its unit: owed until it does, kept even when no
+    // motion of it was known (a stop asked for is never dropped).
+    void owe(MotorStop kind, const LinkSettings& link)
+    {
+        if (MotionRecord* m = find(kind, link)) {
+            m->owed = true;
+        } else {
+            motions_.push_back({kind, link, ProtocolOf(kind), true});
+        }
+        wake();
+    }
+    // The device of port `port` is gone: every motion that may run there owes its stop.
+    void portLost(int port)
+    {
+        bool any = false;
+        for (MotionRecord& m : motions_) {
+            if (m.port() == port) {
+                m.owed = true;
+                any = true;
+            }
+        }
+        if (any)
+            wake();
+    }
 
-    // `stop` must outlive every window: it captures the program's link, not a window.
-    void began(MotorStop kind, const LinkSettings& link, Stop stop) { motions_[kind] = {link, std::move(stop), true}; }
-    // The settings the last motion of `kind` went out with; null when none is known.
-    const LinkSettings* linkOf(MotorStop kind) const
+    // Every record, oldest first.
+    const std::vector<MotionRecord>& all() const { return motions_; }
+    bool anyOwed() const
     {
-        const auto it = motions_.find(kind);
-        return it == motions_.end() ? nullptr : &it->second.link;
+        return std::any_of(motions_.begin(), motions_.end(), [](const MotionRecord& m) { return m.owed; });
     }
-    // Its stop is going out.
-    void stopping(MotorStop kind)
+    bool owesOn(int port) const
     {
-        if (const auto it = motions_.find(kind); it != motions_.end())
-            it->second.running = false;
+        return std::any_of(motions_.begin(), motions_.end(),
+                           [port](const MotionRecord& m) { return m.owed && m.port() == port; });
     }
-    // The stops of the motions that may still run.
-    std::vector<Stop> runningStops() const
+    // The owed records of port `port`, oldest first.
+    std::vector<MotionRecord> owedOn(int port) const
     {
-        std::vector<Stop> stops;
-        for (const auto& [kind, m] : motions_)
-            if (m.running && m.stop)
-                stops.push_back(m.stop);
-        return stops;
+        std::vector<MotionRecord> owed;
+        for (const MotionRecord& m : motions_)
+            if (m.owed && m.port() == port)
+                owed.push_back(m);
+        return owed;
     }
+    // The ports that owed stops wait for, in the order of their oldest record.
+    std::vector<int> owedPorts() const
+    {
+        std::vector<int> ports;
+        for (const MotionRecord& m : motions_)
+            if (m.owed && std::find(ports.begin(), ports.end(), m.port()) == ports.end())
+                ports.push_back(m.port());
+        return ports;
+    }
+
     // The unit at `from` on `port` now answers as `to` (its number was changed): the stops of the
     // motions it runs go there.
     void renumbered(int port, const QString& from, const QString& to)
     {
-        for (auto& [kind, m] : motions_)
-            if (m.link.CommPortNumber == port && m.link.UnitAddress.toInt() == from.toInt())
+        for (MotionRecord& m : motions_)
+            if (m.port() == port && m.link.UnitAddress.toInt() == from.toInt())
                 m.link.UnitAddress = to;
     }
     void forget() { motions_.clear(); }
 
+    // Called whenever a stop becomes owed: whoever sends them gets ready to try.
+    void setOwedWake(std::function<void()> wake) { wake_ = std::move(wake); }
+
 private:
-    struct Motion {
-        LinkSettings link;
-        Stop stop;
-        bool running = false;
-    };
-    std::map<MotorStop, Motion> motions_;
+    MotionRecord* find(MotorStop kind, const LinkSettings& link)
+    {
+        const auto it = std::find_if(motions_.begin(), motions_.end(),
+                                     [&](const MotionRecord& m) { return m.sameAs(kind, link); });
+        return it == motions_.end() ? nullptr : &*it;
+    }
+    void wake() const
+    {
+        if (wake_)
+            wake_();
+    }
+
+    std::vector<MotionRecord> motions_;
+    std::function<void()> wake_;
 };
 
 // Whether an exchange holds the link. Read as a bool anywhere; only LinkHold sets and clears it,
@@ -120,9 +209,11 @@ struct LinkState {
     std::int16_t PendingAction = 0;
     // Stops of a motor waiting for the link, whatever window asked for them.
     PendingStops Stops;
-    // The exchange that holds the link sends a stop (LinkHold of a MotorStop): what it cannot
-    // write because the port's device is gone waits in Stops for that port to open again.
-    bool StopGoingOut = false;
+    // The exchange that holds the link sends the stop of this motion (LinkHold of a MotorStop);
+    // StopMissed once the link found it could not reach the unit (StopCouldNotGo, the device
+    // gone). Its record goes when the hold ends, or is owed when the stop was missed.
+    std::optional<MotionRecord> StopGoingOut;
+    bool StopMissed = false;
     bool ShowCommErrors = true;
     bool AcceptShortReply = false;
     CommEchoMemory Echo;
@@ -166,6 +257,9 @@ struct LinkState {
     // The user's settings (AppState::link).
     const LinkSettings* LiveSettings = nullptr;
     RunningMotions Motions;
+    // Sends the stop of a motion at its unit and port as an exchange of its own, the link free;
+    // the serial link sets it. The record goes when the stop went out, else it is owed.
+    std::function<void(const MotionRecord&)> SendMotionStop;
     // The units the open windows read (WindowUnit.h): a unit renumbered on the line stays theirs.
     std::vector<std::optional<LinkSettings>*> UnitsRead;
     // The windows that poll hear here that the user's unit or port changed (LinkChange.h).
@@ -243,14 +337,17 @@ private:
 class LinkHold {
 public:
     explicit LinkHold(LinkState& comm) : LinkHold(comm, nullptr) {}
-    // The exchange of a stop: it goes to `to` (the unit the stopping window read) when given, else
-    // to the unit and port the last motion of `kind` went to.
-    LinkHold(LinkState& comm, MotorStop kind, const LinkSettings* to = nullptr)
-        : LinkHold(comm, to ? to : comm.Motions.linkOf(kind))
+    // The exchange of a stop of `kind`: it goes to `to` (the unit the stopping window read) when
+    // given, else to the live settings. When it ends, the motion there has its stop, or owes it
+    // when the link found the stop could not reach the unit.
+    LinkHold(LinkState& comm, MotorStop kind, const LinkSettings* to = nullptr) : LinkHold(comm, to)
     {
         if (held_) {
-            comm_.Motions.stopping(kind);
-            comm_.StopGoingOut = true;
+            const LinkSettings at = comm_.HeldSettings ? *comm_.HeldSettings
+                : comm_.LiveSettings                   ? *comm_.LiveSettings
+                                                       : LinkSettings{};
+            comm_.StopGoingOut = MotionRecord{kind, at, ProtocolOf(kind), false};
+            comm_.StopMissed = false;
         }
     }
     // An exchange with the unit and port of `settings` (a window's unit, WindowUnit.h), whatever
@@ -277,7 +374,12 @@ public:
         if (held_) {
             comm_.CommBusy.busy_ = false;
             comm_.HeldSettings.reset();
-            comm_.StopGoingOut = false;
+            if (const std::optional<MotionRecord> stop = std::exchange(comm_.StopGoingOut, std::nullopt)) {
+                if (std::exchange(comm_.StopMissed, false))
+                    comm_.Motions.owe(stop->kind, stop->link);
+                else
+                    comm_.Motions.stopped(stop->kind, stop->link);
+            }
         }
         held_ = false;
     }
@@ -319,13 +421,13 @@ inline void KeepHeldSettings(LinkState& comm)
         comm.HeldSettings = *comm.LiveSettings;
 }
 
-// A motion goes out in the exchange that holds the link now: its stop goes to the same unit and
-// port, whatever the user sets meanwhile.
-inline void BeganMotion(LinkState& comm, MotorStop kind, RunningMotions::Stop stop)
+// A motion goes out in the exchange that holds the link now: it may run until its stop reaches
+// the same unit and port, whatever the user sets meanwhile.
+inline void BeganMotion(LinkState& comm, MotorStop kind)
 {
     const LinkSettings* link = comm.HeldSettings ? &*comm.HeldSettings : comm.LiveSettings;
     if (comm.CommBusy && link)
-        comm.Motions.began(kind, *link, std::move(stop));
+        comm.Motions.began(kind, *link);
 }
 
 // Before a change of unit or port (the link free): the stops still waiting and the stop of every
@@ -333,10 +435,11 @@ inline void BeganMotion(LinkState& comm, MotorStop kind, RunningMotions::Stop st
 // pressed later goes there again.
 inline void StopMotionsBeforeLinkChange(LinkState& comm)
 {
-    if (!SendWaitingStops(comm))
+    if (!SendWaitingStops(comm) || !comm.SendMotionStop)
         return;
-    for (const RunningMotions::Stop& stop : comm.Motions.runningStops())
-        stop();
+    const std::vector<MotionRecord> motions = comm.Motions.all();
+    for (const MotionRecord& motion : motions)
+        comm.SendMotionStop(motion);
 }
 
 // A change of the unit or port the user made: it waits while an exchange holds the link (that
@@ -371,8 +474,8 @@ inline bool WaitsForLinkFree(LinkState& comm, QObject& asker, const std::functio
 
 // A stop of a motor: sent at once with the link held when it is free, else kept as the waiting stop
 // of `kind` and tried again when the link frees. It goes to `to` when given (the unit the stopping
-// window read), else where the last motion of `kind` went. `send` must outlive every window:
-// it captures the program's link, not a window.
+// window read), else to the live settings. `send` must outlive every window: it captures the
+// program's link, not a window.
 inline void SendStopWhenFree(LinkState& comm, MotorStop kind, const std::function<void()>& send,
                              const std::optional<LinkSettings>& to = std::nullopt)
 {

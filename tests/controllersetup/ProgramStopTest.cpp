@@ -1,10 +1,14 @@
 // The Stop of the program editor and of the run dialog pressed while the I/O status window's
 // refresh holds the link, in the main window on a simulated controller: the stop line reaches the
 // unit once the link is free, however the window was closed meanwhile.
+#include "CommErrors.h"
 #include "ControllerDefaults.h"
 #include "ControllerLinkFixture.h"
 #include "DeferredRequests.h"
+#include "DriveParamTable.h"
+#include "DriveSim.h"
 #include "IoStatusWindow.h"
+#include "LookupTables.h"
 #include "MainWindow.h"
 #include "MdiChildWindow.h"
 #include "ProgramEditorWindow.h"
@@ -14,6 +18,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -360,28 +366,147 @@ TEST_F(ProgramStops, TheEditorsStopAfterAPortChangeGoesToThePortItsProgramRunsOn
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
 }
 
-// The program's Stop pressed while the port's device is gone: the stop line waits for the port, and
-// when the device is back it is the first line the unit receives, before the next command's.
+// The program's Stop pressed while the port's device is gone, once the link told the loss or a
+// moment after the device went, before the link noticed: the stop is owed, and when the device is
+// back it is the first line the unit receives, before the next command's.
 TEST_F(ProgramStops, AStopPressedWhileThePortIsGoneGoesFirstWhenItIsBack)
 {
+    for (const bool noticed : {true, false}) {
+        SCOPED_TRACE(noticed ? "after the loss box" : "before the link noticed");
+        openMainWindow();
+        RunProgramWindow* run = openFromMenu<RunProgramWindow>("mnuProgram");
+        ASSERT_NE(run, nullptr);
+        window->findAction(QStringLiteral("mnuComTest"))->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return link->IsOpen() && !state.comm.CommBusy; }));
+        sim->DropLine();
+        if (noticed) {
+            ASSERT_TRUE(PumpUntil([&] { return !link->IsOpen(); }));
+        }
+        QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("Command1")), Qt::LeftButton);
+        QTest::qWait(20);
+        EXPECT_TRUE(state.comm.Motions.anyOwed());
+
+        sim = &AddController();
+        sim->SetStatus(QStringLiteral("SS"), 0x0001);
+        prompts.shown.clear();
+        window->findAction(QStringLiteral("mnuComTest"))->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return sim->Lines().size() >= 2; }))
+            << sim->Lines().join(u'|').toStdString() << " / " << prompts.texts().join(u'|').toStdString();
+        EXPECT_EQ(sim->Lines().front(), QStringLiteral("1S"));
+        EXPECT_EQ(stopLines(), 1);
+        EXPECT_NE(sim->Lines().at(1), QStringLiteral("1S"));
+        EXPECT_FALSE(state.comm.Motions.anyOwed());
+        window.reset();
+    }
+}
+
+// A window's Stop goes to the unit the window read last. A program runs at unit 1 on port 1; Comm
+// Port Setup moves the link to unit 7 on port 2 (stopping unit 1 first); Run in the same window
+// reads unit 7, whose program runs, and is cancelled at the busy box. The Stop then stops unit 7
+// on port 2, and unit 1, stopped already, hears nothing.
+TEST_F(ProgramStops, AWindowsStopGoesToTheUnitItReadLast)
+{
+    const struct {
+        const char* menu;
+        const char* run;
+        const char* stop;
+    } cases[] = {{"mnuProgram", "cmdRun", "Command1"}, {"mnuPrograms", "Run", "cmdStop"}};
+    sim::ControllerSim& other = AddController(2, 7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        {
+            const LinkHold hold(state.comm);
+            link->CloseCommPort();
+        }
+        state.link.CommPortNumber = 1;
+        state.link.UnitAddress = QStringLiteral("1");
+        other.SetStatus(QStringLiteral("SS"), 0x0005);  // ready, a program runs
+        openMainWindow();
+        window->findAction(QLatin1String(c.menu))->trigger();
+        QWidget* w = c.menu == std::string("mnuPrograms") ? static_cast<QWidget*>(child<ProgramEditorWindow>())
+                                                          : child<RunProgramWindow>();
+        ASSERT_NE(w, nullptr);
+        sim->ClearLines();
+        QTest::mouseClick(Find<QPushButton>(*w, QLatin1String(c.run)), Qt::LeftButton);
+        ASSERT_TRUE(PumpUntil([&] { return sim->Lines().contains(QStringLiteral("1RN1")); }));
+
+        WhenModalShows([](QWidget& dialog) {
+            QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("rbComm1")), Qt::LeftButton);
+            auto* unit = dialog.findChild<QLineEdit*>(QStringLiteral("UnitNumText"));
+            unit->setFocus(Qt::MouseFocusReason);
+            unit->selectAll();
+            QTest::keyClicks(unit, QStringLiteral("7"));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton);
+        });
+        window->findAction(QStringLiteral("mnuComSetup"))->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return state.link.CommPortNumber == 2 && !state.comm.CommBusy; }));
+        ASSERT_EQ(state.link.UnitAddress, QStringLiteral("7"));
+        EXPECT_EQ(stopLines(), 1);  // the change stops unit 1's program first
+        sim->ClearLines();
+        other.ClearLines();
+
+        windows.busyShown.clear();
+        QTest::mouseClick(Find<QPushButton>(*w, QLatin1String(c.run)), Qt::LeftButton);
+        ASSERT_TRUE(PumpUntil([&] { return !windows.busyShown.empty() && !state.comm.CommBusy; }));
+        EXPECT_TRUE(other.Lines().contains(QStringLiteral("7SS")));
+        other.ClearLines();
+
+        QTest::mouseClick(Find<QPushButton>(*w, QLatin1String(c.stop)), Qt::LeftButton);
+        EXPECT_TRUE(PumpUntil([&] { return !other.Lines().isEmpty(); }));
+        QTest::qWait(50);
+        EXPECT_EQ(other.Lines(), QStringList{QStringLiteral("7S")});
+        EXPECT_EQ(sim->Lines(), QStringList());
+        window.reset();
+    }
+}
+
+// The editor's Stop owed while the port's device is gone, then File > New to a Travix project and a
+// drive on port 1: the stop still goes out as its own line, and the drive takes Test Connection's
+// packet whole, as if no stop had gone before.
+TEST_F(ProgramStops, AnOwedProgramStopNeverJoinsADrivesPacketAfterNew)
+{
     openMainWindow();
-    RunProgramWindow* run = openFromMenu<RunProgramWindow>("mnuProgram");
-    ASSERT_NE(run, nullptr);
+    auto* editor = openFromMenu<ProgramEditorWindow>("mnuPrograms");
+    ASSERT_NE(editor, nullptr);
     window->findAction(QStringLiteral("mnuComTest"))->trigger();
     ASSERT_TRUE(PumpUntil([&] { return link->IsOpen() && !state.comm.CommBusy; }));
     sim->DropLine();
     ASSERT_TRUE(PumpUntil([&] { return !link->IsOpen(); }));
-    QTest::mouseClick(Find<QPushButton>(*run, QStringLiteral("Command1")), Qt::LeftButton);
-    QTest::qWait(20);
+    QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdStop")), Qt::LeftButton);
+    ASSERT_TRUE(state.comm.Motions.anyOwed());
 
-    sim = &AddController();
-    sim->SetStatus(QStringLiteral("SS"), 0x0001);
+    // File > New: the wizard cancelled, a Travix project set up at the start-up choices.
+    state.project.ProjectModified = false;
+    window->startupDialog = [this] {
+        InitTables(state);
+        state.project.ControllerType = QStringLiteral("Travix");
+        state.project.ControllerFamily = kFamilyTravix;
+        SetTravixDefaults(state.drive);
+        FillDriveParamTable(state.drive);
+        state.windows.StartupChoiceMade = false;
+        state.windows.DialogCancelled = false;
+    };
+    WhenModalShows([](QWidget& wizard) {
+        if (auto* d = qobject_cast<QDialog*>(&wizard))
+            d->reject();
+    });
+    window->findAction(QStringLiteral("mnuFileItem0"))->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return state.project.ControllerFamily == kFamilyTravix; }));
+    window->updateMenu();
+
+    sim::DriveSim drive(1);
+    NamePort(1, drive.SlavePath());
+    drive.Start();
+    // A quiet wait lasts a little real time, as on the line, where it lasts seconds.
+    clock.SetRealSlice(60ms);
     prompts.shown.clear();
+    windows.results.clear();
     window->findAction(QStringLiteral("mnuComTest"))->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return sim->Lines().size() >= 2; }));
-    EXPECT_EQ(sim->Lines().front(), QStringLiteral("1S"));
-    EXPECT_EQ(stopLines(), 1);
-    EXPECT_NE(sim->Lines().at(1), QStringLiteral("1S"));
+    ASSERT_TRUE(PumpUntil([&] { return !windows.results.empty() && !state.comm.CommBusy; }));
+    EXPECT_TRUE(drive.Received().startsWith("1S\r")) << drive.Received().toHex(' ').toStdString();
+    EXPECT_EQ(windows.results.front().first, comm::Ok);
+    EXPECT_FALSE(state.comm.Motions.anyOwed());
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
 }
 
 }  // namespace

@@ -1,15 +1,24 @@
-// A stop that finds its port's device gone waits for that port: when the device is back and the
-// port opens again, the stop is the first thing the drive receives. Driven through the main
-// window as a user with a pulled adapter would, the bytes read at the simulated drive.
+// A motion whose port's device goes owes its stop until the stop reaches its unit: when the
+// device is back, the stop goes out first, as an exchange of its own, whatever the windows did
+// meanwhile and whatever port the user works on; at the program's end a stop still owed is named.
+// Driven through the main window as a user with a pulled adapter would, the bytes read at the
+// simulated units.
+#include "ControllerSim.h"
 #include "DriveMotionSteps.h"
+#include "ProfileFile.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
+#include "ProjectFixture.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 namespace kel::test {
 namespace {
@@ -39,14 +48,49 @@ protected:
         LoadDrive(*drive, state.drive.setup);
     }
 
+    // Run > Jog Motor, the positive direction's button pressed and held: the drive jogs.
+    QPointer<QWidget> HoldJog()
+    {
+        QPointer<QWidget> w = Jog().open();
+        EXPECT_TRUE(w);
+        if (!w)
+            return w;
+        drive->ClearRequests();
+        QTest::mousePress(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Writes(*drive).empty(); }, 3000));
+        return w;
+    }
+
+    // The link's one box for the device that went.
+    bool DeviceGoneBoxShown() const
+    {
+        return std::any_of(prompts.shown.begin(), prompts.shown.end(),
+                           [](const RecordedPrompt& p) { return p.text.contains(QStringLiteral("has gone away")); });
+    }
+
+    // A unit on a pty named as port `n`.
+    template <class Unit> std::unique_ptr<Unit> UnitOnPort(int n)
+    {
+        auto unit = std::make_unique<Unit>(1);
+        EXPECT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"),
+                                       QStringLiteral("Port%1").arg(n), unit->SlavePath()));
+        unit->Start();
+        return unit;
+    }
+
+    const QByteArray stop = Packet({1, 31, 0, 0, 0, 0});
+    const QByteArray statusRead = Packet({1, 0xF4});
     sim::DriveSim* drive = nullptr;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
 };
 
+bool IsStop(const sim::SimRequest& r)
+{
+    return !r.Read && r.Object == 31 && r.Value == QByteArray(4, '\0');
+}
+
 TEST_F(LostPortStop, AStopMadeWhileThePortIsGoneGoesFirstWhenItIsBack)
 {
-    const QByteArray stop = Packet({1, 31, 0, 0, 0, 0});
-    const QByteArray statusRead = Packet({1, 0xF4});
     WindowMotion released = Jog();
     released.name = "jog released";
     WindowMotion closed = Jog();
@@ -89,6 +133,144 @@ TEST_F(LostPortStop, AStopMadeWhileThePortIsGoneGoesFirstWhenItIsBack)
         QTest::qWait(100);
         prompts.shown.clear();
     }
+}
+
+// The order a user meets: the button held, the device goes, and the device-gone box takes the
+// release, so the Jog window never sees it. The jog owes its stop from the moment the link learns
+// the device is gone: back under the same name, Test Connection finds the drive stopped first, by
+// an exchange of its own, and the test's read is answered as if no stop had gone before.
+TEST_F(LostPortStop, AJogHeldWhileItsDeviceGoesIsStoppedFirstWhenTheDeviceIsBack)
+{
+    const QPointer<QWidget> w = HoldJog();
+    ASSERT_TRUE(w);
+    PullAdapter();
+    EXPECT_TRUE(DeviceGoneBoxShown());
+    // The box took the release: nothing more reaches the window.
+    PlugAdapterBack();
+    prompts.shown.clear();
+
+    Trigger("mnuComTest");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drive->Received().contains(statusRead); }, 3000));
+    EXPECT_TRUE(drive->Received().startsWith(stop + statusRead)) << drive->Received().toHex(' ').toStdString();
+    const std::vector<sim::SimRequest> requests = drive->Requests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_TRUE(IsStop(requests[0]));
+    EXPECT_TRUE(requests[1].Read);
+    EXPECT_EQ(state.comm.CommCheckResult, comm::Ok);
+    EXPECT_FALSE(state.comm.Motions.anyOwed());
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+}
+
+// The user works on port 2 while the jog on port 1 owes its stop: the program tries port 1 about
+// once a second, without a box and without touching the user's port while its device is away;
+// within a few seconds of the device's return the drive there has its stop, and the user's port
+// is the open one again.
+TEST_F(LostPortStop, AnOwedStopReachesItsDriveWhileTheUserWorksOnAnotherPort)
+{
+    const std::unique_ptr<sim::DriveSim> other = UnitOnPort<sim::DriveSim>(2);
+    LoadDrive(*other, state.drive.setup);
+    const QPointer<QWidget> w = HoldJog();
+    ASSERT_TRUE(w);
+    PullAdapter();
+    CommPortSetupToComm2();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.link.CommPortNumber == 2 && !state.comm.CommBusy; }, 3000));
+    Trigger("mnuComTest");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->Received().contains(statusRead); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.CommBusy; }, 3000));
+    ASSERT_TRUE(state.comm.Motions.anyOwed());
+    prompts.shown.clear();
+
+    // Seconds pass with port 1's device away: no box, and port 2 stays open.
+    for (int second = 0; second < 3; ++second) {
+        clock.AdvanceSeconds(1);
+        QTest::qWait(250);
+    }
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    EXPECT_EQ(link->OpenPortNumber(), 2);
+
+    PlugAdapterBack();
+    other->ClearReceived();
+    clock.AdvanceSeconds(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drive->Received().contains(stop); }, 3000));
+    EXPECT_TRUE(drive->Received().startsWith(stop)) << drive->Received().toHex(' ').toStdString();
+    EXPECT_FALSE(other->Received().contains(stop));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return link->OpenPortNumber() == 2 && !state.comm.CommBusy; }, 2000));
+    EXPECT_FALSE(state.comm.Motions.anyOwed());
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+
+    // It went out once: no further try sends it again.
+    drive->ClearReceived();
+    clock.AdvanceSeconds(2);
+    QTest::qWait(500);
+    EXPECT_TRUE(drive->Received().isEmpty());
+}
+
+// A jog's stop owed on port 1, then File > New to a K140 project and a controller on port 1: the
+// stop still goes out as a drive's packet, as its own exchange, and the controller takes Test
+// Connection's line whole, as if no stop had gone before. The jog held while the device went, or
+// released once it had gone (its stop then missed the port).
+class LostPortStopAfterNew : public LostPortStop, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LostPortStopAfterNew, AnOwedDriveStopNeverJoinsTheLineOfAController)
+{
+    const QPointer<QWidget> w = HoldJog();
+    ASSERT_TRUE(w);
+    PullAdapter();
+    if (GetParam())
+        QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+
+    // File > New: the wizard cancelled, a K140 chosen at the start-up choices.
+    state.project.ProjectModified = false;
+    window->startupDialog = [this] {
+        SetCommandProjectType(state, QStringLiteral("K140"));
+        state.windows.StartupChoiceMade = false;
+        state.windows.DialogCancelled = false;
+    };
+    WhenModalShows([](QWidget& wizard) {
+        if (auto* d = qobject_cast<QDialog*>(&wizard))
+            d->reject();
+    });
+    Trigger("mnuFileItem0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.project.ControllerType == "K140"; }, 3000));
+    ASSERT_TRUE(state.comm.Motions.anyOwed());
+
+    const std::unique_ptr<sim::ControllerSim> controller = UnitOnPort<sim::ControllerSim>(1);
+    prompts.shown.clear();
+    Trigger("mnuComTest");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->Lines().isEmpty() && !state.comm.CommBusy; }, 3000));
+    EXPECT_TRUE(controller->Received().startsWith(stop)) << controller->Received().toHex(' ').toStdString();
+    EXPECT_EQ(controller->Lines().front(), QStringLiteral("1SS"));
+    EXPECT_EQ(state.comm.CommCheckResult, 0);
+    EXPECT_FALSE(state.comm.Motions.anyOwed());
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Jog, LostPortStopAfterNew, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ReleasedAfterTheLoss" : "Held";
+                         });
+
+// File > Exit with a jog running on a port whose device is gone: before the program ends, one box
+// names the unit and port whose motor may still run.
+TEST_F(LostPortStop, ExitWithAStopStillOwedNamesItsUnitAndPort)
+{
+    const QPointer<QWidget> w = HoldJog();
+    ASSERT_TRUE(w);
+    PullAdapter();
+    prompts.shown.clear();
+    state.project.ProjectModified = false;
+    Trigger("mnuFileItem10");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 3000));
+    const QString named = QStringLiteral("No stop could reach these units; their motors may still run:\r\n"
+                                         "Unit 1 on Comm 1 (jog)");
+    const auto box = std::find_if(prompts.shown.begin(), prompts.shown.end(),
+                                  [&](const RecordedPrompt& p) { return p.text == named; });
+    ASSERT_NE(box, prompts.shown.end()) << prompts.texts().join(u'|').toStdString();
+    EXPECT_EQ(box->icon, PromptIcon::Warning);
+    EXPECT_EQ(box->buttons, PromptButtons::Ok);
+    EXPECT_EQ(std::count_if(prompts.shown.begin(), prompts.shown.end(),
+                            [&](const RecordedPrompt& p) { return p.text.startsWith(named.left(20)); }),
+              1);
 }
 
 }  // namespace
