@@ -30,15 +30,6 @@ namespace {
 const char* const kCommandTypes[] = {"K140",  "K150",   "Q3140",      "Q3150",   "V5140",
                                      "V5150", "Calyra", "Calyra240V", "Calyra23"};
 
-int RecordOf(const char* mnemonic)
-{
-    for (int i = 0; i < rec::FP; ++i)
-        if (SetupMnemonic(i) == QLatin1String(mnemonic))
-            return i;
-    ADD_FAILURE() << mnemonic;
-    return 0;
-}
-
 class AxisItems : public TransferLine {
 protected:
     // The project saved with these values, each file line of a value rewritten by `line` (the

@@ -2,7 +2,7 @@
 // simulated controllers: polling stops as its Poll button would stop it, what it shows stays, and
 // its next Refresh asks the unit then set; the lines are read at the controllers.
 #include "ControllerDefaults.h"
-#include "ControllerLinkFixture.h"
+#include "ControllerMainWindowFixture.h"
 #include "IoStatusWindow.h"
 #include "MainWindow.h"
 #include "MiscSetupWindow.h"
@@ -24,36 +24,8 @@
 namespace kel::test {
 namespace {
 
-class IoStatusLinkChange : public ControllerLink {
+class IoStatusLinkChange : public ControllerMainWindow {
 protected:
-    void TearDown() override
-    {
-        window.reset();
-        ControllerLink::TearDown();
-    }
-
-    void OpenMainWindow()
-    {
-        SetV5150Defaults(state.project.ControllerType, state.project.AxisCount, state.project.SetupParameterTable);
-        state.project.ControllerFamily = kFamilyCommand;
-        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
-        window->attachLink(*link);
-        link->SetWindows(&windows);
-        window->updateMenu();
-        window->resize(1000, 700);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    template <class W> W* Child() const
-    {
-        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<W*>(sub->widget()))
-                return w;
-        return nullptr;
-    }
-
     void Trigger(const char* item) { window->findAction(QLatin1String(item))->trigger(); }
 
     // Communications > Setup Comm Port: "Comm 2", then OK.
@@ -76,7 +48,6 @@ protected:
         QTest::mouseClick(Find<QPushButton>(*misc, QStringLiteral("cmdOK")), Qt::LeftButton);
     }
 
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(IoStatusLinkChange, PollingStopsAndTheNextRefreshAsksTheUnitThenSet)
@@ -100,7 +71,7 @@ TEST_F(IoStatusLinkChange, PollingStopsAndTheNextRefreshAsksTheUnitThenSet)
         SCOPED_TRACE(change.name);
         state.link.CommPortNumber = 1;
         state.link.UnitAddress = "1";
-        OpenMainWindow();
+        OpenMainWindow(QSize(1000, 700));
         Trigger("mnuStatus");
         IoStatusWindow* status = Child<IoStatusWindow>();
         ASSERT_NE(status, nullptr);

@@ -13,6 +13,7 @@
 #include "ProjectFileName.h"
 #include "ProjectModel.h"
 #include "ProjectOpen.h"
+#include "SetupWindowSupport.h"
 #include "TransferTestSupport.h"
 
 #include <QAbstractButton>
@@ -163,15 +164,6 @@ void PassThrough::Sweep()
         TabRound(misc);
         Click(misc, "cmdOK");
     }
-}
-
-int RecordOf(const char* mnemonic)
-{
-    for (int i = 0; i < rec::FP; ++i)
-        if (SetupMnemonic(i) == QLatin1String(mnemonic))
-            return i;
-    ADD_FAILURE() << mnemonic;
-    return 0;
 }
 
 struct OddItem {

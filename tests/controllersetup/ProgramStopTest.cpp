@@ -3,7 +3,7 @@
 // unit once the link is free, however the window was closed meanwhile.
 #include "CommErrors.h"
 #include "ControllerDefaults.h"
-#include "ControllerLinkFixture.h"
+#include "ControllerMainWindowFixture.h"
 #include "DeferredRequests.h"
 #include "DriveParamTable.h"
 #include "DriveSim.h"
@@ -36,52 +36,25 @@ using namespace std::chrono_literals;
 namespace kel::test {
 namespace {
 
-class ProgramStops : public ControllerLink {
+class ProgramStops : public ControllerMainWindow {
 protected:
     void SetUp() override
     {
-        ControllerLink::SetUp();
+        ControllerMainWindow::SetUp();
         sim = &AddController();
         sim->SetStatus(QStringLiteral("SS"), 0x0001);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ControllerLink::TearDown();
-    }
-
-    void openMainWindow()
-    {
-        SetV5150Defaults(state.project.ControllerType, state.project.AxisCount, state.project.SetupParameterTable);
-        state.project.ControllerFamily = kFamilyCommand;
-        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
-        window->attachLink(*link);
-        link->SetWindows(&windows);
-        window->updateMenu();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    template <class W> W* child() const
-    {
-        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<W*>(sub->widget()))
-                return w;
-        return nullptr;
     }
 
     // The window a menu item opens.
     template <class W> W* openFromMenu(const char* item)
     {
         window->findAction(QLatin1String(item))->trigger();
-        return child<W>();
+        return Child<W>();
     }
 
     int stopLines() const { return static_cast<int>(sim->Lines().count(QStringLiteral("1S"))); }
 
     sim::ControllerSim* sim = nullptr;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(ProgramStops, AStopPressedDuringARefreshReachesTheUnitAfterItsWindowClosed)
@@ -98,14 +71,14 @@ TEST_F(ProgramStops, AStopPressedDuringARefreshReachesTheUnitAfterItsWindowClose
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stop) + " " + std::to_string(static_cast<int>(c.close)));
-        openMainWindow();
+        OpenMainWindow();
         window->findAction(QLatin1String(c.menu))->trigger();
         const QPointer<QWidget> stopWindow = c.menu == std::string("mnuPrograms")
-            ? static_cast<QWidget*>(child<ProgramEditorWindow>())
-            : child<RunProgramWindow>();
+            ? static_cast<QWidget*>(Child<ProgramEditorWindow>())
+            : Child<RunProgramWindow>();
         ASSERT_NE(stopWindow, nullptr);
         window->findAction(QStringLiteral("mnuStatus"))->trigger();
-        IoStatusWindow* status = child<IoStatusWindow>();
+        IoStatusWindow* status = Child<IoStatusWindow>();
         ASSERT_NE(status, nullptr);
         sim->SetReplyDelay(30ms);  // a refresh long enough to be pressed into
         sim->ClearLines();
@@ -150,10 +123,10 @@ TEST_F(ProgramStops, AStopClickedWhileAFieldIsTypedInStopsAndTheFieldKeepsTheUse
     } cases[] = {{"mnuPrograms", "DirectoryCombo", "cmdStop"}, {"mnuProgram", "ProgramNum", "Command1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stop);
-        openMainWindow();
+        OpenMainWindow();
         window->findAction(QLatin1String(c.menu))->trigger();
-        QWidget* stopWindow = c.menu == std::string("mnuPrograms") ? static_cast<QWidget*>(child<ProgramEditorWindow>())
-                                                                   : child<RunProgramWindow>();
+        QWidget* stopWindow = c.menu == std::string("mnuPrograms") ? static_cast<QWidget*>(Child<ProgramEditorWindow>())
+                                                                   : Child<RunProgramWindow>();
         ASSERT_NE(stopWindow, nullptr);
         auto* field = Find<QWidget>(*stopWindow, QLatin1String(c.field));
         field->setFocus();
@@ -174,7 +147,7 @@ TEST_F(ProgramStops, AStopClickedWhileAFieldIsTypedInStopsAndTheFieldKeepsTheUse
 
 TEST_F(ProgramStops, ARunWaitingForTheRefreshIsDroppedByAStopPressedAfterIt)
 {
-    openMainWindow();
+    OpenMainWindow();
     RunProgramWindow* run = openFromMenu<RunProgramWindow>("mnuProgram");
     ASSERT_NE(run, nullptr);
     IoStatusWindow* status = openFromMenu<IoStatusWindow>("mnuStatus");
@@ -200,7 +173,7 @@ TEST_F(ProgramStops, ARunWaitingForTheRefreshIsDroppedByAStopPressedAfterIt)
 // that waited does not run again.
 TEST_F(ProgramStops, AStopSentLaterDoesNotRunAKeptOpenAgain)
 {
-    openMainWindow();
+    OpenMainWindow();
     int dialogs = 0;
     window->openFileDialog = [&] {
         ++dialogs;
@@ -249,7 +222,7 @@ TEST_F(ProgramStops, ALineTypedIntoTheStatusPaneIsRubbedOutBeforeTheProgramsLine
     const QByteArray rubbedOut = typed + QByteArray(typed.size(), '\b');
     for (const bool closeWindow : {false, true}) {
         SCOPED_TRACE(closeWindow ? "window closed and opened again" : "stop");
-        openMainWindow();
+        OpenMainWindow();
         RunProgramWindow* run = openFromMenu<RunProgramWindow>("mnuProgram");
         ASSERT_NE(run, nullptr);
         IoStatusWindow* status = openFromMenu<IoStatusWindow>("mnuStatus");
@@ -281,9 +254,9 @@ TEST_F(ProgramStops, ALineTypedIntoTheStatusPaneIsRubbedOutBeforeTheProgramsLine
             status->parentWidget()->close();  // the close box
             EXPECT_TRUE(PumpUntil([&] { return sim->Received() == rubbedOut; }));
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ASSERT_EQ(child<IoStatusWindow>(), nullptr);
+            ASSERT_EQ(Child<IoStatusWindow>(), nullptr);
             window->findAction(QStringLiteral("mnuStatus"))->trigger();
-            status = child<IoStatusWindow>();
+            status = Child<IoStatusWindow>();
             ASSERT_NE(status, nullptr);
             poll = Find<QPushButton>(*status, QStringLiteral("cmdPoll"));
             QTest::mouseClick(poll, Qt::LeftButton);
@@ -308,7 +281,7 @@ TEST_F(ProgramStops, ALineTypedIntoTheStatusPaneIsRubbedOutBeforeTheProgramsLine
 // program list, and going on backwards from there passes Stop, whose Space stops the unit.
 TEST_F(ProgramStops, TheEditorsStopIsReachedByTabAndByShiftTab)
 {
-    openMainWindow();
+    OpenMainWindow();
     auto* editor = openFromMenu<ProgramEditorWindow>("mnuPrograms");
     ASSERT_NE(editor, nullptr);
     for (const bool backwards : {false, true}) {
@@ -342,7 +315,7 @@ TEST_F(ProgramStops, TheEditorsStopAfterAPortChangeGoesToThePortItsProgramRunsOn
 {
     sim::ControllerSim& other = AddController(2, 1);
     other.SetStatus(QStringLiteral("SS"), 0x0001);
-    openMainWindow();
+    OpenMainWindow();
     auto* editor = openFromMenu<ProgramEditorWindow>("mnuPrograms");
     ASSERT_NE(editor, nullptr);
     sim->ClearLines();
@@ -373,7 +346,7 @@ TEST_F(ProgramStops, AStopPressedWhileThePortIsGoneGoesFirstWhenItIsBack)
 {
     for (const bool noticed : {true, false}) {
         SCOPED_TRACE(noticed ? "after the loss box" : "before the link noticed");
-        openMainWindow();
+        OpenMainWindow();
         RunProgramWindow* run = openFromMenu<RunProgramWindow>("mnuProgram");
         ASSERT_NE(run, nullptr);
         window->findAction(QStringLiteral("mnuComTest"))->trigger();
@@ -421,10 +394,10 @@ TEST_F(ProgramStops, AWindowsStopGoesToTheUnitItReadLast)
         state.link.CommPortNumber = 1;
         state.link.UnitAddress = QStringLiteral("1");
         other.SetStatus(QStringLiteral("SS"), 0x0005);  // ready, a program runs
-        openMainWindow();
+        OpenMainWindow();
         window->findAction(QLatin1String(c.menu))->trigger();
-        QWidget* w = c.menu == std::string("mnuPrograms") ? static_cast<QWidget*>(child<ProgramEditorWindow>())
-                                                          : child<RunProgramWindow>();
+        QWidget* w = c.menu == std::string("mnuPrograms") ? static_cast<QWidget*>(Child<ProgramEditorWindow>())
+                                                          : Child<RunProgramWindow>();
         ASSERT_NE(w, nullptr);
         sim->ClearLines();
         QTest::mouseClick(Find<QPushButton>(*w, QLatin1String(c.run)), Qt::LeftButton);
@@ -465,7 +438,7 @@ TEST_F(ProgramStops, AWindowsStopGoesToTheUnitItReadLast)
 // packet whole, as if no stop had gone before.
 TEST_F(ProgramStops, AnOwedProgramStopNeverJoinsADrivesPacketAfterNew)
 {
-    openMainWindow();
+    OpenMainWindow();
     auto* editor = openFromMenu<ProgramEditorWindow>("mnuPrograms");
     ASSERT_NE(editor, nullptr);
     window->findAction(QStringLiteral("mnuComTest"))->trigger();

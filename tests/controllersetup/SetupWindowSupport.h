@@ -2,6 +2,7 @@
 // Driving the setup windows in tests: a project of a type, its window shown, controls found by
 // their names and used as the user uses them.
 #include "ProjectFixture.h"
+#include "ProjectModel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -15,6 +16,16 @@
 #include <memory>
 
 namespace kel::test {
+
+// The record of the setup table that holds `mnemonic`.
+inline int RecordOf(const char* mnemonic)
+{
+    for (int i = 0; i < rec::FP; ++i)
+        if (SetupMnemonic(i) == QLatin1String(mnemonic))
+            return i;
+    ADD_FAILURE() << mnemonic;
+    return 0;
+}
 
 template <typename T> T* Find(const QObject& parent, const QString& name)
 {
