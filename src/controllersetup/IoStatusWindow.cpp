@@ -463,7 +463,7 @@ void IoStatusWindow::sendWaitingKeys()
     keyRetry_->stop();
     QByteArray keys;
     keys.swap(keysWaiting_);
-    if (!line_.IsOpen())
+    if (!line_.OpenForTyping())
         return;
     line_.WriteBytes(keys);
     line_.StatusPaneLine().sent(keys);
@@ -471,6 +471,15 @@ void IoStatusWindow::sendWaitingKeys()
         refreshRetry_->start();
     if (state.link.LocalEcho)
         ShowDataOnTerminal(QString::fromLatin1(keys));
+}
+
+bool IoStatusWindow::PortOpenForTyping()
+{
+    if (line_.IsOpen())
+        return true;
+    // Typing goes to the user's port, whatever another exchange left open.
+    const LinkHold hold(line_.state().comm);
+    return hold.held() && line_.OpenForTyping();
 }
 
 bool IoStatusWindow::eventFilter(QObject* watched, QEvent* event)
@@ -481,7 +490,8 @@ bool IoStatusWindow::eventFilter(QObject* watched, QEvent* event)
         // Refused at the key, as in the program editor: the line carries Latin-1 only.
         if (!FitsLatin1(typed))
             return true;
-        if (!line_.IsOpen() || typed.isEmpty() || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste))
+        if (typed.isEmpty() || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)
+            || !PortOpenForTyping())
             return MdiChildWindow::eventFilter(watched, event);
         // Keys queue behind each other, so none overtakes one that waits for the link.
         keysWaiting_ += typed.toLatin1();

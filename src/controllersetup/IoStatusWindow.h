@@ -73,6 +73,8 @@ protected:
     // Keys and a refresh that still wait for the link go with the close.
     void withdrawRequests() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether typed keys can go to the port now; it is opened for them when closed.
+    bool PortOpenForTyping();
 
 private:
     void refresh();

@@ -121,6 +121,7 @@ void DirectParameters::send()
         defer_(11);
         return;
     }
+    unit_.exchanged(comm);
     DriveState& drive = port_.state().drive;
     const auto word = [&](int i) {
         const QString& f = fields[std::min<qsizetype>(i, fields.size() - 1)];

@@ -13,7 +13,6 @@
 #include <QSerialPort>
 
 #include <algorithm>
-#include <optional>
 
 namespace kel {
 
@@ -35,14 +34,14 @@ std::array<bool, kProbedPortCount> ProbeCommPorts(SerialLink& link)
 {
     const QString settingsPath = SettingsFilePath(link.state());
     std::array<bool, kProbedPortCount> opened{};
+    // The link's own ports close first, or they would be found in use.
+    link.CloseAllPorts(true);
     for (int n = 1; n <= kProbedPortCount; ++n) {
-        link.CloseCommPort();
         QSerialPort probe;
         probe.setPortName(SerialDevicePath(settingsPath, n));
         opened[static_cast<size_t>(n - 1)] = probe.open(QIODevice::ReadWrite);
         probe.close();
     }
-    link.CloseCommPort();
     return opened;
 }
 
@@ -229,34 +228,28 @@ bool CommPortSetup::Apply(SerialLink& link, const Form& form, int selectedPort)
     if ((selectedPort != state.link.CommPortNumber || form.unitText != state.link.UnitAddress) && unit >= kMinUnitNumber
         && unit <= kMaxUnitNumber)
         StopMotionsBeforeLinkChange(state.comm);
-    // The port is closed or opened below: while another exchange has it, the dialog stays open
-    // and OK can be pressed again once the link is free.
-    std::optional<LinkHold> hold;
-    if (!link.IsOpen() || link.OpenPortNumber() != selectedPort) {
-        hold.emplace(state.comm);
-        if (!hold->held())
+    // The port chosen is opened below unless a test or an echo button left it open: while another
+    // exchange has the link, the dialog stays open and OK can be pressed again once it is free.
+    if (!link.IsPortOpen(selectedPort)) {
+        const LinkHold hold(state.comm);
+        if (!hold.held())
             return false;
-    }
-    // A port a test or an echo button left open on another number than the one chosen now would
-    // go on talking to the old port.
-    if (link.IsOpen() && link.OpenPortNumber() != selectedPort)
-        link.CloseCommPort();
-    // An exchange that holds the link meanwhile goes on as it began.
-    KeepHeldSettings(state.comm);
-    if (!link.IsOpen()) {
         // The port chosen is opened by this exchange; the settings change below, once it opened.
         LinkSettings& exchange = ExchangeLink(state);
         exchange.BaudRate = form.baudText;
         exchange.CommPortNumber = selectedPort;
-        const bool opened = link.OpenCommPort();
+        const bool opened = link.OpenCommPortQuietly();
         // A port that opened but refused its settings stays open, with the baud rate set.
-        if (link.IsOpen())
+        if (link.IsPortOpen(selectedPort))
             state.link.BaudRate = form.baudText;
         if (!opened) {
-            state.prompts().tell(QString(), QStringLiteral("Invalid Port Number."));
+            // One box for one failure: the dialog's own words over the reason the link found.
+            state.prompts().tell(QStringLiteral("Invalid Port Number."), link.PortErrorText(), PromptIcon::Warning);
             return false;
         }
     }
+    // An exchange that holds the link meanwhile goes on as it began.
+    KeepHeldSettings(state.comm);
     const int portBefore = state.link.CommPortNumber;
     state.link.CommPortNumber = selectedPort >= 1 ? selectedPort : 1;
 

@@ -62,6 +62,10 @@ public:
     // The first complete line of ReceiveText, cut off with its end; empty while none is complete.
     QString TakeReceivedLine() { return kel::TakeReceivedLine(ReceiveText()); }
 
+    // The user's typing goes to the port of the exchange in use: opened for it when closed, with
+    // the link held by the caller. False when it is not open then.
+    virtual bool OpenForTyping() { return IsOpen(); }
+
     // --- who else takes part ---
     // The terminal window while it is open (a sent line is echoed there with local echo on).
     virtual ReceivedTextSink* Terminal() const = 0;

@@ -53,28 +53,27 @@ constexpr int kStopAnswerSeconds = 2;
 // second of the clock.
 constexpr int kOwedLookMs = 200;
 constexpr std::chrono::seconds kOwedTryEvery{1};
+// The most backspaces a controller's line is cleared with: more than any line it keeps.
+constexpr qsizetype kLineClearLimit = 256;
 
 }  // namespace
 
 SerialLink::SerialLink(AppState& state, const Clock& clock) : state_(state), clock_(clock)
 {
-    // Connected before anyone's wake signal, so a woken wait finds the data already in the buffer.
-    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { OnCommEvent(comm_event::Receive); });
-    QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
-                     [this](QSerialPort::SerialPortError error) { OnPortError(error); });
     state_.comm.SendMotionStop = [this](const MotionRecord& motion) { SendMotionStop(motion); };
-    state_.comm.Motions.setOwedWake([this] { LookForOwedStops(); });
-    if (state_.comm.Motions.anyOwed())
-        LookForOwedStops();
+    state_.comm.Motions.setWake([this] { LookAfterMotions(); });
+    if (!state_.comm.Motions.all().empty())
+        LookAfterMotions();
 }
 
 SerialLink::~SerialLink()
 {
     state_.comm.SendMotionStop = {};
-    state_.comm.Motions.setOwedWake({});
+    state_.comm.Motions.setWake({});
     if (mutedPrompts_)
         state_.setPrompts(mutedPrompts_);
-    port_.close();
+    for (auto& [number, handle] : ports_)
+        handle->port.close();
 }
 
 bool SerialLink::TextMode() const
@@ -109,34 +108,11 @@ void SerialLink::LookForExchangeEnd()
     }
 }
 
-void SerialLink::LookForReturn()
-{
-    if (!returnTimer_) {
-        returnTimer_ = new QTimer(&port_);
-        returnTimer_->setInterval(kExchangeEndLookMs);
-        QObject::connect(returnTimer_, &QTimer::timeout, &port_, [this] { ReturnToUsersPort(); });
-    }
-    returnTimer_->start();
-}
-
-void SerialLink::ReturnToUsersPort()
-{
-    if (InExchange())
-        return;
-    returnTimer_->stop();
-    // Only the port the user still has chosen, and only when another one is open now.
-    if (returnTo_ == state_.link.CommPortNumber && port_.isOpen() && openPortNumber_ != returnTo_) {
-        const LinkHold hold(state_.comm);
-        OpenCommPort();
-    }
-    returnTo_ = 0;
-}
-
-// --- the port ---
+// --- the ports ---
 
 namespace {
 
-// Set while the link closes the port itself (a vanished device, Cancel in the line-error box), or
+// Set while the link closes a port itself (a vanished device, Cancel in the line-error box), or
 // while a close already counted ends.
 bool closingItself = false;
 
@@ -169,9 +145,58 @@ public:
     ClosingItself& operator=(const ClosingItself&) = delete;
 };
 
+std::int64_t BaudOf(const LinkSettings& settings)
+{
+    return RoundHalfEvenToInt(Val(settings.BaudRate));
+}
+
 }  // namespace
 
+PortHandle* SerialLink::Find(int number) const
+{
+    const auto it = ports_.find(number);
+    return it != ports_.end() && it->second->open() ? it->second.get() : nullptr;
+}
+
+PortHandle* SerialLink::Current() const
+{
+    return Find(LinkInUse(state_).CommPortNumber);
+}
+
+PortHandle& SerialLink::HandleOf(int number)
+{
+    std::unique_ptr<PortHandle>& slot = ports_[number];
+    if (!slot) {
+        slot = std::make_unique<PortHandle>(number);
+        PortHandle* handle = slot.get();
+        // Connected before anyone's wake signal, so a woken wait finds the data already in the buffer.
+        QObject::connect(&handle->port, &QSerialPort::readyRead, &signals_, [this, handle] {
+            ReadPort(*handle);
+            emit signals_.received();
+        });
+        QObject::connect(&handle->port, &QSerialPort::bytesWritten, &signals_, [this] { emit signals_.written(); });
+        QObject::connect(&handle->port, &QSerialPort::errorOccurred, &signals_,
+                         [this, handle](QSerialPort::SerialPortError error) { OnPortError(*handle, error); });
+    }
+    return *slot;
+}
+
+bool SerialLink::AnyLosing() const
+{
+    return std::any_of(ports_.begin(), ports_.end(), [](const auto& p) { return p.second->losing; });
+}
+
 bool SerialLink::OpenCommPort()
+{
+    return OpenForExchange(true);
+}
+
+bool SerialLink::OpenCommPortQuietly()
+{
+    return OpenForExchange(false);
+}
+
+bool SerialLink::OpenForExchange(bool tell)
 {
     CheckGate(state_, "open");
     // The transfer ends: a device plugged in again must not take the rest of it.
@@ -183,93 +208,149 @@ bool SerialLink::OpenCommPort()
         // is closed, so that this exchange opens it with its own settings and nothing of the
         // stop, neither its bytes nor its answer, becomes part of it.
         SendOwedStopsOn(number);
-        if (port_.isOpen() && openPortNumber_ == number && !losing_)
-            CloseCommPort();
+        if (PortHandle* handle = Find(number); handle && !handle->losing)
+            Close(*handle, true);
         if (lostInTransfer_)
             return false;
     }
+    if (TextMode() && lineClear_.contains(number) && DevicePresent(number)) {
+        // Only a command line needs its line whole; a drive never gets the editor's keys.
+        ClearControllerLine(LinkInUse(state_), lineClear_.take(number));
+        if (lostInTransfer_)
+            return false;
+    }
+    // A port an earlier exchange or test left open is nobody's now; the user's stays.
+    for (auto& [other, h] : ports_) {
+        if (other != number && other != state_.link.CommPortNumber && h->open() && !h->losing)
+            Close(*h, true);
+    }
     // A transfer opens the port it began with, at its speed.
-    return OpenPort(LinkInUse(state_), true);
+    PortHandle* handle = OpenPort(LinkInUse(state_), tell);
+    if (!handle)
+        return false;
+    // A write error belongs to the exchange that met it; the next exchange starts clean.
+    handle->writeFailed = false;
+    if (exchangePort_ != number)
+        owed_ = {};
+    exchangePort_ = number;
+    ClearReceiveBuffer();
+    return true;
 }
 
-bool SerialLink::OpenPort(const LinkSettings& settings, bool tell)
+PortHandle* SerialLink::OpenPort(const LinkSettings& settings, bool tell)
 {
-    // One port is open at a time: an exchange with the unit a window read, or a stop of a motion,
-    // on a port the user has left since takes the line there; the user's port opens again when
-    // the link is free, or at once for an exchange of the user's settings that comes first.
-    if (port_.isOpen() && openPortNumber_ != settings.CommPortNumber
-        && (state_.comm.HeldSettings || settings.CommPortNumber == returnTo_)) {
-        if (!returnTo_ && openPortNumber_ == state_.link.CommPortNumber) {
-            returnTo_ = openPortNumber_;
-            LookForReturn();
-        }
-        CloseCommPort();
-    }
-    if (port_.isOpen()) {
-        // A write error belongs to the exchange that met it; the next exchange starts clean.
-        writeFailed_ = false;
-        ClearReceiveBuffer();
-        return true;
-    }
     const int number = settings.CommPortNumber;
+    if (PortHandle* open = Find(number))
+        return open;
     const QString settingsPath = SettingsFilePath(state_);
     const QString device = SerialDevicePath(settingsPath, number);
     errorText_.clear();
-    writeFailed_ = false;
-    losing_ = false;
-    owed_ = {};
     if (device.isEmpty()) {
         errorText_ = PortOpenFailureText(number, device, {}, QSerialPort::DeviceNotFoundError, {}, settingsPath);
         if (tell)
             Tell(errorText_);
-        return false;
+        return nullptr;
     }
-    port_.setPortName(device);
-    if (!port_.open(QIODevice::ReadWrite)) {
-        errorText_ =
-            PortOpenFailureText(number, device, ProbeDevice(device), port_.error(), port_.errorString(), settingsPath);
+    PortHandle& handle = HandleOf(number);
+    handle.writeFailed = false;
+    handle.losing = false;
+    handle.port.setPortName(device);
+    if (!handle.port.open(QIODevice::ReadWrite)) {
+        errorText_ = PortOpenFailureText(number, device, ProbeDevice(device), handle.port.error(),
+                                         handle.port.errorString(), settingsPath);
         if (tell)
             Tell(errorText_);
-        return false;
+        return nullptr;
     }
-    openPortNumber_ = number;
-    openDevice_ = device;
+    handle.device = device;
+    handle.node = DeviceNodeOf(device);
+    knownNodes_.insert(number, handle.node);
+    if (number == exchangePort_)
+        owed_ = {};
 
     // The line settings come after the open; a port that refuses them stays open.
     const QString lineSettings = settings.BaudRate + QStringLiteral(",n,8,1");
-    const std::int64_t baud = RoundHalfEvenToInt(Val(settings.BaudRate));
+    const std::int64_t baud = BaudOf(settings);
     const QSerialPort::FlowControl flow =
         settings.Handshaking == 1 ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl;
-    const bool set = baud > 0 && baud <= INT_MAX && port_.setBaudRate(static_cast<qint32>(baud))
-        && port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity)
-        && port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(flow);
+    QSerialPort& port = handle.port;
+    const bool set = baud > 0 && baud <= INT_MAX && port.setBaudRate(static_cast<qint32>(baud))
+        && port.setDataBits(QSerialPort::Data8) && port.setParity(QSerialPort::NoParity)
+        && port.setStopBits(QSerialPort::OneStop) && port.setFlowControl(flow);
     if (!set) {
-        errorText_ = PortSettingsFailureText(number, device, lineSettings, baud > 0 ? port_.errorString() : QString());
+        errorText_ = PortSettingsFailureText(number, device, lineSettings, baud > 0 ? port.errorString() : QString());
         if (tell)
             Tell(errorText_);
-        return false;
+        return nullptr;
     }
-    return true;
+    return &handle;
 }
 
-// --- owed stops ---
+bool SerialLink::OpenForTyping()
+{
+    if (IsOpen())
+        return true;
+    if (lostInTransfer_ || AnyLosing())
+        return false;
+    const int number = LinkInUse(state_).CommPortNumber;
+    if (state_.comm.Motions.owesOn(number) || lineClear_.contains(number))
+        return OpenCommPortQuietly();
+    return OpenPort(LinkInUse(state_), false) != nullptr;
+}
+
+void SerialLink::Close(PortHandle& handle, bool drain)
+{
+    if (!handle.open())
+        return;
+    CheckGate(state_, "close");
+    if (drain) {
+        const Deadline deadline = MakeDeadline(clock_, 2 + handle.port.bytesToWrite() / 1000.0);
+        WaitUntil(
+            clock_, deadline, [&handle] { return !handle.open() || handle.port.bytesToWrite() == 0; },
+            {WrittenSignal()});
+    }
+    handle.port.close();
+    if (handle.number == exchangePort_)
+        owed_ = {};
+}
+
+void SerialLink::CloseAllPorts(bool drain)
+{
+    for (auto& [number, handle] : ports_)
+        Close(*handle, drain);
+}
+
+bool SerialLink::IsOpen() const
+{
+    return Current() != nullptr;
+}
+
+bool SerialLink::IsPortOpen(int number) const
+{
+    return Find(number) != nullptr;
+}
+
+int SerialLink::OpenPortNumber() const
+{
+    return Find(exchangePort_) ? exchangePort_ : 0;
+}
+
+QString SerialLink::OpenDevicePath() const
+{
+    const PortHandle* handle = Find(exchangePort_);
+    return handle ? handle->device : QString();
+}
+
+// --- owed stops and the watch of the ports where a motion may run ---
 
 QString SerialLink::DeviceNode(int number) const
 {
-    const QString device = SerialDevicePath(SettingsFilePath(state_), number);
-    struct stat node {};
-    if (device.isEmpty() || ::stat(QFile::encodeName(device).constData(), &node) != 0)
-        return QString();
-    return QStringLiteral("%1@%2.%3.%4")
-        .arg(device)
-        .arg(node.st_ino)
-        .arg(node.st_ctim.tv_sec)
-        .arg(node.st_ctim.tv_nsec);
+    return DeviceNodeOf(SerialDevicePath(SettingsFilePath(state_), number));
 }
 
 bool SerialLink::DevicePresent(int number) const
 {
-    return (port_.isOpen() && openPortNumber_ == number) || !DeviceNode(number).isEmpty();
+    return Find(number) || !DeviceNode(number).isEmpty();
 }
 
 void SerialLink::DropReceived()
@@ -281,63 +362,99 @@ void SerialLink::DropReceived()
 
 bool SerialLink::WriteStopOf(const MotionRecord& motion)
 {
-    if (losing_ || !OpenPort(motion.link, false))
+    if (AnyLosing())
+        return false;
+    PortHandle* handle = OpenPort(motion.link, false);
+    if (!handle)
         return false;
     // A node that opens on a line already hung up takes nothing; it is no new loss to tell.
-    if (DeviceHungUp()) {
-        CloseWithoutDrain();
+    if (DeviceHungUp(*handle)) {
+        const ClosingItself itself;
+        handle->port.close();
         return false;
     }
+    QSerialPort& port = handle->port;
+    const auto gone = [handle] { return handle->losing || !handle->open(); };
     const bool line = motion.protocol == StopProtocol::CommandLine;
     // What was written before goes first, and what came in before the stop is nobody's answer.
     WaitUntil(
-        clock_, MakeDeadline(clock_, 2 + BytesToWrite() / 1000.0), [this] { return BytesToWrite() == 0 || losing_; },
-        {WrittenSignal()});
+        clock_, MakeDeadline(clock_, 2 + port.bytesToWrite() / 1000.0),
+        [&] { return gone() || port.bytesToWrite() == 0; }, {WrittenSignal()});
+    // The user's port keeps its speed: the stop goes at its unit's, for the stop alone.
+    const qint32 speedBefore = port.baudRate();
+    const std::int64_t speed = BaudOf(motion.link);
+    if (!gone() && speed > 0 && speed <= INT_MAX && speed != speedBefore)
+        port.setBaudRate(static_cast<qint32>(speed));
     // A line the user left unfinished in the I/O status pane must not merge with the stop.
-    if (line)
+    if (line && handle->number == state_.link.CommPortNumber)
         EraseTypedLine(*this);
-    PullPort();
+    PullPort(handle);
     DropReceived();
     stopAnswer_.clear();
-    collectingAnswer_ = true;
+    collectingOn_ = handle->number;
     const QByteArray bytes = StopBytesOf(motion);
+    const auto write = [&](const QByteArray& chunk) {
+        if (gone())
+            return false;
+        CheckGate(state_, "write", WrittenText(chunk));
+        return !std::exchange(handle->writeFailed, false) && port.write(chunk) == chunk.size();
+    };
     bool written = true;
     if (line) {
         CharacterPacing pacing(clock_);
-        for (qsizetype i = 0; written && i < bytes.size() && !losing_; ++i) {
-            written = WriteBytes(bytes.sliced(i, 1));
+        for (qsizetype i = 0; written && i < bytes.size() && !gone(); ++i) {
+            written = write(bytes.sliced(i, 1));
             pacing.After(motion.link.TxDelay);
         }
     } else {
-        written = WriteBytes(bytes);
+        written = write(bytes);
     }
     bool answered = false;
-    if (written && !losing_) {
+    if (written && !gone()) {
         answered = WaitUntil(
             clock_, MakeDeadline(clock_, kStopAnswerSeconds),
-            [&] { return losing_ || (BytesToWrite() == 0 && StopAnswered(motion, stopAnswer_)); }, {ReceivedSignal()});
+            [&] { return gone() || (port.bytesToWrite() == 0 && StopAnswered(motion, stopAnswer_)); },
+            {ReceivedSignal()});
     }
-    if (!losing_ && DeviceHungUp())
-        DeviceLost();
-    PullPort();
-    collectingAnswer_ = false;
+    if (!gone() && DeviceHungUp(*handle))
+        DeviceLost(*handle);
+    PullPort(handle);
+    collectingOn_ = 0;
     stopAnswer_.clear();
     DropReceived();
-    const bool sent = written && !losing_ && port_.isOpen();
-    // No drive took the packet, and the project now speaks command lines: a controller may hold
-    // its bytes as the start of a line. Its line editor takes them back, so the next line is whole.
-    if (sent && !line && !answered && TextMode()) {
-        for (qsizetype i = 0; i < bytes.size() && !losing_; ++i)
-            WriteBytes(QByteArray(1, '\b'));
-        WaitUntil(
-            clock_, MakeDeadline(clock_, 2), [this] { return BytesToWrite() == 0 || losing_; }, {WrittenSignal()});
+    if (!gone() && speed != speedBefore)
+        port.setBaudRate(speedBefore);
+    const bool sent = written && !gone();
+    if (sent && !line) {
+        if (answered)
+            lineClear_.remove(handle->number);
+        else
+            UnansweredPacketBytes(handle->number, bytes.size());
     }
     return sent;
 }
 
+void SerialLink::ClearControllerLine(const LinkSettings& settings, int bytes)
+{
+    PortHandle* handle = OpenPort(settings, false);
+    if (!handle)
+        return;
+    QSerialPort& port = handle->port;
+    const auto gone = [handle] { return handle->losing || !handle->open(); };
+    CheckGate(state_, "write", QStringLiteral("line clear"));
+    // The line editor takes back one character per backspace.
+    if (!gone() && !std::exchange(handle->writeFailed, false))
+        port.write(QByteArray(bytes, '\b'));
+    WaitUntil(
+        clock_, MakeDeadline(clock_, 2), [&] { return gone() || port.bytesToWrite() == 0; }, {WrittenSignal()});
+    // Closed, so that the exchange opens it afresh and the editor's echo is nobody's answer.
+    if (!gone())
+        Close(*handle, true);
+}
+
 bool SerialLink::SendOwedStopsOn(int number)
 {
-    if (sendingOwed_ || losing_ || lostInTransfer_)
+    if (sendingOwed_ || AnyLosing() || lostInTransfer_)
         return false;
     sendingOwed_ = true;
     // The exchange that holds the link gets its own settings back after the stops.
@@ -369,58 +486,75 @@ void SerialLink::SendMotionStop(const MotionRecord& motion)
 
 void SerialLink::SendOwedStops()
 {
-    if (InExchange() || losing_)
+    if (InExchange() || AnyLosing())
         return;
     for (const int number : state_.comm.Motions.owedPorts()) {
-        // A port whose device is not there is left alone, and so is the user's port.
-        const QString node = DeviceNode(number);
-        const auto openOn = [this, number] { return port_.isOpen() && openPortNumber_ == number; };
-        if (!openOn() && node.isEmpty())
+        // A port whose device is not there is left alone; one that is there is tried whatever
+        // the last try found (busy, refused), without touching any other port.
+        const bool wasOpen = IsPortOpen(number);
+        if (!wasOpen && DeviceNode(number).isEmpty())
             continue;
-        // A device that would not open: the line is not taken from another port for it again
-        // until a device comes anew.
-        const int other = port_.isOpen() && !openOn() ? openPortNumber_ : 0;
-        if (other && unopenable_.value(number) == node)
-            continue;
-        bool sent = false;
         {
             const std::vector<MotionRecord> owed = state_.comm.Motions.owedOn(number);
             const LinkHold hold(state_.comm, &owed.front().link);
-            sent = hold.held() && SendOwedStopsOn(number);
-        }
-        if (sent || openOn())
-            unopenable_.remove(number);
-        else
-            unopenable_.insert(number, node);
-        // The user's port the try took the line from opens again at once.
-        if (other && other == state_.link.CommPortNumber && !port_.isOpen()) {
-            const LinkHold hold(state_.comm);
             if (hold.held())
-                OpenPort(state_.link, false);
-            returnTo_ = 0;
+                SendOwedStopsOn(number);
+            // A port opened for the stops alone is closed again, unless it is the user's.
+            if (PortHandle* handle = Find(number); handle && !wasOpen && !handle->losing
+                && number != state_.link.CommPortNumber && number != exchangePort_)
+                Close(*handle, true);
         }
     }
 }
 
-void SerialLink::LookForOwedStops()
+void SerialLink::LookAfterMotions()
 {
-    if (!owedTimer_) {
-        owedTimer_ = new QTimer(&port_);
-        owedTimer_->setInterval(kOwedLookMs);
-        QObject::connect(owedTimer_, &QTimer::timeout, &port_, [this] { TryOwedStops(); });
+    if (!motionsTimer_) {
+        motionsTimer_ = new QTimer(&signals_);
+        motionsTimer_->setInterval(kOwedLookMs);
+        QObject::connect(motionsTimer_, &QTimer::timeout, &signals_, [this] { TryOwedStops(); });
     }
-    if (!owedTimer_->isActive())
-        owedTimer_->start();
+    if (!motionsTimer_->isActive())
+        motionsTimer_->start();
+}
+
+void SerialLink::WatchMotionPorts()
+{
+    std::vector<int> watched;
+    for (const MotionRecord& m : state_.comm.Motions.all())
+        if (!m.owed && std::find(watched.begin(), watched.end(), m.port()) == watched.end())
+            watched.push_back(m.port());
+    for (const int number : watched) {
+        if (PortHandle* handle = Find(number)) {
+            if (!handle->losing && DeviceHungUp(*handle))
+                DeviceLost(*handle);
+            continue;
+        }
+        // Closed (the port probe, a Cancel, the user on another port): the device the motion went
+        // to is the node the link last had open there; another node, or none, is not that unit.
+        const QString node = DeviceNode(number);
+        const auto known = knownNodes_.constFind(number);
+        if (known == knownNodes_.constEnd()) {
+            knownNodes_.insert(number, node);
+        } else if (node != *known) {
+            state_.comm.Motions.portLost(number);
+            if (state_.comm.StopGoingOut && state_.comm.StopGoingOut->port() == number)
+                state_.comm.StopMissed = true;
+        }
+    }
 }
 
 void SerialLink::TryOwedStops()
 {
-    if (!state_.comm.Motions.anyOwed()) {
-        owedTimer_->stop();
+    if (state_.comm.Motions.all().empty()) {
+        motionsTimer_->stop();
         return;
     }
+    WatchMotionPorts();
+    if (!state_.comm.Motions.anyOwed())
+        return;
     // Never inside another's exchange or wait: the stop is an exchange of its own.
-    if (InExchange() || Waiting() || losing_ || clock_.Now() < nextOwedTry_)
+    if (InExchange() || Waiting() || AnyLosing() || clock_.Now() < nextOwedTry_)
         return;
     nextOwedTry_ = clock_.Now() + kOwedTryEvery;
     SendOwedStops();
@@ -429,11 +563,13 @@ void SerialLink::TryOwedStops()
 bool SerialLink::SetLineSpeed(qint32 baud)
 {
     CheckGate(state_, "speed change");
-    if (!port_.isOpen())
+    PortHandle* handle = Current();
+    if (!handle)
         return false;
-    if (baud <= 0 || !port_.setBaudRate(baud)) {
-        errorText_ = PortSettingsFailureText(openPortNumber_, openDevice_,
-                                             QString::number(baud) + QStringLiteral(",n,8,1"), port_.errorString());
+    if (baud <= 0 || !handle->port.setBaudRate(baud)) {
+        errorText_ = PortSettingsFailureText(handle->number, handle->device,
+                                             QString::number(baud) + QStringLiteral(",n,8,1"),
+                                             handle->port.errorString());
         return false;
     }
     return true;
@@ -441,80 +577,84 @@ bool SerialLink::SetLineSpeed(qint32 baud)
 
 void SerialLink::CloseCommPort()
 {
-    if (!port_.isOpen())
-        return;
-    CheckGate(state_, "close");
-    const Deadline deadline = MakeDeadline(clock_, 2 + BytesToWrite() / 1000.0);
-    WaitUntil(clock_, deadline, [this] { return BytesToWrite() == 0; }, {WrittenSignal()});
-    const ClosingItself counted;  // once, above
-    CloseWithoutDrain();
+    if (PortHandle* handle = Current())
+        Close(*handle, true);
 }
 
 void SerialLink::CloseWithoutDrain()
 {
-    if (port_.isOpen())
-        CheckGate(state_, "close");
-    port_.close();
-    owed_ = {};
-    openPortNumber_ = 0;
-    openDevice_.clear();
-}
-
-bool SerialLink::IsOpen() const
-{
-    return port_.isOpen();
+    if (PortHandle* handle = Current())
+        Close(*handle, false);
 }
 
 qint64 SerialLink::BytesToWrite() const
 {
-    return port_.isOpen() ? port_.bytesToWrite() : 0;
+    const PortHandle* handle = Current();
+    return handle ? handle->port.bytesToWrite() : 0;
 }
 
 bool SerialLink::WriteBytes(const QByteArray& bytes)
 {
-    if (!port_.isOpen())
+    PortHandle* handle = Current();
+    if (!handle)
         return false;
     CheckGate(state_, "write", WrittenText(bytes));
-    if (writeFailed_) {
-        writeFailed_ = false;
+    if (handle->writeFailed) {
+        handle->writeFailed = false;
         return false;
     }
-    if (port_.write(bytes) != bytes.size()) {
-        errorText_ = PortWriteFailureText(openPortNumber_, openDevice_, port_.errorString());
+    if (handle->port.write(bytes) != bytes.size()) {
+        errorText_ = PortWriteFailureText(handle->number, handle->device, handle->port.errorString());
         return false;
     }
     return true;
 }
 
+bool SerialLink::WritePacket(const QByteArray& bytes)
+{
+    if (!WriteBytes(bytes))
+        return false;
+    UnansweredPacketBytes(Current()->number, bytes.size());
+    return true;
+}
+
+void SerialLink::UnansweredPacketBytes(int number, qsizetype bytes)
+{
+    // A controller on a line that spoke the drive's packets may hold their bytes as the start of
+    // a line, until something answers there.
+    const qsizetype held = lineClear_.value(number) + bytes;
+    lineClear_.insert(number, static_cast<int>(std::min<qsizetype>(held, kLineClearLimit)));
+}
+
 void SerialLink::WriteRawToPort(const QString& text)
 {
-    if (port_.isOpen())
+    if (IsOpen())
         WriteBytes(text.toLatin1());
 }
 
 WakeSignal SerialLink::ReceivedSignal() const
 {
-    return WakeSignal(&port_, &QSerialPort::readyRead);
+    return WakeSignal(&signals_, &LinkSignals::received);
 }
 
 WakeSignal SerialLink::WrittenSignal() const
 {
-    return WakeSignal(&port_, &QSerialPort::bytesWritten);
+    return WakeSignal(&signals_, &LinkSignals::written);
 }
 
-void SerialLink::OnPortError(QSerialPort::SerialPortError error)
+void SerialLink::OnPortError(PortHandle& handle, QSerialPort::SerialPortError error)
 {
-    if (!port_.isOpen() || openPortNumber_ == 0)
-        return;  // errors of an open attempt are reported by OpenCommPort
+    if (!handle.open() || handle.device.isEmpty())
+        return;  // errors of an open attempt are reported by OpenPort
     switch (error) {
     case QSerialPort::ReadError:
     case QSerialPort::ResourceError:
         // A vanished device reports read errors in a tight loop until the port is closed.
-        DeviceLost();
+        DeviceLost(handle);
         break;
     case QSerialPort::WriteError:
-        writeFailed_ = true;
-        errorText_ = PortWriteFailureText(openPortNumber_, openDevice_, port_.errorString());
+        handle.writeFailed = true;
+        errorText_ = PortWriteFailureText(handle.number, handle.device, handle.port.errorString());
         break;
     default: break;
     }
@@ -524,8 +664,10 @@ void SerialLink::BeginTransfer()
 {
     // A device already going (its message on the way) ends the transfer before it starts; so
     // does one lost by the exchange the transfer is part of.
-    if (transfers_++ == 0)
-        lostInTransfer_ = lostInTransfer_ || losing_;
+    if (transfers_++ == 0) {
+        const auto it = ports_.find(LinkInUse(state_).CommPortNumber);
+        lostInTransfer_ = lostInTransfer_ || (it != ports_.end() && it->second->losing);
+    }
 }
 
 void SerialLink::EndTransfer()
@@ -537,30 +679,34 @@ void SerialLink::EndTransfer()
 bool SerialLink::TransferLost() const
 {
     // Asked through a const port, from wait conditions too; taking the loss changes only the link.
-    if (!lostInTransfer_ && !losing_ && InExchange() && DeviceHungUp())
-        const_cast<SerialLink*>(this)->DeviceLost();
+    if (!lostInTransfer_ && InExchange()) {
+        PortHandle* handle = Current();
+        if (handle && !handle->losing && DeviceHungUp(*handle))
+            const_cast<SerialLink*>(this)->DeviceLost(*handle);
+    }
     return lostInTransfer_;
 }
 
-bool SerialLink::DeviceHungUp() const
+bool SerialLink::DeviceHungUp(const PortHandle& handle) const
 {
-    if (!port_.isOpen() || openPortNumber_ == 0)
+    if (!handle.open())
         return false;
-    pollfd device{static_cast<int>(port_.handle()), POLLIN, 0};
+    pollfd device{static_cast<int>(handle.port.handle()), POLLIN, 0};
     return poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-void SerialLink::DeviceLost()
+void SerialLink::DeviceLost(PortHandle& handle)
 {
-    if (losing_)
+    if (handle.losing)
         return;
-    losing_ = true;
+    handle.losing = true;
     // Whatever the windows and boxes do now, every motion that may run there owes its stop, and a
     // stop going out there did not reach its unit.
-    state_.comm.Motions.portLost(openPortNumber_);
-    if (state_.comm.StopGoingOut && state_.comm.StopGoingOut->port() == openPortNumber_)
+    state_.comm.Motions.portLost(handle.number);
+    if (state_.comm.StopGoingOut && state_.comm.StopGoingOut->port() == handle.number)
         state_.comm.StopMissed = true;
-    if (InExchange()) {
+    // The exchange that runs on this port has lost it; one on another port goes on.
+    if (InExchange() && (handle.number == LinkInUse(state_).CommPortNumber || handle.number == collectingOn_)) {
         lostInTransfer_ = true;
         if (!mutedPrompts_) {
             if (!quietPrompts_)
@@ -570,23 +716,25 @@ void SerialLink::DeviceLost()
         }
         // The exchange frees the link when it has ended; nothing tells the link, so it looks.
         if (!exchangeEnd_) {
-            exchangeEnd_ = new QTimer(&port_);
+            exchangeEnd_ = new QTimer(&signals_);
             exchangeEnd_->setInterval(kExchangeEndLookMs);
-            QObject::connect(exchangeEnd_, &QTimer::timeout, &port_, [this] { LookForExchangeEnd(); });
+            QObject::connect(exchangeEnd_, &QTimer::timeout, &signals_, [this] { LookForExchangeEnd(); });
         }
         exchangeEnd_->start();
     }
-    errorText_ = PortLostText(openPortNumber_, openDevice_);
+    const QString text = PortLostText(handle.number, handle.device);
+    errorText_ = text;
     // Closed from the event loop, not from inside the port's own notification.
-    QTimer::singleShot(0, &port_, [this, text = errorText_] {
-        if (!losing_)
+    PortHandle* lost = &handle;
+    QTimer::singleShot(0, &signals_, [this, lost, text] {
+        if (!lost->losing)
             return;
-        const bool wasOpen = port_.isOpen();
+        const bool wasOpen = lost->open();
         {
             const ClosingItself itself;
-            CloseWithoutDrain();
+            Close(*lost, false);
         }
-        losing_ = false;
+        lost->losing = false;
         if (wasOpen)
             Tell(text);
     });
@@ -597,7 +745,8 @@ void SerialLink::DeviceLost()
 void SerialLink::OnCommEvent(int code)
 {
     if (code == comm_event::Receive) {
-        ReadPort();
+        if (PortHandle* handle = Current())
+            ReadPort(*handle);
         return;
     }
     const QString text = CommEventText(code);
@@ -614,15 +763,21 @@ void SerialLink::OnCommEvent(int code)
     }
 }
 
-void SerialLink::ReadPort()
+void SerialLink::ReadPort(PortHandle& handle)
 {
-    const QByteArray data = port_.readAll();
+    const QByteArray data = handle.port.readAll();
     if (data.isEmpty())
         return;
-    if (collectingAnswer_) {
-        stopAnswer_ += data;
+    if (collectingOn_ != 0) {
+        if (handle.number == collectingOn_)
+            stopAnswer_ += data;
         return;
     }
+    // What a port that no exchange in use names sends is nobody's answer.
+    if (handle.number != LinkInUse(state_).CommPortNumber)
+        return;
+    // A unit answered: no controller's line holds the packets sent before.
+    lineClear_.remove(handle.number);
     if (TextMode()) {
         const QString text = QString::fromLatin1(data);
         rxText_ += text;
@@ -647,17 +802,17 @@ void SerialLink::ReadPort()
 
 // --- the receive buffers ---
 
-void SerialLink::PullPort()
+void SerialLink::PullPort(PortHandle* handle)
 {
     // A zero wait reads what the device holds (readyRead comes synchronously, into ReadPort) and
     // runs no other event; "nothing there" is a time-out error of the port, which is ignored.
-    if (port_.isOpen() && !losing_)
-        port_.waitForReadyRead(0);
+    if (handle && handle->open() && !handle->losing)
+        handle->port.waitForReadyRead(0);
 }
 
 QString SerialLink::GetBufferText()
 {
-    PullPort();
+    PullPort(Current());
     QString text;
     text.swap(rxText_);
     return text;
@@ -665,7 +820,7 @@ QString SerialLink::GetBufferText()
 
 QByteArray SerialLink::GetBufferBytes()
 {
-    PullPort();
+    PullPort(Current());
     QByteArray bytes;
     if (rxCount_ > 0)
         bytes = QByteArray(reinterpret_cast<const char*>(rxBytes_.data()), rxCount_);
@@ -683,7 +838,7 @@ int SerialLink::GetInBufferCount() const
 
 int SerialLink::PollReceiveBuffer()
 {
-    PullPort();
+    PullPort(Current());
     const int n = GetInBufferCount();
     if (n > 0)
         AppendToReceiveText(receiveText_, TextMode() ? GetBufferText() : QString::fromLatin1(GetBufferBytes()));

@@ -1,10 +1,14 @@
 #pragma once
-// The one serial port of the program and its receive buffers.
+// The serial ports of the program and the receive buffers of its exchanges.
 //
-// Everything runs on the GUI thread. The port is opened on the first exchange (OpenCommPort) on
-// the device that CommPortNumber names in the settings file and stays open until
-// something closes it. What arrives is appended, while the event loop runs, to RxText (projects of
-// the command-language family, ControllerFamily < 0) or to RxBytes (16384 bytes, the drives).
+// Everything runs on the GUI thread. The link is the one owner of the serial devices: every
+// exchange names its port and unit at its start (LinkInUse: the transfer's, the holder's or the
+// user's settings), and OpenCommPort opens that port for it, on the device the settings file
+// names for its number. Which port happens to be open is nobody's setting: reads and writes go to
+// the port of the exchange in use, and what arrives on another port is nobody's answer. The
+// user's port stays open beside the exchange's; any other port closes when an exchange opens
+// another one. What arrives is appended, while the event loop runs, to RxText (projects of the
+// command-language family, ControllerFamily < 0) or to RxBytes (16384 bytes, the drives).
 // Callers pull it with GetBuffer / GetInBufferCount, or, for text, through ReceiveText with
 // PollReceiveBuffer, TakeReceivedText and TakeReceivedLine. The ASCII side sees the link as a
 // LinePort, the packet layer through SerialPacketPort.
@@ -24,16 +28,22 @@
 // Conditions given to WaitUntil must not change the buffers: use GetInBufferCount and
 // BytesToWrite there, and GetBuffer / PollReceiveBuffer (which take from them) outside it.
 //
-// When the device vanishes (an adapter unplugged, a pty closed) the port is closed at the first
+// When a device vanishes (an adapter unplugged, a pty closed) its port is closed at the first
 // error and the user is told; the next OpenCommPort opens it again, except inside the transfer
 // that lost it (PortCore::TransferLost). Every exchange that holds the link (CommBusy) counts as
 // such a transfer, and until it lets the link go nothing more of it reaches the user: its
 // messages are dropped and its questions get the answer that goes no further, so the device-gone
 // message is the one box.
+//
+// While a motion may run on a port (RunningMotions), the link watches that port whether or not
+// it is open: an open device that hangs up, or a device node that went or changed while the port
+// was closed, makes the motion owe its stop. An owed stop is tried about once a second, on a
+// device of its own beside the user's port, until it goes out.
 #include "CommEvents.h"
 #include "LinePort.h"
 #include "LinkWindows.h"
 #include "PacketPort.h"
+#include "PortHandle.h"
 #include "ReceivedLine.h"
 
 #include "Clock.h"
@@ -42,12 +52,12 @@
 
 #include <QByteArray>
 #include <QMap>
-#include <QSerialPort>
 #include <QString>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class QTimer;
@@ -73,27 +83,42 @@ public:
     AppState& state() override { return state_; }
     const Clock& clock() const override { return clock_; }
 
-    // --- the port ---
-    // Opens the port on first use; on an open port only discards what was received. False when
-    // the port cannot be opened or set up (the reason has been shown in an exclamation box).
-    // A stop a motion owes on that port goes out first, as an exchange of its own.
+    // --- the ports ---
+    // Opens the port the exchange in use names (LinkInUse) on first use; on an open port only
+    // discards what was received. False when the port cannot be opened or set up (the reason has
+    // been shown in an exclamation box). A stop a motion owes on that port goes out first, as an
+    // exchange of its own; a controller's line that may hold an unanswered drive stop is cleared
+    // first. Another port than the user's and this one closes.
     bool OpenCommPort() override;
-    // Lets the output drain (deadline: 2 s + 1 ms per waiting byte, rounded) and closes. Silent.
+    // The same, but the reason for a failure is left in PortErrorText() for the caller to tell.
+    bool OpenCommPortQuietly();
+    // Lets the output of the exchange's port drain (deadline: 2 s + 1 ms per waiting byte,
+    // rounded) and closes it. Silent.
     void CloseCommPort() override;
-    // Closes at once, dropping unsent output (shut-down, Cancel in the line-error box).
+    // Closes the exchange's port at once, dropping unsent output (Cancel in the line-error box).
     void CloseWithoutDrain();
+    // Every port the link has open (the port probe, the program's end).
+    void CloseAllPorts(bool drain);
+    // Whether the port the exchange in use names is open.
     bool IsOpen() const override;
-    // The number and device the open port was opened with (0 and "" while closed).
-    int OpenPortNumber() const { return openPortNumber_; }
-    QString OpenDevicePath() const { return openDevice_; }
+    bool IsPortOpen(int number) const;
+    // The number and device of the port the last exchange opened, while it is open (0 and "").
+    int OpenPortNumber() const;
+    QString OpenDevicePath() const;
 
     // Bytes written but not yet handed to the device.
     qint64 BytesToWrite() const override;
     // Hands the bytes to the port (sent while events run). False when the port is closed or a
     // write has failed since the last call; PortErrorText() then holds the text to show.
     bool WriteBytes(const QByteArray& bytes) override;
+    // WriteBytes of a drive's packet: until something answers on that port, the next command
+    // line there clears a controller's line editor first.
+    bool WritePacket(const QByteArray& bytes);
     // The text unchanged (Latin-1), no terminator, no pause; nothing when the port is closed.
     void WriteRawToPort(const QString& text);
+    // The user's typing (the terminal, the I/O status pane) goes to the port of the exchange in
+    // use, opened quietly when it is closed. False when it cannot be opened: the keys go nowhere.
+    bool OpenForTyping() override;
     // The port's last error, worded for the user ("" when none).
     QString PortErrorText() const override { return errorText_; }
     bool SetLineSpeed(qint32 baud) override;
@@ -151,11 +176,12 @@ public:
     LinkWindows& Windows() override { return windows_ ? *windows_ : noWindows_; }
 
     // --- stops owed by motions whose unit they could not reach (RunningMotions, LinkState.h) ---
-    // The motions of a port whose device goes owe their stops at once. An owed stop goes out from
-    // its record alone, at its unit, in its protocol, with its own settings, as an exchange of its
-    // own: its answer is awaited and dropped, and nothing of it reaches another exchange. While
-    // one is owed its port is tried about once a second when the link is free (quietly, and only
-    // when its device is there), and first whenever another exchange opens that port.
+    // The motions of a port whose device goes owe their stops at once, whether or not the port is
+    // open then. An owed stop goes out from its record alone, at its unit, in its protocol, with
+    // its own settings, as an exchange of its own: its answer is awaited and dropped, and nothing
+    // of it reaches another exchange. While one is owed its port is tried about once a second
+    // when the link is free (quietly, beside the user's port, whatever the last try found), and
+    // first whenever another exchange opens that port.
     // The stop of `motion` now, the link free and quiet: its record goes once the stop went out,
     // else it is owed (LinkState::SendMotionStop).
     void SendMotionStop(const MotionRecord& motion);
@@ -168,9 +194,17 @@ public:
 
 private:
     bool TextMode() const;
-    // Opens the port `settings` name with their line settings; the reason for a failure is shown
-    // when `tell`.
-    bool OpenPort(const LinkSettings& settings, bool tell);
+    // The open handle of port `number`; null when it is not open.
+    PortHandle* Find(int number) const;
+    // The open handle of the exchange in use (LinkInUse's port); null when it is closed.
+    PortHandle* Current() const;
+    PortHandle& HandleOf(int number);
+    bool AnyLosing() const;
+    // Opens (or finds open) the port `settings` name with their line settings; the reason for a
+    // failure is left in errorText_ and shown when `tell`.
+    PortHandle* OpenPort(const LinkSettings& settings, bool tell);
+    bool OpenForExchange(bool tell);
+    void Close(PortHandle& handle, bool drain);
     // The device port `number` names, as its path and node (a device plugged in again is a new
     // node); empty when it is not there.
     QString DeviceNode(int number) const;
@@ -179,38 +213,45 @@ private:
     // The owed stops of port `number`, oldest first, each written with its own settings; false
     // when one could not go out (the rest wait with it).
     bool SendOwedStopsOn(int number);
-    // Opens the motion's port quietly and writes its stop; its answer is awaited and dropped.
-    // True when the stop reached the line.
+    // Opens the motion's port quietly, beside any other, and writes its stop; its answer is
+    // awaited and dropped. True when the stop reached the line.
     bool WriteStopOf(const MotionRecord& motion);
+    // A controller's line editor may hold the bytes of a drive stop nobody answered on port
+    // `number`: it takes them back before the next command line goes there.
+    void ClearControllerLine(const LinkSettings& settings, int bytes);
+    // Packet bytes went out on port `number` that nothing has answered yet.
+    void UnansweredPacketBytes(int number, qsizetype bytes);
     // Drops whatever was received, in both families' buffers.
     void DropReceived();
-    void LookForOwedStops();
+    void LookAfterMotions();
+    void WatchMotionPorts();
     void TryOwedStops();
     // Takes what the device has delivered and the event loop has not yet handed over.
-    void PullPort();
-    void ReadPort();
-    void OnPortError(QSerialPort::SerialPortError error);
-    void DeviceLost();
-    // The open port's device has hung up (pulled adapter, closed line), whether or not the port
-    // has said so.
-    bool DeviceHungUp() const;
+    void PullPort(PortHandle* handle);
+    void ReadPort(PortHandle& handle);
+    void OnPortError(PortHandle& handle, QSerialPort::SerialPortError error);
+    void DeviceLost(PortHandle& handle);
+    // The device has hung up (pulled adapter, closed line), whether or not the port has said so.
+    bool DeviceHungUp(const PortHandle& handle) const;
     void Tell(const QString& text);
     bool InExchange() const;
     // The exchange that lost the device has ended: the mark goes, its prompts come back.
     void LookForExchangeEnd();
-    // Once the link is free, the user's port (returnTo_) opens again in place of the one an
-    // exchange took the line to.
-    void LookForReturn();
-    void ReturnToUsersPort();
 
     AppState& state_;
     const Clock& clock_;
-    QSerialPort port_;
-    int openPortNumber_ = 0;
-    QString openDevice_;
+    // Every port opened so far, by number; a closed one waits for its next open.
+    std::map<int, std::unique_ptr<PortHandle>> ports_;
+    LinkSignals signals_;
+    // The port the last exchange opened.
+    int exchangePort_ = 0;
+    // The device node of each port when the link last had it open: a port where a motion may run
+    // is watched against it while it is closed.
+    QMap<int, QString> knownNodes_;
+    // Ports whose last bytes were drive packets nobody answered (a stop to a unit that is not
+    // there, or no longer a drive), and how many they were.
+    QMap<int, int> lineClear_;
     QString errorText_;
-    bool writeFailed_ = false;
-    bool losing_ = false;
     bool inErrorBox_ = false;
     int transfers_ = 0;
     bool lostInTransfer_ = false;
@@ -219,15 +260,11 @@ private:
     Prompts* mutedPrompts_ = nullptr;
     std::unique_ptr<Prompts> quietPrompts_;
     QTimer* exchangeEnd_ = nullptr;
-    int returnTo_ = 0;
-    QTimer* returnTimer_ = nullptr;
-    QTimer* owedTimer_ = nullptr;
+    QTimer* motionsTimer_ = nullptr;
     std::chrono::steady_clock::time_point nextOwedTry_{};
     bool sendingOwed_ = false;
-    // Ports whose device (DeviceNode) was there but would not open for an owed stop.
-    QMap<int, QString> unopenable_;
-    // While a stop's answer is awaited, what arrives is its answer alone.
-    bool collectingAnswer_ = false;
+    // While a stop's answer is awaited, what arrives on its port is its answer alone.
+    int collectingOn_ = 0;
     QByteArray stopAnswer_;
 
     QString rxText_;

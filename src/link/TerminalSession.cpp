@@ -55,8 +55,14 @@ void TerminalSession::ShowData(const QString& text)
 
 bool TerminalSession::keyTyped(const QString& chars)
 {
-    if (chars.isEmpty() || !link_.IsOpen())
+    if (chars.isEmpty())
         return false;
+    // Typing goes to the user's port, whatever another exchange left open.
+    if (!link_.IsOpen()) {
+        const LinkHold hold(link_.state().comm);
+        if (!hold.held() || !link_.OpenForTyping())
+            return false;
+    }
     waiting_ += chars;
     sendWaitingKeys();
     return true;
@@ -75,8 +81,8 @@ void TerminalSession::sendWaitingKeys()
     }
     retry_.stop();
     const QString chars = std::exchange(waiting_, QString());
-    // A port closed meanwhile takes nothing: the box did not take them either.
-    if (!link_.IsOpen())
+    // A port that cannot be had now takes nothing: the box did not take them either.
+    if (!link_.OpenForTyping())
         return;
     link_.WriteRawToPort(chars);
     if (link_.state().link.LocalEcho)

@@ -840,11 +840,11 @@ void MainWindow::closeEvent(QCloseEvent* e)
     if (link_)
         link_->SendOwedStops();
     tellOwedStops();
-    if (link_ && link_->IsOpen()) {
+    if (link_) {
         // Free here (a busy link defers the close), so the shutdown holds it like any exchange.
         const LinkHold hold(state_.comm);
         link_->ClearReceiveBuffer();
-        link_->CloseWithoutDrain();
+        link_->CloseAllPorts(false);
     }
     e->accept();
     closed_ = true;

@@ -81,9 +81,10 @@ public:
         if (MotionRecord* m = find(kind, link)) {
             m->link = link;
             m->owed = false;
-            return;
+        } else {
+            motions_.push_back({kind, link, ProtocolOf(kind), false});
         }
-        motions_.push_back({kind, link, ProtocolOf(kind), false});
+        wake();
     }
     // The stop of `kind` went out at the unit and port of `link`: nothing of it runs there.
     void stopped(MotorStop kind, const LinkSettings& link)
@@ -155,8 +156,9 @@ public:
     }
     void forget() { motions_.clear(); }
 
-    // Called whenever a stop becomes owed: whoever sends them gets ready to try.
-    void setOwedWake(std::function<void()> wake) { wake_ = std::move(wake); }
+    // Called whenever a motion begins or a stop becomes owed: whoever watches the motions' ports
+    // and sends their stops gets ready.
+    void setWake(std::function<void()> wake) { wake_ = std::move(wake); }
 
 private:
     MotionRecord* find(MotorStop kind, const LinkSettings& link)

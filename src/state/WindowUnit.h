@@ -37,6 +37,13 @@ public:
         else if (comm.LiveSettings)
             read_ = *comm.LiveSettings;
     }
+    // The window talks to a unit now, in the exchange that holds the link: its first exchange, read
+    // or write, makes that unit its own.
+    void exchanged(LinkState& comm)
+    {
+        if (!read_)
+            read(comm);
+    }
     // Null before the first read: the live settings then.
     const LinkSettings* link() const { return read_ ? &*read_ : nullptr; }
 

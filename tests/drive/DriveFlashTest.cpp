@@ -7,6 +7,8 @@
 #include "DriveObjects.h"
 #include "ProgramFolderFor.h"
 #include "RecordingTransferWindows.h"
+#include "ProfileFile.h"
+#include "TransferJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +101,28 @@ TEST_F(DriveFlash, TheUtilityLoadsACopyAndThePortComesBack)
     EXPECT_EQ(requests.back().Raw, QByteArray(2, '\0'));  // the closing empty packet
 }
 
+// A port another exchange left open (a test of Comm Port Setup on port 2) is nobody's setting:
+// the load's check of the drive and its load mode both go to the user's drive on port 1.
+TEST_F(DriveFlash, ThePortAnotherExchangeLeftOpenGetsNothingOfTheLoad)
+{
+    auto& drive = AddDrive();
+    sim::DriveSim other(1);
+    ASSERT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"), QStringLiteral("Port2"),
+                                   other.SlavePath()));
+    other.Start();
+    ExchangeLink(state).CommPortNumber = 2;
+    ASSERT_TRUE(link->OpenCommPort());
+    state.comm.HeldSettings.reset();
+    ASSERT_EQ(link->OpenPortNumber(), 2);
+
+    InstallUtility("rmh37kd1");
+    FlashTravixFirmware(*link, screens);
+    WaitUntilUnitQuiet();
+    EXPECT_EQ(drive.Value(drive_object::SpecialFunction), special_function::FirmwareLoadMode);
+    EXPECT_TRUE(other.Requests().empty());
+    EXPECT_EQ(UtilityLog(), QDir(dir.path()).canonicalPath() + " Travix.hex yes");
+}
+
 TEST_F(DriveFlash, TheFoldersOwnCopyChosenIsLoadedAsItIsAndKept)
 {
     InstallUtility("rmh37kd1");
@@ -146,7 +170,10 @@ TEST_F(DriveFlash, WhatStopsTheLoadBeforeTheDriveIsTouched)
         SCOPED_TRACE(c.port);
         prompts.shown.clear();
         drive.ClearRequests();
-        ASSERT_TRUE(link->OpenCommPort());  // the port stays open on port 1
+        ASSERT_TRUE(link->OpenCommPort());
+        // The drive is the one the user's port names.
+        ASSERT_TRUE(WriteProfileString(state.settingsPath, QStringLiteral("Kinvora Ports"),
+                                       QStringLiteral("Port%1").arg(c.port), drive.SlavePath()));
         state.link.CommPortNumber = c.port;
         FlashTravixFirmware(*link, screens);
         state.link.CommPortNumber = 1;

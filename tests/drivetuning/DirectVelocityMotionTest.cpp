@@ -111,5 +111,38 @@ TEST_F(DirectVelocityMotion, ItsStopGoesToItsUnitBeforeAUnitChangeAndAtTheProgra
     }
 }
 
+// A window's first exchange, read or write, makes its unit: Direct Parameter's Send before any
+// Retrieve, then "Comm 2" chosen in Comm Port Setup: its later Send and its closing stop go to the
+// drive it wrote to, never to the one on the port the user chose since.
+TEST_F(DirectVelocityMotion, AFirstSendMakesTheWindowsUnitForItsLaterSendsAndItsStop)
+{
+    const QByteArray velocity = Bytes({2, 0, 0, 0});
+    const QByteArray zero(4, '\0');
+    sim::DriveSim& other = AddDriveOnPort2();
+    ShowWindow();
+    QPointer<DirectParameterWindow> direct = OpenDirectParameters();
+    ASSERT_TRUE(direct);
+    SendVelocity(*direct);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Writes().empty() && Writes().back().Value == velocity; }, 3000));
+    CommPortSetupToComm2();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.link.CommPortNumber == 2 && !state.comm.CommBusy; }, 3000));
+    drive->ClearRequests();
+    other.ClearRequests();
+
+    QTest::mouseClick(direct->findChild<QPushButton*>("cmdSVar0"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Writes().empty() && Writes().back().Value == velocity; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.CommBusy; }, 3000));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(direct->findChild<QLineEdit*>(QStringLiteral("txtSVar0")), Qt::LeftButton);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !direct; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Writes().empty() && Writes().back().Value == zero; }, 3000));
+    QTest::qWait(50);
+    EXPECT_TRUE(test::Writes(other).empty());
+    EXPECT_TRUE(other.Requests().empty());
+}
+
 }  // namespace
 }  // namespace kel::test

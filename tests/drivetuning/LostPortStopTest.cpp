@@ -10,9 +10,11 @@
 #include "ProjectFileName.h"
 #include "ProjectFixture.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTest>
 
 #include <algorithm>
@@ -205,21 +207,82 @@ TEST_F(LostPortStop, AnOwedStopReachesItsDriveWhileTheUserWorksOnAnotherPort)
     EXPECT_TRUE(drive->Received().isEmpty());
 }
 
-// A jog's stop owed on port 1, then File > New to a K140 project and a controller on port 1: the
+// A jog's stop owed on port 1, File > New to a K140 project, and a controller on port 1: the
 // stop still goes out as a drive's packet, as its own exchange, and the controller takes Test
-// Connection's line whole, as if no stop had gone before. The jog held while the device went, or
-// released once it had gone (its stop then missed the port).
-class LostPortStopAfterNew : public LostPortStop, public ::testing::WithParamInterface<bool> {};
+// Connection's line whole, as if no stop had gone before, whichever came first: the controller's
+// return (its stop then goes while the project is still the drive's) or File > New. The jog held
+// while the device went, or released once it had gone (its stop then missed the port).
+struct AfterNewCase {
+    bool released;
+    bool unitBackFirst;
+};
+
+class LostPortStopAfterNew : public LostPortStop, public ::testing::WithParamInterface<AfterNewCase> {
+protected:
+    // File > New: the wizard cancelled, a K140 chosen at the start-up choices.
+    void NewK140()
+    {
+        state.project.ProjectModified = false;
+        window->startupDialog = [this] {
+            SetCommandProjectType(state, QStringLiteral("K140"));
+            state.windows.StartupChoiceMade = false;
+            state.windows.DialogCancelled = false;
+        };
+        WhenModalShows([](QWidget& wizard) {
+            if (auto* d = qobject_cast<QDialog*>(&wizard))
+                d->reject();
+        });
+        Trigger("mnuFileItem0");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state.project.ControllerType == "K140"; }, 3000));
+    }
+};
 
 TEST_P(LostPortStopAfterNew, AnOwedDriveStopNeverJoinsTheLineOfAController)
 {
     const QPointer<QWidget> w = HoldJog();
     ASSERT_TRUE(w);
     PullAdapter();
-    if (GetParam())
+    if (GetParam().released)
         QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
 
-    // File > New: the wizard cancelled, a K140 chosen at the start-up choices.
+    std::unique_ptr<sim::ControllerSim> controller;
+    if (GetParam().unitBackFirst) {
+        controller = UnitOnPort<sim::ControllerSim>(1);
+        clock.AdvanceSeconds(1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.Motions.anyOwed() && !state.comm.CommBusy; }, 3000));
+        EXPECT_EQ(controller->Received(), stop) << controller->Received().toHex(' ').toStdString();
+    }
+    NewK140();
+    if (!GetParam().unitBackFirst) {
+        ASSERT_TRUE(state.comm.Motions.anyOwed());
+        controller = UnitOnPort<sim::ControllerSim>(1);
+    }
+    prompts.shown.clear();
+    Trigger("mnuComTest");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->Lines().isEmpty() && !state.comm.CommBusy; }, 3000));
+    EXPECT_TRUE(controller->Received().startsWith(stop)) << controller->Received().toHex(' ').toStdString();
+    EXPECT_EQ(controller->Lines().front(), QStringLiteral("1SS"));
+    EXPECT_EQ(state.comm.CommCheckResult, 0);
+    EXPECT_FALSE(state.comm.Motions.anyOwed());
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Jog, LostPortStopAfterNew,
+                         ::testing::Values(AfterNewCase{false, false}, AfterNewCase{true, false},
+                                           AfterNewCase{false, true}, AfterNewCase{true, true}),
+                         [](const ::testing::TestParamInfo<AfterNewCase>& info) {
+                             return std::string(info.param.released ? "ReleasedAfterTheLoss" : "Held")
+                                 + (info.param.unitBackFirst ? "UnitBackThenNew" : "NewThenUnitBack");
+                         });
+
+// The project is a controller's already when a silent drive comes back on the port: it gets its
+// stop and nothing else; no key of a controller's line editor reaches a drive.
+TEST_F(LostPortStop, ADriveThatDoesNotAnswerItsStopGetsNoLineClear)
+{
+    const QPointer<QWidget> w = HoldJog();
+    ASSERT_TRUE(w);
+    PullAdapter();
+    QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
     state.project.ProjectModified = false;
     window->startupDialog = [this] {
         SetCommandProjectType(state, QStringLiteral("K140"));
@@ -232,23 +295,100 @@ TEST_P(LostPortStopAfterNew, AnOwedDriveStopNeverJoinsTheLineOfAController)
     });
     Trigger("mnuFileItem0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.project.ControllerType == "K140"; }, 3000));
-    ASSERT_TRUE(state.comm.Motions.anyOwed());
 
-    const std::unique_ptr<sim::ControllerSim> controller = UnitOnPort<sim::ControllerSim>(1);
-    prompts.shown.clear();
-    Trigger("mnuComTest");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->Lines().isEmpty() && !state.comm.CommBusy; }, 3000));
-    EXPECT_TRUE(controller->Received().startsWith(stop)) << controller->Received().toHex(' ').toStdString();
-    EXPECT_EQ(controller->Lines().front(), QStringLiteral("1SS"));
-    EXPECT_EQ(state.comm.CommCheckResult, 0);
+    PlugAdapterBack();
+    drive->SetFault(sim::DriveFault::Silent);
+    clock.AdvanceSeconds(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drive->Received().contains(stop); }, 3000));
+    clock.AdvanceSeconds(3);
+    QTest::qWait(300);
+    EXPECT_EQ(drive->Received(), stop) << drive->Received().toHex(' ').toStdString();
     EXPECT_FALSE(state.comm.Motions.anyOwed());
+}
+
+// The user works on port 2 when the drive of an owed stop comes back on port 1 held by another
+// program for five seconds: the stop goes out within a second of the port's being free, and the
+// user's port is never closed for it.
+TEST_F(LostPortStop, AnOwedStopWhosePortCameBackBusyGoesOutOnceItIsFree)
+{
+    const std::unique_ptr<sim::DriveSim> other = UnitOnPort<sim::DriveSim>(2);
+    LoadDrive(*other, state.drive.setup);
+    const QPointer<QWidget> w = HoldJog();
+    ASSERT_TRUE(w);
+    PullAdapter();
+    QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+    if (w)
+        qobject_cast<MdiChildWindow*>(w.data())->frame()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w && !state.comm.CommBusy; }, 3000));
+    CommPortSetupToComm2();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.link.CommPortNumber == 2 && !state.comm.CommBusy; }, 3000));
+    Trigger("mnuComTest");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->Received().contains(statusRead) && !state.comm.CommBusy; }, 3000));
+    ASSERT_TRUE(state.comm.Motions.anyOwed());
+    const int opensOfTheUsersPort = other->Opens();
+    prompts.shown.clear();
+
+    PlugAdapterBack();
+    auto holder = std::make_unique<QSerialPort>();
+    holder->setPortName(drive->SlavePath());
+    ASSERT_TRUE(holder->open(QIODevice::ReadWrite));
+    for (int second = 0; second < 5; ++second) {
+        clock.AdvanceSeconds(1);
+        QTest::qWait(250);
+    }
+    EXPECT_FALSE(drive->Received().contains(stop));
+    holder.reset();
+    clock.AdvanceSeconds(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drive->Received().contains(stop); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.comm.Motions.anyOwed() && !state.comm.CommBusy; }, 2000));
+    EXPECT_EQ(drive->Received().count(stop), 1);
+    EXPECT_EQ(other->Opens(), opensOfTheUsersPort);
+    EXPECT_TRUE(link->IsPortOpen(2));
+    EXPECT_FALSE(other->Received().contains(stop));
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Jog, LostPortStopAfterNew, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "ReleasedAfterTheLoss" : "Held";
-                         });
+// A stored move runs when Comm Port Setup's probe closes its port; the device goes while the
+// dialog is up, or after the dialog was left by Escape, and comes back two seconds later: the
+// link noticed it gone although its port was closed, and the stop reaches the drive within a
+// second of its return.
+TEST_F(LostPortStop, ADeviceThatGoesWhileItsPortIsClosedOwesItsStop)
+{
+    for (const bool whileUp : {true, false}) {
+        SCOPED_TRACE(whileUp ? "gone while Comm Port Setup is up" : "gone after its Escape");
+        const WindowMotion move = StoredMove("cmdRunMove3");
+        QPointer<QWidget> w = move.open();
+        ASSERT_TRUE(w);
+        drive->ClearRequests();
+        move.start(*w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Writes(*drive).empty() && !state.comm.CommBusy; }, 3000));
+        ASSERT_FALSE(state.comm.Motions.all().empty());
+        WhenModalShows([&](QWidget& dialog) {
+            if (whileUp) {
+                drive->DropLine();
+                QTest::qWait(300);
+            }
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+        });
+        Trigger("mnuComSetup");
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 3000));
+        if (!whileUp)
+            drive->DropLine();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state.comm.Motions.anyOwed(); }, 2000));
+
+        clock.AdvanceSeconds(2);
+        QTest::qWait(100);
+        PlugAdapterBack();
+        clock.AdvanceSeconds(1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drive->Received().contains(stop); }, 3000));
+        EXPECT_TRUE(drive->Received().startsWith(stop)) << drive->Received().toHex(' ').toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !state.comm.Motions.anyOwed() && !state.comm.CommBusy; }, 2000));
+        if (w)
+            qobject_cast<MdiChildWindow*>(w.data())->frame()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w && !state.comm.CommBusy; }, 3000));
+        prompts.shown.clear();
+    }
+}
 
 // File > Exit with a jog running on a port whose device is gone: before the program ends, one box
 // names the unit and port whose motor may still run.

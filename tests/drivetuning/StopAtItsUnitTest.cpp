@@ -188,8 +188,8 @@ TEST_F(StopAtItsUnit, AfterALinkChangeAWindowRunsAndStopsAtTheUnitItRead)
             QTest::qWait(50);
             EXPECT_TRUE(other.Requests().empty()) << other.Requests().front().Object;
             ExpectNoFailureShown();
-            // The user's port is the one open once the window's exchanges have ended.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return link->OpenPortNumber() == state.link.CommPortNumber; }, 1000));
+            // The user's port stayed open beside the window's.
+            EXPECT_TRUE(link->IsPortOpen(state.link.CommPortNumber));
             window.reset();
         }
     }

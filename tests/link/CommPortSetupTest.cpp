@@ -481,9 +481,10 @@ TEST_F(CommSetup, APortThatWillNotOpenOnOkIsAnInvalidPortNumber)
     ASSERT_TRUE(setup.portNumberEntered("9"));
     setup.form().unitText = "3";
     EXPECT_FALSE(setup.ok());
-    ASSERT_EQ(prompts.shown.size(), 2u);
-    EXPECT_TRUE(prompts.shown[0].text.contains("/dev/ttyUSB8"));  // the port's own reason first
-    EXPECT_EQ(prompts.shown[1].text, "Invalid Port Number.");
+    // One box for one failure: the dialog's words over the port's own reason.
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Invalid Port Number.");
+    EXPECT_TRUE(prompts.shown[0].text.contains("/dev/ttyUSB8"));
     EXPECT_EQ(state.link.CommPortNumber, 1);
     EXPECT_EQ(state.link.UnitAddress, "1");
     EXPECT_EQ(state.link.BaudRate, "9600");

@@ -43,17 +43,36 @@ TEST_F(SerialPort, OpensTheDeviceThatThePortNumberNames)
 TEST_F(SerialPort, OpenOnAnOpenPortOnlyDiscardsWhatWasReceived)
 {
     auto& sim = AddController(1);
-    AddController(2);
     ASSERT_TRUE(link->OpenCommPort());
     sim.SendUnsolicited("stale");
     ASSERT_TRUE(PumpUntil([&] { return link->GetInBufferCount() == 5; }));
     link->ReceiveText() = "old";
 
-    state.link.CommPortNumber = 2;  // takes effect only at the next open
     EXPECT_TRUE(link->OpenCommPort());
     EXPECT_EQ(link->OpenPortNumber(), 1);
+    EXPECT_EQ(sim.Opens(), 1);
     EXPECT_EQ(link->GetInBufferCount(), 0);
     EXPECT_TRUE(link->ReceiveText().isEmpty());
+}
+
+// The port that happens to be open is nobody's setting: the next exchange opens the port the
+// settings name now, and the one left behind closes.
+TEST_F(SerialPort, TheNextOpenGoesToThePortTheSettingsNameNow)
+{
+    auto& first = AddController(1);
+    auto& second = AddController(2);
+    ASSERT_TRUE(link->OpenCommPort());
+    first.SendUnsolicited("stale");
+    ASSERT_TRUE(PumpUntil([&] { return link->GetInBufferCount() == 5; }));
+
+    state.link.CommPortNumber = 2;
+    EXPECT_TRUE(link->OpenCommPort());
+    EXPECT_EQ(link->OpenPortNumber(), 2);
+    EXPECT_FALSE(link->IsPortOpen(1));
+    EXPECT_EQ(link->GetInBufferCount(), 0);
+    link->WriteRawToPort("x\r");
+    EXPECT_TRUE(ReadExactly(second, "x\r"));
+    EXPECT_TRUE(first.Received().isEmpty());
 }
 
 TEST_F(SerialPort, APortThatWillNotOpenSaysWhyAndStaysClosed)
