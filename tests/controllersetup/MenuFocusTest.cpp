@@ -145,8 +145,9 @@ TEST_F(MenuFocus, AfterACommandOrADialogChosenByKeysTheFieldHasItsKeys)
             ASSERT_TRUE(field);
             EXPECT_EQ(QApplication::focusWidget(), field.data());
             EXPECT_EQ(ActiveChild(), child);
-            if (qobject_cast<IoStatusWindow*>(child) && link->IsOpen()) {
-                // With its port open, the pane sends what is typed to the unit.
+            if (qobject_cast<IoStatusWindow*>(child)) {
+                // The pane sends what is typed to the user's unit, its port opened for the keys
+                // when Comm Port Setup's probe left it closed.
                 sim->ClearLines();
                 QTest::keyClicks(KeyTarget(), QStringLiteral("1"));
                 QTest::keyClick(KeyTarget(), Qt::Key_Return);

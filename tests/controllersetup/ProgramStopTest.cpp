@@ -334,7 +334,7 @@ TEST_F(ProgramStops, TheEditorsStopAfterAPortChangeGoesToThePortItsProgramRunsOn
 
     QTest::mouseClick(Find<QPushButton>(*editor, QStringLiteral("cmdStop")), Qt::LeftButton);
     EXPECT_TRUE(PumpUntil([&] { return stopLines() == 1; }));
-    EXPECT_TRUE(PumpUntil([&] { return link->OpenPortNumber() == 2; }));
+    EXPECT_TRUE(link->IsPortOpen(2));
     EXPECT_EQ(other.Lines(), QStringList());
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
 }
