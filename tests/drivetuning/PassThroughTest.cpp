@@ -421,6 +421,32 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
              EXPECT_EQ(Find<QComboBox>(*Axis(), "cboMotorType")->currentText(), "K17H036");
              axisOk();
          }},
+        {"motor editor shown Custom, then Cancel",
+         [&] {
+             // K17H036 settled, with recommended test speeds of the project's own (a wizard scales
+             // the file's to the load).
+             SettleLibraryMotor();
+             state.drive.setup.RecTestSpeeds = {4.0, 2.0, 1.0, 7};
+         },
+         [&] {
+             Trigger("mnuAxis");
+             OnModal(QStringLiteral("frmConfigMotor"), [](QWidget& editor) {
+                 editor.activateWindow();
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+                 auto* names = Find<QComboBox>(editor, "cboMotorName");
+                 ASSERT_EQ(QApplication::focusWidget(), names);
+                 for (int i = 0; i < names->count() && names->currentText() != QStringLiteral("Custom"); ++i)
+                     QTest::keyClick(names, Qt::Key_Down);
+                 ASSERT_EQ(names->currentText(), "Custom");
+                 QTest::keyClick(names, Qt::Key_C, Qt::AltModifier);
+             });
+             QTest::mouseClick(Find<QPushButton>(*Axis(), "cmdEditMotor"), Qt::LeftButton);
+             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+             axisOk();
+             // The next visit shows the project's recommendations again.
+             Trigger("mnuAxis");
+             axisOk();
+         }},
         {"motor editor OK with nothing chosen",
          [&] {
              // K23H085 settled, then an operating current of the project's own.

@@ -261,10 +261,14 @@ INSTANTIATE_TEST_SUITE_P(Types, WizardEveryType,
 // motor file's, scaled to the load) included.
 TEST_F(WizardUserWalk, AnAcceptedTravixProjectPassesThroughTheAxisWindowUnchanged)
 {
+    // A motor whose file gives a feed-forward of its own.
+    library->motor(QStringLiteral("B Group"), QStringLiteral("K17F"), {}, {},
+                   QStringLiteral("VALUES (1.2, 2.0, 1.5, 2.2, 0.5, 50, 1000, 900, 4.0, 2.0, 1.0, 120, 30, 300, 3.5, "
+                                  "2000, 'K17F Stepper Motor', 'x')"));
     WhileModal([&](QWidget& modal) {
         if (auto* w = qobject_cast<WizardDialog*>(&modal)) {
             if (!wizardFinished)
-                WalkWizard(*w, 14, QStringLiteral("K17"));
+                WalkWizard(*w, 14, QStringLiteral("K17F"));
             if (!wizardFinished)
                 w->close();
         } else if (qobject_cast<TravixBuilderDialog*>(&modal)) {
@@ -275,7 +279,7 @@ TEST_F(WizardUserWalk, AnAcceptedTravixProjectPassesThroughTheAxisWindowUnchange
     StopAnswering();
     ASSERT_TRUE(wizardFinished);
     const DriveSetup& s = state.drive.setup;
-    ASSERT_EQ(s.MotorName, "K17");
+    ASSERT_EQ(s.MotorName, "K17F");
     // The file's test speed 4.0, scaled to the load, is the recommendation.
     ASSERT_GT(s.TotalInertia, s.RotorInertia);
     EXPECT_NEAR(s.RecTestSpeeds[0], 4.0 * std::sqrt(s.RotorInertia / s.TotalInertia), 1e-9);
@@ -287,6 +291,8 @@ TEST_F(WizardUserWalk, AnAcceptedTravixProjectPassesThroughTheAxisWindowUnchange
     Trigger("mnuFileItem3");  // File > Save As
     const QByteArray accepted = Read(savePath);
     ASSERT_TRUE(accepted.contains("{ *TestSpeedRec(1) - "));
+    // The feed-forward of the gain in force, not the file's 900.
+    EXPECT_TRUE(accepted.contains("(5,4)Dynamic Smoothing FF - 3641\r\n"));
 
     window->resize(1000, 700);
     window->show();
