@@ -60,11 +60,12 @@ protected:
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
         QStringList sql = {QStringLiteral("INSERT INTO MotorList ") + values};
         if (unnamed == Unnamed::Zero) {
-            for (const char* column : {"Kt", "Operating Current", "Isat", "IGEN", "Inertia", "Tooth Count",
-                                       "JerkFilterGain", "JerkFilterFF", "Test Speed 1", "Test Speed 2",
-                                       "Test Speed 3", "3rdAmplitude", "3rdPhase", "AntiResGainA", "AntiResGainB",
-                                       "Encoder Resolution"})
-                sql << QStringLiteral("UPDATE MotorList SET \"%1\" = 0 WHERE \"%1\" IS NULL").arg(QLatin1String(column));
+            for (const char* column :
+                 {"Kt", "Operating Current", "Isat", "IGEN", "Inertia", "Tooth Count", "JerkFilterGain", "JerkFilterFF",
+                  "Test Speed 1", "Test Speed 2", "Test Speed 3", "3rdAmplitude", "3rdPhase", "AntiResGainA",
+                  "AntiResGainB", "Encoder Resolution"})
+                sql << QStringLiteral("UPDATE MotorList SET \"%1\" = 0 WHERE \"%1\" IS NULL")
+                           .arg(QLatin1String(column));
         }
         MakeDatabase(path, sql);
         return path;

@@ -238,7 +238,8 @@ TEST_F(MotorFileTest, AColumnWithoutAValueIsRefusedByEveryReader)
         EXPECT_FALSE(ReadMotorFile(path, s, prompts));
         ASSERT_EQ(prompts.shown.size(), 5u);
         for (const RecordedPrompt& p : prompts.shown)
-            EXPECT_EQ(p.text, "The motor file " + path + " cannot be read: its column \"JerkFilterFF\" holds no value.");
+            EXPECT_EQ(p.text,
+                      "The motor file " + path + " cannot be read: its column \"JerkFilterFF\" holds no value.");
         EXPECT_EQ(texts, SampleTexts());
         EXPECT_EQ(s.SmoothingFF, before.SmoothingFF);
         EXPECT_EQ(s.RotorInertia, before.RotorInertia);
