@@ -56,7 +56,7 @@ void AdvancedMotorEditor::showRecommendedValues()
     for (int i = 0; i < 3; ++i)
         computed[static_cast<size_t>(i)] = FormatPattern(f / (1 << i), QStringLiteral("###0.0#"));
     const QString* fileSpeeds[3] = {&t.TSpeed1, &t.TSpeed2, &t.TSpeed3};
-    const double code = editor_.setup().RecTestSpeeds[3];
+    const double code = editor_.testSpeedCode();
     recSpeeds_ = computed;
     // A code outside 0 to 7 names no file speed: the computed ones stand.
     if (!editable && code >= 1 && code <= 7 && code == std::floor(code)) {

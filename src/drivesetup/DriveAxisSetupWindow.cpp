@@ -154,8 +154,15 @@ void DriveAxisSetupWindow::cboMotorType_Click()
     const int index = cboMotorType_->currentIndex();
     if (index < 0)
         return;
-    currentMotorFile_ = LocateMotorFile(index);
-    motorFileUnreadable_ = !LoadMotorFileData(currentMotorFile_, state_.drive.setup, recommendedL_, state_.prompts());
+    const QString file = LocateMotorFile(index);
+    if (!LoadMotorFileData(file, state_.drive.setup, recommendedL_, state_.prompts())) {
+        // A file that cannot be read was told and gave nothing: the list shows the project's
+        // motor again, as before the pick.
+        showProjectMotorInList();
+        return;
+    }
+    currentMotorFile_ = file;
+    motorFileUnreadable_ = false;
     ShowMotorFields();
     ShowTestSpeeds();
     ShowRecommendedLValues();
@@ -277,7 +284,7 @@ void DriveAxisSetupWindow::UpdateAxisSetupTuning()
 {
     DriveSetup& s = state_.drive.setup;
     if (motorListIndex_ < 0) {
-        if (s.RecTestSpeeds[3] != 7)
+        if (s.RecTestSpeeds[3] != kAllTestSpeedsHeld)
             CalcRecommendedTestSpeeds(s);
     } else if (!motorFileUnreadable_) {
         LoadMotorFileTuning(currentMotorFile_, s, recommendedL_, state_.prompts());
@@ -574,15 +581,17 @@ void DriveAxisSetupWindow::cmdEditMotor_Click()
     {
         MotorEditorDialog editor(s, state_.prompts(), host_.programFolder, this);
         editor.exec();
+        // Only a motor the user chose or saved in the editor is read again: an OK over the motor
+        // shown keeps the project's data.
         const QString defined = editor.editor().definedName();
-        handedBack = editor.editor().updateInfo() && !defined.isEmpty();
+        handedBack = editor.editor().updateInfo() && editor.editor().motorChosen() && !defined.isEmpty();
         if (handedBack)
             s.MotorName = defined;
     }
     FillMotorList();
     motorListIndex_ = FindMotorInList(library_, s.MotorName);
-    // An editor left by Cancel, or by an OK that defined no motor, hands nothing back: the list
-    // shows the motor again, its file unread.
+    // An editor left by Cancel, or by an OK that chose or defined no motor, hands nothing back:
+    // the list shows the motor again, its file unread.
     if (motorListIndex_ >= 0) {
         if (handedBack) {
             SetComboIndex(*cboMotorType_, motorListIndex_, [this] { cboMotorType_Click(); });
@@ -595,6 +604,15 @@ void DriveAxisSetupWindow::cmdEditMotor_Click()
     if (motorListIndex_ < 0)
         cboMotorType_->setCurrentIndex(-1);
     cboMotorType_->setEditText(s.MotorName);
+}
+
+void DriveAxisSetupWindow::showProjectMotorInList()
+{
+    const QString& name = state_.drive.setup.MotorName;
+    motorListIndex_ = FindMotorInList(library_, name);
+    const QSignalBlocker block(cboMotorType_);
+    cboMotorType_->setCurrentIndex(motorListIndex_);
+    cboMotorType_->setEditText(name);
 }
 
 void DriveAxisSetupWindow::Command1_Click()

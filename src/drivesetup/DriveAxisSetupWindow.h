@@ -153,6 +153,7 @@ private:
     // Handlers.
     void stbAxisSetup_Click(int page, int previous);
     void cboMotorType_Click();
+    void showProjectMotorInList();
     void cboMDistUnit_Click();
     void dbcboStepRes_Click();
     void dbcboStepRes_LostFocus();

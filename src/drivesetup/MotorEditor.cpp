@@ -68,7 +68,10 @@ void MotorEditor::storeAdvancedTexts(const MotorTexts& t)
 void MotorEditor::open()
 {
     updateInfo_ = false;
+    motorChosen_ = false;
+    nameTyped_ = false;
     editEnabled_ = false;
+    testSpeedCode_ = setup_.RecTestSpeeds[3];
     selectedName_ = setup_.MotorName.isEmpty() ? kCustomMotor : setup_.MotorName;
     selectCurrentMotor();
     dataChanged_ = false;
@@ -87,24 +90,38 @@ void MotorEditor::selectCurrentMotor()
         loadEditorFromProject();
         return;
     }
-    chooseEntry(found);
+    // A file that cannot be read shows the project's values, as a motor without a file.
+    if (!showEntry(found)) {
+        listIndex_ = -1;
+        loadEditorFromProject();
+    }
 }
 
 void MotorEditor::chooseEntry(int position)
 {
+    if (showEntry(position))
+        motorChosen_ = true;
+}
+
+bool MotorEditor::showEntry(int position)
+{
     if (position < 0 || position >= list_.size())
-        return;
-    listIndex_ = position;
+        return false;
     if (isCustomEntry(position)) {
         nameText_ = kCustomMotor;
         setCustomMotorDefaults();
         enableMotorEditing(true);
-        return;
+    } else {
+        // A file that cannot be read was told and gave nothing: the motor shown stays.
+        const MotorLibraryEntry& entry = library_[static_cast<size_t>(position)];
+        if (!LoadMotorFileIntoEditor(entry.FilePath, texts_, testSpeedCode_, prompts_))
+            return false;
+        enableMotorEditing(entry.SpecialMotor != 0);
+        nameText_ = list_[position];
     }
-    const MotorLibraryEntry& entry = library_[static_cast<size_t>(position)];
-    enableMotorEditing(entry.SpecialMotor != 0);
-    LoadMotorFileIntoEditor(entry.FilePath, texts_, setup_, prompts_);
-    nameText_ = list_[position];
+    listIndex_ = position;
+    nameTyped_ = false;
+    return true;
 }
 
 void MotorEditor::setCustomMotorDefaults()
@@ -116,12 +133,13 @@ void MotorEditor::setCustomMotorDefaults()
     texts_.DampingG2 = QStringLiteral("3");
     texts_.DynFF = texts_.TSpeed1 = texts_.TSpeed2 = texts_.TSpeed3 = zero;
     texts_.ThirdAmp = texts_.ThirdPhase = texts_.DampingG1 = zero;
-    setup_.RecTestSpeeds[3] = 0;
+    testSpeedCode_ = 0;
 }
 
 void MotorEditor::loadEditorFromProject()
 {
     const DriveSetup& s = setup_;
+    nameTyped_ = false;
     nameText_ = s.MotorName;
     texts_.Kt = FormatPattern(s.RatedTorque, QStringLiteral("##0.0##"));
     texts_.OPCurrent = FormatPattern(s.OperatingCurrent, QStringLiteral("##0.0#"));
@@ -142,9 +160,13 @@ void MotorEditor::loadEditorFromProject()
 
 bool MotorEditor::confirmName(const QString& name)
 {
-    if (!checkName(name))
+    if (!refuseName(name))
         return false;
     const int found = static_cast<int>(list_.indexOf(name));
+    if (found >= 0 && !showEntry(found)) {
+        focus(EditorFocus::Name);
+        return false;
+    }
     nameText_ = name;
     selectedName_ = name;
     if (found < 0) {
@@ -152,13 +174,24 @@ bool MotorEditor::confirmName(const QString& name)
         enableMotorEditing(true);
         dataChanged_ = true;
     } else {
-        chooseEntry(found);
         dataChanged_ = false;
     }
+    nameTyped_ = false;
+    motorChosen_ = true;
     return true;
 }
 
+bool MotorEditor::leaveName(const QString& name)
+{
+    return !nameTyped_ || confirmName(name);
+}
+
 bool MotorEditor::checkName(const QString& name)
+{
+    return !nameTyped_ || refuseName(name);
+}
+
+bool MotorEditor::refuseName(const QString& name)
 {
     if (name.size() >= 9) {
         prompts_.tell(QStringLiteral("Motor Name Error"), QStringLiteral("Motor Name should be 8 characters or less"),
@@ -298,6 +331,13 @@ std::int16_t MotorEditor::saveMotorFile()
         focus(EditorFocus::Name);
         return -1;
     }
+    // A name from the project may not have passed the typing rules of the name list, and a file
+    // of a name no motor may have is never written again either.
+    if (const QString fault = MotorNamePathFault(name); !fault.isEmpty()) {
+        prompts_.tell(QStringLiteral("Motor Name Error"), fault, PromptIcon::Critical);
+        focus(EditorFocus::Name);
+        return -1;
+    }
     const std::int16_t kind = GetMotorFileKind(library_, name);
     if (kind == 0) {
         prompts_.tell(QString(), kMakerMotor);
@@ -326,21 +366,16 @@ std::int16_t MotorEditor::saveMotorFile()
         RewriteUserMotorFile(library_[static_cast<size_t>(FindMotorFile(library_, name))], name, texts_, prompts_);
         return 0;
     }
-    // A name from the project may not have passed the typing rules of the name list.
-    const QString fault = MotorNamePathFault(name);
-    if (!fault.isEmpty()) {
-        prompts_.tell(QStringLiteral("Motor Name Error"), fault, PromptIcon::Critical);
-        focus(EditorFocus::Name);
-        return -1;
-    }
     CreateUserMotorFile(programFolder_, name, texts_, prompts_);
     return 0;
 }
 
 void MotorEditor::save()
 {
-    if (saveMotorFile() == -1)
+    const std::int16_t saved = saveMotorFile();
+    if (saved == -1)
         return;
+    motorChosen_ = motorChosen_ || saved == 0;
     dataChanged_ = false;
     selectedName_ = nameText_;
     selectCurrentMotor();
@@ -349,8 +384,12 @@ void MotorEditor::save()
 bool MotorEditor::ok()
 {
     updateInfo_ = true;
-    if (dataChanged_ && saveMotorFile() == -1)
-        return false;
+    if (dataChanged_) {
+        const std::int16_t saved = saveMotorFile();
+        if (saved == -1)
+            return false;
+        motorChosen_ = motorChosen_ || saved == 0;
+    }
     dataChanged_ = false;
     return true;
 }
@@ -378,9 +417,9 @@ void MotorEditor::deleteMotor()
                 PromptIcon::None, PromptButtons::YesNo);
             if (a == PromptAnswer::Yes
                 && DeleteUserMotorFile(library_[static_cast<size_t>(FindMotorFile(library_, name))], prompts_))
-                chooseEntry(static_cast<int>(list_.size()) - 1);
+                showEntry(static_cast<int>(list_.size()) - 1);
         } else {
-            chooseEntry(static_cast<int>(list_.size()) - 1);
+            showEntry(static_cast<int>(list_.size()) - 1);
         }
     }
     dataChanged_ = false;

@@ -57,6 +57,10 @@ public:
     bool dataChanged() const { return dataChanged_; }
     void setDataChanged() { dataChanged_ = true; }
     bool editEnabled() const { return editEnabled_; }
+    // The test-speed source code of the motor shown (as RecTestSpeeds element 3): the project's
+    // when the editor opens, then the shown file's or the Custom defaults' 0. The project keeps its
+    // own.
+    double testSpeedCode() const { return testSpeedCode_; }
     // Whether the window was closed with OK.
     bool updateInfo() const { return updateInfo_; }
     // The nine texts that the advanced editor hands back on its OK.
@@ -66,10 +70,16 @@ public:
 
     // --- the user's actions ---
     void chooseEntry(int position);
-    // Enter in the name, or leaving it. False when the name is refused (the focus goes back).
+    // The user typed into the name list.
+    void nameTyped() { nameTyped_ = true; }
+    // Takes a name as the user's: a new motor, or the entry of that name. False when the name is
+    // refused (the focus goes back).
     bool confirmName(const QString& text);
-    // Leaving the name as it was when the user entered it: only the refusals of confirmName; the
-    // motor shown and the values typed stay as they are.
+    // Enter in the name, or leaving it: confirmName, but only after the user typed into it since
+    // the name was last shown or confirmed; an untouched name is no motor of the user's.
+    bool leaveName(const QString& text);
+    // Leaving the name as it was when the user entered it: only the refusals of confirmName, and
+    // only after typing; the motor shown and the values typed stay as they are.
     bool checkName(const QString& text);
 
     // Whether a field may hold the text an edit would leave: its own keys are never in it, and it
@@ -109,12 +119,17 @@ public:
     // The name the drive axis window takes after OK: the name shown; empty for "Custom", which
     // defines no motor, so the project keeps its own there.
     QString definedName() const;
+    // Whether the user chose a motor (an entry, a typed name confirmed) or saved one: only then
+    // has an opener a motor file to read again.
+    bool motorChosen() const { return motorChosen_; }
 
 private:
     QString& text(MotorField field);
     void setByRule(MotorField field, const QString& text);
     void focus(EditorFocus where) const;
     void selectCurrentMotor();
+    bool showEntry(int position);
+    bool refuseName(const QString& text);
     void setCustomMotorDefaults();
     void loadEditorFromProject();
     void enableMotorEditing(bool enable) { editEnabled_ = enable; }
@@ -132,6 +147,9 @@ private:
     bool dataChanged_ = false;
     bool editEnabled_ = false;
     bool updateInfo_ = false;
+    bool nameTyped_ = false;
+    double testSpeedCode_ = 0;
+    bool motorChosen_ = false;
 };
 
 }  // namespace kel

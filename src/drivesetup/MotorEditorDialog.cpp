@@ -81,14 +81,16 @@ void MotorEditorDialog::build()
     cboMotorName_->setObjectName(QStringLiteral("cboMotorName"));
     cboMotorName_->setToolTip(QStringLiteral("Select a motor from the list or type in a motor name"));
     EditableList* name = EditableList::Make(*cboMotorName_);
+    // Only a name the user typed is taken: the name shown is no new motor. A refused name stays
+    // as typed, for the user to mend.
     name->onEnter = [this] {
-        // A refused name stays as typed, for the user to mend.
-        if (editor_.confirmName(cboMotorName_->currentText()))
+        if (editor_.leaveName(cboMotorName_->currentText()))
             refresh();
     };
     name->onLeave = whileOpen(name->onEnter);
     // Passing through the name reloads nothing: the values typed meanwhile stay.
     name->onPassThrough = whileOpen([this] { editor_.checkName(cboMotorName_->currentText()); });
+    connect(cboMotorName_->lineEdit(), &QLineEdit::textEdited, this, [this] { editor_.nameTyped(); });
     name->onChosen = [this] {
         editor_.chooseEntry(cboMotorName_->currentIndex());
         refresh();

@@ -201,13 +201,20 @@ MotorTexts EditorTextsFromRecord(const MotorFileRecord& r)
 
 namespace {
 
+// Every reader alike: a column without a value is as missing as one the file lacks.
 bool ReadOrTell(const QString& path, MotorFileRecord& record, Prompts& prompts)
 {
     QString why;
-    if (ReadMotorFileRecord(path, record, &why))
-        return true;
-    TellUnreadableMotorFile(prompts, path, why);
-    return false;
+    if (!ReadMotorFileRecord(path, record, &why)) {
+        TellUnreadableMotorFile(prompts, path, why);
+        return false;
+    }
+    if (!record.EmptyColumn.isEmpty()) {
+        TellUnreadableMotorFile(prompts, path,
+                                QStringLiteral("its column \"%1\" holds no value").arg(record.EmptyColumn));
+        return false;
+    }
+    return true;
 }
 
 void TakeMotorData(const MotorFileRecord& r, DriveSetup& s)
@@ -222,13 +229,13 @@ void TakeMotorData(const MotorFileRecord& r, DriveSetup& s)
 
 }  // namespace
 
-bool LoadMotorFileIntoEditor(const QString& path, MotorTexts& texts, DriveSetup& setup, Prompts& prompts)
+bool LoadMotorFileIntoEditor(const QString& path, MotorTexts& texts, double& testSpeedCode, Prompts& prompts)
 {
     MotorFileRecord r;
     if (!ReadOrTell(path, r, prompts))
         return false;
     texts = EditorTextsFromRecord(r);
-    setup.RecTestSpeeds[3] = TestSpeedSourceCode(r);
+    testSpeedCode = TestSpeedSourceCode(r);
     return true;
 }
 
@@ -276,8 +283,10 @@ bool LoadMotorFileTuning(const QString& path, DriveSetup& s, QuellixLCopy& copy,
     MotorFileRecord r;
     if (!ReadOrTell(path, r, prompts))
         return false;
-    for (size_t i = 0; i < 3; ++i)
-        s.RecTestSpeeds[i] = r.TestSpeeds[i];
+    if (s.RecTestSpeeds[3] != kAllTestSpeedsHeld) {
+        for (size_t i = 0; i < 3; ++i)
+            s.RecTestSpeeds[i] = r.TestSpeeds[i];
+    }
     copy.L1 = RoundToInt32(r.ThirdAmplitude);
     copy.L2 = RoundToInt32(r.ThirdPhase);
     return true;
@@ -288,10 +297,6 @@ bool ReadMotorFile(const QString& path, DriveSetup& s, Prompts& prompts)
     MotorFileRecord r;
     if (!ReadOrTell(path, r, prompts))
         return false;
-    if (!r.EmptyColumn.isEmpty()) {
-        TellUnreadableMotorFile(prompts, path, QStringLiteral("its column \"%1\" holds no value").arg(r.EmptyColumn));
-        return false;
-    }
     TakeMotorData(r, s);
     s.SmoothingGain = r.JerkFilterGain;
     s.SmoothingFF = r.JerkFilterFF;

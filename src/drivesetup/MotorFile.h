@@ -4,11 +4,13 @@
 // writer, and the creation, rewrite and deletion of a user motor file.
 //
 // A file may hold anything. A reader that cannot read it (not a database, no MotorList, no row, a
-// column missing, text that is not a number) tells the user once, naming the file, and changes
-// nothing; an empty value (NULL) reads as 0, as the writer stores 0 for an empty text.
+// column missing, a number column without a value, text that is not a number) tells the user
+// once, naming the file, and changes nothing. The writer stores 0 for an empty text, so a file it
+// wrote always has its values.
 //
 //   MotorTexts texts;
-//   if (LoadMotorFileIntoEditor(entry.FilePath, texts, state.drive.setup, prompts)) show(texts);
+//   double code = 0;
+//   if (LoadMotorFileIntoEditor(entry.FilePath, texts, code, prompts)) show(texts);
 #include "DriveSetup.h"
 #include "MotorLibrary.h"
 #include "Prompts.h"
@@ -74,11 +76,14 @@ MotorGain RefusedMotorGain(const MotorTexts& texts, QString* message = nullptr);
 std::int32_t TestSpeedSourceCode(const MotorFileRecord& record);
 
 // --- the readers ---
+// Each tells a file it cannot read, a number column without a value included (as missing as a
+// column the file lacks), and then takes nothing: false.
 
-// The motor editor's: the texts in their number formats, and the test-speed source code
-// (RecTestSpeeds element 3), the only project value it changes.
+// The motor editor's: the texts in their number formats, and the test-speed source code of the
+// motor shown (as RecTestSpeeds element 3 holds it), which the editor keeps to itself: a motor only
+// looked at in the editor changes nothing of the project.
 MotorTexts EditorTextsFromRecord(const MotorFileRecord& record);
-bool LoadMotorFileIntoEditor(const QString& path, MotorTexts& texts, DriveSetup& setup, Prompts& prompts);
+bool LoadMotorFileIntoEditor(const QString& path, MotorTexts& texts, double& testSpeedCode, Prompts& prompts);
 
 // The Quellix L1 and L2 values of the drive axis window's Cancel copy.
 struct QuellixLCopy {
@@ -94,10 +99,12 @@ bool LoadMotorFileData(const QString& path, DriveSetup& setup, QuellixLCopy& cop
 // to the project's own rotor and total inertia, and the L values; the motor data and the values
 // in force stay as the project holds them.
 bool LoadMotorFileRecommendations(const QString& path, DriveSetup& setup, QuellixLCopy& copy, Prompts& prompts);
-// The drive axis window's tuning values: the recommended test speeds and the L values.
+// The drive axis window's tuning values: the L values, and the recommended test speeds unless the
+// project holds all three (source code 7: from a project file, the wizard or a motor editor),
+// which stay as they are.
+inline constexpr double kAllTestSpeedsHeld = 7;
 bool LoadMotorFileTuning(const QString& path, DriveSetup& setup, QuellixLCopy& copy, Prompts& prompts);
-// The project wizard's: a number column without a value is refused (told) here, as the wizard
-// takes every one of them into the project.
+// The project wizard's.
 bool ReadMotorFile(const QString& path, DriveSetup& setup, Prompts& prompts);
 
 // --- the writer ---

@@ -1,5 +1,7 @@
 #include "MotorLibrary.h"
 
+#include "DriveSetup.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -76,6 +78,11 @@ QString MotorNamePathFault(const QString& name)
     if (name.contains(u'/') || name.contains(u'\\') || control || name.startsWith(u'.'))
         return QStringLiteral("A motor name is the name of its file: it cannot hold \"/\", \"\\\" or control "
                               "characters, nor begin with \".\".");
+    // A file of either name would stand for every project without a motor, or hide the entry of
+    // a new one.
+    if (name == kNoMotorName || name == QLatin1String("Custom"))
+        return QStringLiteral("\"None\" and \"Custom\" cannot name a motor file: \"None\" stands for no motor "
+                              "and \"Custom\" for a new one. Please enter another motor name.");
     return {};
 }
 

@@ -53,7 +53,7 @@ std::int16_t GetMotorFileKind(const MotorLibraryIndex& index, const QString& nam
 QString GetMotorFilePath(const MotorLibraryIndex& index, int n);
 
 // Why a typed name cannot be the name of a new motor file: "/", "\", control characters or a
-// leading "."; empty when it can.
+// leading ".", or the names "None" and "Custom"; empty when it can.
 QString MotorNamePathFault(const QString& name);
 
 }  // namespace kel

@@ -125,6 +125,8 @@ void StoredMoveEditor::load(bool opening)
         applyType(k);
         // The sign a home move's velocity is shown with is no edit.
         shown(k, MoveField::Velocity);
+        openOption_[k] = rows_[k].option;
+        velocityTaken_[k] = false;
         lastAccel_[k] = openAccel_[k] = m.ProjectMoveAccels[k];
         lastDecel_[k] = openDecel_[k] = m.ProjectMoveDecels[k];
         lastVelocity_[k] = openVelocity_[k] = m.ProjectMoveVelocities[k];
@@ -140,6 +142,14 @@ void StoredMoveEditor::applyType(int k)
 {
     const std::int32_t type = state_.drive.moves.MoveTypes[k];
     chooseOption(k, type < 0 ? MoveOption::Home : type == 0 ? MoveOption::Inc : MoveOption::Abs);
+}
+
+bool StoredMoveEditor::typeEdited(int k)
+{
+    const StoredMoveRow& row = rows_[k];
+    if (row.option != openOption_[k])
+        return true;
+    return row.option == MoveOption::Home && (velocityTaken_[k] || edited(k, MoveField::Velocity));
 }
 
 bool StoredMoveEditor::keyPasses(MoveField field, const QString& text, int keyCode)
@@ -234,6 +244,7 @@ void StoredMoveEditor::leaveVelocity(int k)
     StoredMoveRow& row = rows_[k];
     if (!edited(k, MoveField::Velocity))
         return;
+    velocityTaken_[k] = true;
     if (row.velocity.isEmpty()) {
         row.velocity = QStringLiteral("0");
         markChanged();
@@ -391,6 +402,8 @@ void StoredMoveEditor::updateMoveProfile()
             take(row.velocity, m.ProjectMoveVelocities[k], true, false);
         if (edited(k, MoveField::Position))
             take(row.position, m.ProjectMoveDistances[k], false, true);
+        if (!typeEdited(k))
+            continue;
         switch (row.option) {
         case MoveOption::Home:
             m.MoveTypes[k] = SignValue(row.velocity) < 0 ? move_type::HomeNegative : move_type::HomePositive;

@@ -7,6 +7,9 @@
 //   only with OK. Every change of a value marks the project modified, so a later exit asks.
 // - Only a field the user edited (typed into, or whose text a rule of another field changed) is
 //   read back: a value shown with fewer decimals than it holds keeps them.
+// - A move's type is derived from its row only where the user changed what it is derived from
+//   (the option chosen, or a home move's velocity sign); an untouched row keeps the type it has,
+//   a home type the window cannot show apart or a type word read back from a drive included.
 // - Text that passes the key filter but is no number ("/", "1/2", "." alone) puts the field's last
 //   accepted value back; the distance takes "." and "-" alone as empty.
 // - Cancel puts the rows' values back as they were at opening (or at the last reload).
@@ -67,6 +70,7 @@ private:
     void showVelocity(int k);
     void showDistance(int k);
     void applyType(int k);
+    bool typeEdited(int k);
     bool correct(int k, const char* phrase, bool above);
     QString& text(int k, MoveField field);
     bool edited(int k, MoveField field);
@@ -80,6 +84,9 @@ private:
     // The rows' project values at opening, for Cancel.
     std::array<double, kStoredMoveCount> openAccel_{}, openDecel_{}, openVelocity_{}, openDistance_{};
     QString lastScanText_;
+    // The option each row showed at opening, and whether the user changed a home move's velocity.
+    std::array<MoveOption, kStoredMoveCount> openOption_{};
+    std::array<bool, kStoredMoveCount> velocityTaken_{};
     // The texts as last shown: accel, decel, velocity, position.
     std::array<std::array<QString, 4>, kStoredMoveCount> shownTexts_{};
 };

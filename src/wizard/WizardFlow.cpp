@@ -6,6 +6,7 @@
 #include "DriveCodecs.h"
 #include "DriveHelpers.h"
 #include "DriveParamTable.h"
+#include "DriveRecommendations.h"
 #include "NumberText.h"
 #include "ProjectFileName.h"
 #include "ProjectModel.h"
@@ -656,7 +657,10 @@ void WizardFlow::scaleMotorGains()
 {
     takeMotorFileValues();
     DriveSetup& s = state_.drive.setup;
-    s.SmoothingGain = SmoothingGainInForce(RoundHalfEven(ScaleByInertiaRatio(s, MotorFileSmoothingGain)));
+    // The gain scaled to the load is the recommendation, and it is put in force as every change
+    // of the gain is, its feed-forward following.
+    s.RecSmoothingGain = SmoothingGainInForce(RoundHalfEven(ScaleByInertiaRatio(s, MotorFileSmoothingGain)));
+    SetSmoothingGain(s, s.RecSmoothingGain);
     s.AntiResGainA = DampingGain1InForce(ScaleByInertiaRatio(s, MotorFileAntiResGainA));
     s.RecAntiResGainA = s.AntiResGainA;
     s.AntiResGainB = DampingGain2InForce(s.AntiResGainB);

@@ -69,10 +69,17 @@ TEST_F(AdvancedMotorEditorTest, AMakersMotorShowsItsOwnValuesWhereItHasThem)
     EXPECT_EQ(a.recommendedFeedForward(), "3000");
     EXPECT_EQ(a.recommendedDampingGain1(), "240");
 
-    // A code outside 0 to 7 names no file speed.
-    state.drive.setup.RecTestSpeeds[3] = 9;
-    AdvancedMotorEditor b(*editor, prompts);
-    b.open();
+    // A code outside 0 to 7 names no file speed: a project's motor without a file, the same motor.
+    DriveSetup& s = state.drive.setup;
+    s.RatedTorque = 1.2;
+    s.RatedCurrent = 2.8;
+    s.OperatingCurrent = 2.5;
+    s.ToothCount = 50;
+    s.RotorInertia = 0.3;
+    s.RecTestSpeeds[3] = 9;
+    OpenOn("NOFILE");
+    ASSERT_FALSE(editor->editEnabled());
+    AdvancedMotorEditor& b = *adv;
     EXPECT_EQ(b.recommendedTestSpeeds(), (std::array<QString, 3>{Speed(F()), Speed(F() / 2), Speed(F() / 4)}));
 }
 

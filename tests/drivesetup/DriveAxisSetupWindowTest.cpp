@@ -493,6 +493,45 @@ TEST_F(AxisWindow, MotorWithoutAFileKeepsItsNameAndData)
     EXPECT_EQ(field("txtTSpeed21")->text(), "1.59");
 }
 
+// A motor file whose feed-forward holds no value is refused when the user picks it, as the wizard
+// refuses it: told once, naming the column; the project keeps its motor and the list shows it.
+TEST_F(AxisWindow, AMotorFileWithAValueMissingIsRefusedWhenPicked)
+{
+    AddKm23();
+    const QString blank = AddMotor(QStringLiteral("Kel Motors"), QStringLiteral("KM25"),
+                                   QStringLiteral("VALUES (3, 4, 4, 4, 1.5, 50, 546, '', 2, 1, 0.5, 100, 20, 164, "
+                                                  "2.5, 4000, 'KM25 Stepper Motor')"));
+    DriveSetup& s = state.drive.setup;
+    s.MotorName = QStringLiteral("KM23");
+    s.SmoothingFF = 900;
+    s.OperatingCurrent = 1.45;
+    s.AntiResEnabled = false;  // as its gains of 0 show it: opening changes nothing of its own
+    SetNotDownloadedMark(state, false);
+    DriveAxisSetupWindow& w = open();
+    ASSERT_TRUE(prompts.shown.empty());
+    const DriveSetup before = s;
+    auto* motors = find<QComboBox>("cboMotorType");
+    ASSERT_EQ(motors->currentText(), "KM23");
+    motors->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(motors, Qt::Key_Down);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text,
+              "The motor file " + blank + " cannot be read: its column \"JerkFilterFF\" holds no value.");
+    EXPECT_EQ(s.MotorName, "KM23");
+    EXPECT_EQ(s.SmoothingFF, 900);
+    EXPECT_EQ(s.OperatingCurrent, 1.45);
+    EXPECT_EQ(s.RatedTorque, before.RatedTorque);
+    EXPECT_EQ(s.RecSmoothingGain, before.RecSmoothingGain);
+    EXPECT_EQ(s.TestSpeeds, before.TestSpeeds);
+    EXPECT_EQ(motors->currentText(), "KM23");
+    EXPECT_EQ(motors->currentIndex(), 0);
+    EXPECT_TRUE(w.currentMotorFile().endsWith("KM23.mdb"));
+    EXPECT_EQ(field("txtOPCurrent")->text(), "1.45");
+    find<QPushButton>("AxisMnuOK")->click();
+    settle();
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+}
+
 TEST_F(AxisWindow, AnUnreadableMotorFileIsToldOnceWhenTheWindowOpens)
 {
     struct Case {

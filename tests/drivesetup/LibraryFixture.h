@@ -44,16 +44,30 @@ protected:
         return path;
     }
 
+    // What the number columns a row leaves out hold: 0, as in a file the program writes, or no
+    // value, which every reader refuses.
+    enum class Unnamed { Zero, NoValue };
+
     // A motor file: the template with one row; `values` is the row's column list and values in SQL.
     QString AddMotor(const QString& group, const QString& name,
                      const QString& values = QStringLiteral("(Kt, \"Tooth Count\", MotorModelName) "
-                                                            "VALUES (1.5, 50, 'x Stepper Motor')"))
+                                                            "VALUES (1.5, 50, 'x Stepper Motor')"),
+                     Unnamed unnamed = Unnamed::Zero)
     {
         QDir().mkpath(Group(group));
         const QString path = QDir(Group(group)).filePath(name + QStringLiteral(".mdb"));
         EXPECT_TRUE(QFile::copy(Path(QStringLiteral("Other.mdb")), path));
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-        MakeDatabase(path, {QStringLiteral("INSERT INTO MotorList ") + values});
+        QStringList sql = {QStringLiteral("INSERT INTO MotorList ") + values};
+        if (unnamed == Unnamed::Zero) {
+            for (const char* column :
+                 {"Kt", "Operating Current", "Isat", "IGEN", "Inertia", "Tooth Count", "JerkFilterGain", "JerkFilterFF",
+                  "Test Speed 1", "Test Speed 2", "Test Speed 3", "3rdAmplitude", "3rdPhase", "AntiResGainA",
+                  "AntiResGainB", "Encoder Resolution"})
+                sql << QStringLiteral("UPDATE MotorList SET \"%1\" = 0 WHERE \"%1\" IS NULL")
+                           .arg(QLatin1String(column));
+        }
+        MakeDatabase(path, sql);
         return path;
     }
 

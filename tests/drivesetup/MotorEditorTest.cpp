@@ -65,7 +65,8 @@ TEST_F(MotorEditorTest, OpeningOnNoMotorShowsCustomReadyToEdit)
     EXPECT_EQ((QStringList{t.DynGain, t.DynFF, t.TSpeed1, t.TSpeed2, t.TSpeed3, t.ThirdAmp, t.ThirdPhase, t.DampingG1,
                            t.DampingG2}),
               (QStringList{"2621", "0", "0", "0", "0", "0", "0", "0", "3"}));
-    EXPECT_EQ(state.drive.setup.RecTestSpeeds[3], 0);
+    EXPECT_EQ(editor->testSpeedCode(), 0);
+    EXPECT_EQ(state.drive.setup.RecTestSpeeds[3], 7);  // the project keeps its own
     EXPECT_TRUE(editor->editEnabled());
     EXPECT_FALSE(editor->dataChanged());
 }
@@ -83,7 +84,7 @@ TEST_F(MotorEditorTest, AMakersMotorIsShownReadOnlyAndAUserMotorEditable)
     const MotorTexts& t = editor->texts();
     EXPECT_EQ((QStringList{t.Kt, t.OPCurrent, t.SatCurrent, t.IGEN, t.MInertia, t.ToothCnt, t.TSpeed2, t.DampingG2}),
               (QStringList{"1.2", "2.5", "2.25", "2.8", "0.3", "50", "0.0", "3.0"}));
-    EXPECT_EQ(state.drive.setup.RecTestSpeeds[3], 5);
+    EXPECT_EQ(editor->testSpeedCode(), 5);
     EXPECT_FALSE(editor->dataChanged());
 }
 
@@ -134,6 +135,9 @@ TEST_F(MotorEditorTest, TypedNamesAreConfirmedOrRefused)
         {"..", false,
          "Motor Name Error|A motor name is the name of its file: it cannot hold \"/\", \"\\\" or control "
          "characters, nor begin with \".\"."},
+        {"None", false,
+         "Motor Name Error|\"None\" and \"Custom\" cannot name a motor file: \"None\" stands for no motor and "
+         "\"Custom\" for a new one. Please enter another motor name."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,6 +415,68 @@ TEST_F(MotorEditorTest, ClosingWithChangesAsksToSave)
     editor->fieldEdited(MotorField::Kt, "2");
     prompts.plan(PromptAnswer::Yes);
     EXPECT_FALSE(editor->queryClose());
+}
+
+// What an opener reads again after OK: a motor the user chose, confirmed by typing or saved, never
+// the one the editor opened on. A name nobody typed into is taken by neither Enter nor leaving.
+TEST_F(MotorEditorTest, OnlyAMotorTheUserChoseOrSavedIsHandedBackToBeRead)
+{
+    WithLibrary();
+    Open("M1");
+    EXPECT_TRUE(editor->leaveName("M1"));
+    EXPECT_TRUE(editor->ok());
+    EXPECT_FALSE(editor->motorChosen());
+    EXPECT_EQ(editor->definedName(), "M1");
+
+    Open("M1");
+    editor->chooseEntry(1);
+    EXPECT_TRUE(editor->ok());
+    EXPECT_TRUE(editor->motorChosen());
+
+    // The project's motor without a file, its name passed through: no new motor, nothing asked.
+    Open(kNoMotorName);
+    EXPECT_TRUE(editor->leaveName(kNoMotorName));
+    EXPECT_FALSE(editor->dataChanged());
+    EXPECT_TRUE(editor->queryClose());
+    EXPECT_TRUE(prompts.shown.empty());
+    // Typed, the same name is the user's, and refused.
+    editor->nameTyped();
+    EXPECT_FALSE(editor->leaveName(kNoMotorName));
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_FALSE(editor->dataChanged());
+
+    // A user motor changed and saved is read again.
+    Open("U1");
+    editor->fieldEdited(MotorField::Kt, "1.3");
+    prompts.plan(PromptAnswer::Yes);
+    EXPECT_TRUE(editor->ok());
+    EXPECT_TRUE(editor->motorChosen());
+}
+
+// A motor only looked at in the editor changes nothing of the project, its test-speed source code
+// included.
+TEST_F(MotorEditorTest, TheProjectKeepsItsTestSpeedCodeWhateverTheEditorShows)
+{
+    WithLibrary();
+    state.drive.setup.RecTestSpeeds[3] = 7;
+    Open("M1");
+    editor->chooseEntry(1);
+    EXPECT_EQ(editor->testSpeedCode(), 5);
+    editor->chooseEntry(2);  // Custom
+    EXPECT_EQ(editor->testSpeedCode(), 0);
+    editor->cancel();
+    EXPECT_EQ(state.drive.setup.RecTestSpeeds[3], 7);
+}
+
+// "None" stands for no motor: a project's motor of that name is never saved as a file.
+TEST_F(MotorEditorTest, NoneIsNeverSavedAsAMotorFile)
+{
+    WithLibrary();
+    Open(kNoMotorName);
+    EXPECT_EQ(editor->saveMotorFile(), -1);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Motor Name Error");
+    EXPECT_FALSE(QFileInfo::exists(Group("Special Motors") + "/None.mdb"));
 }
 
 TEST_F(MotorEditorTest, OkOfCustomHandsOverTheFirstMotor)

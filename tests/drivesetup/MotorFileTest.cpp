@@ -83,10 +83,10 @@ TEST_F(MotorFileTest, CreatedMotorIsReadByEveryReader)
 
     // The motor editor's reader: the texts as written, the test-speed source code from the file.
     MotorTexts shown;
-    state.drive.setup.RecTestSpeeds[3] = 7;
-    ASSERT_TRUE(LoadMotorFileIntoEditor(path, shown, state.drive.setup, prompts));
+    double code = 7;
+    ASSERT_TRUE(LoadMotorFileIntoEditor(path, shown, code, prompts));
     EXPECT_EQ(shown, texts);
-    EXPECT_EQ(state.drive.setup.RecTestSpeeds[3], 5);
+    EXPECT_EQ(code, 5);
 
     // The drive axis window's: the gains scaled to a total inertia four times the rotor's.
     DriveSetup& s = state.drive.setup;
@@ -176,7 +176,7 @@ TEST_F(MotorFileTest, UnreadableFilesAreToldOnceAndChangeNothing)
         MotorTexts texts = SampleTexts();
         QuellixLCopy copy{7, 8};
         prompts.shown.clear();
-        EXPECT_FALSE(LoadMotorFileIntoEditor(c.path, texts, s, prompts));
+        EXPECT_FALSE(LoadMotorFileIntoEditor(c.path, texts, s.RecTestSpeeds[3], prompts));
         EXPECT_FALSE(LoadMotorFileData(c.path, s, copy, prompts));
         EXPECT_FALSE(LoadMotorFileTuning(c.path, s, copy, prompts));
         EXPECT_FALSE(ReadMotorFile(c.path, s, prompts));
@@ -195,8 +195,8 @@ TEST_F(MotorFileTest, UnreadableFilesAreToldOnceAndChangeNothing)
 
 TEST_F(MotorFileTest, EmptyValuesReadAsZeroAndNumberTextAsItsNumber)
 {
-    const QString path =
-        AddMotor("G", "nulls", "(Kt, IGEN, \"Tooth Count\", MotorModelName) VALUES (NULL, '2.5', NULL, NULL)");
+    const QString path = AddMotor(
+        "G", "nulls", "(Kt, IGEN, \"Tooth Count\", MotorModelName) VALUES (NULL, '2.5', NULL, NULL)", Unnamed::NoValue);
     MotorFileRecord r;
     r.Kt = 9;
     ASSERT_TRUE(ReadMotorFileRecord(path, r));
@@ -204,6 +204,48 @@ TEST_F(MotorFileTest, EmptyValuesReadAsZeroAndNumberTextAsItsNumber)
     EXPECT_EQ(r.IGEN, 2.5);
     EXPECT_EQ(r.ToothCount, 0);
     EXPECT_TRUE(r.MotorModelName.isEmpty());
+    EXPECT_EQ(r.EmptyColumn, "Kt");
+}
+
+// A number column without a value (NULL, or blank text as a hand-made file may hold) is as missing
+// as a column the file lacks, to every reader alike: told, with the column named, and nothing taken.
+TEST_F(MotorFileTest, AColumnWithoutAValueIsRefusedByEveryReader)
+{
+    const QString full = QStringLiteral(
+        "(Kt, \"Operating Current\", Isat, IGEN, Inertia, \"Tooth Count\", JerkFilterGain, JerkFilterFF, "
+        "\"Test Speed 1\", \"Test Speed 2\", \"Test Speed 3\", \"3rdAmplitude\", \"3rdPhase\", AntiResGainA, "
+        "AntiResGainB, \"Encoder Resolution\", MotorModelName) VALUES (1.2, 2.0, 1.5, 2.2, 0.5, 50, 1000, %1, 4.0, "
+        "2.0, 1.0, 120, 30, 300, 3.5, 2000, 'x Stepper Motor')");
+    const struct {
+        const char* what;
+        const char* feedForward;
+    } cases[] = {{"blank", "'  '"}, {"NULL", "NULL"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path =
+            AddMotor("G", QString::fromLatin1(c.what), full.arg(QLatin1String(c.feedForward)), Unnamed::NoValue);
+        AppState fresh;
+        SetTravixDefaults(fresh.drive);
+        DriveSetup& s = fresh.drive.setup;
+        const DriveSetup before = s;
+        MotorTexts texts = SampleTexts();
+        QuellixLCopy copy{7, 8};
+        prompts.shown.clear();
+        EXPECT_FALSE(LoadMotorFileIntoEditor(path, texts, s.RecTestSpeeds[3], prompts));
+        EXPECT_FALSE(LoadMotorFileData(path, s, copy, prompts));
+        EXPECT_FALSE(LoadMotorFileRecommendations(path, s, copy, prompts));
+        EXPECT_FALSE(LoadMotorFileTuning(path, s, copy, prompts));
+        EXPECT_FALSE(ReadMotorFile(path, s, prompts));
+        ASSERT_EQ(prompts.shown.size(), 5u);
+        for (const RecordedPrompt& p : prompts.shown)
+            EXPECT_EQ(p.text,
+                      "The motor file " + path + " cannot be read: its column \"JerkFilterFF\" holds no value.");
+        EXPECT_EQ(texts, SampleTexts());
+        EXPECT_EQ(s.SmoothingFF, before.SmoothingFF);
+        EXPECT_EQ(s.RotorInertia, before.RotorInertia);
+        EXPECT_EQ(s.RecTestSpeeds, before.RecTestSpeeds);
+        EXPECT_EQ(copy.L1, 7);
+    }
 }
 
 TEST_F(MotorFileTest, ScaledSmoothingGainIsRoundedAndHeldWithinItsRange)

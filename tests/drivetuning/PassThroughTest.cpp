@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -420,6 +421,64 @@ TEST_F(DrivePassThrough, ConvertersLeftByCancelAndPressesReadNoFieldBack)
              EXPECT_EQ(Find<QComboBox>(*Axis(), "cboMotorType")->currentText(), "K17H036");
              axisOk();
          }},
+        {"motor editor shown Custom, then Cancel",
+         [&] {
+             // K17H036 settled, with recommended test speeds of the project's own (a wizard scales
+             // the file's to the load).
+             SettleLibraryMotor();
+             state.drive.setup.RecTestSpeeds = {4.0, 2.0, 1.0, 7};
+         },
+         [&] {
+             Trigger("mnuAxis");
+             OnModal(QStringLiteral("frmConfigMotor"), [](QWidget& editor) {
+                 editor.activateWindow();
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+                 auto* names = Find<QComboBox>(editor, "cboMotorName");
+                 ASSERT_EQ(QApplication::focusWidget(), names);
+                 for (int i = 0; i < names->count() && names->currentText() != QStringLiteral("Custom"); ++i)
+                     QTest::keyClick(names, Qt::Key_Down);
+                 ASSERT_EQ(names->currentText(), "Custom");
+                 QTest::keyClick(names, Qt::Key_C, Qt::AltModifier);
+             });
+             QTest::mouseClick(Find<QPushButton>(*Axis(), "cmdEditMotor"), Qt::LeftButton);
+             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+             axisOk();
+             // The next visit shows the project's recommendations again.
+             Trigger("mnuAxis");
+             axisOk();
+         }},
+        {"motor editor OK with nothing chosen",
+         [&] {
+             // K23H085 settled, then an operating current of the project's own.
+             DriveSetup& s = state.drive.setup;
+             s.MotorName = QStringLiteral("K23H085");
+             s.RatedTorque = 0.85;
+             s.OperatingCurrent = s.SaturationCurrent = s.RatedCurrent = 2.5;
+             s.RotorInertia = 0.2;
+             s.ToothCount = 100;
+             s.SmoothingFF = 3641;
+             s.RecTestSpeeds = {3.28, 1.64, 0.82, 7};
+             SweepWindows(true);
+             s.OperatingCurrent = 1.23;
+             s.SaturationCurrent = 1.23;
+         },
+         [&] {
+             Trigger("mnuAxis");
+             OnModal(QStringLiteral("frmConfigMotor"), [](QWidget& editor) {
+                 editor.activateWindow();
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+                 auto* names = Find<QComboBox>(editor, "cboMotorName");
+                 EXPECT_EQ(names->currentText(), "K23H085");
+                 EXPECT_EQ(QApplication::focusWidget(), names);
+                 QTest::mouseClick(Find<QPushButton>(editor, "cmdAction1"), Qt::LeftButton);
+             });
+             QTest::mouseClick(Find<QPushButton>(*Axis(), "cmdEditMotor"), Qt::LeftButton);
+             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+             EXPECT_EQ(Find<QLineEdit>(*Axis(), "txtOPCurrent")->text(), "1.23");
+             EXPECT_EQ(state.drive.setup.OperatingCurrent, 1.23);
+             EXPECT_EQ(state.drive.setup.RatedTorque, 0.85);
+             axisOk();
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -568,6 +627,96 @@ TEST_F(DrivePassThrough, ASecondPassThroughEveryWindowChangesNothingTheFirstDidN
         EXPECT_EQ(Differences(firstPackets, secondPackets), QString());
         EXPECT_FALSE(marked);
     }
+}
+
+// A stored move's type is derived only from what the user changed in its row. Move 2 is a home
+// move filed with a negative velocity (type -1) whose distance is negative too, so the window
+// shows its velocity unsigned; move 3's type word came back from a drive. Stored Move Setup's OK
+// with nothing edited keeps both: the file line, and the type word of the drive's object.
+TEST_F(DrivePassThrough, AStoredMoveNobodyEditedKeepsItsTypeOnFileAndAtTheDrive)
+{
+    constexpr int kMove2 = 69, kMove3 = 70;
+    // The packets of one stored move's object the drive was sent.
+    const auto movePackets = [this](int object) {
+        QList<QByteArray> out;
+        for (const sim::SimRequest& r : drive->Requests())
+            if (!r.Read && r.Object == object)
+                out << r.Raw.toHex(' ');
+        return out;
+    };
+    const auto moveLine = [](const QByteArray& file, int move) {
+        for (const QByteArray& line : file.split('\n'))
+            if (line.startsWith("(" + QByteArray::number(60 + move) + ','))
+                return QString::fromLatin1(line.trimmed());
+        return QString();
+    };
+    const auto okWithNothingEdited = [this] {
+        Trigger("mnuPrograms");
+        auto* moves = Sub<StoredMoveSetupWindow>();
+        ASSERT_NE(moves, nullptr);
+        EXPECT_EQ(Find<QLineEdit>(*moves, "txtVelocity1")->text(), "0.50");
+        EXPECT_EQ(Find<QLineEdit>(*moves, "txtPosition1")->text(), "-3.250");
+        EXPECT_TRUE(Find<QRadioButton>(*moves, "optHome1")->isChecked());
+        EXPECT_TRUE(Find<QRadioButton>(*moves, "optDA2")->isChecked());
+        QTest::mouseClick(Find<QPushButton>(*moves, "cmdOK"), Qt::LeftButton);
+        Settle();
+        ASSERT_EQ(Sub<StoredMoveSetupWindow>(), nullptr);
+    };
+
+    Trigger("mnuFileItem2");  // Save, so that Open asks nothing
+    const QString file = dir.filePath(QStringLiteral("moves.kel"));
+    {
+        QByteArray text = OrvaneFile("0.12345", "2621", "0", "0.0");
+        const QByteArray first = "(61,61)Stored Move Profile1 - 10.0,10.0,0.00,0.000,DI\r\n";
+        ASSERT_TRUE(text.contains(first));
+        text.replace(first, first + "(62,62)Stored Move Profile2 - 5.55,5.55,-0.5,-3.25,HOME\r\n"
+                                    "(63,63)Stored Move Profile3 - 10.0,10.0,1.00,2.000,DA\r\n");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    window->openFileDialog = [file] { return file; };
+    window->saveFileDialog = [file](const QString&) { return file; };
+    Trigger("mnuFileItem1");  // Open
+    ASSERT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+    ASSERT_EQ(state.drive.moves.MoveTypes[1], move_type::HomeNegative);
+
+    drive->ClearRequests();
+    SendAll();
+    const QList<QByteArray> home = movePackets(kMove2);
+    ASSERT_EQ(home.size(), 1);
+    ASSERT_TRUE(home[0].startsWith("01 45 ff ff fe ff")) << home[0].toStdString();
+    Trigger("mnuFileItem2");
+    const QString line = moveLine(Project(), 2);
+    ASSERT_TRUE(line.endsWith(QLatin1String(",-0.50,-3.250,HOME"))) << line.toStdString();
+
+    okWithNothingEdited();
+    EXPECT_EQ(moveLine(Project(), 2), line);
+    drive->ClearRequests();
+    SendAll();
+    EXPECT_EQ(movePackets(kMove2), home);
+
+    // Move 3 as a drive holds it after another program wrote it: a type word of its own.
+    QByteArray held = drive->ObjectBytes(kMove3);
+    ASSERT_GE(held.size(), 2);
+    held[0] = char(0x34);
+    held[1] = char(0x12);
+    drive->SetObjectBytes(kMove3, held);
+    prompts.plan(PromptAnswer::No);  // no save first
+    Trigger("mnuRetrieveAll");
+    WaitUntilUnitQuiet();
+    ASSERT_EQ(state.drive.moves.MoveTypes[2], 0x1234);
+    ASSERT_EQ(state.drive.moves.MoveTypes[1], move_type::HomeNegative);
+    prompts.shown.clear();
+
+    okWithNothingEdited();
+    EXPECT_EQ(state.drive.moves.MoveTypes[2], 0x1234);
+    drive->ClearRequests();
+    SendAll();
+    const QList<QByteArray> absolute = movePackets(kMove3);
+    ASSERT_EQ(absolute.size(), 1);
+    EXPECT_TRUE(absolute[0].startsWith("01 46 34 12")) << absolute[0].toStdString();
+    EXPECT_EQ(movePackets(kMove2), home);
 }
 
 // A load of three decimals (the set-up's 0.125) saved and opened again comes back as it was: the

@@ -229,14 +229,53 @@ TEST_F(EditorFixture, HomeRowsKeepVelocityAndDistanceOfOppositeSign)
     EXPECT_EQ(h.rows()[1].velocity, "7.00");
 }
 
-TEST_F(EditorFixture, HomeAtDistanceZeroBecomesMinusTwo)
+// A home move at distance 0 shows its velocity without a sign: OK keeps the type it was loaded
+// with until the user gives the row a velocity, which then says which it is.
+TEST_F(EditorFixture, HomeAtDistanceZeroBecomesMinusTwoOnceItsVelocityIsTyped)
 {
     moves.MoveTypes[0] = move_type::HomeNegative;
     moves.ProjectMoveDistances[0] = 0;
     StoredMoveEditor e = open();
     EXPECT_EQ(e.rows()[0].velocity, "5.00");
     e.ok();
+    EXPECT_EQ(moves.MoveTypes[0], move_type::HomeNegative);
+
+    StoredMoveEditor g = open();
+    g.rows()[0].typed[2] = true;
+    g.leaveVelocity(0);
+    g.ok();
     EXPECT_EQ(moves.MoveTypes[0], move_type::HomePositive);
+}
+
+// OK derives a row's type only from what the user changed in it: a home move loaded as type -1
+// whose distance is negative (as a file or a drive may hold it), an absolute type word read back
+// from a drive, keep their types through an OK with nothing edited and through a choice undone.
+TEST_F(EditorFixture, OkKeepsTheTypeOfARowNobodyChanged)
+{
+    moves.MoveTypes[1] = move_type::HomeNegative;
+    moves.ProjectMoveDistances[1] = -3.25;
+    moves.MoveTypes[2] = 65533;
+    moves.MoveTypes[3] = move_type::HomePositive;
+    moves.ProjectMoveDistances[3] = -1;
+    StoredMoveEditor e = open();
+    EXPECT_EQ(e.rows()[1].velocity, "5.00");
+    e.chooseOption(2, MoveOption::Inc);
+    e.chooseOption(2, MoveOption::Abs);
+    e.rows()[3].accel = QStringLiteral("12");
+    e.leaveAccel(3);
+    e.ok();
+    EXPECT_EQ(moves.MoveTypes[1], move_type::HomeNegative);
+    EXPECT_EQ(moves.MoveTypes[2], 65533);
+    EXPECT_EQ(moves.MoveTypes[3], move_type::HomePositive);
+
+    // What the user changes still decides: Abs chosen over Inc, a home velocity typed negative.
+    StoredMoveEditor g = open();
+    g.chooseOption(0, MoveOption::Abs);
+    g.rows()[3].velocity = QStringLiteral("-5");
+    g.leaveVelocity(3);
+    g.ok();
+    EXPECT_EQ(moves.MoveTypes[0], move_type::Absolute);
+    EXPECT_EQ(moves.MoveTypes[3], move_type::HomeNegative);
 }
 
 TEST_F(EditorFixture, ScanTimeRounding)

@@ -69,6 +69,8 @@ TEST(MotorFileMenu, OpensTheEditorWithTheLinkHeldBusyAndTakesNoName)
     EXPECT_TRUE(busy);
     EXPECT_FALSE(f.state.comm.CommBusy);
     EXPECT_EQ(f.state.drive.setup.MotorName, kNoMotorName);
+    // Nothing typed: the Cancel asks nothing.
+    EXPECT_EQ(f.prompts.texts(), QStringList());
 }
 
 TEST(MotorFileMenu, ABusyLinkPutsItOffUntilTheLinkIsFree)

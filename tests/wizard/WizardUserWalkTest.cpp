@@ -22,10 +22,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace kel;
@@ -252,6 +254,61 @@ INSTANTIATE_TEST_SUITE_P(Types, WizardEveryType,
                              name.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
                              return name.toStdString();
                          });
+
+// A Travix project as the wizard's Accept leaves it: the smoothing gain scaled to the load is put in
+// force with its feed-forward, as every other change of the gain puts it; the axis window opened
+// and left by OK with nothing edited then changes nothing of it, its recommended test speeds (the
+// motor file's, scaled to the load) included.
+TEST_F(WizardUserWalk, AnAcceptedTravixProjectPassesThroughTheAxisWindowUnchanged)
+{
+    // A motor whose file gives a feed-forward of its own.
+    library->motor(QStringLiteral("B Group"), QStringLiteral("K17F"), {}, {},
+                   QStringLiteral("VALUES (1.2, 2.0, 1.5, 2.2, 0.5, 50, 1000, 900, 4.0, 2.0, 1.0, 120, 30, 300, 3.5, "
+                                  "2000, 'K17F Stepper Motor', 'x')"));
+    WhileModal([&](QWidget& modal) {
+        if (auto* w = qobject_cast<WizardDialog*>(&modal)) {
+            if (!wizardFinished)
+                WalkWizard(*w, 14, QStringLiteral("K17F"));
+            if (!wizardFinished)
+                w->close();
+        } else if (qobject_cast<TravixBuilderDialog*>(&modal)) {
+            ClickLater(Button(modal, QStringLiteral("cmdNav1")));  // Close
+        }
+    });
+    Trigger("mnuFileItem0");  // File > New
+    StopAnswering();
+    ASSERT_TRUE(wizardFinished);
+    const DriveSetup& s = state.drive.setup;
+    ASSERT_EQ(s.MotorName, "K17F");
+    // The file's test speed 4.0, scaled to the load, is the recommendation.
+    ASSERT_GT(s.TotalInertia, s.RotorInertia);
+    EXPECT_NEAR(s.RecTestSpeeds[0], 4.0 * std::sqrt(s.RotorInertia / s.TotalInertia), 1e-9);
+    EXPECT_EQ(s.RecTestSpeeds[3], 7);
+    EXPECT_EQ(s.SmoothingGain, s.RecSmoothingGain);
+    EXPECT_NEAR(s.SmoothingFF, 32767.0 / 9 + 0.5, 1e-9);
+
+    savePath = dir.filePath(QStringLiteral("accepted.kel"));
+    Trigger("mnuFileItem3");  // File > Save As
+    const QByteArray accepted = Read(savePath);
+    ASSERT_TRUE(accepted.contains("{ *TestSpeedRec(1) - "));
+    // The feed-forward of the gain in force, not the file's 900.
+    EXPECT_TRUE(accepted.contains("(5,4)Dynamic Smoothing FF - 3641\r\n"));
+
+    window->resize(1000, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Trigger("mnuAxis");
+    auto* axis = window->findChild<QWidget*>(QStringLiteral("frmAxisStepper"));
+    ASSERT_NE(axis, nullptr);
+    QTest::mouseClick(Button(*axis, QStringLiteral("AxisMnuOK")), Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(window->findChild<QWidget*>(QStringLiteral("frmAxisStepper")), nullptr);
+    Trigger("mnuFileItem2");  // File > Save
+    EXPECT_EQ(Comparable(Read(savePath)), Comparable(accepted));
+    for (const RecordedPrompt& p : prompts.shown)
+        ADD_FAILURE() << "box: " << p.title.toStdString() << ": " << p.text.toStdString();
+}
 
 // ---- A new Travix project through the builder to the drive --------------------------------
 
