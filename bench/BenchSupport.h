@@ -40,4 +40,14 @@ inline void PrepareBenchProject(AppState& state, const QTemporaryDir& dir, const
     state.link.BaudRate = baudRate;
 }
 
+// Two motions that may run while the benchmark's exchange waits: a jog on port 1 and a stored move
+// on port 2, whose device is not there, so the link watches an open port and a closed one.
+inline void WatchTwoMotions(AppState& state)
+{
+    LinkSettings other = state.link;
+    other.CommPortNumber = 2;
+    state.comm.Motions.began(MotorStop::Jog, state.link);
+    state.comm.Motions.began(MotorStop::Move, other);
+}
+
 }  // namespace kel::bench

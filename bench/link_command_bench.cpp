@@ -61,10 +61,14 @@ void BM_StatusQuery(benchmark::State& s)
 }
 BENCHMARK(BM_StatusQuery)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.3);
 
+// Arg 1: two motions may run meanwhile, one on this open port and one on a closed port, so the
+// link watches both while it waits.
 void BM_SilentUnitWaitCpu(benchmark::State& s)
 {
     ControllerBench bench;
     bench.controller.SetFault(sim::ControllerFault::Silent);
+    if (s.range(0) != 0)
+        bench::WatchTwoMotions(bench.state);
     double cpu = 0;
     for (auto _ : s) {
         const double before = ThreadCpuSeconds();
@@ -75,7 +79,7 @@ void BM_SilentUnitWaitCpu(benchmark::State& s)
     }
     s.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SilentUnitWaitCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SilentUnitWaitCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // A line of 4000 characters (about what the longest program line of a download holds) at the
 // given TxDelay: cpu_ms is the CPU the sending thread spent per line, wall time is the line's

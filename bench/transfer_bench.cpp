@@ -211,6 +211,7 @@ void MakeFullDriveProject(AppState& state)
     FillDriveParamTable(state.drive);
 }
 
+// Arg 1: two motions may run meanwhile (BM_SilentUnitWaitCpu), so the link watches their ports.
 void BM_SendAllDrive(benchmark::State& s)
 {
     sim::DriveSim drive{1};
@@ -218,6 +219,8 @@ void BM_SendAllDrive(benchmark::State& s)
     drive.Start();
     TransferBench b(drive.SlavePath(), kFamilyTravix, QStringLiteral("19200"));
     MakeFullDriveProject(b.state);
+    if (s.range(0) != 0)
+        bench::WatchTwoMotions(b.state);
     SerialPacketPort port(*b.link);
     DriveImage image;
     BuildDriveImageWithProgress(b.state.drive, b.state.prompts(), nullptr, &image);
@@ -241,7 +244,7 @@ void BM_SendAllDrive(benchmark::State& s)
     }
     b.Report(s, wall, cpu, paused, static_cast<int>(packets));
 }
-BENCHMARK(BM_SendAllDrive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SendAllDrive)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The builder's download window, shown nowhere.
 struct NoDownloadView : BuilderDownloadView {

@@ -203,6 +203,12 @@ bool SerialLink::OpenForExchange(bool tell)
     if (lostInTransfer_)
         return false;
     const int number = LinkInUse(state_).CommPortNumber;
+    // A device that changed since the watch last looked owes its motions' stops before anything
+    // else goes there.
+    if (!sendingOwed_)
+        WatchMotionPorts();
+    if (lostInTransfer_)
+        return false;
     if (!sendingOwed_ && state_.comm.Motions.owesOn(number) && DevicePresent(number)) {
         // A stop a motion owes on this port goes first, as an exchange of its own: then the line
         // is closed, so that this exchange opens it with its own settings and nothing of the

@@ -63,6 +63,23 @@ protected:
         return w;
     }
 
+    // File > New: the wizard cancelled, a K140 chosen at the start-up choices.
+    void NewK140()
+    {
+        state.project.ProjectModified = false;
+        window->startupDialog = [this] {
+            SetCommandProjectType(state, QStringLiteral("K140"));
+            state.windows.StartupChoiceMade = false;
+            state.windows.DialogCancelled = false;
+        };
+        WhenModalShows([](QWidget& wizard) {
+            if (auto* d = qobject_cast<QDialog*>(&wizard))
+                d->reject();
+        });
+        Trigger("mnuFileItem0");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state.project.ControllerType == "K140"; }, 3000));
+    }
+
     // The link's one box for the device that went.
     bool DeviceGoneBoxShown() const
     {
@@ -217,25 +234,7 @@ struct AfterNewCase {
     bool unitBackFirst;
 };
 
-class LostPortStopAfterNew : public LostPortStop, public ::testing::WithParamInterface<AfterNewCase> {
-protected:
-    // File > New: the wizard cancelled, a K140 chosen at the start-up choices.
-    void NewK140()
-    {
-        state.project.ProjectModified = false;
-        window->startupDialog = [this] {
-            SetCommandProjectType(state, QStringLiteral("K140"));
-            state.windows.StartupChoiceMade = false;
-            state.windows.DialogCancelled = false;
-        };
-        WhenModalShows([](QWidget& wizard) {
-            if (auto* d = qobject_cast<QDialog*>(&wizard))
-                d->reject();
-        });
-        Trigger("mnuFileItem0");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state.project.ControllerType == "K140"; }, 3000));
-    }
-};
+class LostPortStopAfterNew : public LostPortStop, public ::testing::WithParamInterface<AfterNewCase> {};
 
 TEST_P(LostPortStopAfterNew, AnOwedDriveStopNeverJoinsTheLineOfAController)
 {
@@ -283,18 +282,7 @@ TEST_F(LostPortStop, ADriveThatDoesNotAnswerItsStopGetsNoLineClear)
     ASSERT_TRUE(w);
     PullAdapter();
     QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
-    state.project.ProjectModified = false;
-    window->startupDialog = [this] {
-        SetCommandProjectType(state, QStringLiteral("K140"));
-        state.windows.StartupChoiceMade = false;
-        state.windows.DialogCancelled = false;
-    };
-    WhenModalShows([](QWidget& wizard) {
-        if (auto* d = qobject_cast<QDialog*>(&wizard))
-            d->reject();
-    });
-    Trigger("mnuFileItem0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.project.ControllerType == "K140"; }, 3000));
+    NewK140();
 
     PlugAdapterBack();
     drive->SetFault(sim::DriveFault::Silent);
