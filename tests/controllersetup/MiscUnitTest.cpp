@@ -71,55 +71,59 @@ TEST_F(MiscUnit, AnOpenMiscWindowShowsTheUnitSetElsewhereAndNeverPutsItsOwnBack)
          }},
     };
     for (const Change& change : changes) {
-        SCOPED_TRACE(change.name);
-        state.link.CommPortNumber = 1;
-        state.link.UnitAddress = QStringLiteral("1");
-        sim::ControllerSim& sim = AddController(1, change.answers);
-        sim.SetModel(QStringLiteral("V5150"));
-        sim.SetStatus(QStringLiteral("SS"), 0x0001);
-        OpenMainWindow();
-        window->transferTargetDialog = [this] { ChooseTransferTarget(state, transfer::kUnit); };
-        SetProjectFileName(state, dir.filePath(QStringLiteral("unit.kel")));
-        Trigger("mnuGeneral");
-        MiscSetupWindow* misc = Child<MiscSetupWindow>();
-        ASSERT_NE(misc, nullptr);
-        QLineEdit* unit = Find<QLineEdit>(*misc, QStringLiteral("UnitNumText"));
-        EXPECT_EQ(unit->text(), "1");
+        // A Save and a Send All with nothing typed into the Misc window, in either order.
+        for (const bool sendFirst : {false, true}) {
+            SCOPED_TRACE(change.name);
+            SCOPED_TRACE(sendFirst ? "Send All, then Save" : "Save, then Send All");
+            state.link.CommPortNumber = 1;
+            state.link.UnitAddress = QStringLiteral("1");
+            sim::ControllerSim& sim = AddController(1, change.answers);
+            sim.SetModel(QStringLiteral("V5150"));
+            sim.SetStatus(QStringLiteral("SS"), 0x0001);
+            OpenMainWindow();
+            window->transferTargetDialog = [this] { ChooseTransferTarget(state, transfer::kUnit); };
+            SetProjectFileName(state, dir.filePath(QStringLiteral("unit.kel")));
+            Trigger("mnuGeneral");
+            MiscSetupWindow* misc = Child<MiscSetupWindow>();
+            ASSERT_NE(misc, nullptr);
+            QLineEdit* unit = Find<QLineEdit>(*misc, QStringLiteral("UnitNumText"));
+            EXPECT_EQ(unit->text(), "1");
 
-        change.make();
-        ASSERT_TRUE(PumpUntil([&] { return state.link.UnitAddress == "7" && !state.comm.CommBusy; }));
-        ASSERT_TRUE(Settled());
-        EXPECT_EQ(unit->text(), "7");
+            change.make();
+            ASSERT_TRUE(PumpUntil([&] { return state.link.UnitAddress == "7" && !state.comm.CommBusy; }));
+            ASSERT_TRUE(Settled());
+            EXPECT_EQ(unit->text(), "7");
 
-        // File > Save with nothing edited: the next test asks unit 7, which answers.
-        Trigger("mnuFileItem2");
-        ASSERT_TRUE(Settled());
-        EXPECT_EQ(state.link.UnitAddress, "7");
-        const QStringList tested = TestConnection(sim);
-        ASSERT_FALSE(tested.isEmpty());
-        EXPECT_EQ(tested.front(), "7SS");
-        ASSERT_EQ(windows.results.size(), 1u);
-        EXPECT_EQ(windows.results[0], (std::pair<std::int16_t, QString>(0, QStringLiteral("7"))));
+            for (const bool send : {sendFirst, !sendFirst}) {
+                if (send) {
+                    // Send All: every line to unit 7, and the link stays on it afterwards.
+                    sim.ClearLines();
+                    sim.ClearReceived();
+                    Trigger("mnuSendAll");
+                    EXPECT_TRUE(PumpUntil([&] { return sim.Received().endsWith("07EX\r"); }));
+                    ASSERT_TRUE(Settled());
+                    const QStringList sent = sim.Lines();
+                    EXPECT_FALSE(sent.filter(QRegularExpression(QStringLiteral("^0?7[A-Z]"))).isEmpty());
+                    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^0?1[A-Z]"))), QStringList());
+                } else {
+                    Trigger("mnuFileItem2");  // File > Save
+                    ASSERT_TRUE(Settled());
+                }
+                EXPECT_EQ(state.link.UnitAddress, "7");
+                EXPECT_EQ(unit->text(), "7");
+                // The next test asks unit 7, which answers.
+                EXPECT_EQ(TestConnection(sim).value(0), "7SS");
+                ASSERT_EQ(windows.results.size(), 1u);
+                EXPECT_EQ(windows.results[0], (std::pair<std::int16_t, QString>(0, QStringLiteral("7"))));
+            }
 
-        // Send All: every line to unit 7, and the link stays on it afterwards.
-        sim.ClearLines();
-        sim.ClearReceived();
-        Trigger("mnuSendAll");
-        ASSERT_TRUE(PumpUntil([&] { return sim.Received().endsWith("07EX\r"); }));
-        ASSERT_TRUE(Settled());
-        const QStringList sent = sim.Lines();
-        EXPECT_FALSE(sent.filter(QRegularExpression(QStringLiteral("^0?7[A-Z]"))).isEmpty());
-        EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^0?1[A-Z]"))), QStringList());
-        EXPECT_EQ(state.link.UnitAddress, "7");
-        EXPECT_EQ(unit->text(), "7");
-        EXPECT_EQ(TestConnection(sim).value(0), "7SS");
-
-        window.reset();
-        {
-            const LinkHold hold(state.comm);
-            link->CloseCommPort();
+            window.reset();
+            {
+                const LinkHold hold(state.comm);
+                link->CloseCommPort();
+            }
+            prompts.shown.clear();
         }
-        prompts.shown.clear();
     }
 }
 
