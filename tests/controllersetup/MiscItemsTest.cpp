@@ -37,17 +37,18 @@ protected:
 
 TEST_F(MiscItems, AQuotedTextIsOneItemCommasAndAll)
 {
-    const QString stored = QStringLiteral("3,\"A,B\",0,14");
+    const QString quoted = QStringLiteral("3,\"A,B\",0,14");
     const struct {
         const char* name;
+        QString stored;
         std::function<void(MiscSetupWindow&)> edit;
         QString written;
     } cases[] = {
-        {"nothing edited", [](MiscSetupWindow&) {}, stored},
-        {"another position chosen",
+        {"nothing edited", quoted, [](MiscSetupWindow&) {}, quoted},
+        {"another position chosen", quoted,
          [](MiscSetupWindow& w) { Choose(Find<QComboBox>(w, QStringLiteral("DisplayCombo0")), QStringLiteral("Vel2")); },
          QStringLiteral("6,\"A,B\",0,14")},
-        {"the quoted text typed on",
+        {"the quoted text typed on", quoted,
          [](MiscSetupWindow& w) {
              auto* text = Find<QLineEdit>(w, QStringLiteral("editDF1"));
              text->setFocus(Qt::MouseFocusReason);
@@ -55,17 +56,23 @@ TEST_F(MiscItems, AQuotedTextIsOneItemCommasAndAll)
              QTest::keyClicks(text, QStringLiteral("C"));
          },
          QStringLiteral("3,\"A,BC\",0,14")},
+        // Items the window shows in another form ("" as "Blank", 100 as the text "0") stay as they
+        // are until the user chooses.
+        {"items shown in another form", QStringLiteral("1,\"\",0,100"), [](MiscSetupWindow&) {},
+         QStringLiteral("1,\"\",0,100")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenFile({{"DF", "3,\"A,B\",0,14"}});
-        ASSERT_EQ(Value("DF"), stored);
+        OpenFile({{"DF", qPrintable(c.stored)}});
+        ASSERT_EQ(Value("DF"), c.stored);
         auto w = OpenMiscWindow();
-        EXPECT_EQ(Find<QComboBox>(*w, QStringLiteral("DisplayCombo0"))->currentText(), "Pos1 + units");
-        EXPECT_EQ(Find<QComboBox>(*w, QStringLiteral("DisplayCombo1"))->currentText(), "Text");
-        EXPECT_EQ(Find<QLineEdit>(*w, QStringLiteral("editDF1"))->text(), "A,B");
-        EXPECT_EQ(Find<QComboBox>(*w, QStringLiteral("DisplayCombo2"))->currentText(), "Blank");
-        EXPECT_EQ(Find<QComboBox>(*w, QStringLiteral("DisplayCombo3"))->currentText(), "System Status");
+        if (c.stored == quoted) {
+            EXPECT_EQ(Find<QComboBox>(*w, QStringLiteral("DisplayCombo0"))->currentText(), "Pos1 + units");
+            EXPECT_EQ(Find<QComboBox>(*w, QStringLiteral("DisplayCombo1"))->currentText(), "Text");
+            EXPECT_EQ(Find<QLineEdit>(*w, QStringLiteral("editDF1"))->text(), "A,B");
+            EXPECT_EQ(Find<QComboBox>(*w, QStringLiteral("DisplayCombo2"))->currentText(), "Blank");
+            EXPECT_EQ(Find<QComboBox>(*w, QStringLiteral("DisplayCombo3"))->currentText(), "System Status");
+        }
         c.edit(*w);
         OK(*w);
         EXPECT_EQ(Value("DF"), c.written);
