@@ -104,8 +104,9 @@ void UnitNumText_Change(MiscView& view)
 
 void MiscLinkChanged(const AppState& state, MiscView& view)
 {
-    if (!view.unitEdited)
-        view.unitNumber.loadStored(state.link.UnitAddress);
+    // The user's own later choice of the unit: a number typed here and not yet written gives way.
+    view.unitNumber.loadStored(state.link.UnitAddress);
+    view.unitEdited = false;
 }
 
 void MiscOK(AppState& state, MiscView& view)

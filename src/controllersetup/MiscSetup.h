@@ -58,8 +58,8 @@ void DisplayCombo_Click(MiscView& view, int position, const QString& controllerT
 void DisplayText_Change(MiscView& view, int position);
 // The user typed into the unit number.
 void UnitNumText_Change(MiscView& view);
-// The unit or port was changed elsewhere (Comm Port Setup, Change Unit Number): a unit number the
-// user has not typed shows the unit now set.
+// The unit or port was changed elsewhere (Comm Port Setup, Change Unit Number): the unit number
+// shows the unit now set, which a number typed here before that no longer replaces.
 void MiscLinkChanged(const AppState& state, MiscView& view);
 // Writes the view into DF, PU, DY and SN and marks the project modified; the unit number only
 // when the user typed it (else the unit set meanwhile elsewhere would be put back). The number

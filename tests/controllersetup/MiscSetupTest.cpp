@@ -134,8 +134,8 @@ TEST(MiscSetup, NumbersWriteTheirLastValidValue)
     EXPECT_EQ(f.value(rec::DY), "250");
 }
 
-// The unit number is the link's: shown as set, written only when the user typed it, and a change
-// made elsewhere shows in the field unless the user is typing a number of their own.
+// The unit number is the link's: shown as set, written only when the user typed it; a change made
+// elsewhere shows in the field, and the user's later choice there wins over a number typed before.
 TEST(MiscSetup, TheUnitNumberIsWrittenOnlyWhenTyped)
 {
     ProjectFixture f("V5150");
@@ -148,18 +148,23 @@ TEST(MiscSetup, TheUnitNumberIsWrittenOnlyWhenTyped)
     MiscLinkChanged(f.state, view);
     EXPECT_EQ(view.unitNumber.text(), "7");
 
-    // Typed: written, and a change elsewhere before the OK does not replace what is typed.
+    // Typed: written; once written, a later change elsewhere shows and stays.
     view.unitNumber.acceptText("12");
     UnitNumText_Change(view);
-    f.state.link.UnitAddress = "5";
-    MiscLinkChanged(f.state, view);
-    EXPECT_EQ(view.unitNumber.text(), "12");
     MiscOK(f.state, view);
     EXPECT_EQ(f.state.link.UnitAddress, "12");
-    // Once written, a later change elsewhere shows and stays.
     f.state.link.UnitAddress = "3";
     MiscLinkChanged(f.state, view);
     EXPECT_EQ(view.unitNumber.text(), "3");
     MiscOK(f.state, view);
     EXPECT_EQ(f.state.link.UnitAddress, "3");
+
+    // Typed and not yet written when the unit is set elsewhere: the unit set there stays.
+    view.unitNumber.acceptText("12");
+    UnitNumText_Change(view);
+    f.state.link.UnitAddress = "5";
+    MiscLinkChanged(f.state, view);
+    EXPECT_EQ(view.unitNumber.text(), "5");
+    MiscOK(f.state, view);
+    EXPECT_EQ(f.state.link.UnitAddress, "5");
 }
