@@ -1,6 +1,7 @@
 // The axis window's items as a file holds them: an edit on axis 2 is stored and sent whatever
-// number of items the value has; an item the user did not edit keeps its text, spaces included; a
-// linear motor's unit lists write the units they show. Each case opens a hand-written file, is
+// number of items the value has, and an edit of a value with fewer items than the unit has axes
+// writes every axis as that axis showed it; an item the user did not edit keeps its text, spaces
+// included; a linear motor's unit lists write the units they show. Each case opens a hand-written file, is
 // driven as a user drives the window, and ends in the saved file and a Send All to the unit.
 #include "AxisSetupWindow.h"
 #include "ProjectFileName.h"
@@ -348,6 +349,9 @@ TEST_F(AxisItems, AnEditWritesEveryAxisAsItsOwnAxisShowedIt)
                 << qPrintable(SetupMnemonic(static_cast<int>(i)));
         EXPECT_EQ(SavedProject(QStringLiteral("edited.kel")), file);
         EXPECT_EQ(SendAll(), sent);
+        // The file reads back the same.
+        ASSERT_EQ(OpenProjectSequence(state, dir.filePath(QStringLiteral("edited.kel")), OpenSteps{}), OpenResult::Read);
+        EXPECT_EQ(Value(mnemonic), value);
     }
 }
 

@@ -88,6 +88,9 @@ TEST_F(MiscItems, AQuotedTextIsOneItemCommasAndAll)
         EXPECT_EQ(Value("DF"), c.written);
         EXPECT_EQ(SavedProject(QStringLiteral("display.kel")), file);
         EXPECT_EQ(SendAll(), sent);
+        // The file reads back the same.
+        ASSERT_EQ(OpenProjectSequence(state, dir.filePath(QStringLiteral("display.kel")), OpenSteps{}), OpenResult::Read);
+        EXPECT_EQ(Value("DF"), c.written);
     }
 }
 
