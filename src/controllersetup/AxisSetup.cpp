@@ -150,8 +150,8 @@ void AxisSetup::InsCmd(const QString& text, int record, int axis)
     QStringList items = WorkingCopy[static_cast<size_t>(record)].Value.isEmpty()
         ? QStringList()
         : SetupValueItems(WorkingCopy[static_cast<size_t>(record)].Value);
-    const int count = std::max({static_cast<int>(items.size()), axis + 1,
-                                std::clamp<int>(state_.project.AxisCount, 1, 4)});
+    const int count =
+        std::max({static_cast<int>(items.size()), axis + 1, std::clamp<int>(state_.project.AxisCount, 1, 4)});
     for (int k = static_cast<int>(items.size()); k < count; ++k)
         items << (k == axis ? text : itemShownOn(record, k));
     items[axis] = text;
@@ -182,7 +182,8 @@ QString AxisSetup::absentItemShown(int record) const
     switch (record) {
     // A list that shows no entry: an empty item, which shows none again.
     case r::MT: return controls.motor.selected < 0 ? QString() : MotorCode;
-    case r::MR: return controls.resolution.selected < 0 ? QString() : GetMotorResolutionCode(controls.resolution.text());
+    case r::MR:
+        return controls.resolution.selected < 0 ? QString() : GetMotorResolutionCode(controls.resolution.text());
     case r::DU: {
         const QStringList entries = DistanceEntries(linear);
         return DistanceCodeForText(entries.value(DistanceIndexForCode({}, entries)));

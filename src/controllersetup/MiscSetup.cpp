@@ -46,7 +46,8 @@ QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, cons
 {
     const int textIndex = DisplayTextIndex(controllerType);
     // A value the file does not hold stays absent until the user chooses.
-    if (std::all_of(positions.begin(), positions.end(), [](const DisplayPosition& p) { return p.kept && p.kept->isEmpty(); }))
+    if (std::all_of(positions.begin(), positions.end(),
+                    [](const DisplayPosition& p) { return p.kept && p.kept->isEmpty(); }))
         return {};
     QStringList items;
     for (const DisplayPosition& p : positions) {

@@ -288,16 +288,56 @@ TEST_F(AxisItems, AnEditWritesEveryAxisAsItsOwnAxisShowedIt)
         const char* otherShown;  // what the control shows on the other axis, before and after
         std::vector<std::pair<const char*, const char*>> stored;  // the first is the value edited
     } cases[] = {
-        {"one item, axis 1 edited", "V5150", {{"SR", "10"}}, 0, 0, "StopDecelText", Act::Type, "25", "10",
+        {"one item, axis 1 edited",
+         "V5150",
+         {{"SR", "10"}},
+         0,
+         0,
+         "StopDecelText",
+         Act::Type,
+         "25",
+         "10",
          {{"SR", "25,10"}}},
-        {"DU absent, axis 1 rotary, axis 2 linear", "Q3150", {{"MT", "1,-1"}, {"MR", "5,5"}, {"DU", ""}}, 1, 2,
-         "DistanceCombo", Act::Choose, "mm", "steps", {{"DU", "0,6"}, {"MT", "1,-1"}}},
-        {"DU absent, axis 1 linear, axis 2 rotary", "Q3150", {{"MT", "-1,1"}, {"DU", ""}}, 1, 2, "DistanceCombo",
-         Act::Choose, "revs", "\xc2\xb5m", {{"DU", "16,1"}}},
-        {"MR absent, axis 2 linear", "Q3150", {{"MT", "1,-1"}, {"MR", ""}}, 1, 0, "MotorResCombo", Act::Choose,
-         "0.5\xc2\xb5m", "", {{"MR", ",50"}, {"MT", "1,-7"}, {"ER", "8000,0"}}},
-        {"MR absent, axis 1 linear", "Q3150", {{"MT", "-1,1"}, {"MR", ""}}, 0, 0, "MotorResCombo", Act::Choose,
-         "0.5\xc2\xb5m", "", {{"MR", "50,"}, {"MT", "-7,1"}, {"ER", "0,8000"}}},
+        {"DU absent, axis 1 rotary, axis 2 linear",
+         "Q3150",
+         {{"MT", "1,-1"}, {"MR", "5,5"}, {"DU", ""}},
+         1,
+         2,
+         "DistanceCombo",
+         Act::Choose,
+         "mm",
+         "steps",
+         {{"DU", "0,6"}, {"MT", "1,-1"}}},
+        {"DU absent, axis 1 linear, axis 2 rotary",
+         "Q3150",
+         {{"MT", "-1,1"}, {"DU", ""}},
+         1,
+         2,
+         "DistanceCombo",
+         Act::Choose,
+         "revs",
+         "\xc2\xb5m",
+         {{"DU", "16,1"}}},
+        {"MR absent, axis 2 linear",
+         "Q3150",
+         {{"MT", "1,-1"}, {"MR", ""}},
+         1,
+         0,
+         "MotorResCombo",
+         Act::Choose,
+         "0.5\xc2\xb5m",
+         "",
+         {{"MR", ",50"}, {"MT", "1,-7"}, {"ER", "8000,0"}}},
+        {"MR absent, axis 1 linear",
+         "Q3150",
+         {{"MT", "-1,1"}, {"MR", ""}},
+         0,
+         0,
+         "MotorResCombo",
+         Act::Choose,
+         "0.5\xc2\xb5m",
+         "",
+         {{"MR", "50,"}, {"MT", "-7,1"}, {"ER", "0,8000"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +390,8 @@ TEST_F(AxisItems, AnEditWritesEveryAxisAsItsOwnAxisShowedIt)
         EXPECT_EQ(SavedProject(QStringLiteral("edited.kel")), file);
         EXPECT_EQ(SendAll(), sent);
         // The file reads back the same.
-        ASSERT_EQ(OpenProjectSequence(state, dir.filePath(QStringLiteral("edited.kel")), OpenSteps{}), OpenResult::Read);
+        ASSERT_EQ(OpenProjectSequence(state, dir.filePath(QStringLiteral("edited.kel")), OpenSteps{}),
+                  OpenResult::Read);
         EXPECT_EQ(Value(mnemonic), value);
     }
 }

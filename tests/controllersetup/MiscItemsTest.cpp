@@ -46,7 +46,9 @@ TEST_F(MiscItems, AQuotedTextIsOneItemCommasAndAll)
     } cases[] = {
         {"nothing edited", quoted, [](MiscSetupWindow&) {}, quoted},
         {"another position chosen", quoted,
-         [](MiscSetupWindow& w) { Choose(Find<QComboBox>(w, QStringLiteral("DisplayCombo0")), QStringLiteral("Vel2")); },
+         [](MiscSetupWindow& w) {
+             Choose(Find<QComboBox>(w, QStringLiteral("DisplayCombo0")), QStringLiteral("Vel2"));
+         },
          QStringLiteral("6,\"A,B\",0,14")},
         {"the quoted text typed on", quoted,
          [](MiscSetupWindow& w) {
@@ -89,7 +91,8 @@ TEST_F(MiscItems, AQuotedTextIsOneItemCommasAndAll)
         EXPECT_EQ(SavedProject(QStringLiteral("display.kel")), file);
         EXPECT_EQ(SendAll(), sent);
         // The file reads back the same.
-        ASSERT_EQ(OpenProjectSequence(state, dir.filePath(QStringLiteral("display.kel")), OpenSteps{}), OpenResult::Read);
+        ASSERT_EQ(OpenProjectSequence(state, dir.filePath(QStringLiteral("display.kel")), OpenSteps{}),
+                  OpenResult::Read);
         EXPECT_EQ(Value("DF"), c.written);
     }
 }

@@ -32,9 +32,15 @@ TEST(MiscSetup, DisplayFormatShownAndWrittenBack)
         {"K140", "", {"Blank", "Blank", "Blank", "Blank"}, {"", "", "", ""}, ""},
         {"V5140", "\"abc,01,1,2,3,4,5,6,7,8", {"Text", "", "Pos1", "Pos2"}, {"ab", "01", "", ""}, "\"abc,01,1,2"},
         // A text in double quotes is one item, commas and all.
-        {"V5150", "3,\"A,B\",0,14", {"Pos1 + units", "Text", "Blank", "System Status"}, {"", "A,B", "", ""},
+        {"V5150",
+         "3,\"A,B\",0,14",
+         {"Pos1 + units", "Text", "Blank", "System Status"},
+         {"", "A,B", "", ""},
          "3,\"A,B\",0,14"},
-        {"Calyra", "\",\",\"x,,y\",7,\"", {"Text", "Text", "System Status", "Blank"}, {",", "x,,y", "", ""},
+        {"Calyra",
+         "\",\",\"x,,y\",7,\"",
+         {"Text", "Text", "System Status", "Blank"},
+         {",", "x,,y", "", ""},
          "\",\",\"x,,y\",7,\""},
         {"Q3150", "15,-1,7", {"", "", "Cur1", "Cur1"}, {"15", "-1", "", ""}, "15,-1,7,7"},
     };
