@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MiscUnit, AnOpenMiscWindowShowsTheUnitSetElsewhereAndNeverPutsItsOwnBack)
 {
-    clock.SetRealSlice(1s);
+    clock.SetRealSlice(500ms);
     const struct Change {
         const char* name;
         int answers;  // the unit the controller answers as before the change
