@@ -9,7 +9,9 @@
 #include "NumberText.h"
 #include "ProjectModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace kel {
@@ -117,19 +119,6 @@ void LoadItem(NumberEntry& entry, const QString& item)
     entry.loadStored(item);
 }
 
-// Item `axis` of a per-axis value replaced by `text`. A value with fewer items grows to that axis:
-// the items between take the last item, which those axes show, or `absent` when the value holds
-// none, so that an edit on any axis is kept.
-QString WithAxisItem(const QString& value, int axis, const QString& text, const QString& absent)
-{
-    QStringList items = value.isEmpty() ? QStringList() : value.split(u',');
-    const QString between = items.isEmpty() ? absent : items.last();
-    while (items.size() <= axis)
-        items << between;
-    items[axis] = text;
-    return items.join(u',');
-}
-
 }  // namespace
 
 AxisSetup::AxisSetup(AppState& state) : state_(state) {}
@@ -152,14 +141,49 @@ void AxisSetup::InsCmd(const QString& text, int record, int axis)
     // An item that already reads as the text keeps its stored text, spaces included.
     if (text == GetAxisValue(record, WorkingCopy, axis).trimmed())
         return;
-    QString& value = WorkingCopy[static_cast<size_t>(record)].Value;
-    value = WithAxisItem(value, axis, text, absentItemShown(record));
+    if (probed_) {
+        (*probed_)[record] = text;
+        return;
+    }
+    // A value with fewer items than the unit has axes stands for the axes beyond with its last
+    // item: it gets an item for every axis, each other one what the window shows on that axis.
+    QStringList items = WorkingCopy[static_cast<size_t>(record)].Value.isEmpty()
+        ? QStringList()
+        : SetupValueItems(WorkingCopy[static_cast<size_t>(record)].Value);
+    const int count =
+        std::max({static_cast<int>(items.size()), axis + 1, std::clamp<int>(state_.project.AxisCount, 1, 4)});
+    for (int k = static_cast<int>(items.size()); k < count; ++k)
+        items << (k == axis ? text : itemShownOn(record, k));
+    items[axis] = text;
+    WorkingCopy[static_cast<size_t>(record)].Value = items.join(u',');
+}
+
+QString AxisSetup::itemShownOn(int record, int axis) const
+{
+    // The axis loaded and read as the window loads and reads it, with nothing edited: what it
+    // would write, or the item as it is where it would keep that.
+    AxisSetup probe(*this);
+    probe.trace = nullptr;
+    probe.selectController = nullptr;
+    std::map<int, QString> written;
+    probe.probed_ = &written;
+    probe.CurrentAxis = axis;
+    probe.LoadAllControls();
+    probe.ReadAllControls();
+    if (const auto it = written.find(record); it != written.end())
+        return it->second;
+    const QString item = GetAxisValue(record, WorkingCopy, axis);
+    return item.isEmpty() ? probe.absentItemShown(record) : item;
 }
 
 QString AxisSetup::absentItemShown(int record) const
 {
     const bool linear = isLinear();
     switch (record) {
+    // A list that shows no entry: an empty item, which shows none again.
+    case r::MT: return controls.motor.selected < 0 ? QString() : MotorCode;
+    case r::MR:
+        return controls.resolution.selected < 0 ? QString() : GetMotorResolutionCode(controls.resolution.text());
     case r::DU: {
         const QStringList entries = DistanceEntries(linear);
         return DistanceCodeForText(entries.value(DistanceIndexForCode({}, entries)));

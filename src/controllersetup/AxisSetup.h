@@ -19,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 
 namespace kel {
 
@@ -146,8 +147,9 @@ public:
     void LoadAllControls();
     void ReadAllControls();
     void WriteBackWorkingCopy();
-    // Writes the item of that axis; a value with fewer items grows to it (an edit on any axis is
-    // kept). An item that already reads as the text stays as it is written.
+    // Writes the item of that axis. A value with fewer items than the unit has axes gets an item
+    // for every axis, each other axis keeping what the window shows on it, from its own motor and
+    // lists. An item that already reads as the text stays as it is written.
     void InsCmd(const QString& text, int record, int axis);
 
     void LoadMotorControls();
@@ -211,8 +213,12 @@ public:
 
 private:
     QString item(int record) const;
-    // The item the window shows for a value that holds none, as the control would write it.
+    // The item the window shows for a value that holds none, as the control would write it; an
+    // empty item where the list shows no entry.
     QString absentItemShown(int record) const;
+    // The item of `record` the window shows on another axis, as the axis's controls would write it
+    // with nothing edited there.
+    QString itemShownOn(int record, int axis) const;
     void traced(const char* handler);
     void setMotorCode(const QString& code);
     // A list, option, toggle or check box writes its code only when it no longer shows what the
@@ -227,6 +233,9 @@ private:
     bool typeKnown_ = false;
     bool loadingStored_ = false;  // the lists filled for the stored items, not for a new motor
     GearRatio loadedRatio_{};     // the ratio the fields showed for the stored GR item
+    // While an axis is only looked at (itemShownOn): what its reads would write, in place of
+    // the working copy.
+    std::map<int, QString>* probed_ = nullptr;
 };
 
 }  // namespace kel

@@ -4,6 +4,8 @@
 #include "NumberText.h"
 #include "ProjectModel.h"
 
+#include <algorithm>
+
 namespace kel {
 
 namespace {
@@ -31,21 +33,29 @@ DisplayPosition ParseDisplayItem(const QString& item, const QString& controllerT
     const int textIndex = DisplayTextIndex(controllerType);
     for (int code = 0; code < textIndex; ++code)
         if (item == QString::number(code))
-            return {code, {}};
+            return {code, {}, {}};
     if (item.size() >= 3)
-        return {textIndex, item.mid(1, item.size() - 2)};
+        return {textIndex, item.mid(1, item.size() - 2), {}};
     // A short code the list does not have: no entry, the item kept as stored.
     if (!item.isEmpty() && !item.startsWith(u'"'))
-        return {-1, item};
-    return {0, {}};
+        return {-1, item, {}};
+    return {0, {}, {}};
 }
 
 QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, const QString& controllerType)
 {
     const int textIndex = DisplayTextIndex(controllerType);
+    // A value the file does not hold stays absent until the user chooses.
+    if (std::all_of(positions.begin(), positions.end(),
+                    [](const DisplayPosition& p) { return p.kept && p.kept->isEmpty(); }))
+        return {};
     QStringList items;
-    for (const DisplayPosition& p : positions)
-        items << (p.index == textIndex ? u'"' + p.text + u'"' : (p.index < 0 ? p.text : QString::number(p.index)));
+    for (const DisplayPosition& p : positions) {
+        if (p.kept && !p.kept->isEmpty())
+            items << *p.kept;
+        else
+            items << (p.index == textIndex ? u'"' + p.text + u'"' : (p.index < 0 ? p.text : QString::number(p.index)));
+    }
     return items.join(u',');
 }
 
@@ -57,11 +67,15 @@ bool MiscView::textEnabled(int position, const QString& controllerType) const
 void MiscLoad(const AppState& state, MiscView& view)
 {
     const Project& p = state.project;
-    for (int n = 0; n < 4; ++n)
-        view.display[static_cast<size_t>(n)] =
-            ParseDisplayItem(GetAxisValue(rec::DF, p.SetupParameterTable, n), p.ControllerType);
+    for (int n = 0; n < 4; ++n) {
+        const QString item = GetAxisValue(rec::DF, p.SetupParameterTable, n);
+        DisplayPosition& position = view.display[static_cast<size_t>(n)];
+        position = ParseDisplayItem(item, p.ControllerType);
+        position.kept = item;
+    }
     // Never the values of the project shown before, also where an item is outside its range.
     view.unitNumber.loadStored(state.link.UnitAddress);
+    view.unitEdited = false;
     view.powerUp.loadStored(p.SetupParameterTable[rec::PU].Value);
     view.scanTime.loadStored(p.SetupParameterTable[rec::DY].Value);
     // As stored, also when it is no string of seven 0s and 1s: only the user's tick rewrites it.
@@ -72,20 +86,44 @@ void DisplayCombo_Click(MiscView& view, int position, const QString& controllerT
 {
     if (position < 0 || position > 3)
         return;
+    DisplayPosition& p = view.display[static_cast<size_t>(position)];
+    p.kept.reset();
     if (!view.textEnabled(position, controllerType))
-        view.display[static_cast<size_t>(position)].text.clear();
+        p.text.clear();
 }
 
-void MiscOK(AppState& state, const MiscView& view)
+void DisplayText_Change(MiscView& view, int position)
+{
+    if (position >= 0 && position <= 3)
+        view.display[static_cast<size_t>(position)].kept.reset();
+}
+
+void UnitNumText_Change(MiscView& view)
+{
+    view.unitEdited = true;
+}
+
+void MiscLinkChanged(const AppState& state, MiscView& view)
+{
+    // The user's own later choice of the unit: a number typed here and not yet written gives way.
+    view.unitNumber.loadStored(state.link.UnitAddress);
+    view.unitEdited = false;
+}
+
+void MiscOK(AppState& state, MiscView& view)
 {
     Project& p = state.project;
     p.ProjectModified = true;
     p.SetupParameterTable[rec::DF].Value = BuildDisplayFormat(view.display, p.ControllerType);
-    // The unit number is a link setting: an exchange under way keeps the one it began with.
-    const QString unit = view.unitNumber.valueText();
-    ChangeLinkSettingWhenFree(
-        state.comm, [&link = state.link, unit] { return link.UnitAddress != unit; },
-        [&link = state.link, unit] { link.UnitAddress = unit; });
+    // The unit number is a link setting: an exchange under way keeps the one it began with. Once
+    // written, the typed number is the unit set, and a later change elsewhere shows in the field.
+    if (view.unitEdited) {
+        view.unitEdited = false;
+        const QString unit = view.unitNumber.valueText();
+        ChangeLinkSettingWhenFree(
+            state.comm, [&link = state.link, unit] { return link.UnitAddress != unit; },
+            [&link = state.link, unit] { link.UnitAddress = unit; });
+    }
     p.SetupParameterTable[rec::PU].Value = view.powerUp.valueText();
     p.SetupParameterTable[rec::DY].Value = view.scanTime.valueText();
     p.SetupParameterTable[rec::SN].Value = view.scanStop;

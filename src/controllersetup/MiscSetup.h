@@ -6,6 +6,7 @@
 #include "NumberEntry.h"
 
 #include <array>
+#include <optional>
 
 namespace kel {
 
@@ -15,23 +16,29 @@ const QStringList& DisplayItems(const QString& controllerType);
 int DisplayTextIndex(const QString& controllerType);
 
 // One position of the display: the list entry, and the text of a "Text" position; no entry (-1)
-// with the stored item as its text for a short item that is no code of the type.
+// with the stored item as its text for a short item that is no code of the type. `kept` is the
+// stored item, written back as it is written until the user chooses in the position's list or
+// types into its text.
 struct DisplayPosition {
     int index = 0;
     QString text;
+    std::optional<QString> kept;
 };
 
 // A DF item as a position: one of the type's codes selects its entry; any other item of at least
 // three characters is a text (without its first and last character, the quotes); a shorter one
 // is kept as stored with no entry, or "Blank" when empty or quoted.
 DisplayPosition ParseDisplayItem(const QString& item, const QString& controllerType);
-// The DF value of four positions: a text in double quotes, a kept item as it was, any other
-// entry its position.
+// The DF value of four positions: a kept item as it was, a text in double quotes, a short item
+// with no entry as it was, any other entry its position. Four kept empty items (no DF held) give
+// an empty value; one beside an edit gives what its list shows.
 QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, const QString& controllerType);
 
 struct MiscView {
     std::array<DisplayPosition, 4> display;                                   // DisplayCombo(0..3) with editDF(0..3)
     NumberEntry unitNumber{{.integer = true, .minimum = 1, .maximum = 99}};   // UnitNumText
+    // Typed into since the field last showed the link's unit: only then does it set the unit.
+    bool unitEdited = false;
     NumberEntry powerUp{{.integer = true, .minimum = 0, .maximum = 400}};     // PowerUpText
     NumberEntry scanTime{{.integer = true, .minimum = 0, .maximum = 99999}};  // ScanTimeText
     // cbScanStop: a box is ticked by a "1" at its place. The SN item as stored until the user
@@ -47,8 +54,16 @@ struct MiscView {
 void MiscLoad(const AppState& state, MiscView& view);
 // A choice in position list n: any entry but "Text" empties the position's text.
 void DisplayCombo_Click(MiscView& view, int position, const QString& controllerType);
-// Writes the view into DF, UnitAddress, PU, DY and SN and marks the project modified. The number
+// The user typed into the text of position n.
+void DisplayText_Change(MiscView& view, int position);
+// The user typed into the unit number.
+void UnitNumText_Change(MiscView& view);
+// The unit or port was changed elsewhere (Comm Port Setup, Change Unit Number): the unit number
+// shows the unit now set, which a number typed here before that no longer replaces.
+void MiscLinkChanged(const AppState& state, MiscView& view);
+// Writes the view into DF, PU, DY and SN and marks the project modified; the unit number only
+// when the user typed it (else the unit set meanwhile elsewhere would be put back). The number
 // fields give their last accepted value, never an empty or out-of-range text.
-void MiscOK(AppState& state, const MiscView& view);
+void MiscOK(AppState& state, MiscView& view);
 
 }  // namespace kel

@@ -22,7 +22,8 @@ const char* const kPositionCaptions[] = {"Upper Left", "Upper Right", "Lower Lef
 }  // namespace
 
 MiscSetupWindow::MiscSetupWindow(AppState& state, QWidget* parent)
-    : MdiChildWindow(QStringLiteral("fmGeneralSetup"), parent), state_(state)
+    : MdiChildWindow(QStringLiteral("fmGeneralSetup"), parent), state_(state),
+      linkChange_(state.comm.LinkChanged, [this] { linkChanged(); })
 {
     setObjectName(QStringLiteral("fmGeneralSetup"));
     setWindowTitle(QStringLiteral("Miscellaneous Setup"));
@@ -44,6 +45,7 @@ MiscSetupWindow::MiscSetupWindow(AppState& state, QWidget* parent)
                          .kind = FieldKind::Text,
                          .textKeys = TextKeys::SetupValue,
                          .access = Bind(p.text),
+                         .changed = [this, n] { DisplayText_Change(view_, n); },
                          .enabled = [this, n, type] { return view_.textEnabled(n, type()); }});
     }
 
@@ -56,8 +58,11 @@ MiscSetupWindow::MiscSetupWindow(AppState& state, QWidget* parent)
 
     auto* numbersFrame = new QWidget;
     auto* numbers = new QFormLayout(numbersFrame);
-    section({EntryField({.name = "UnitNumText", .caption = "Set Unit Number To"}, view_.unitNumber),
-             EntryField({.name = "PowerUpText", .caption = "Powerup Program"}, view_.powerUp),
+    unitBinder_ = &section({EntryField(
+        {.name = "UnitNumText", .caption = "Set Unit Number To", .changed = [this] { UnitNumText_Change(view_); }},
+        view_.unitNumber)});
+    unitBinder_->build(*numbers);
+    section({EntryField({.name = "PowerUpText", .caption = "Powerup Program"}, view_.powerUp),
              EntryField({.name = "ScanTimeText", .caption = "Scanning Time (ms)"}, view_.scanTime)})
         .build(*numbers);
 
@@ -164,6 +169,13 @@ void MiscSetupWindow::MiscLoad()
 {
     ::kel::MiscLoad(state_, view_);
     render();
+}
+
+void MiscSetupWindow::linkChanged()
+{
+    // Only the unit field: what is being typed into the others stays as it is.
+    ::kel::MiscLinkChanged(state_, view_);
+    unitBinder_->fill();
 }
 
 void MiscSetupWindow::MiscOK()

@@ -4,6 +4,7 @@
 // logic in MiscSetup). A child window of the main window; open from construction until it
 // closes, in the window registry as the miscellaneous setup window.
 #include "FieldDescriptor.h"
+#include "LinkChange.h"
 #include "MdiChildWindow.h"
 #include "MiscSetup.h"
 
@@ -42,10 +43,14 @@ private:
     void pull();
     bool collectAll();
     void render();
+    // The unit or port was changed elsewhere.
+    void linkChanged();
 
     AppState& state_;
     MiscView view_;
     std::vector<std::unique_ptr<FieldBinder>> binders_;
+    FieldBinder* unitBinder_ = nullptr;
+    LinkChangeSubscription linkChange_;
 };
 
 }  // namespace kel

@@ -82,14 +82,29 @@ void SetControllerType(AppState& state, const QString& type)
     state.link.Handshaking = LinkHandshakingForType(type);
 }
 
+QStringList SetupValueItems(const QString& value)
+{
+    QStringList items;
+    qsizetype start = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'"') {
+            quoted = quoted ? false : value.indexOf(u'"', i + 1) >= 0;
+        } else if (value[i] == u',' && !quoted) {
+            items << value.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    items << value.mid(start);
+    return items;
+}
+
 QString GetAxisValue(int recordIndex, const SetupParameterTable& table, int itemNumber)
 {
     if (itemNumber < 0 || !InRange(recordIndex))
         return {};
     const QString& s = table[static_cast<size_t>(recordIndex)].Value;
-    if (!s.contains(u','))
-        return s;
-    const QStringList items = s.split(u',');
+    const QStringList items = SetupValueItems(s);
     if (itemNumber < items.size())
         return items[itemNumber];
     return items.last();
@@ -100,7 +115,7 @@ void SetAxisValue(const QString& newItem, int recordIndex, int itemNumber, Setup
     if (itemNumber < 0 || itemNumber > 3 || !InRange(recordIndex))
         return;
     QString& s = table[static_cast<size_t>(recordIndex)].Value;
-    QStringList items = s.split(u',');
+    QStringList items = SetupValueItems(s);
     if (itemNumber < items.size())
         items[itemNumber] = newItem;
     s = items.join(u',');

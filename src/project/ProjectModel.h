@@ -2,6 +2,8 @@
 // The project in memory: reset for New, Open and Retrieve, and per-axis items of setup values.
 #include "AppState.h"
 
+#include <QStringList>
+
 namespace kel {
 
 // Makes the current project a new, unnamed one of the current ControllerFamily.
@@ -15,6 +17,10 @@ void StartNewProject(AppState& state);
 // one) must already talk as the type does. A port open now keeps its settings until it is reopened.
 void SetControllerType(AppState& state, const QString& type);
 
+// The items of a comma-separated setup value. A comma between double quotes belongs to its text
+// (a display text such as "A,B" is one item); a quote that no later quote closes is an ordinary
+// character. An empty value is one empty item.
+QStringList SetupValueItems(const QString& value);
 // Item n (0 = first axis) of a comma-separated setup value; the last item when there are fewer.
 QString GetAxisValue(int recordIndex, const SetupParameterTable& table, int itemNumber);
 // Replaces item n of the value; an item beyond the current count is not added.

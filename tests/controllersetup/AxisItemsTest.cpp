@@ -1,15 +1,13 @@
 // The axis window's items as a file holds them: an edit on axis 2 is stored and sent whatever
-// number of items the value has; an item the user did not edit keeps its text, spaces included; a
-// linear motor's unit lists write the units they show. Each case opens a hand-written file, is
+// number of items the value has, and an edit of a value with fewer items than the unit has axes
+// writes every axis as that axis showed it; an item the user did not edit keeps its text, spaces
+// included; a linear motor's unit lists write the units they show. Each case opens a hand-written file, is
 // driven as a user drives the window, and ends in the saved file and a Send All to the unit.
 #include "AxisSetupWindow.h"
-#include "ControllerTransfers.h"
 #include "ProjectFileName.h"
 #include "ProjectModel.h"
-#include "ProjectOpen.h"
-#include "SetupWindowSupport.h"
+#include "SetupFileLine.h"
 #include "TabRound.h"
-#include "TransferTestSupport.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -30,54 +28,8 @@ namespace {
 const char* const kCommandTypes[] = {"K140",  "K150",   "Q3140",      "Q3150",   "V5140",
                                      "V5150", "Calyra", "Calyra240V", "Calyra23"};
 
-class AxisItems : public TransferLine {
+class AxisItems : public SetupFileLine {
 protected:
-    // The project saved with these values, each file line of a value rewritten by `line` (the
-    // text after the colon as the file holds it), and the file opened.
-    void OpenFile(const std::vector<std::pair<const char*, const char*>>& values,
-                  const std::function<QByteArray(const QByteArray& value)>& line = {})
-    {
-        for (const auto& [mnemonic, value] : values)
-            state.project.SetupParameterTable[static_cast<size_t>(RecordOf(mnemonic))].Value =
-                QString::fromLatin1(value);
-        const QString file = dir.filePath(QStringLiteral("hand.kel"));
-        ASSERT_TRUE(SaveProjectFile(state, file));
-        if (line) {
-            QByteArray text = ProjectFixture::readAll(file);
-            for (const auto& [mnemonic, value] : values) {
-                const QByteArray written = QByteArray(mnemonic) + ':' + value;
-                ASSERT_TRUE(text.contains(written)) << mnemonic;
-                text.replace(written, QByteArray(mnemonic) + ':' + line(value));
-            }
-            ProjectFixture::writeAll(file, text);
-        }
-        ASSERT_EQ(OpenProjectSequence(state, file, OpenSteps{}), OpenResult::Read);
-    }
-
-    QByteArray SendAll()
-    {
-        DownloadToUnit(line, screens);
-        EXPECT_FALSE(HasNotDownloadedMark(state));
-        return controller().Download();
-    }
-
-    // The line of a record a Send All gave the unit ("SR:10,25"), without the unit number.
-    static QByteArray SentLine(const QByteArray& download, const char* mnemonic)
-    {
-        for (QByteArray sent : download.split('\r')) {
-            sent = sent.trimmed();
-            const qsizetype at = sent.indexOf(QByteArray(mnemonic) + ':');
-            if (at >= 0 && at <= 2)
-                return sent.mid(at);
-        }
-        return {};
-    }
-
-    QString Value(const char* mnemonic) const
-    {
-        return state.project.SetupParameterTable[static_cast<size_t>(RecordOf(mnemonic))].Value;
-    }
-
     std::unique_ptr<AxisSetupWindow> OpenAxisWindow()
     {
         auto w = std::make_unique<AxisSetupWindow>(state, std::function<void()>());
@@ -306,6 +258,142 @@ TEST_F(AxisItems, ALinearMotorsUnitListsWriteTheUnitsTheyShow)
     Click(*w, QStringLiteral("AxisMnuOK0"));
     EXPECT_EQ(Value("DU"), "");
     EXPECT_EQ(Value("VU"), "");
+}
+
+// What a control shows: a field's text, or a list's entry (empty for none).
+QString Shown(const QWidget& w, const char* control)
+{
+    const QString name = QString::fromLatin1(control);
+    if (auto* list = w.findChild<QComboBox*>(name))
+        return list->currentText();
+    auto* field = w.findChild<QLineEdit*>(name);
+    return field ? field->text() : QStringLiteral("?");
+}
+
+// An edit of a value with fewer items than the unit has axes writes an item for every axis, each
+// other one what the window showed on its own axis, from that axis's own motor and lists: no axis
+// takes another's item, nor a code its list never offered. An axis whose list showed no entry gets
+// an empty item, which shows none again. A second OK with nothing edited changes nothing.
+TEST_F(AxisItems, AnEditWritesEveryAxisAsItsOwnAxisShowedIt)
+{
+    const struct Case {
+        const char* name;
+        const char* type;
+        std::vector<std::pair<const char*, const char*>> file;
+        int axis;  // the axis edited
+        int page;
+        const char* control;
+        Act act;
+        const char* input;
+        const char* otherShown;  // what the control shows on the other axis, before and after
+        std::vector<std::pair<const char*, const char*>> stored;  // the first is the value edited
+    } cases[] = {
+        {"one item, axis 1 edited",
+         "V5150",
+         {{"SR", "10"}},
+         0,
+         0,
+         "StopDecelText",
+         Act::Type,
+         "25",
+         "10",
+         {{"SR", "25,10"}}},
+        {"DU absent, axis 1 rotary, axis 2 linear",
+         "Q3150",
+         {{"MT", "1,-1"}, {"MR", "5,5"}, {"DU", ""}},
+         1,
+         2,
+         "DistanceCombo",
+         Act::Choose,
+         "mm",
+         "steps",
+         {{"DU", "0,6"}, {"MT", "1,-1"}}},
+        {"DU absent, axis 1 linear, axis 2 rotary",
+         "Q3150",
+         {{"MT", "-1,1"}, {"DU", ""}},
+         1,
+         2,
+         "DistanceCombo",
+         Act::Choose,
+         "revs",
+         "\xc2\xb5m",
+         {{"DU", "16,1"}}},
+        {"MR absent, axis 2 linear",
+         "Q3150",
+         {{"MT", "1,-1"}, {"MR", ""}},
+         1,
+         0,
+         "MotorResCombo",
+         Act::Choose,
+         "0.5\xc2\xb5m",
+         "",
+         {{"MR", ",50"}, {"MT", "1,-7"}, {"ER", "8000,0"}}},
+        {"MR absent, axis 1 linear",
+         "Q3150",
+         {{"MT", "-1,1"}, {"MR", ""}},
+         0,
+         0,
+         "MotorResCombo",
+         Act::Choose,
+         "0.5\xc2\xb5m",
+         "",
+         {{"MR", "50,"}, {"MT", "-7,1"}, {"ER", "0,8000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.shown.clear();
+        SetType(QString::fromLatin1(c.type));
+        OpenFile(c.file);
+        for (const auto& [mnemonic, value] : c.file)
+            ASSERT_EQ(Value(mnemonic), value) << mnemonic;
+        const QString other = QStringLiteral("AxisNum%1").arg(1 - c.axis);
+        const QString edited = QStringLiteral("AxisNum%1").arg(c.axis);
+
+        auto w = OpenAxisWindow();
+        ShowPage(*w, c.page);
+        Click(*w, other);
+        EXPECT_EQ(Shown(*w, c.control), QString::fromUtf8(c.otherShown));
+        Click(*w, edited);
+        const QString input = QString::fromUtf8(c.input);
+        if (c.act == Act::Type) {
+            QLineEdit* field = w->findChild<QLineEdit*>(QLatin1String(c.control));
+            ASSERT_NE(field, nullptr);
+            TypeInto(field, input);
+            QTest::keyClick(field, Qt::Key_Tab);
+        } else {
+            Choose(w->findChild<QComboBox*>(QLatin1String(c.control)), input);
+        }
+        Click(*w, QStringLiteral("AxisMnuOK0"));
+        ASSERT_FALSE(w->isVisible());
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        for (const auto& [mnemonic, value] : c.stored)
+            EXPECT_EQ(Value(mnemonic), value) << mnemonic;
+        const auto& [mnemonic, value] = c.stored.front();
+        const QByteArray line = QByteArray(mnemonic) + ':' + value;
+        const QByteArray file = SavedProject(QStringLiteral("edited.kel"));
+        EXPECT_EQ(FileLine(file, mnemonic), line);
+        const QByteArray sent = SendAll();
+        EXPECT_EQ(SentLine(sent, mnemonic), line);
+
+        // The other axis shows what it showed; both axes passed through again and OK: nothing moves.
+        const SetupParameterTable before = state.project.SetupParameterTable;
+        w = OpenAxisWindow();
+        ShowPage(*w, c.page);
+        Click(*w, other);
+        EXPECT_EQ(Shown(*w, c.control), QString::fromUtf8(c.otherShown));
+        Click(*w, edited);
+        EXPECT_EQ(Shown(*w, c.control), input);
+        Click(*w, QStringLiteral("AxisMnuOK0"));
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(state.project.SetupParameterTable[i].Value, before[i].Value)
+                << qPrintable(SetupMnemonic(static_cast<int>(i)));
+        EXPECT_EQ(SavedProject(QStringLiteral("edited.kel")), file);
+        EXPECT_EQ(SendAll(), sent);
+        // The file reads back the same.
+        ASSERT_EQ(OpenProjectSequence(state, dir.filePath(QStringLiteral("edited.kel")), OpenSteps{}),
+                  OpenResult::Read);
+        EXPECT_EQ(Value(mnemonic), value);
+    }
 }
 
 }  // namespace

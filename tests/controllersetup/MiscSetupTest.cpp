@@ -27,9 +27,21 @@ TEST(MiscSetup, DisplayFormatShownAndWrittenBack)
          "3,\"RUN\",0,14"},
         {"Calyra", "3,\"RUN\",0,7", {"Vel1", "Text", "Blank", "System Status"}, {"", "RUN", "", ""}, "3,\"RUN\",0,7"},
         {"K150", "5", {"Vel1", "Vel1", "Vel1", "Vel1"}, {"", "", "", ""}, "5,5,5,5"},
-        {"K140", "1,\"\",0,100", {"Pos1", "Blank", "Blank", "Text"}, {"", "", "", "0"}, "1,0,0,\"0\""},
-        {"K140", "", {"Blank", "Blank", "Blank", "Blank"}, {"", "", "", ""}, "0,0,0,0"},
-        {"V5140", "\"abc,01,1,2,3,4,5,6,7,8", {"Text", "", "Pos1", "Pos2"}, {"ab", "01", "", ""}, "\"ab\",01,1,2"},
+        // Items the window shows in another form go back as stored; no DF stays none.
+        {"K140", "1,\"\",0,100", {"Pos1", "Blank", "Blank", "Text"}, {"", "", "", "0"}, "1,\"\",0,100"},
+        {"K140", "", {"Blank", "Blank", "Blank", "Blank"}, {"", "", "", ""}, ""},
+        {"V5140", "\"abc,01,1,2,3,4,5,6,7,8", {"Text", "", "Pos1", "Pos2"}, {"ab", "01", "", ""}, "\"abc,01,1,2"},
+        // A text in double quotes is one item, commas and all.
+        {"V5150",
+         "3,\"A,B\",0,14",
+         {"Pos1 + units", "Text", "Blank", "System Status"},
+         {"", "A,B", "", ""},
+         "3,\"A,B\",0,14"},
+        {"Calyra",
+         "\",\",\"x,,y\",7,\"",
+         {"Text", "Text", "System Status", "Blank"},
+         {",", "x,,y", "", ""},
+         "\",\",\"x,,y\",7,\""},
         {"Q3150", "15,-1,7", {"", "", "Cur1", "Cur1"}, {"15", "-1", "", ""}, "15,-1,7,7"},
     };
     for (const auto& c : cases) {
@@ -60,6 +72,13 @@ TEST(MiscSetup, AnEmptyTextPositionIsWrittenAsTwoQuotesAndReadsBackBlank)
     EXPECT_TRUE(view.display[0].text.isEmpty());
     MiscOK(f.state, view);
     EXPECT_EQ(f.value(rec::DF), "1,\"\",9,10");
+    // An edit of one position: the others keep their stored items, an absent value what it shows.
+    f.state.project.SetupParameterTable[rec::DF].Value = "";
+    MiscLoad(f.state, view);
+    view.display[2].index = 5;
+    DisplayCombo_Click(view, 2, "V5150");
+    MiscOK(f.state, view);
+    EXPECT_EQ(f.value(rec::DF), "0,0,5,0");
     MiscLoad(f.state, view);
     EXPECT_EQ(view.display[1].index, 0);
 }
@@ -119,4 +138,39 @@ TEST(MiscSetup, NumbersWriteTheirLastValidValue)
     EXPECT_EQ(f.state.link.UnitAddress, "07");
     EXPECT_EQ(f.value(rec::PU), "037");
     EXPECT_EQ(f.value(rec::DY), "250");
+}
+
+// The unit number is the link's: shown as set, written only when the user typed it; a change made
+// elsewhere shows in the field, and the user's later choice there wins over a number typed before.
+TEST(MiscSetup, TheUnitNumberIsWrittenOnlyWhenTyped)
+{
+    ProjectFixture f("V5150");
+    MiscView view;
+    MiscLoad(f.state, view);
+    EXPECT_EQ(view.unitNumber.text(), "1");
+    f.state.link.UnitAddress = "7";  // set elsewhere
+    MiscOK(f.state, view);
+    EXPECT_EQ(f.state.link.UnitAddress, "7");
+    MiscLinkChanged(f.state, view);
+    EXPECT_EQ(view.unitNumber.text(), "7");
+
+    // Typed: written; once written, a later change elsewhere shows and stays.
+    view.unitNumber.acceptText("12");
+    UnitNumText_Change(view);
+    MiscOK(f.state, view);
+    EXPECT_EQ(f.state.link.UnitAddress, "12");
+    f.state.link.UnitAddress = "3";
+    MiscLinkChanged(f.state, view);
+    EXPECT_EQ(view.unitNumber.text(), "3");
+    MiscOK(f.state, view);
+    EXPECT_EQ(f.state.link.UnitAddress, "3");
+
+    // Typed and not yet written when the unit is set elsewhere: the unit set there stays.
+    view.unitNumber.acceptText("12");
+    UnitNumText_Change(view);
+    f.state.link.UnitAddress = "5";
+    MiscLinkChanged(f.state, view);
+    EXPECT_EQ(view.unitNumber.text(), "5");
+    MiscOK(f.state, view);
+    EXPECT_EQ(f.state.link.UnitAddress, "5");
 }

@@ -1,0 +1,131 @@
+// The Misc window's unit number when the unit is changed elsewhere (Comm Port Setup's OK, Change
+// Unit Number): the open window shows the unit now set, and a Save or a Send All with nothing
+// typed into it leaves the link on that unit. Driven through the main window; the lines are read
+// at the simulated controller.
+#include "ControllerMainWindowFixture.h"
+#include "MiscSetupWindow.h"
+#include "ProjectFileName.h"
+#include "SetupWindowSupport.h"
+#include "TransferTargetChoice.h"
+#include "WidgetTestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+
+namespace kel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class MiscUnit : public ControllerMainWindow {
+protected:
+    void Trigger(const char* item) { window->findAction(QLatin1String(item))->trigger(); }
+
+    // The link is free and the main window's waiting requests have run.
+    bool Settled()
+    {
+        return QTest::qWaitFor([&] { return !window->timer1().isActive() && !state.comm.CommBusy; }, 3000);
+    }
+
+    // Communications > Test Connection: the lines the controller read for it.
+    QStringList TestConnection(sim::ControllerSim& sim)
+    {
+        sim.ClearLines();
+        windows.results.clear();
+        Trigger("mnuComTest");
+        EXPECT_TRUE(PumpUntil([&] { return !windows.results.empty() && !state.comm.CommBusy; }));
+        return sim.Lines();
+    }
+};
+
+TEST_F(MiscUnit, AnOpenMiscWindowShowsTheUnitSetElsewhereAndNeverPutsItsOwnBack)
+{
+    clock.SetRealSlice(500ms);
+    const struct Change {
+        const char* name;
+        int answers;  // the unit the controller answers as before the change
+        std::function<void()> make;
+    } changes[] = {
+        {"Comm Port Setup to unit 7", 7,
+         [this] {
+             WhenModalShows([](QWidget& dialog) {
+                 TypeInto(Find<QLineEdit>(dialog, QStringLiteral("UnitNumText")), QStringLiteral("7"));
+                 QTest::mouseClick(Find<QPushButton>(dialog, QStringLiteral("ComOK")), Qt::LeftButton);
+             });
+             Trigger("mnuComSetup");
+         }},
+        {"Change Unit Number 1 to 7", 1,
+         [this] {
+             WhenModalShows([](QWidget& dialog) {
+                 TypeInto(Find<QLineEdit>(dialog, QStringLiteral("NewUnitNum")), QStringLiteral("7"));
+                 QTest::mouseClick(Find<QPushButton>(dialog, QStringLiteral("cmdOK0")), Qt::LeftButton);
+                 QTest::mouseClick(Find<QPushButton>(dialog, QStringLiteral("cmdCancel")), Qt::LeftButton);
+             });
+             Trigger("mnuChangeUnitNum");
+         }},
+    };
+    for (const Change& change : changes) {
+        // A Save and a Send All with nothing typed into the Misc window, in either order.
+        for (const bool sendFirst : {false, true}) {
+            SCOPED_TRACE(change.name);
+            SCOPED_TRACE(sendFirst ? "Send All, then Save" : "Save, then Send All");
+            state.link.CommPortNumber = 1;
+            state.link.UnitAddress = QStringLiteral("1");
+            sim::ControllerSim& sim = AddController(1, change.answers);
+            sim.SetModel(QStringLiteral("V5150"));
+            sim.SetStatus(QStringLiteral("SS"), 0x0001);
+            OpenMainWindow();
+            window->transferTargetDialog = [this] { ChooseTransferTarget(state, transfer::kUnit); };
+            SetProjectFileName(state, dir.filePath(QStringLiteral("unit.kel")));
+            Trigger("mnuGeneral");
+            MiscSetupWindow* misc = Child<MiscSetupWindow>();
+            ASSERT_NE(misc, nullptr);
+            QLineEdit* unit = Find<QLineEdit>(*misc, QStringLiteral("UnitNumText"));
+            EXPECT_EQ(unit->text(), "1");
+
+            change.make();
+            ASSERT_TRUE(PumpUntil([&] { return state.link.UnitAddress == "7" && !state.comm.CommBusy; }));
+            ASSERT_TRUE(Settled());
+            EXPECT_EQ(unit->text(), "7");
+
+            for (const bool send : {sendFirst, !sendFirst}) {
+                if (send) {
+                    // Send All: every line to unit 7, and the link stays on it afterwards.
+                    sim.ClearLines();
+                    sim.ClearReceived();
+                    Trigger("mnuSendAll");
+                    EXPECT_TRUE(PumpUntil([&] { return sim.Received().endsWith("07EX\r"); }));
+                    ASSERT_TRUE(Settled());
+                    const QStringList sent = sim.Lines();
+                    EXPECT_FALSE(sent.filter(QRegularExpression(QStringLiteral("^0?7[A-Z]"))).isEmpty());
+                    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^0?1[A-Z]"))), QStringList());
+                } else {
+                    Trigger("mnuFileItem2");  // File > Save
+                    ASSERT_TRUE(Settled());
+                }
+                EXPECT_EQ(state.link.UnitAddress, "7");
+                EXPECT_EQ(unit->text(), "7");
+                // The next test asks unit 7, which answers.
+                EXPECT_EQ(TestConnection(sim).value(0), "7SS");
+                ASSERT_EQ(windows.results.size(), 1u);
+                EXPECT_EQ(windows.results[0], (std::pair<std::int16_t, QString>(0, QStringLiteral("7"))));
+            }
+
+            window.reset();
+            {
+                const LinkHold hold(state.comm);
+                link->CloseCommPort();
+            }
+            prompts.shown.clear();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kel::test
