@@ -52,6 +52,7 @@ constexpr int kStopAnswerSeconds = 2;
 // How often the link looks whether an owed stop may be tried; each port is tried about once a
 // second of the clock.
 constexpr int kOwedLookMs = 200;
+constexpr int kClosedLookMs = 1000;
 constexpr std::chrono::seconds kOwedTryEvery{1};
 // The most backspaces a controller's line is cleared with: more than any line it keeps.
 constexpr qsizetype kLineClearLimit = 256;
@@ -249,7 +250,7 @@ PortHandle* SerialLink::OpenPort(const LinkSettings& settings, bool tell)
     if (PortHandle* open = Find(number))
         return open;
     const QString settingsPath = SettingsFilePath(state_);
-    const QString device = SerialDevicePath(settingsPath, number);
+    const QString device = DevicePath(number);
     errorText_.clear();
     if (device.isEmpty()) {
         errorText_ = PortOpenFailureText(number, device, {}, QSerialPort::DeviceNotFoundError, {}, settingsPath);
@@ -318,6 +319,10 @@ void SerialLink::Close(PortHandle& handle, bool drain)
     handle.port.close();
     if (handle.number == exchangePort_)
         owed_ = {};
+    // A motion's port closed now is watched by its device node.
+    const std::vector<MotionRecord>& motions = state_.comm.Motions.all();
+    if (std::any_of(motions.begin(), motions.end(), [&](const MotionRecord& m) { return m.port() == handle.number; }))
+        LookAfterMotions();
 }
 
 void SerialLink::CloseAllPorts(bool drain)
@@ -349,9 +354,34 @@ QString SerialLink::OpenDevicePath() const
 
 // --- owed stops and the watch of the ports where a motion may run ---
 
+QString SerialLink::DevicePath(int number) const
+{
+    // The ports' section is read again only when the settings file changed: the watch asks often.
+    const QString settings = SettingsFilePath(state_);
+    struct stat file {};
+    const QString version = ::stat(QFile::encodeName(settings).constData(), &file) != 0
+        ? settings
+        : QStringLiteral("%1@%2.%3.%4.%5")
+              .arg(settings)
+              .arg(file.st_ino)
+              .arg(file.st_size)
+              .arg(file.st_mtim.tv_sec)
+              .arg(file.st_mtim.tv_nsec);
+    if (version != devicePathsOf_) {
+        devicePaths_.clear();
+        devicePathsOf_ = version;
+    }
+    const auto known = devicePaths_.constFind(number);
+    if (known != devicePaths_.constEnd())
+        return *known;
+    const QString path = SerialDevicePath(settings, number);
+    devicePaths_.insert(number, path);
+    return path;
+}
+
 QString SerialLink::DeviceNode(int number) const
 {
-    return DeviceNodeOf(SerialDevicePath(SettingsFilePath(state_), number));
+    return DeviceNodeOf(DevicePath(number));
 }
 
 bool SerialLink::DevicePresent(int number) const
@@ -515,13 +545,27 @@ void SerialLink::SendOwedStops()
 
 void SerialLink::LookAfterMotions()
 {
+    if (lookAfterWaits_)
+        return;
     if (!motionsTimer_) {
         motionsTimer_ = new QTimer(&signals_);
-        motionsTimer_->setInterval(kOwedLookMs);
         QObject::connect(motionsTimer_, &QTimer::timeout, &signals_, [this] { TryOwedStops(); });
     }
-    if (!motionsTimer_->isActive())
-        motionsTimer_->start();
+    // An owed stop is tried at the first look that finds the link free; a port closed under a
+    // motion is looked at about once a second; an open one tells its own loss, so no look is due.
+    int interval = 0;
+    if (state_.comm.Motions.anyOwed()) {
+        interval = kOwedLookMs;
+    } else {
+        for (const MotionRecord& m : state_.comm.Motions.all())
+            if (!Find(m.port()))
+                interval = kClosedLookMs;
+    }
+    if (interval == 0) {
+        motionsTimer_->stop();
+    } else if (!motionsTimer_->isActive() || motionsTimer_->interval() != interval) {
+        motionsTimer_->start(interval);
+    }
 }
 
 void SerialLink::WatchMotionPorts()
@@ -556,14 +600,34 @@ void SerialLink::TryOwedStops()
         motionsTimer_->stop();
         return;
     }
-    WatchMotionPorts();
-    if (!state_.comm.Motions.anyOwed())
+    // Nothing is tried inside a wait, and an open port tells its own loss: the look comes back
+    // when the waits have ended, so a long wait is not woken for nothing.
+    if (Waiting()) {
+        motionsTimer_->stop();
+        if (!lookAfterWaits_) {
+            lookAfterWaits_ = true;
+            WhenWaitsEnd(&signals_, [this] {
+                lookAfterWaits_ = false;
+                LookAfterMotions();
+            });
+        }
         return;
-    // Never inside another's exchange or wait: the stop is an exchange of its own.
-    if (InExchange() || Waiting() || AnyLosing() || clock_.Now() < nextOwedTry_)
+    }
+    WatchMotionPorts();
+    // An owed stop is tried about once a second of the clock.
+    if (clock_.Now() < nextOwedTry_) {
+        LookAfterMotions();
+        return;
+    }
+    // Never inside another's exchange: the stop is an exchange of its own, tried at the first look
+    // that finds the link free.
+    const bool owed = state_.comm.Motions.anyOwed();
+    if (owed && (InExchange() || AnyLosing()))
         return;
     nextOwedTry_ = clock_.Now() + kOwedTryEvery;
-    SendOwedStops();
+    if (owed)
+        SendOwedStops();
+    LookAfterMotions();
 }
 
 bool SerialLink::SetLineSpeed(qint32 baud)

@@ -205,6 +205,8 @@ private:
     PortHandle* OpenPort(const LinkSettings& settings, bool tell);
     bool OpenForExchange(bool tell);
     void Close(PortHandle& handle, bool drain);
+    // The device path the settings file names for port `number` (SerialDevicePath).
+    QString DevicePath(int number) const;
     // The device port `number` names, as its path and node (a device plugged in again is a new
     // node); empty when it is not there.
     QString DeviceNode(int number) const;
@@ -224,6 +226,7 @@ private:
     // Drops whatever was received, in both families' buffers.
     void DropReceived();
     void LookAfterMotions();
+    // The ports where a motion may run: an open one by a hang-up poll, a closed one by its node.
     void WatchMotionPorts();
     void TryOwedStops();
     // Takes what the device has delivered and the event loop has not yet handed over.
@@ -251,6 +254,9 @@ private:
     // Ports whose last bytes were drive packets nobody answered (a stop to a unit that is not
     // there, or no longer a drive), and how many they were.
     QMap<int, int> lineClear_;
+    // DevicePath's memory of the settings file's ports, and which version of the file it read.
+    mutable QMap<int, QString> devicePaths_;
+    mutable QString devicePathsOf_;
     QString errorText_;
     bool inErrorBox_ = false;
     int transfers_ = 0;
@@ -261,6 +267,8 @@ private:
     std::unique_ptr<Prompts> quietPrompts_;
     QTimer* exchangeEnd_ = nullptr;
     QTimer* motionsTimer_ = nullptr;
+    // The look at the motions waits for the waits to end.
+    bool lookAfterWaits_ = false;
     std::chrono::steady_clock::time_point nextOwedTry_{};
     bool sendingOwed_ = false;
     // While a stop's answer is awaited, what arrives on its port is its answer alone.
