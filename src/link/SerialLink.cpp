@@ -63,6 +63,9 @@ SerialLink::SerialLink(AppState& state, const Clock& clock) : state_(state), clo
 {
     state_.comm.SendMotionStop = [this](const MotionRecord& motion) { SendMotionStop(motion); };
     state_.comm.Motions.setWake([this] { LookAfterMotions(); });
+    // A wait is never woken for the motions' look: nothing is tried inside it, and an open port
+    // tells its own loss.
+    WhenWaitsBegin(&signals_, [this] { PauseLookDuringWaits(); });
     if (!state_.comm.Motions.all().empty())
         LookAfterMotions();
 }
@@ -207,7 +210,7 @@ bool SerialLink::OpenForExchange(bool tell)
     // A device that changed since the watch last looked owes its motions' stops before anything
     // else goes there.
     if (!sendingOwed_)
-        WatchMotionPorts();
+        WatchMotionPorts(number);
     if (lostInTransfer_)
         return false;
     if (!sendingOwed_ && state_.comm.Motions.owesOn(number) && DevicePresent(number)) {
@@ -568,11 +571,24 @@ void SerialLink::LookAfterMotions()
     }
 }
 
-void SerialLink::WatchMotionPorts()
+void SerialLink::PauseLookDuringWaits()
+{
+    if (!motionsTimer_ || !motionsTimer_->isActive() || lookAfterWaits_)
+        return;
+    motionsTimer_->stop();
+    lookAfterWaits_ = true;
+    WhenWaitsEnd(&signals_, [this] {
+        lookAfterWaits_ = false;
+        LookAfterMotions();
+    });
+}
+
+void SerialLink::WatchMotionPorts(int only)
 {
     std::vector<int> watched;
     for (const MotionRecord& m : state_.comm.Motions.all())
-        if (!m.owed && std::find(watched.begin(), watched.end(), m.port()) == watched.end())
+        if (!m.owed && (only == 0 || m.port() == only)
+            && std::find(watched.begin(), watched.end(), m.port()) == watched.end())
             watched.push_back(m.port());
     for (const int number : watched) {
         if (PortHandle* handle = Find(number)) {
@@ -600,20 +616,11 @@ void SerialLink::TryOwedStops()
         motionsTimer_->stop();
         return;
     }
-    // Nothing is tried inside a wait, and an open port tells its own loss: the look comes back
-    // when the waits have ended, so a long wait is not woken for nothing.
     if (Waiting()) {
-        motionsTimer_->stop();
-        if (!lookAfterWaits_) {
-            lookAfterWaits_ = true;
-            WhenWaitsEnd(&signals_, [this] {
-                lookAfterWaits_ = false;
-                LookAfterMotions();
-            });
-        }
+        PauseLookDuringWaits();
         return;
     }
-    WatchMotionPorts();
+    WatchMotionPorts(0);
     // An owed stop is tried about once a second of the clock.
     if (clock_.Now() < nextOwedTry_) {
         LookAfterMotions();

@@ -226,8 +226,11 @@ private:
     // Drops whatever was received, in both families' buffers.
     void DropReceived();
     void LookAfterMotions();
-    // The ports where a motion may run: an open one by a hang-up poll, a closed one by its node.
-    void WatchMotionPorts();
+    // The look stops while a wait runs and comes back when the waits have ended.
+    void PauseLookDuringWaits();
+    // The ports where a motion may run (or port `only` of them when not 0): an open one by a
+    // hang-up poll, a closed one by its device node.
+    void WatchMotionPorts(int only);
     void TryOwedStops();
     // Takes what the device has delivered and the event loop has not yet handed over.
     void PullPort(PortHandle* handle);

@@ -79,6 +79,7 @@ struct WaitsRunning {
     int outerLoopLevel = 0;
     std::vector<AfterWaits> held;
     std::vector<OwnRun> exchanges;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> atBegin;
 };
 
 WaitsRunning& Running()
@@ -150,8 +151,13 @@ public:
     WaitScope()
     {
         WaitsRunning& running = Running();
-        if (running.depth++ == 0)
+        if (running.depth++ == 0) {
             running.outerLoopLevel = LoopLevel();
+            std::erase_if(running.atBegin, [](const auto& hook) { return !hook.first; });
+            for (const auto& [context, action] : std::vector(running.atBegin))
+                if (context)
+                    action();
+        }
     }
     ~WaitScope()
     {
@@ -215,6 +221,11 @@ void WhenWaitsEnd(QObject* context, std::function<void()> action)
         return;
     }
     running.held.push_back({context, std::move(action), running.outerLoopLevel});
+}
+
+void WhenWaitsBegin(QObject* context, std::function<void()> action)
+{
+    Running().atBegin.emplace_back(context, std::move(action));
 }
 
 OwnExchange::OwnExchange(const QObject* owner) : owner_(owner)

@@ -63,6 +63,10 @@ int EventNesting();
 // does not count as going back). A window closed during its own exchange closes so: the code
 // that waits returns into a window that still stands. Dropped when `context` goes first.
 void WhenWaitsEnd(QObject* context, std::function<void()> action);
+// Runs `action` whenever the outermost wait begins, until `context` goes: what must not wake the
+// thread while it waits (a periodic look that is never acted on inside a wait) stops there, and
+// comes back through WhenWaitsEnd.
+void WhenWaitsBegin(QObject* context, std::function<void()> action);
 // Marks an exchange of `owner` (a window) with a unit for as long as the mark lives. Only a window's
 // own exchange holds its close: the window's code waits in it and returns into the window.
 class OwnExchange {

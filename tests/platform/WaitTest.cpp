@@ -256,3 +256,30 @@ TEST(Wait, AnActionHeldForTheWaitsRunsOnceTheirCallerIsBackInItsLoop)
     runEvents();
     EXPECT_TRUE(ranIn.empty());
 }
+
+// What pauses while the program waits is told once, when the outermost wait begins (a wait
+// inside it tells nothing), and only while its context stands.
+TEST(Wait, TheStartOfTheOutermostWaitIsToldToItsListeners)
+{
+    FakeClock clock;
+    auto context = std::make_unique<QObject>();
+    int told = 0;
+    bool waitingWhenTold = false;
+    WhenWaitsBegin(context.get(), [&] {
+        ++told;
+        waitingWhenTold = Waiting();
+    });
+    bool innerDone = false;
+    QTimer::singleShot(0, [&] {
+        WaitUntil(clock, DeadlineAfter(clock, 2s), [&] { return true; });
+        innerDone = true;
+    });
+    EXPECT_TRUE(WaitUntil(clock, DeadlineAfter(clock, 2s), [&] { return innerDone; }));
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(waitingWhenTold);
+    Pause(clock, 0.01);
+    EXPECT_EQ(told, 2);
+    context.reset();
+    Pause(clock, 0.01);
+    EXPECT_EQ(told, 2);
+}
