@@ -240,7 +240,8 @@ const QSet<QString> kKeepTheField = {
 
 void MainWindow::scheduleMarkCheck()
 {
-    if (!state_.project.UnitContent.isEmpty() && !state_.project.NotDownloaded && !markCheck_.isActive())
+    const Project& p = state_.project;
+    if (!p.UnitContent.isEmpty() && (!p.NotDownloaded || p.MarkedByDifference) && !markCheck_.isActive())
         markCheck_.start();
 }
 
