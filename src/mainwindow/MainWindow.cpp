@@ -199,7 +199,7 @@ void MainWindow::chooseKeypadProject()
 void MainWindow::loadDriveFirmware()
 {
     if (link_)
-        FlashTravixFirmware(*link_, *screens_);
+        FlashTravixFirmware(*link_, *screens_, [this] { return requests_.requestWaits(); });
 }
 
 LinePort* MainWindow::line()
