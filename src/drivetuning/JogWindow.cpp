@@ -43,6 +43,9 @@ JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer,
         new HeldButton(
             *dir_[i], [this, i](Qt::MouseButton button) { return pressDirection(i, button == Qt::LeftButton); },
             [this, i] {
+                // A press the window's own close took away is stopped by the close.
+                if (closing())
+                    return;
                 const OwnExchange mark(this);
                 control_.release(i);
             });
