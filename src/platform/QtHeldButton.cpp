@@ -11,7 +11,9 @@
 namespace kel {
 
 HeldButton::HeldButton(QAbstractButton& button, std::function<bool(Qt::MouseButton)> press, std::function<void()> end)
-    : QObject(&button), button_(button), press_(std::move(press)), end_(std::move(end))
+    : QObject(&button), button_(button), press_(std::move(press)), end_(std::move(end)),
+      // Kept for the button's life: a watch must not end inside its own call.
+      boxes_(std::make_unique<ModalBoxWatch>([this] { takenAway(); }))
 {
     button_.installEventFilter(this);
 }
@@ -82,7 +84,6 @@ void HeldButton::watch()
     if (handle_)
         handle_->installEventFilter(this);
     qApp->installEventFilter(this);
-    boxes_ = std::make_unique<ModalBoxWatch>([this] { takenAway(); });
     connections_.push_back(connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
         if (!handle_ || now != handle_)
             takenAway();
@@ -99,7 +100,6 @@ void HeldButton::stopWatching()
     for (const QMetaObject::Connection& c : connections_)
         disconnect(c);
     connections_.clear();
-    boxes_.reset();
     if (qApp)
         qApp->removeEventFilter(this);
     if (window_)

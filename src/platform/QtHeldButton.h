@@ -57,10 +57,10 @@ private:
     std::function<bool(Qt::MouseButton)> press_;
     std::function<void()> end_;
     bool held_ = false;
+    std::unique_ptr<ModalBoxWatch> boxes_;
     // What the press is watched through while it holds.
     QPointer<QWidget> window_;
     QPointer<QWindow> handle_;
-    std::unique_ptr<ModalBoxWatch> boxes_;
     std::vector<QMetaObject::Connection> connections_;
 };
 
