@@ -3,7 +3,7 @@
 // box shows with its window, and after its OK the program is not left minimised. The boxes on
 // screen, answered as a user answers them.
 #include "DriveMotionSteps.h"
-#include "ProgramFolderFor.h"
+#include "OwnProgramFolder.h"
 #include "ProjectFileName.h"
 #include "QtPrompts.h"
 
@@ -40,7 +40,7 @@ protected:
     }
 
     std::unique_ptr<QtPrompts> screen;
-    ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
+    OwnProgramFolder programFolder{dir.filePath(QStringLiteral("program"))};
 };
 
 TEST_F(MinimisedDuringSend, TheBoxAtTheEndBringsTheMainWindowBack)

@@ -5,7 +5,7 @@
 #include "DriveAxisSetupWindow.h"
 #include "MainWindowFixture.h"
 #include "MenuRoutes.h"
-#include "ProgramFolderFor.h"
+#include "OwnProgramFolder.h"
 #include "ProjectFileName.h"
 #include "ProjectFileReader.h"
 #include "ProjectBaseline.h"
@@ -68,7 +68,7 @@ protected:
     std::unique_ptr<QtPrompts> screen;
     QTimer boxes;
     QStringList told;
-    ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
+    OwnProgramFolder programFolder{dir.filePath(QStringLiteral("program"))};
 };
 
 TEST_F(RetrieveUnderAxisSetup, TheWindowTakesKeysAtOnceAndCtrlF4ClosesItUnmarked)
