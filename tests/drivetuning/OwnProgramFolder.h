@@ -22,9 +22,9 @@ public:
         const QDir from(QStringLiteral(KEL_PROGRAM_DATA_DIR));
         const QDir to(folder);
         EXPECT_TRUE(to.mkpath(QStringLiteral(".")));
-        for (const char* name : {"Mech.mdb", "Other.mdb", "ServoTun.mdb", "UnitConv.mdb", "Step Motors", "icons",
-                                 "pictures", "kinvora.data", "kinvora.html", "misc14.ico", "misc15.ico",
-                                 "wizard-mechanics.txt"})
+        for (const char* name :
+             {"Mech.mdb", "Other.mdb", "ServoTun.mdb", "UnitConv.mdb", "Step Motors", "icons", "pictures",
+              "kinvora.data", "kinvora.html", "misc14.ico", "misc15.ico", "wizard-mechanics.txt"})
             Copy(from.filePath(QString::fromLatin1(name)), to.filePath(QString::fromLatin1(name)));
         folder_ = std::make_unique<ProgramFolderFor>(folder);
     }
