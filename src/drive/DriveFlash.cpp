@@ -56,22 +56,32 @@ CommResult EnterFlashMode(SerialLink& link)
     return result;
 }
 
-// Waits, events running, until the utility has ended; at each bound the user may wait on or end
-// it (through its process handle).
-void WaitForUtility(AppState& state, const Clock& clock, QProcess& utility)
+// Waits, events running, until the utility has ended. When something wants the port back, and at
+// each bound, the user may wait on or end it (through its process handle); a want already asked
+// about asks again only once it has gone and come anew.
+void WaitForUtility(AppState& state, const Clock& clock, QProcess& utility, const std::function<bool()>& portWanted)
 {
     const std::vector<WakeSignal> ended{WakeSignal(&utility, &QProcess::finished)};
+    bool wantAsked = false;
+    const auto wantedAnew = [&] {
+        const bool wanted = portWanted && portWanted();
+        if (!wanted)
+            wantAsked = false;
+        return wanted && !wantAsked;
+    };
     for (;;) {
-        if (WaitUntil(
-                clock, MakeDeadline(clock, kUtilityLimitSeconds),
-                [&] { return utility.state() == QProcess::NotRunning; }, ended))
+        WaitUntil(
+            clock, MakeDeadline(clock, kUtilityLimitSeconds),
+            [&] { return utility.state() == QProcess::NotRunning || wantedAnew(); }, ended);
+        if (utility.state() == QProcess::NotRunning)
             return;
+        wantAsked = wantAsked || (portWanted && portWanted());
         const PromptAnswer answer = state.prompts().ask(
             QString(),
             QStringLiteral("The Travix firmware download utility is still running. Select Retry to wait for "
                            "it, or Cancel to end it."),
             PromptIcon::Warning, PromptButtons::RetryCancel);
-        if (answer != PromptAnswer::Retry)
+        if (answer != PromptAnswer::Retry || utility.state() == QProcess::NotRunning)
             return;
     }
 }
@@ -123,7 +133,7 @@ QString FirmwareUtilityName(int commPort)
     return {};
 }
 
-void FlashTravixFirmware(SerialLink& link, FlashScreens& screens)
+void FlashTravixFirmware(SerialLink& link, FlashScreens& screens, const std::function<bool()>& portWanted)
 {
     AppState& state = link.state();
     Prompts& prompts = state.prompts();
@@ -203,7 +213,7 @@ void FlashTravixFirmware(SerialLink& link, FlashScreens& screens)
         return;
     }
 
-    WaitForUtility(state, link.clock(), utility);
+    WaitForUtility(state, link.clock(), utility, portWanted);
     EndUtility(utility);
     const bool reopened = ReopenPort(link);
     Pause(link.clock(), 0.5);

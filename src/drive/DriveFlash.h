@@ -5,10 +5,15 @@
 // the utility has ended.
 //
 // The utility is started through QProcess with the argument "Travix.hex" and the program folder as
-// its working folder; it is never sent a key chord. The waits are bounded: a utility
-// still running after ten minutes may be waited for again or ended through its own process handle,
-// and a port that does not open again within ten seconds may be tried again or given up.
+// its working folder; it is never sent a key chord. A port opens on Linux while the utility still
+// holds it, so the program cannot tell from the port when the load is done: it waits for the
+// utility to end, and asks the user whether to wait on or to end the utility (through its own
+// process handle) as soon as something wants the port back (a command or a stop waiting for the
+// link, the program's close), and also when the utility has run ten minutes. A port that does not
+// open again within ten seconds may be tried again or given up.
 #include <QString>
+
+#include <functional>
 
 namespace kel {
 
@@ -18,7 +23,7 @@ class SerialLink;
 // The utility of a serial port number; empty for a port other than 1 and 2.
 QString FirmwareUtilityName(int commPort);
 
-// The whole load, run with CommBusy held.
-void FlashTravixFirmware(SerialLink& link, FlashScreens& screens);
+// The whole load, run with CommBusy held. `portWanted` says whether something waits for the link.
+void FlashTravixFirmware(SerialLink& link, FlashScreens& screens, const std::function<bool()>& portWanted = {});
 
 }  // namespace kel

@@ -5,6 +5,7 @@
 #include "DriveCommands.h"
 #include "DriveParamTable.h"
 #include "QtButtonPresses.h"
+#include "QtHeldButton.h"
 #include "Wait.h"
 
 #include <QEvent>
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -39,8 +39,16 @@ JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer,
         dir_[i]->setObjectName(QStringLiteral("cmdJogDir%1").arg(i));
         dir_[i]->setIcon(style()->standardIcon(i == 0 ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
         dir_[i]->setMinimumSize(60, 40);
-        dir_[i]->installEventFilter(this);
         StartsMotor(*dir_[i]);
+        new HeldButton(
+            *dir_[i], [this, i](Qt::MouseButton button) { return pressDirection(i, button == Qt::LeftButton); },
+            [this, i] {
+                // A press the window's own close took away is stopped by the close.
+                if (closing())
+                    return;
+                const OwnExchange mark(this);
+                control_.release(i);
+            });
         // A jog needs the speeds that the opening reads put in the window.
         dir_[i]->setEnabled(false);
     }
@@ -149,41 +157,20 @@ void JogWindow::render()
     highUnit_->setText(unit);
 }
 
-void JogWindow::releaseHeld()
+bool JogWindow::pressDirection(int index, bool left)
 {
-    for (int i = 0; i < 2; ++i) {
-        if (held_[i]) {
-            held_[i] = false;
-            const OwnExchange mark(this);
-            control_.release(i);
-        }
-    }
+    control_.lowText = low_->text();
+    control_.highText = high_->text();
+    const OwnExchange mark(this);
+    // A press whose speed check asked a question started nothing: its box took the release. Any
+    // other mouse button owes the stop of its release.
+    const bool holds = control_.press(index, left) || !left;
+    render();
+    return holds;
 }
 
 bool JogWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    for (int i = 0; i < 2; ++i) {
-        if (watched != dir_[i])
-            continue;
-        // Off until the opening reads have filled the speeds; its filter sees the press anyway.
-        if (!dir_[i]->isEnabled())
-            break;
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-            const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-            control_.lowText = low_->text();
-            control_.highText = high_->text();
-            const OwnExchange mark(this);
-            // A press whose speed check asked a question started nothing: its box took the release.
-            held_[i] = control_.press(i, left) || !left;
-            render();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            if (held_[i]) {
-                held_[i] = false;
-                const OwnExchange mark(this);
-                control_.release(i);
-            }
-        }
-    }
     if ((watched == low_ || watched == high_) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
@@ -202,13 +189,6 @@ bool JogWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return MdiChildWindow::eventFilter(watched, event);
-}
-
-void JogWindow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        releaseHeld();
-    MdiChildWindow::changeEvent(event);
 }
 
 }  // namespace kel

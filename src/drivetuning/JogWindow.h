@@ -3,9 +3,9 @@
 // and the two jog speeds, on JogControl. A child window of the main window, registered as the jog
 // window. Every close stops the motor (code 46 while the link is busy), also right after a
 // release's stop, before the program lets go of the port; at close it withdraws its codes 20, 34
-// and 35, while a waiting stop (46, 47) still goes out. A held button whose release is lost (the
-// window deactivated) stops the motor as its release would. The direction buttons are off until
-// the opening reads have filled the speeds.
+// and 35, while a waiting stop (46, 47) still goes out. A held button stops the motor when its
+// press ends however it ends (HeldButton): released, or taken away by a hide, a box, another
+// window. The direction buttons are off until the opening reads have filled the speeds.
 #include "JogControl.h"
 #include "MdiChildWindow.h"
 #include "WindowRegistry.h"
@@ -44,17 +44,16 @@ protected:
     void withdrawRequests() override;
     void stopOnClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void render();
-    void releaseHeld();
+    // A mouse press of direction button `index`: true when its end owes a stop.
+    bool pressDirection(int index, bool left);
 
     AppState& state_;
     JogControl control_;
     std::function<void(std::vector<int>)> withdraw_;
     std::array<QPushButton*, 2> dir_{};
-    std::array<bool, 2> held_{};
     QPushButton* speed_ = nullptr;
     QLineEdit* low_ = nullptr;
     QLineEdit* high_ = nullptr;

@@ -1,6 +1,7 @@
 #include "DeferredRequests.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kel {
 
@@ -85,6 +86,13 @@ void DeferredRequests::runWaitingCommand(std::deque<Waiting>::iterator next)
     command();
 }
 
+bool DeferredRequests::requestWaits() const
+{
+    const LinkState& comm = state_.comm;
+    const bool slot = comm.PendingAction != 0 && !(codeRuns_ && generation_ == runningGeneration_);
+    return slot || !waiting_.empty() || !comm.Stops.empty() || comm.Motions.anyOwed();
+}
+
 void DeferredRequests::defer(int code)
 {
     store(code);
@@ -158,7 +166,11 @@ void DeferredRequests::tick()
     const unsigned before = generation_;
     {
         const CommandUnderWay underWay(*this);
+        const bool outer = std::exchange(codeRuns_, true);
+        const unsigned outerGeneration = std::exchange(runningGeneration_, generation_);
         actions_.runDeferredAction(code);
+        codeRuns_ = outer;
+        runningGeneration_ = outerGeneration;
     }
     if (!waiting_.empty()) {
         timer_.setIntervalMs(kFastIntervalMs);

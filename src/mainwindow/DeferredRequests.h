@@ -110,6 +110,9 @@ public:
     void setAskerOnTop(std::function<bool(const QObject* asker)> onTop) { askerOnTop_ = std::move(onTop); }
     // The same for a code in the slot: whether it was asked in the modal window on top (no wait).
     void setCodeAskedOnTop(std::function<bool(int code)> onTop) { codeAskedOnTop_ = std::move(onTop); }
+    // Something waits for the link: a code in the slot (not the one whose action runs now, unless
+    // stored anew meanwhile), a waiting command, a stop kept or owed.
+    bool requestWaits() const;
     // The timer's tick.
     void tick();
     // Kept stops wake the timer through this.
@@ -142,6 +145,9 @@ private:
     std::function<bool(const QObject*)> askerOnTop_;
     std::function<bool(int)> codeAskedOnTop_;
     unsigned generation_ = 0;
+    // The code in the slot whose action runs now, as stored (its generation).
+    bool codeRuns_ = false;
+    unsigned runningGeneration_ = 0;
     // The kept code whose action has run, while it still sits in the slot unreplaced.
     int ranCode_ = 0;
     unsigned ranGeneration_ = 0;

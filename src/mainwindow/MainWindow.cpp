@@ -199,7 +199,7 @@ void MainWindow::chooseKeypadProject()
 void MainWindow::loadDriveFirmware()
 {
     if (link_)
-        FlashTravixFirmware(*link_, *screens_);
+        FlashTravixFirmware(*link_, *screens_, [this] { return requests_.requestWaits(); });
 }
 
 LinePort* MainWindow::line()
@@ -240,7 +240,8 @@ const QSet<QString> kKeepTheField = {
 
 void MainWindow::scheduleMarkCheck()
 {
-    if (!state_.project.UnitContent.isEmpty() && !state_.project.NotDownloaded && !markCheck_.isActive())
+    const Project& p = state_.project;
+    if (!p.UnitContent.isEmpty() && (!p.NotDownloaded || p.MarkedByDifference) && !markCheck_.isActive())
         markCheck_.start();
 }
 

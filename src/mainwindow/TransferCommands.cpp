@@ -345,9 +345,11 @@ void ReceiveStep(TransferHost& host)
     // Only a whole upload replaces what the windows show: any other way out keeps their edits.
     if (completed) {
         host.dropWaitingRequests();
-        host.updateFormsAfterReceive();
+        // The unit holds the project as it was read; what the open windows change as they load it
+        // (a motor file read again) is a change of the project.
         SetNotDownloadedMark(state, false);
         NoteProjectOnUnit(state);
+        host.updateFormsAfterReceive();
     }
     if (suspended)
         ResumePollButton(state);

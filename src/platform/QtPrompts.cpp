@@ -68,6 +68,18 @@ QMessageBox::StandardButton Build(QMessageBox& box, const QString& title, const 
     return escape;
 }
 
+// A box shows with the window it belongs to: one that comes while that window is minimised (a
+// transfer's result after the user minimised the program) brings the window back, as it is
+// answered there; alone on the desktop it would leave the program minimised after its OK.
+void ShowWithItsWindow(QWidget* parent)
+{
+    QWidget* window = parent ? parent->window() : nullptr;
+    if (!window || !window->isMinimized())
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+}
+
 // Up once the code that told it has gone back to the event loop: what it does after the message
 // (a field that takes the focus back) is done in its window while that window is still active, and
 // the window keeps it for when the box closes. The box then takes the keyboard, as a box a command
@@ -77,6 +89,7 @@ void ShowSoon(QMessageBox* box)
     QMetaObject::invokeMethod(
         box,
         [box] {
+            ShowWithItsWindow(box->parentWidget());
             box->show();
             box->raise();
             box->activateWindow();
@@ -107,6 +120,7 @@ PromptAnswer QtPrompts::ask(const QString& title, const QString& text, PromptIco
     const QMessageBox::StandardButton escape = Build(box, title, text, icon, buttons);
     if (const std::optional<PromptAnswer> wanted = std::exchange(nextDefault_, std::nullopt))
         box.setDefaultButton(StandardButtonFor(*wanted));  // a button the box lacks changes nothing
+    ShowWithItsWindow(parent_);
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     switch (pressed) {
     case QMessageBox::Ok: return PromptAnswer::Ok;

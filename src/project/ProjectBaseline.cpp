@@ -58,7 +58,9 @@ void NoteProjectOnUnit(AppState& state)
 void NoteProjectSentToUnit(AppState& state, AppState& sent)
 {
     state.project.UnitContent = ProjectUnitContent(sent);
-    SetNotDownloadedMark(state, ProjectUnitContent(state) != state.project.UnitContent);
+    const bool differs = ProjectUnitContent(state) != state.project.UnitContent;
+    SetNotDownloadedMark(state, differs);
+    state.project.MarkedByDifference = differs;
 }
 
 void ForgetProjectBaselines(AppState& state)
@@ -75,7 +77,7 @@ bool ProjectDiffersFromFile(AppState& state)
 void RefreshNotDownloadedMark(AppState& state)
 {
     Project& p = state.project;
-    if (p.NotDownloaded || p.UnitContent.isEmpty() || state.comm.CommBusy)
+    if ((p.NotDownloaded && !p.MarkedByDifference) || p.UnitContent.isEmpty() || state.comm.CommBusy)
         return;
     // The program editor's box is its program, kept or not yet: looked at in place, since a
     // window's write-back may ask or set flags, which a look must not.
@@ -91,8 +93,11 @@ void RefreshNotDownloadedMark(AppState& state)
     } else {
         now = ProjectUnitContent(state);
     }
-    if (now != p.UnitContent)
-        SetNotDownloadedMark(state, true);
+    const bool differs = now != p.UnitContent;
+    if (differs != p.NotDownloaded) {
+        SetNotDownloadedMark(state, differs);
+        p.MarkedByDifference = differs;
+    }
 }
 
 }  // namespace kel

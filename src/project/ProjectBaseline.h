@@ -25,7 +25,9 @@ void ForgetProjectBaselines(AppState& state);
 // True when the project would be saved differently from the file as last opened or saved.
 bool ProjectDiffersFromFile(AppState& state);
 // Puts the not-downloaded mark on when the project is no longer what the last complete transfer
-// left on the unit. Nothing while a transfer runs: it notes the unit itself when it ends.
+// left on the unit, and takes a mark put on so off again once the project is back to it (a Cancel
+// that puts back the values the unit holds); a mark a command put on stays. Nothing while a
+// transfer runs: it notes the unit itself when it ends.
 void RefreshNotDownloadedMark(AppState& state);
 
 }  // namespace kel

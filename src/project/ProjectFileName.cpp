@@ -26,11 +26,14 @@ void SetProjectFileName(AppState& state, const QString& fileName)
     state.project.ProjectFileName = fileName;
     // A newly named project starts with a caption without the mark, as the caption is written anew.
     state.project.NotDownloaded = false;
+    state.project.MarkedByDifference = false;
     ShowCaption(state);
 }
 
 void SetNotDownloadedMark(AppState& state, bool mark)
 {
+    // A mark a command puts there stays, whether or not the project differs.
+    state.project.MarkedByDifference = false;
     if (state.project.NotDownloaded == mark)
         return;
     state.project.NotDownloaded = mark;

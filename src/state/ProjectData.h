@@ -50,6 +50,9 @@ struct Project {
     bool ProjectIsNew = false;
     // The open project has not been sent to or read from the unit; the caption shows it.
     bool NotDownloaded = false;
+    // The mark shows only because the project differs from what the unit holds (no command put it
+    // there): it goes again when the difference does.
+    bool MarkedByDifference = false;
     std::int16_t CurrentProgramIndex = 0;
     bool RetrieveInProgress = false;
     QString LastSavedFileName;

@@ -11,7 +11,11 @@
 #include "TransferJob.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <chrono>
+#include <optional>
 
 using namespace kel;
 using namespace kel::test;
@@ -33,6 +37,23 @@ public:
     }
     FlashProgress& flashProgress() override { return bar; }
     void setStatusText(const QString&) override {}
+};
+
+// The boxes of the fixture, each noted with the clock's time when it came up.
+class TimedPrompts : public Prompts {
+public:
+    TimedPrompts(Prompts& inner, const Clock& clock) : inner_(inner), clock_(clock) {}
+    using Prompts::ask;
+    PromptAnswer ask(const QString& title, const QString& text, PromptIcon icon, PromptButtons buttons) override
+    {
+        at.push_back(clock_.Now());
+        return inner_.ask(title, text, icon, buttons);
+    }
+    std::vector<std::chrono::steady_clock::time_point> at;
+
+private:
+    Prompts& inner_;
+    const Clock& clock_;
 };
 
 class DriveFlash : public HoldingTheLink<DriveFixture> {
@@ -222,4 +243,49 @@ TEST_F(DriveFlash, APortThatDoesNotComeBackMayBeGivenUp)
     EXPECT_FALSE(QFile::exists(dir.filePath("Travix.hex")));
     WaitUntilUnitQuiet();
     EXPECT_NE(drive.Requests().back().Raw, QByteArray(2, '\0'));  // no closing packet
+}
+
+// The utility stays up after its load, as the maker's does. Once a command wants the port back (a
+// request waits for the link), the question comes at once, not after the utility's ten minutes;
+// Cancel ends the utility and the load goes on to its end.
+TEST_F(DriveFlash, APortWantedBackAsksAtOnceWhetherToEndTheUtility)
+{
+    auto& drive = AddDrive();
+    InstallUtility("rmh37kd1", "exec sleep 60\n");
+    TimedPrompts timed(prompts, clock);
+    state.setPrompts(&timed);
+    std::optional<std::chrono::steady_clock::time_point> wanted;
+    const auto portWanted = [&] {
+        if (!wanted) {
+            // Time stands while the utility starts: a quiet moment must not pass for ten minutes.
+            clock.SetAutoAdvance(false);
+            // The user asks for something once the utility is under way.
+            if (!UtilityLog().isEmpty()) {
+                wanted = clock.Now();
+                clock.SetAutoAdvance(true);
+            }
+        }
+        return wanted.has_value();
+    };
+    prompts.plan(PromptAnswer::Ok);      // the first warning
+    prompts.plan(PromptAnswer::Cancel);  // end the utility
+    QElapsedTimer real;
+    real.start();
+    FlashTravixFirmware(*link, screens, portWanted);
+    state.setPrompts(&prompts);
+
+    ASSERT_EQ(Texts().size(), 2) << Texts().join(" | ").toStdString();
+    EXPECT_EQ(
+        Texts()[1],
+        "The Travix firmware download utility is still running. Select Retry to wait for it, or Cancel to end it.");
+    // Asked within moments of the start, not at the utility's ten minutes.
+    ASSERT_EQ(timed.at.size(), 2u);
+    EXPECT_LT(timed.at[1] - timed.at[0], std::chrono::seconds(30));
+    ASSERT_TRUE(wanted.has_value());
+    EXPECT_LT(timed.at[1] - *wanted, std::chrono::seconds(1));
+    EXPECT_LT(real.elapsed(), 20000);  // the utility's own minute was not waited for
+    EXPECT_TRUE(link->IsOpen());
+    EXPECT_FALSE(QFile::exists(dir.filePath("Travix.hex")));
+    WaitUntilUnitQuiet();
+    EXPECT_EQ(drive.Requests().back().Raw, QByteArray(2, '\0'));  // the closing empty packet
 }

@@ -26,6 +26,9 @@ struct WindowMotion {
     std::function<QWidget*()> open;
     std::function<void(QWidget&)> start;
     std::function<void(QWidget&)> stop;
+    // It runs only while its button is held: a box or dialog coming up ends the press and stops
+    // it, and the release that comes later sends nothing more.
+    bool whileHeld = false;
 };
 
 // What the program wrote to the drive, in order.
@@ -94,7 +97,8 @@ protected:
                     return Sub<JogWindow>();
                 },
                 [](QWidget& w) { QTest::mousePress(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
-                [](QWidget& w) { QTest::mouseRelease(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); }};
+                [](QWidget& w) { QTest::mouseRelease(w.findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton); },
+                true};
     }
 
     // Communications > Setup Comm Port: unit 5, then OK.

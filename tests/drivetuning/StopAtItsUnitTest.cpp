@@ -110,7 +110,14 @@ TEST_F(StopAtItsUnit, AUnitChangedWhileAMotorMayRunStopsItThereFirst)
 
             drive.ClearRequests();
             m.stop(*w);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 3000));
+            // A held jog ended when the dialog came up: its stop went out then, and its release
+            // sends nothing more.
+            if (m.whileHeld) {
+                QTest::qWait(100);
+                EXPECT_TRUE(Writes(drive).empty());
+            } else {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !Writes(drive).empty(); }, 3000));
+            }
             for (const sim::SimRequest& r : Writes(drive)) {
                 EXPECT_TRUE(IsStop(r)) << r.Object;
                 EXPECT_EQ(r.Unit, change.driveAfter);
