@@ -39,6 +39,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
+    // The main window gone and every port closed, no box left over: the next case of a table
+    // starts as the program does.
+    void EndCase()
+    {
+        window.reset();
+        {
+            const LinkHold hold(state.comm);
+            link->CloseAllPorts(true);
+        }
+        prompts.shown.clear();
+    }
+
     template <class W> W* Child() const
     {
         for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())

@@ -98,13 +98,8 @@ TEST_F(IoStatusLinkChange, PollingStopsAndTheNextRefreshAsksTheUnitThenSet)
         if (&change.then != &first) {
             EXPECT_EQ(first.Lines(), QStringList());
         }
-        window.reset();
         // The next case begins on port 1 with nothing open.
-        {
-            const LinkHold hold(state.comm);
-            link->CloseCommPort();
-        }
-        prompts.shown.clear();
+        EndCase();
     }
 }
 

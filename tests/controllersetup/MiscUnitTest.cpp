@@ -117,12 +117,8 @@ TEST_F(MiscUnit, AnOpenMiscWindowShowsTheUnitSetElsewhereAndNeverPutsItsOwnBack)
                 EXPECT_EQ(windows.results[0], (std::pair<std::int16_t, QString>(0, QStringLiteral("7"))));
             }
 
-            window.reset();
-            {
-                const LinkHold hold(state.comm);
-                link->CloseCommPort();
-            }
-            prompts.shown.clear();
+            // The next case begins on port 1 with nothing open.
+            EndCase();
         }
     }
 }

@@ -55,7 +55,6 @@ protected:
 
     std::vector<sim::SimRequest> Writes() const { return test::Writes(*drive); }
 
-    sim::DriveSim* drive = nullptr;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
 };
 

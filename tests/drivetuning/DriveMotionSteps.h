@@ -43,17 +43,6 @@ inline std::vector<sim::SimRequest> Writes(const sim::DriveSim& drive)
 
 class DriveMotionFixture : public MainWindowFixture {
 protected:
-    // The main window of the project as it stands, at the walks' size.
-    void ShowWindow()
-    {
-        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
-        window->attachLink(*link);
-        link->SetWindows(&windows);
-        window->resize(1000, 700);
-        window->show();
-        window->updateMenu();
-    }
-
     // A sent Travix - Orvane project at unit 1, and its drive with the project's setup.
     sim::DriveSim& SentOrvaneProjectAndItsDrive()
     {
@@ -63,6 +52,15 @@ protected:
         sim::DriveSim& drive = AddDrive(1);
         LoadDrive(drive, state.drive.setup);
         return drive;
+    }
+
+    // The main window of a sent Travix - Orvane project on its drive, resolution 10000: where the
+    // walks that start a motor and then lose or change the link begin.
+    void ShowSentOrvaneProject()
+    {
+        state.drive.setup.StepResolution = 10000;
+        drive = &SentOrvaneProjectAndItsDrive();
+        ShowWindow();
     }
 
     // A second drive, unit 1 as well, named as port 2.
@@ -138,6 +136,7 @@ protected:
         Trigger("mnuComSetup");
     }
 
+    sim::DriveSim* drive = nullptr;
     std::unique_ptr<sim::DriveSim> second;
 };
 

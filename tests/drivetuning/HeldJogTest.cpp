@@ -35,9 +35,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        state.drive.setup.StepResolution = 10000;
-        drive = &SentOrvaneProjectAndItsDrive();
-        ShowWindow();
+        ShowSentOrvaneProject();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -94,7 +92,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    sim::DriveSim* drive = nullptr;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
 };
 

@@ -30,9 +30,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        state.drive.setup.StepResolution = 10000;
-        drive = &SentOrvaneProjectAndItsDrive();
-        ShowWindow();
+        ShowSentOrvaneProject();
     }
 
     // The adapter pulled: the port closes with the link's one box.
@@ -99,7 +97,6 @@ protected:
 
     const QByteArray stop = Packet({1, 31, 0, 0, 0, 0});
     const QByteArray statusRead = Packet({1, 0xF4});
-    sim::DriveSim* drive = nullptr;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
 };
 

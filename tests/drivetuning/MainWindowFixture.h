@@ -71,6 +71,25 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
     }
 
+    // The main window of the project as it stands, at the walks' size.
+    void ShowWindow()
+    {
+        window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
+        window->attachLink(*link);
+        link->SetWindows(&windows);
+        window->resize(1000, 700);
+        window->show();
+        window->updateMenu();
+    }
+
+    // The same, and active, as the user finds it.
+    void ShowWindowActive()
+    {
+        ShowWindow();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
     // The main window at the walks' size, shown and active, its project saved by File > Save As
     // as `name` in the test folder; every later Save As writes there too.
     void ShowWindowSavedAs(const char* name)

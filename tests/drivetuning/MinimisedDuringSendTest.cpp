@@ -25,9 +25,7 @@ protected:
         state.link.UnitAddress = "1";
         SetNotDownloadedMark(state, false);
         LoadDrive(AddDrive(1), state.drive.setup);
-        ShowWindow();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ShowWindowActive();
         screen = std::make_unique<QtPrompts>(window.get());
         state.setPrompts(screen.get());
     }

@@ -73,14 +73,7 @@ protected:
 
 TEST_F(RetrieveUnderAxisSetup, TheWindowTakesKeysAtOnceAndCtrlF4ClosesItUnmarked)
 {
-    window = std::make_unique<MainWindow>(state, MainWindow::Options{false});
-    window->attachLink(*link);
-    link->SetWindows(&windows);
-    window->resize(1000, 700);
-    window->show();
-    window->updateMenu();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ShowWindowActive();
     screen = std::make_unique<QtPrompts>(window.get());
     state.setPrompts(screen.get());
     AnswerBoxes();

@@ -23,10 +23,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        state.drive.setup.StepResolution = 10000;
-        drive = &SentOrvaneProjectAndItsDrive();
+        ShowSentOrvaneProject();
         AddDriveOnPort2();
-        ShowWindow();
     }
 
     // Communications > Setup Comm Port: "Comm 2", Test Connection, then Escape.
@@ -48,7 +46,6 @@ protected:
         prompts.shown.clear();
     }
 
-    sim::DriveSim* drive = nullptr;
     ProgramFolderFor programFolder{QStringLiteral(KEL_PROGRAM_DATA_DIR)};
 };
 

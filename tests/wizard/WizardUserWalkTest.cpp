@@ -152,6 +152,26 @@ protected:
         ClickLater(finish);
     }
 
+    // File > New walked through the wizard with `option` and `motor`, the builder closed at once;
+    // the modal windows met go into `met` in order.
+    void NewThroughTheWizard(int option, const QString& motor, QStringList* met = nullptr)
+    {
+        WhileModal([&](QWidget& modal) {
+            if (met && (met->isEmpty() || met->back() != modal.objectName()))
+                *met << modal.objectName();
+            if (auto* w = qobject_cast<WizardDialog*>(&modal)) {
+                if (!wizardFinished)
+                    WalkWizard(*w, option, motor);
+                if (!wizardFinished)  // the walk failed: leave
+                    w->close();
+            } else if (qobject_cast<TravixBuilderDialog*>(&modal)) {
+                ClickLater(Button(modal, QStringLiteral("cmdNav1")));  // Close
+            }
+        });
+        Trigger("mnuFileItem0");
+        StopAnswering();
+    }
+
     // A saved file's text. The Calyra page writes its motor position with a leading space (" 0"),
     // which the file gives back without; the position itself is what must come back.
     static std::string Comparable(const QByteArray& file)
@@ -198,20 +218,7 @@ TEST_P(WizardEveryType, BuildsSavesAndOpensUnchanged)
 {
     const TypeCase& c = GetParam();
     QStringList windows;
-    WhileModal([&](QWidget& modal) {
-        if (windows.isEmpty() || windows.back() != modal.objectName())
-            windows << modal.objectName();
-        if (auto* w = qobject_cast<WizardDialog*>(&modal)) {
-            if (!wizardFinished)
-                WalkWizard(*w, c.option, QStringLiteral("K17"));
-            if (!wizardFinished)  // the walk failed: leave
-                w->close();
-        } else if (qobject_cast<TravixBuilderDialog*>(&modal)) {
-            ClickLater(Button(modal, QStringLiteral("cmdNav1")));  // Close
-        }
-    });
-    Trigger("mnuFileItem0");  // File > New
-    StopAnswering();
+    NewThroughTheWizard(c.option, QStringLiteral("K17"), &windows);
     ASSERT_TRUE(wizardFinished);
     EXPECT_EQ(startupShown, 0);
     EXPECT_EQ(state.project.ControllerType, c.type);
@@ -265,18 +272,7 @@ TEST_F(WizardUserWalk, AnAcceptedTravixProjectPassesThroughTheAxisWindowUnchange
     library->motor(QStringLiteral("B Group"), QStringLiteral("K17F"), {}, {},
                    QStringLiteral("VALUES (1.2, 2.0, 1.5, 2.2, 0.5, 50, 1000, 900, 4.0, 2.0, 1.0, 120, 30, 300, 3.5, "
                                   "2000, 'K17F Stepper Motor', 'x')"));
-    WhileModal([&](QWidget& modal) {
-        if (auto* w = qobject_cast<WizardDialog*>(&modal)) {
-            if (!wizardFinished)
-                WalkWizard(*w, 14, QStringLiteral("K17F"));
-            if (!wizardFinished)
-                w->close();
-        } else if (qobject_cast<TravixBuilderDialog*>(&modal)) {
-            ClickLater(Button(modal, QStringLiteral("cmdNav1")));  // Close
-        }
-    });
-    Trigger("mnuFileItem0");  // File > New
-    StopAnswering();
+    NewThroughTheWizard(14, QStringLiteral("K17F"));
     ASSERT_TRUE(wizardFinished);
     const DriveSetup& s = state.drive.setup;
     ASSERT_EQ(s.MotorName, "K17F");
