@@ -1,7 +1,8 @@
 # Sourced by the tests that start the real program. own_program_folder PROGRAM FOLDER makes FOLDER a
-# program folder of the test's own: the executable beside a copy of the build's program data (its
-# names in KEL_PROGRAM_DATA_NAMES, "|" between them), and sets `kel` to the executable there. What
-# the program writes into its folder (work files, motors) so stays out of the build.
+# program folder of the test's own: the executable beside a copy of the program data the build laid
+# out beside it (its names in KEL_PROGRAM_DATA_NAMES, "|" between them), as the tests' main gives
+# each test one, and sets `kel` to the executable there. What the program writes into its folder
+# (work files, motors) so stays out of the build.
 own_program_folder() {
   local from to name names
   from=$(dirname "$1")
@@ -13,5 +14,7 @@ own_program_folder() {
   for name in "${names[@]}"; do
     cp -R "$from/$name" "$to/" || return 1
   done
+  # The user's own motors are not part of the shipped data.
+  find "$to" -path '*/Special Motors/*' -delete || return 1
   kel="$to/$(basename "$1")"
 }

@@ -31,6 +31,13 @@ QString BuildFolder()
     return QStringLiteral(KEL_PROGRAM_DATA_DIR);
 }
 
+// The user's own motors are not part of the shipped data: a motor saved into the build tree by
+// hand, or by a test before tests had folders of their own, would show in every test's library.
+bool IsUserMotorFolder(const QFileInfo& folder)
+{
+    return folder.fileName() == QLatin1String("Special Motors");
+}
+
 bool CopyTree(const QFileInfo& from, const QString& to, QString& why)
 {
     if (from.isDir()) {
@@ -38,7 +45,10 @@ bool CopyTree(const QFileInfo& from, const QString& to, QString& why)
             why = to + QStringLiteral(" cannot be made");
             return false;
         }
-        const auto entries = QDir(from.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (IsUserMotorFolder(from))
+            return true;
+        const auto entries =
+            QDir(from.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QFileInfo& entry : entries)
             if (!CopyTree(entry, QDir(to).filePath(entry.fileName()), why))
                 return false;
@@ -65,7 +75,8 @@ bool CopyTree(const QFileInfo& from, const QString& to, QString& why)
     return true;
 }
 
-// A copy of the program's data as the build lays it out, and nothing else of the build tree.
+// A copy of the program's data as the build lays it out and an installation ships it, and nothing
+// else of the build tree.
 bool MakeCopy(QString& why)
 {
     auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kel-program-XXXXXX"));
@@ -100,8 +111,9 @@ QString WritableProgramFolder(const QString& folder)
 {
     const QFileInfo asked(folder);
     const QFileInfo build(BuildFolder());
-    const bool same = asked.exists() ? asked.canonicalFilePath() == build.canonicalFilePath()
-                                     : QDir::cleanPath(asked.absoluteFilePath()) == QDir::cleanPath(build.absoluteFilePath());
+    const bool same = asked.exists()
+        ? asked.canonicalFilePath() == build.canonicalFilePath()
+        : QDir::cleanPath(asked.absoluteFilePath()) == QDir::cleanPath(build.absoluteFilePath());
     return same ? TestProgramFolder() : folder;
 }
 
