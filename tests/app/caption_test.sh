@@ -2,9 +2,10 @@
 # Starts the real program on a virtual display with a project on its command line and checks the
 # main window's caption while the start-up dialog is up.
 set -u
-kel="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/own_program_folder.sh"
+own_program_folder "$1" "$work/program" || exit 1
 unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -3,11 +3,12 @@
 # (which ends the program) and checks that it ends with status 0 and, in the sanitizer build,
 # without a report of the address, leak or undefined-behaviour sanitizers.
 set -u
-kel="$1"
 send_close="$2"
 suppressions="$3"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/own_program_folder.sh"
+own_program_folder "$1" "$work/program" || exit 1
 unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -3,9 +3,10 @@
 # login: it says in one line what to do and ends with status 1, not with the toolkit's abort. A
 # platform chosen explicitly still starts it without a display.
 set -u
-kel="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/own_program_folder.sh"
+own_program_folder "$1" "$work/program" || exit 1
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 : >"$work/empty.auth"

@@ -5,9 +5,12 @@
 # is written and the program ends with status 0, whichever of SIGTERM, SIGHUP and SIGINT came; a
 # signal also ends it while a modal box, which blocks the close box, is up.
 set -u
-kel="$1"
 sim_drive="$2"
 suppressions="$3"
+program=$(mktemp -d)
+trap 'rm -rf "$program"' EXIT
+source "$(dirname "$0")/own_program_folder.sh"
+own_program_folder "$1" "$program" || exit 1
 unset QT_QPA_PLATFORM
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

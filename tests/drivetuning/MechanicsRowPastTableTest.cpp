@@ -129,7 +129,7 @@ TEST_F(MechanicsRowPastTable, IsToldOnceAndTheDialogActsAsCancel)
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].text,
                   "The mechanical systems cannot be read from "
-                      + QDir(QStringLiteral(KEL_PROGRAM_DATA_DIR)).filePath("Mech.mdb") + ": " + c.missing);
+                      + QDir(ProgramFolder()).filePath("Mech.mdb") + ": " + c.missing);
         prompts.shown.clear();
         QTest::mouseClick(axis->findChild<QPushButton*>("AxisMnuOK"), Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

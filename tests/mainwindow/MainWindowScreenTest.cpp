@@ -126,7 +126,7 @@ TEST(MainWindowScreen, CommandHelpOpensTheShippedPageAtItsContents)
         ASSERT_EQ(opened.urls.size(), 1u);
         EXPECT_EQ(opened.urls[0].fragment(), "contents");
         QFile page(opened.urls[0].toLocalFile());
-        EXPECT_EQ(QFileInfo(page).absolutePath(), QDir(QStringLiteral(KEL_PROGRAM_DATA_DIR)).absolutePath());
+        EXPECT_EQ(QFileInfo(page).absolutePath(), QDir(ProgramFolder()).absolutePath());
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         EXPECT_TRUE(page.readAll().contains("id=\"contents\""));
     }

@@ -1,14 +1,16 @@
 #pragma once
 #include "ProgramFolder.h"
+#include "TestProgramFolder.h"
 
 namespace kel::test {
 
-// The program folder for one test; the build tree's data, which the test run uses, again
-// afterwards: a window test that follows still finds its pictures.
+// The program folder for one test; the test's own copy of the build's data again afterwards: a
+// window test that follows still finds its pictures. The build's own folder is never handed to the
+// program: asked for, the test's copy of it is given.
 class ProgramFolderFor {
 public:
-    explicit ProgramFolderFor(const QString& folder) { SetProgramFolderForTesting(folder); }
-    ~ProgramFolderFor() { SetProgramFolderForTesting(QStringLiteral(KEL_PROGRAM_DATA_DIR)); }
+    explicit ProgramFolderFor(const QString& folder) { SetProgramFolderForTesting(WritableProgramFolder(folder)); }
+    ~ProgramFolderFor() { SetProgramFolderForTesting(TestProgramFolder()); }
     ProgramFolderFor(const ProgramFolderFor&) = delete;
     ProgramFolderFor& operator=(const ProgramFolderFor&) = delete;
 };

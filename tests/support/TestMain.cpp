@@ -1,8 +1,9 @@
 // Test entry point: a Qt application object exists for every test, on the offscreen platform
-// unless a display platform was asked for, with a data folder ($XDG_DATA_HOME) of its own.
+// unless a display platform was asked for, with a data folder ($XDG_DATA_HOME) of its own and a
+// program folder of its own for each test, never the build's.
 #include "PortUseListener.h"
-#include "ProgramFolder.h"
 #include "QtButtonPresses.h"
+#include "TestProgramFolder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,9 +24,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Buttons pressed from the keyboard and motor starts behave as in the program.
     kel::InstallButtonPressRules();
-    // The build tree holds the program's data, as a portable copy does.
-    kel::SetProgramFolderForTesting(QStringLiteral(KEL_PROGRAM_DATA_DIR));
+    // The build tree's program data, as a portable copy holds it, copied where the tests may write.
+    if (!kel::test::StartWithACopyOfTheProgramFolder())
+        return 1;
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new kel::test::ProgramFolderPerTest);
     // A use of the port outside the link's owner fails the test it happened in.
     ::testing::UnitTest::GetInstance()->listeners().Append(new kel::PortUseListener);
     return RUN_ALL_TESTS();
