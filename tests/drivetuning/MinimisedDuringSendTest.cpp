@@ -3,7 +3,6 @@
 // box shows with its window, and after its OK the program is not left minimised. The boxes on
 // screen, answered as a user answers them.
 #include "DriveMotionSteps.h"
-#include "OwnProgramFolder.h"
 #include "ProjectFileName.h"
 #include "QtPrompts.h"
 
@@ -38,7 +37,6 @@ protected:
     }
 
     std::unique_ptr<QtPrompts> screen;
-    OwnProgramFolder programFolder{dir.filePath(QStringLiteral("program"))};
 };
 
 TEST_F(MinimisedDuringSend, TheBoxAtTheEndBringsTheMainWindowBack)

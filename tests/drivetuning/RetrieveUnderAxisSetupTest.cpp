@@ -5,7 +5,6 @@
 #include "DriveAxisSetupWindow.h"
 #include "MainWindowFixture.h"
 #include "MenuRoutes.h"
-#include "OwnProgramFolder.h"
 #include "ProjectFileName.h"
 #include "ProjectFileReader.h"
 #include "ProjectBaseline.h"
@@ -68,7 +67,6 @@ protected:
     std::unique_ptr<QtPrompts> screen;
     QTimer boxes;
     QStringList told;
-    OwnProgramFolder programFolder{dir.filePath(QStringLiteral("program"))};
 };
 
 TEST_F(RetrieveUnderAxisSetup, TheWindowTakesKeysAtOnceAndCtrlF4ClosesItUnmarked)
