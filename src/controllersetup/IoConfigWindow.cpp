@@ -170,8 +170,17 @@ IoConfigWindow::IoConfigWindow(AppState& state, QWidget* parent)
         connect(oef_[k], &QPushButton::clicked, this, [this, k] { cmdOEF_Click(k); });
         connect(oes_[k], &QPushButton::clicked, this, [this, k] { cmdOES_Click(k); });
     }
-    for (int n = 0; n < 8; ++n)
+    for (int n = 0; n < 8; ++n) {
         connect(opto_[n], &QPushButton::clicked, this, [this, n] { Opto_Click(n + 1); });
+        // A choice the user made; the load's own selections do not count.
+        const auto mark = [this](QComboBox* box, std::array<bool, 8>& edited, int point) {
+            connect(box, &QComboBox::activated, this, [&edited, point] { edited[static_cast<size_t>(point)] = true; });
+        };
+        mark(indata_[n], view_.inputEdited, n);
+        mark(out_[n], view_.outputEdited, n);
+        mark(optoIn_[n], view_.optoEdited, n);
+        mark(optoOut_[n], view_.optoEdited, n);
+    }
     connect(ok, &QPushButton::clicked, this, &IoConfigWindow::IO_OKButton_Click);
     connect(cancel, &QPushButton::clicked, this, &IoConfigWindow::IO_CancelButton_Click);
 
@@ -244,18 +253,21 @@ void IoConfigWindow::IO_CancelButton_Click()
 
 void IoConfigWindow::cmdOEP_Click(int index)
 {
+    view_.powerUpEdited = true;
     view_.powerUp[index] = NextPowerUpState(view_.powerUp[index]);
     oep_[index]->setText(view_.powerUp[index]);
 }
 
 void IoConfigWindow::cmdOEF_Click(int index)
 {
+    view_.faultEdited = true;
     view_.fault[index] = NextOutputState(view_.fault[index]);
     oef_[index]->setText(view_.fault[index]);
 }
 
 void IoConfigWindow::cmdOES_Click(int index)
 {
+    view_.stopEdited = true;
     view_.stop[index] = NextOutputState(view_.stop[index]);
     oes_[index]->setText(view_.stop[index]);
 }
@@ -266,6 +278,7 @@ void IoConfigWindow::Opto_Click(int point)
         return;
     pull();
     view_.optoOutput[point - 1] = !view_.optoOutput[point - 1];
+    view_.optoEdited[static_cast<size_t>(point - 1)] = true;
     render();
 }
 

@@ -3,6 +3,8 @@
 #include "ControllerTypes.h"
 #include "Prompts.h"
 
+#include <algorithm>
+
 namespace kel {
 
 namespace {
@@ -61,6 +63,10 @@ void IO_Load(const Project& project, IoView& view, Prompts& prompts)
     const bool calyra = IsCalyraType(project.ControllerType);
     const std::optional<IoModel> model = IoModelForType(project.ControllerType);
 
+    view.inputEdited.fill(false);
+    view.outputEdited.fill(false);
+    view.optoEdited.fill(false);
+    view.powerUpEdited = view.faultEdited = view.stopEdited = false;
     for (int n = 0; n < kPoints; ++n) {
         for (IoChoice* c : {&view.inputs[n], &view.outputs[n], &view.optoIn[n], &view.optoOut[n]})
             *c = IoChoice{};
@@ -121,19 +127,34 @@ void WriteIoSetup(Project& project, const IoView& view)
     auto& t = project.SetupParameterTable;
     const bool calyra = IsCalyraType(project.ControllerType);
     const int written = calyra ? kPoints : 2 * kPoints;
-    QString id = Completed(t[rec::ID].Value, written, u'U', u'U');
-    QString od = Completed(t[rec::OD].Value, written, u'P', u'-');
-    QString op = calyra ? t[rec::OP].Value : Completed(t[rec::OP].Value, kPoints, u'I', u'I');
+    const auto any = [](const std::array<bool, kPoints>& edited) {
+        return std::find(edited.begin(), edited.end(), true) != edited.end();
+    };
+    // An opto point's type writes its half of both ID and OD.
+    const bool optoWritten = !calyra && any(view.optoEdited);
+    QString id = t[rec::ID].Value;
+    QString od = t[rec::OD].Value;
+    QString op = t[rec::OP].Value;
+    if (any(view.inputEdited) || optoWritten)
+        id = Completed(id, written, u'U', u'U');
+    if (any(view.outputEdited) || optoWritten)
+        od = Completed(od, written, u'P', u'-');
+    if (optoWritten)
+        op = Completed(op, kPoints, u'I', u'I');
 
     const auto code = [](IoListKind kind, const IoChoice& c) {
         return c.selected < 0 ? QString() : CodeForShownName(kind, c.shownText());
     };
     for (int n = 0; n < kPoints; ++n) {
-        Replace(id, n, code(IoListKind::Input, view.inputs[n]));
-        Replace(od, n, code(IoListKind::Output, view.outputs[n]));
+        if (view.inputEdited[n])
+            Replace(id, n, code(IoListKind::Input, view.inputs[n]));
+        if (view.outputEdited[n])
+            Replace(od, n, code(IoListKind::Output, view.outputs[n]));
     }
     if (!calyra) {
         for (int n = 0; n < kPoints; ++n) {
+            if (!view.optoEdited[n])
+                continue;
             if (view.optoOutput[n]) {
                 op[n] = u'O';
                 Replace(od, kPoints + n, code(IoListKind::OptoOutput, view.optoOut[n]));
@@ -158,9 +179,12 @@ void WriteIoSetup(Project& project, const IoView& view)
     t[rec::ID].Value = id;
     t[rec::OD].Value = od;
     t[rec::OP].Value = op;
-    t[rec::OE_P].Value = QStringLiteral("P,") + p;
-    t[rec::OE_F].Value = QStringLiteral("F,") + f;
-    t[rec::OE_S].Value = QStringLiteral("S,") + s;
+    if (view.powerUpEdited)
+        t[rec::OE_P].Value = QStringLiteral("P,") + p;
+    if (view.faultEdited)
+        t[rec::OE_F].Value = QStringLiteral("F,") + f;
+    if (view.stopEdited)
+        t[rec::OE_S].Value = QStringLiteral("S,") + s;
 }
 
 QString NextPowerUpState(const QString& caption)

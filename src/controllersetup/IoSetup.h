@@ -40,6 +40,14 @@ struct IoView {
     std::array<QString, 16> fault;
     std::array<QString, 16> stop;
     bool optoTabEnabled = true;
+    // What the user changed since the records were shown; the write-back writes nothing else.
+    // An opto point's type or either of its lists marks the point.
+    std::array<bool, 8> inputEdited{};
+    std::array<bool, 8> outputEdited{};
+    std::array<bool, 8> optoEdited{};
+    bool powerUpEdited = false;
+    bool faultEdited = false;
+    bool stopEdited = false;
 
     IoView();
 };
@@ -52,9 +60,11 @@ inline const QString kOptoTooShort = QStringLiteral("The ID, OD or OP command ha
 // told (one box each, in this order) and leaves its lists without a selection.
 void IO_Load(const Project& project, IoView& view, Prompts& prompts);
 
-// Writes what the view shows into OP, ID, OD and the OE records. ID, OD and OP shorter than the
-// positions written are first completed with the type's default characters; a list without a
-// selection leaves its character as it is. Does not touch ProjectModified.
+// Writes what the user edited in the view into OP, ID, OD and the OE records: the positions of the
+// edited lists and opto points, and an OE record whole when one of its buttons was pressed; every
+// other character keeps its stored text. ID, OD and OP shorter than a position written are first
+// completed with the type's default characters; a list without a selection leaves its character
+// as it is. Does not touch ProjectModified.
 void WriteIoSetup(Project& project, const IoView& view);
 
 // The state buttons: the power-up state toggles On/Off; fault and stop cycle On, Off, X.

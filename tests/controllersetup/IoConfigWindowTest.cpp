@@ -4,6 +4,7 @@
 #include "WindowSync.h"
 
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace kel;
@@ -122,4 +123,58 @@ TEST(IoConfigWindow, CalyraHasNoOptoPointsAndReloadsAfterAnOpen)
     PrepareForDownload(f.state);
     EXPECT_EQ(f.value(rec::ID), "NUUUUUUU");
     EXPECT_EQ(f.value(rec::OE_P), "P,00000000");
+}
+
+// A file's odd I/O records (an output letter in the half of an opto input, an output-state record
+// without its prefix or short, letters past the sixteenth) pass an OK, a save's write-back and a
+// reload untouched; what the user then changes by keys and mouse is written, and nothing else.
+TEST(IoConfigWindow, OnlyWhatTheUserChangedIsWrittenBack)
+{
+    IoWindow f("V5140");
+    auto& t = f.state.project.SetupParameterTable;
+    t[rec::ID].Value = "UUUUUUUUUUUUUUUUWXYZ";
+    t[rec::OD].Value = "PPPPPPPPA-------";
+    t[rec::OE_P].Value = "1111111111111111";
+    t[rec::OE_F].Value = "F,1";
+    t[rec::OE_S].Value = "S,10X?";
+    const SetupParameterTable stored = t;
+    const auto expectStored = [&](const char* when, std::initializer_list<int> except = {}) {
+        for (int r : {rec::OP, rec::ID, rec::OD, rec::OE_P, rec::OE_F, rec::OE_S})
+            if (std::find(except.begin(), except.end(), r) == except.end())
+                EXPECT_EQ(f.value(r), stored[r].Value) << when << ", record " << r;
+    };
+    const auto click = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); };
+
+    click(f.open().findChild<QAbstractButton*>("IO_OKButton"));
+    EXPECT_FALSE(f.state.windows.registry.isOpen(WindowKind::IO));
+    expectStored("OK");
+
+    IoConfigWindow& w = f.open();
+    PrepareForDownload(f.state);
+    expectStored("a save's write-back");
+
+    // A choice made and then a reload: the reload shows the records and forgets the choice.
+    Choose(f.list("Indata1"), "Kill");
+    UpdateFormsAfterReceive(f.state);
+    PrepareForDownload(f.state);
+    expectStored("after a reload");
+
+    // The second output's next entry by the arrow key, the first fault state by the mouse.
+    QTabBar* bar = w.tabs().tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    QComboBox* out2 = f.list("Out2");
+    QTest::mouseClick(out2, Qt::LeftButton);  // opens its drop-down; Escape closes it
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), out2);
+    const QString before = out2->currentText();
+    QTest::keyClick(out2, Qt::Key_Down);
+    ASSERT_NE(out2->currentText(), before);
+    EXPECT_EQ(f.button("cmdOEF0")->text(), "On");
+    const QString letter = CodeForShownName(IoListKind::Output, out2->currentText());
+    ASSERT_EQ(letter.size(), 1);
+    click(f.button("cmdOEF0"));
+    click(f.button("IO_OKButton"));
+    EXPECT_EQ(f.value(rec::OD), QStringLiteral("P%1PPPPPPA-------").arg(letter));
+    EXPECT_EQ(f.value(rec::OE_F), "F,0XXXXXXXXXXXXXXX");
+    expectStored("the user's edits", {rec::OD, rec::OE_F});
 }

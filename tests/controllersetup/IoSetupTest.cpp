@@ -18,6 +18,15 @@ int IndexOf(const IoChoice& c, const char* name)
     return static_cast<int>(c.list.names.indexOf(QString::fromLatin1(name)));
 }
 
+// Every list, opto point and state button counted as the user's edit.
+void EditEverything(IoView& view)
+{
+    view.inputEdited.fill(true);
+    view.outputEdited.fill(true);
+    view.optoEdited.fill(true);
+    view.powerUpEdited = view.faultEdited = view.stopEdited = true;
+}
+
 }  // namespace
 
 TEST(IoSetup, ANewProjectWrittenBackUnchangedKeepsItsDefaults)
@@ -32,6 +41,10 @@ TEST(IoSetup, ANewProjectWrittenBackUnchangedKeepsItsDefaults)
         WriteIoSetup(f.state.project, view);
         for (int r : kIoRecords)
             EXPECT_EQ(f.value(r), before[r].Value) << qPrintable(type) << ' ' << r;
+        EditEverything(view);
+        WriteIoSetup(f.state.project, view);
+        for (int r : kIoRecords)
+            EXPECT_EQ(f.value(r), before[r].Value) << qPrintable(type) << ' ' << r << " all written";
     }
 }
 
@@ -47,6 +60,7 @@ TEST(IoSetup, OptoPointSetToOutputWritesOpIdAndOd)
     view.powerUp[15] = kStateOn;
     view.fault[0] = kStateOff;
     view.stop[10] = kStateOn;
+    EditEverything(view);
     WriteIoSetup(f.state.project, view);
     EXPECT_EQ(f.value(rec::OP), "IIOIIIII");
     EXPECT_EQ(f.value(rec::OD), "PPPPPPPM--B-----");
@@ -80,6 +94,7 @@ TEST(IoSetup, CalyraWritesEightStatesAndLeavesOpAlone)
     EXPECT_FALSE(view.optoTabEnabled);
     view.inputs[0].selected = IndexOf(view.inputs[0], "Analog");
     view.optoOutput[0] = true;  // the disabled tab is not written
+    EditEverything(view);
     WriteIoSetup(f.state.project, view);
     EXPECT_EQ(f.value(rec::OP), "OOIOXX");
     EXPECT_EQ(f.value(rec::ID), "NUUUUUUUextra");
@@ -88,8 +103,9 @@ TEST(IoSetup, CalyraWritesEightStatesAndLeavesOpAlone)
     EXPECT_EQ(f.value(rec::OE_F), "F,XXXXXXXX");
 }
 
-// A value too short is told and its lists stay without a selection; the write-back completes it
-// with the type's default characters instead of writing "?" or past its end.
+// A value too short is told and its lists stay without a selection; untouched, the write-back
+// keeps it; once edited, it is completed with the type's default characters instead of "?" or a
+// write past its end.
 TEST(IoSetup, TooShortValuesAreToldAndCompletedOnWriteBack)
 {
     const struct {
@@ -152,6 +168,11 @@ TEST(IoSetup, TooShortValuesAreToldAndCompletedOnWriteBack)
             EXPECT_EQ(view.inputs[0].selected, -1) << c.type;
         }
         WriteIoSetup(f.state.project, view);
+        EXPECT_EQ(f.value(rec::ID), c.id) << c.type << " untouched";
+        EXPECT_EQ(f.value(rec::OD), c.od) << c.type << " untouched";
+        EXPECT_EQ(f.value(rec::OP), c.op) << c.type << " untouched";
+        EditEverything(view);
+        WriteIoSetup(f.state.project, view);
         EXPECT_EQ(f.value(rec::ID), c.idAfter) << c.type;
         EXPECT_EQ(f.value(rec::OD), c.odAfter) << c.type;
         EXPECT_EQ(f.value(rec::OP), c.opAfter) << c.type;
@@ -183,7 +204,12 @@ TEST(IoSetup, OutputStatesLoadFromTheThirdCharacter)
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ(view.powerUp[k], k < 14 ? kStateOn : kStateOff) << k;
     WriteIoSetup(f.state.project, view);
+    EXPECT_EQ(f.value(rec::OE_P), "1111111111111111");  // nobody pressed a button
+    EXPECT_EQ(f.value(rec::OE_S), "S,10X?");
+    view.powerUpEdited = true;
+    WriteIoSetup(f.state.project, view);
     EXPECT_EQ(f.value(rec::OE_P), "P,1111111111111100");
+    EXPECT_EQ(f.value(rec::OE_S), "S,10X?");
 
     // The buttons: power-up toggles, fault and stop cycle through X.
     EXPECT_EQ(NextPowerUpState(kStateOn), kStateOff);

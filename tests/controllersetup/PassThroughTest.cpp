@@ -206,6 +206,10 @@ std::vector<OddFile> OddFiles()
          {{"ER", "8000,0"}, {"MR", "5,500"}, {"DU", "1,16"}}},
         // Codes outside their lists stay.
         {"K150", {{"EL", "7,1"}, {"EM", "9,0"}, {"MR", "99,8"}}, {}},
+        // I/O records the I/O window would build otherwise: an output letter in an opto input's
+        // half, a short power-up state record.
+        {"V5140", {{"OD", "PPPPPPPPA-------"}, {"OE", "P,10"}}, {}},
+        {"Calyra", {{"OE", "P,1"}}, {}},
         // The Part's own writes: a current over the field's maximum, a disabled field.
         {"Calyra23", {{"MI", "8"}}, {{"MI", "0"}}},
         {"V5150", {{"IT", "5,-10"}}, {{"IT", "0,0"}}},
