@@ -7,6 +7,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 using namespace kel;
 using namespace kel::test;
 
@@ -140,8 +142,9 @@ TEST(IoConfigWindow, OnlyWhatTheUserChangedIsWrittenBack)
     const SetupParameterTable stored = t;
     const auto expectStored = [&](const char* when, std::initializer_list<int> except = {}) {
         for (int r : {rec::OP, rec::ID, rec::OD, rec::OE_P, rec::OE_F, rec::OE_S})
-            if (std::find(except.begin(), except.end(), r) == except.end())
+            if (std::find(except.begin(), except.end(), r) == except.end()) {
                 EXPECT_EQ(f.value(r), stored[r].Value) << when << ", record " << r;
+            }
     };
     const auto click = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); };
 
