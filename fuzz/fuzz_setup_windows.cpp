@@ -108,22 +108,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(state.project.SetupParameterTable[static_cast<size_t>(r)].Value
                   == before[static_cast<size_t>(r)].Value);
 
-    // I/O: load, a few choices, write back; every position it writes is there, and no "?".
+    // I/O: load, a few choices, write back; every position of a record the choices write is
+    // there, and no "?"; a record nobody edited keeps its text.
     kel::IoView io;
     kel::IO_Load(state.project, io, prompts);
     for (int n = 0; n < 8; ++n) {
-        if (choices & (16u << (n % 4)))
+        if (choices & (16u << (n % 4))) {
             io.optoOutput[static_cast<size_t>(n)] = !io.optoOutput[static_cast<size_t>(n)];
-        if (io.inputs[static_cast<size_t>(n)].list.size() > 0 && (choices & 32))
+            io.optoEdited[static_cast<size_t>(n)] = true;
+        }
+        if (io.inputs[static_cast<size_t>(n)].list.size() > 0 && (choices & 32)) {
             io.inputs[static_cast<size_t>(n)].selected = n % io.inputs[static_cast<size_t>(n)].list.size();
+            io.inputEdited[static_cast<size_t>(n)] = true;
+        }
     }
-    const QString idBefore = state.project.SetupParameterTable[kel::rec::ID].Value;
-    kel::WriteIoSetup(state.project, io);
     const bool calyra = kel::IsCalyraType(state.project.ControllerType);
+    const bool optoWritten = !calyra && (choices & (0xFu << 4)) != 0;
+    const bool idWritten = optoWritten || (choices & 32);
+    const kel::SetupParameterTable ioBefore = state.project.SetupParameterTable;
+    const QString& idBefore = ioBefore[kel::rec::ID].Value;
+    kel::WriteIoSetup(state.project, io);
     const QString& id = state.project.SetupParameterTable[kel::rec::ID].Value;
-    Check(id.size() >= (calyra ? 8 : 16) && id.size() >= idBefore.size());
-    Check(state.project.SetupParameterTable[kel::rec::OD].Value.size() >= (calyra ? 8 : 16));
-    Check(!id.left(calyra ? 8 : 16).contains(u'?') || idBefore.left(16).contains(u'?'));
+    const QString& od = state.project.SetupParameterTable[kel::rec::OD].Value;
+    if (idWritten) {
+        Check(id.size() >= (calyra ? 8 : 16) && id.size() >= idBefore.size());
+        Check(!id.left(calyra ? 8 : 16).contains(u'?') || idBefore.left(16).contains(u'?'));
+    } else {
+        Check(id == idBefore);
+    }
+    Check(optoWritten ? od.size() >= 16 : od == ioBefore[kel::rec::OD].Value);
+    for (int r : {kel::rec::OE_P, kel::rec::OE_F, kel::rec::OE_S})
+        Check(state.project.SetupParameterTable[static_cast<size_t>(r)].Value == ioBefore[static_cast<size_t>(r)].Value);
 
     // Misc: load, write back; a number is within its range or the item as stored (the window's
     // check meets that one at OK), SN seven flags, DF four items.
