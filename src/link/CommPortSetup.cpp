@@ -275,4 +275,9 @@ bool CommPortSetup::Apply(SerialLink& link, const Form& form, int selectedPort)
     return true;
 }
 
+void CommPortSetup::closed()
+{
+    link_.LetGoOfUnneededPorts();
+}
+
 }  // namespace kel

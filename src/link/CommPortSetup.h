@@ -103,6 +103,9 @@ public:
     // while another exchange holds the port that OK would close or open. While an exchange holds
     // the link, the settings change once it has ended (Hooks::whenLinkFree).
     bool ok();
+    // The dialog has closed, however: a port its test or echo opened that nobody needs now is
+    // let go.
+    void closed();
 
 private:
     static bool UnitNumberAccepted(AppState& state, const QString& unitText);

@@ -274,6 +274,12 @@ void CommPortSetupDialog::reject()
         QDialog::reject();
 }
 
+void CommPortSetupDialog::done(int result)
+{
+    QDialog::done(result);
+    setup_.closed();
+}
+
 void CommPortSetupDialog::showBusy(bool busy)
 {
     busy_ = busy;

@@ -34,6 +34,7 @@ public:
 
     // Closing is refused while the connection test runs.
     void reject() override;
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -43,7 +43,7 @@ bool HoldsStarAndEndsWithCr(const QString& collected)
 
 // The steps of a transfer stop when the port goes away under them: the link has told the user,
 // and nothing that follows could reach the unit.
-bool LineGone(const LinePort& line)
+bool LineGone(LinePort& line)
 {
     return !line.IsOpen() || line.TransferLost();
 }

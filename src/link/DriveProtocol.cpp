@@ -124,12 +124,12 @@ void SendWith(PacketPort& port, const QByteArray& packet, bool awaited)
         return;
     }
     if (!port.OpenCommPort()) {
+        // A stop that cannot go now is owed, without a word: no box holds it up.
+        if (!port.state().comm.StopGoingOut)
+            port.state().prompts().tell(QString(), QStringLiteral("Unable to open the comm port."));
         StopCouldNotGo(port);
-        port.state().prompts().tell(QString(), QStringLiteral("Unable to open the comm port."));
         return;
     }
-    if (!port.IsOpen())
-        port.OpenCommPort();
     WriteToPort(port, packet, awaited);
     // Written into a device that had gone: nothing reached the drive.
     if (!port.IsOpen() || port.TransferLost())
@@ -289,7 +289,8 @@ CommResult WriteDriveParamFrom(PacketPort& port, const StepParamArray& table, co
     if (state.drive.KeypadSelectFlag == 0) {
         if (IsScratchOnlyObject(objectId) && record != kScratchRecord)
             return comm::Ok;
-        packet = BuildDrivePacket(request.Values, request.Sizes, objectId, UnitByte(LinkInUse(state).UnitAddress), itemCount);
+        packet = BuildDrivePacket(request.Values, request.Sizes, objectId, UnitByte(LinkInUse(state).UnitAddress),
+                                  itemCount);
         SendPacket(port, packet);
         if (!IsScratchOnlyObject(objectId))
             LogSentPacket(state, packet);

@@ -46,7 +46,7 @@ public:
     // wait or message. A port that cannot lose its device keeps these defaults.
     virtual void BeginTransfer() {}
     virtual void EndTransfer() {}
-    virtual bool TransferLost() const { return false; }
+    virtual bool TransferLost() { return false; }
 };
 
 // The mark of one transfer's run, for its whole scope.

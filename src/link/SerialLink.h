@@ -1,17 +1,23 @@
 #pragma once
 // The serial ports of the program and the receive buffers of its exchanges.
 //
-// Everything runs on the GUI thread. The link is the one owner of the serial devices: every
-// exchange names its port and unit at its start (LinkInUse: the transfer's, the holder's or the
-// user's settings), and OpenCommPort opens that port for it, on the device the settings file
-// names for its number. Which port happens to be open is nobody's setting: reads and writes go to
-// the port of the exchange in use, and what arrives on another port is nobody's answer. The
-// user's port stays open beside the exchange's; any other port closes when an exchange opens
-// another one. What arrives is appended, while the event loop runs, to RxText (projects of the
-// command-language family, ControllerFamily < 0) or to RxBytes (16384 bytes, the drives).
-// Callers pull it with GetBuffer / GetInBufferCount, or, for text, through ReceiveText with
-// PollReceiveBuffer, TakeReceivedText and TakeReceivedLine. The ASCII side sees the link as a
-// LinePort, the packet layer through SerialPacketPort.
+// Everything runs on the GUI thread. The link is the one owner of the serial devices (PortTable
+// keeps them, one handle per port number). Every exchange names its port and unit at its start
+// (LinkInUse: the transfer's, the holder's or the user's settings) and begins through one start
+// (SerialLinkStart.cpp, where every byte leaves): the port is opened, or its line settings are put
+// right when it is open already (speed, data bits, parity, stop bits, handshake: a port left open
+// by a controller's exchange talks to a drive at the drive's speed); what the port owes goes
+// first (the stops its motions owe, the line clear a controller needs after unanswered drive
+// packets); then the exchange's own bytes. OpenCommPort, OpenCommPortQuietly and OpenForTyping
+// are that start; there is no other way to write.
+//
+// Each port keeps what arrives on it: text (projects of the command-language family,
+// ControllerFamily < 0) or bytes (16384 at most, the drives). An exchange reads its own port's;
+// the terminal and the I/O status pane are shown what arrives on the user's port, whatever port
+// another exchange (an owed stop) waits on meanwhile. Callers pull it with GetBuffer /
+// GetInBufferCount, or, for text, through ReceiveText with PollReceiveBuffer, TakeReceivedText and
+// TakeReceivedLine. The ASCII side sees the link as a LinePort, the packet layer through
+// SerialPacketPort.
 //
 // Events run only inside the waits (Wait.h): the buffer reads take what the port already holds
 // without running events, so no window event can slip in between the steps of an exchange.
@@ -29,36 +35,37 @@
 // BytesToWrite there, and GetBuffer / PollReceiveBuffer (which take from them) outside it.
 //
 // When a device vanishes (an adapter unplugged, a pty closed) its port is closed at the first
-// error and the user is told; the next OpenCommPort opens it again, except inside the transfer
+// error and the user is told, once; the next start opens it again, except inside the exchange
 // that lost it (PortCore::TransferLost). Every exchange that holds the link (CommBusy) counts as
 // such a transfer, and until it lets the link go nothing more of it reaches the user: its
-// messages are dropped and its questions get the answer that goes no further, so the device-gone
-// message is the one box.
+// messages are dropped and its questions get the answer that goes no further.
 //
 // While a motion may run on a port (RunningMotions), the link watches that port whether or not
-// it is open: an open device that hangs up, or a device node that went or changed while the port
-// was closed, makes the motion owe its stop. An owed stop is tried about once a second, on a
-// device of its own beside the user's port, until it goes out.
+// it is open (MotionWatch.cpp): an open device that hangs up, or a device node that went or
+// changed while the port was closed, makes the motion owe its stop. A stop whose port is known
+// lost is owed at once, quietly. An owed stop is tried about once a second until it goes out,
+// whatever boxes are up. A port that no exchange, no user setting and no dialog's test needs is
+// closed, and its lock let go.
 #include "CommEvents.h"
 #include "LinePort.h"
 #include "LinkWindows.h"
 #include "PacketPort.h"
-#include "PortHandle.h"
+#include "PortTable.h"
 #include "ReceivedLine.h"
+
+#include "LinkChange.h"
 
 #include "Clock.h"
 #include "Prompts.h"
 #include "Wait.h"
 
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -67,11 +74,6 @@ namespace kel {
 struct AppState;
 struct LinkSettings;
 struct MotionRecord;
-
-// Bytes RxBytes holds; what arrives while it is full is dropped.
-inline constexpr int kRxBytesSize = 16384;
-// RxText is cut to its newest part when it passes this length (nobody pulling, a unit flooding).
-inline constexpr qsizetype kRxTextLimit = 262144;
 
 class SerialLink final : public LinePort {
 public:
@@ -83,15 +85,23 @@ public:
     AppState& state() override { return state_; }
     const Clock& clock() const override { return clock_; }
 
-    // --- the ports ---
-    // Opens the port the exchange in use names (LinkInUse) on first use; on an open port only
-    // discards what was received. False when the port cannot be opened or set up (the reason has
-    // been shown in an exclamation box). A stop a motion owes on that port goes out first, as an
-    // exchange of its own; a controller's line that may hold an unanswered drive stop is cleared
-    // first. Another port than the user's and this one closes.
+    // --- the start of an exchange ---
+    // The start of the exchange in use (LinkInUse): its port opened, or its line settings put on
+    // the open port; the stops its port owes sent and a controller's line cleared first; what was
+    // received there before is discarded. Another port nobody needs closes. False when the port
+    // cannot be opened or set up (the reason has been shown in an exclamation box; a stop to a
+    // port known lost is owed instead, without a box).
     bool OpenCommPort() override;
     // The same, but the reason for a failure is left in PortErrorText() for the caller to tell.
     bool OpenCommPortQuietly();
+    // The same start for the user's typing (the terminal, the I/O status pane), the link held by
+    // the caller: what was received stays. False when the port cannot be had: the keys go nowhere.
+    bool OpenForTyping() override;
+    // The exchange in use talks at `baud` from now on, to its end (a firmware load's transfer
+    // phase); its later starts keep it. False with PortErrorText() when the device refuses it.
+    bool SetLineSpeed(qint32 baud) override;
+
+    // --- the ports ---
     // Lets the output of the exchange's port drain (deadline: 2 s + 1 ms per waiting byte,
     // rounded) and closes it. Silent.
     void CloseCommPort() override;
@@ -99,6 +109,9 @@ public:
     void CloseWithoutDrain();
     // Every port the link has open (the port probe, the program's end).
     void CloseAllPorts(bool drain);
+    // Closes every port that neither the user's settings nor the exchange holding the link
+    // names (a dialog's tested port once it closed, the old port after a change).
+    void LetGoOfUnneededPorts();
     // Whether the port the exchange in use names is open.
     bool IsOpen() const override;
     bool IsPortOpen(int number) const;
@@ -108,20 +121,17 @@ public:
 
     // Bytes written but not yet handed to the device.
     qint64 BytesToWrite() const override;
-    // Hands the bytes to the port (sent while events run). False when the port is closed or a
-    // write has failed since the last call; PortErrorText() then holds the text to show.
+    // Hands the bytes to the exchange's port, once its start opened it (sent while events run).
+    // False when the port is closed or a write has failed since the last call; PortErrorText()
+    // then holds the text to show.
     bool WriteBytes(const QByteArray& bytes) override;
     // WriteBytes of a drive's packet: until something answers on that port, the next command
     // line there clears a controller's line editor first.
     bool WritePacket(const QByteArray& bytes);
-    // The text unchanged (Latin-1), no terminator, no pause; nothing when the port is closed.
-    void WriteRawToPort(const QString& text);
-    // The user's typing (the terminal, the I/O status pane) goes to the port of the exchange in
-    // use, opened quietly when it is closed. False when it cannot be opened: the keys go nowhere.
-    bool OpenForTyping() override;
+    // WriteBytes of the text unchanged (Latin-1), no terminator, no pause.
+    void WriteRawToPort(const QString& text) { WriteBytes(text.toLatin1()); }
     // The port's last error, worded for the user ("" when none).
     QString PortErrorText() const override { return errorText_; }
-    bool SetLineSpeed(qint32 baud) override;
 
     // Wake signals for WaitUntil: data received / output handed to the device.
     WakeSignal ReceivedSignal() const;
@@ -136,32 +146,30 @@ public:
     // link, asking also looks at the device itself: a hang-up the port has not reported yet (it
     // comes as a wait for the unit runs out) is taken as the loss there and then, so the exchange
     // ends with the link's message, not with a time-out of its own.
-    bool TransferLost() const override;
+    bool TransferLost() override;
 
-    // --- the receive buffers ---
+    // --- the receive buffers (of the exchange's port) ---
     // Every read first takes what the port holds already (no events run).
-    // Hands over and empties RxText.
+    // Hands over and empties the received text.
     QString GetBufferText();
-    // Hands over and empties RxBytes; sets RxByteCount.
+    // Hands over and empties the received bytes; sets RxByteCount.
     QByteArray GetBufferBytes();
-    // Characters in RxText (command-language family) or bytes in RxBytes (drives). Takes nothing
-    // from the port.
+    // Characters (command-language family) or bytes (drives) received. Takes nothing from the port.
     int GetInBufferCount() const override;
     // When something is waiting, cuts ReceiveText (longer than 16384: the first 8195 characters
-    // go) and appends RxText to it. Returns how much was waiting.
+    // go) and appends the received text to it. Returns how much was waiting.
     int PollReceiveBuffer() override;
     // GetBufferBytes.
     QByteArray TakeReceivedBytes();
-    // Empties ReceiveText and the buffer of the current family.
+    // Empties ReceiveText and what the exchange's port received.
     void ClearReceiveBuffer() override;
-    // Answers the drive owes for packets sent without waiting for them; forgotten when the port
-    // opens or closes.
-    OwedAnswers& Owed() { return owed_; }
+    // Answers the drive on the exchange's port owes for packets sent without waiting for them.
+    OwedAnswers& Owed();
 
     QString& ReceiveText() override { return receiveText_; }
     // Bytes handed over by the last GetBufferBytes.
     std::int32_t RxByteCount = 0;
-    // Bytes dropped because RxBytes was full (since the link was made).
+    // Bytes dropped because a port's buffer was full (since the link was made).
     qint64 DroppedRxBytes() const { return droppedRxBytes_; }
 
     // --- who else sees received text ---
@@ -176,16 +184,15 @@ public:
     LinkWindows& Windows() override { return windows_ ? *windows_ : noWindows_; }
 
     // --- stops owed by motions whose unit they could not reach (RunningMotions, LinkState.h) ---
-    // The motions of a port whose device goes owe their stops at once, whether or not the port is
-    // open then. An owed stop goes out from its record alone, at its unit, in its protocol, with
-    // its own settings, as an exchange of its own: its answer is awaited and dropped, and nothing
-    // of it reaches another exchange. While one is owed its port is tried about once a second
-    // when the link is free (quietly, beside the user's port, whatever the last try found), and
-    // first whenever another exchange opens that port.
+    // An owed stop goes out from its record alone, at its unit, in its protocol, with its own
+    // settings, as an exchange of its own: its answer is awaited and dropped, and nothing of it
+    // reaches another exchange. While one is owed its port is tried about once a second
+    // (quietly, beside the user's port, whatever the last try found), and first whenever another
+    // exchange starts on that port.
     // The stop of `motion` now, the link free and quiet: its record goes once the stop went out,
     // else it is owed (LinkState::SendMotionStop).
     void SendMotionStop(const MotionRecord& motion);
-    // Every owed stop tried once now, the link free (the program's end).
+    // Every owed stop tried once now (the program's end).
     void SendOwedStops();
 
     // The port event handler for the codes of the line-error table: data received reads the port;
@@ -193,52 +200,68 @@ public:
     void OnCommEvent(int code);
 
 private:
-    bool TextMode() const;
-    // The open handle of port `number`; null when it is not open.
-    PortHandle* Find(int number) const;
-    // The open handle of the exchange in use (LinkInUse's port); null when it is closed.
-    PortHandle* Current() const;
-    PortHandle& HandleOf(int number);
-    bool AnyLosing() const;
-    // Opens (or finds open) the port `settings` name with their line settings; the reason for a
-    // failure is left in errorText_ and shown when `tell`.
-    PortHandle* OpenPort(const LinkSettings& settings, bool tell);
-    bool OpenForExchange(bool tell);
-    void Close(PortHandle& handle, bool drain);
-    // The device path the settings file names for port `number` (SerialDevicePath).
-    QString DevicePath(int number) const;
-    // The device port `number` names, as its path and node (a device plugged in again is a new
-    // node); empty when it is not there.
-    QString DeviceNode(int number) const;
-    // Whether the device of port `number` is there to be opened.
-    bool DevicePresent(int number) const;
+    // What a start is for.
+    enum class StartFor {
+        Exchange,  // a transfer, a window's or a dialog's exchange: what was received before goes
+        Typing,    // the user's keys: what was received stays the terminal's
+        Stop,      // the link's own stop of a motion: nothing owed goes before it
+    };
+    // The one start (SerialLinkStart.cpp). `lines`: command lines follow, so a controller's line
+    // must be whole first. `tell`: a port that will not open is told in a box.
+    PortHandle* Start(const LinkSettings& settings, StartFor purpose, bool lines, bool tell);
+    // The settings of the exchange in use: LinkInUse's, at the speed it set itself (SetLineSpeed).
+    LinkSettings ExchangeSettings() const;
+    // The port opened, or its line settings put on it once what was written has drained.
+    PortHandle* OpenAt(const LinkSettings& settings);
+    // The one place a byte leaves for a device.
+    bool Send(PortHandle& handle, const QByteArray& bytes);
+    // Waits (up to 2 s + 1 ms per byte) until the handle's output is handed to the device.
+    void Drain(PortHandle& handle);
     // The owed stops of port `number`, oldest first, each written with its own settings; false
     // when one could not go out (the rest wait with it).
     bool SendOwedStopsOn(int number);
-    // Opens the motion's port quietly, beside any other, and writes its stop; its answer is
+    // Starts the motion's port quietly, beside any other, and writes its stop; its answer is
     // awaited and dropped. True when the stop reached the line.
     bool WriteStopOf(const MotionRecord& motion);
-    // A controller's line editor may hold the bytes of a drive stop nobody answered on port
-    // `number`: it takes them back before the next command line goes there.
-    void ClearControllerLine(const LinkSettings& settings, int bytes);
-    // Packet bytes went out on port `number` that nothing has answered yet.
-    void UnansweredPacketBytes(int number, qsizetype bytes);
-    // Drops whatever was received, in both families' buffers.
-    void DropReceived();
+    // A controller's line editor may hold the bytes of drive packets nobody answered on the
+    // handle's port: it takes them back before the next command line goes there.
+    void ClearControllerLine(const LinkSettings& settings, PortHandle& handle);
+    // Drive packet bytes went out on the handle's port that nothing has answered yet.
+    static void UnansweredPacketBytes(PortHandle& handle, qsizetype bytes);
+    // Closes every open port but `keep`, the user's and one whose device is going.
+    void LetGoOfPortsBut(int keep);
+
+    bool TextMode() const;
+    // The handle of the exchange in use (LinkInUse's port), open or not; null when never used.
+    PortHandle* InUse() const;
+    // The same, only while it is open.
+    PortHandle* Current() const;
+    bool AnyLosing() const;
+    // The device of port `number` is going or not there: a stop for it is owed without a try.
+    bool KnownLost(int number);
+    void Close(PortHandle& handle, bool drain);
+    // Drops whatever the handle's port received.
+    static void DropReceived(PortHandle& handle);
+
+    // --- the watch of the motions' ports (MotionWatch.cpp) ---
     void LookAfterMotions();
-    // The look stops while a wait runs and comes back when the waits have ended.
+    // The look stops while a wait runs (nothing owed) and comes back when the waits have ended.
     void PauseLookDuringWaits();
     // The ports where a motion may run (or port `only` of them when not 0): an open one by a
     // hang-up poll, a closed one by its device node.
     void WatchMotionPorts(int only);
     void TryOwedStops();
+    // Whether an owed stop may go out now: the link is free, or held only by an exchange that
+    // lost its device and can send nothing more.
+    bool OwedStopsMayGo() const;
+
     // Takes what the device has delivered and the event loop has not yet handed over.
     void PullPort(PortHandle* handle);
     void ReadPort(PortHandle& handle);
     void OnPortError(PortHandle& handle, QSerialPort::SerialPortError error);
     void DeviceLost(PortHandle& handle);
     // The device has hung up (pulled adapter, closed line), whether or not the port has said so.
-    bool DeviceHungUp(const PortHandle& handle) const;
+    static bool DeviceHungUp(const PortHandle& handle);
     void Tell(const QString& text);
     bool InExchange() const;
     // The exchange that lost the device has ended: the mark goes, its prompts come back.
@@ -246,20 +269,14 @@ private:
 
     AppState& state_;
     const Clock& clock_;
-    // Every port opened so far, by number; a closed one waits for its next open.
-    std::map<int, std::unique_ptr<PortHandle>> ports_;
     LinkSignals signals_;
-    // The port the last exchange opened.
+    PortTable ports_;
+    // After a change of the user's port the old one is nobody's.
+    LinkChangeSubscription linkChange_;
+    // The port the last exchange started on.
     int exchangePort_ = 0;
-    // The device node of each port when the link last had it open: a port where a motion may run
-    // is watched against it while it is closed.
-    QMap<int, QString> knownNodes_;
-    // Ports whose last bytes were drive packets nobody answered (a stop to a unit that is not
-    // there, or no longer a drive), and how many they were.
-    QMap<int, int> lineClear_;
-    // DevicePath's memory of the settings file's ports, and which version of the file it read.
-    mutable QMap<int, QString> devicePaths_;
-    mutable QString devicePathsOf_;
+    // The speed the exchange in use set itself, until it ends.
+    std::optional<qint32> exchangeSpeed_;
     QString errorText_;
     bool inErrorBox_ = false;
     int transfers_ = 0;
@@ -268,22 +285,16 @@ private:
     // ones it uses instead.
     Prompts* mutedPrompts_ = nullptr;
     std::unique_ptr<Prompts> quietPrompts_;
-    QTimer* exchangeEnd_ = nullptr;
+
+    // The watch: one timer, running only while a motion's port is closed or a stop is owed.
     QTimer* motionsTimer_ = nullptr;
-    // The look at the motions waits for the waits to end.
+    // The look waits for the waits to end.
     bool lookAfterWaits_ = false;
     std::chrono::steady_clock::time_point nextOwedTry_{};
     bool sendingOwed_ = false;
-    // While a stop's answer is awaited, what arrives on its port is its answer alone.
-    int collectingOn_ = 0;
-    QByteArray stopAnswer_;
 
-    QString rxText_;
-    std::array<std::uint8_t, kRxBytesSize> rxBytes_{};
-    int rxCount_ = 0;
     qint64 droppedRxBytes_ = 0;
     QString receiveText_;
-    OwedAnswers owed_;
 
     ReceivedTextSink* terminal_ = nullptr;
     ReceivedTextSink* statusTerminal_ = nullptr;

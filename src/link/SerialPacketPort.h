@@ -23,7 +23,7 @@ public:
     std::vector<WakeSignal> WrittenSignals() const override { return {link_.WrittenSignal()}; }
     void BeginTransfer() override { link_.BeginTransfer(); }
     void EndTransfer() override { link_.EndTransfer(); }
-    bool TransferLost() const override { return link_.TransferLost(); }
+    bool TransferLost() override { return link_.TransferLost(); }
     OwedAnswers* Owed() override { return &link_.Owed(); }
 
 private:

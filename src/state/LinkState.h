@@ -269,6 +269,12 @@ struct LinkState {
     // Runs a change of a link setting once no exchange holds the link (the main window's queue of
     // waiting commands); empty: the change waits for nothing.
     std::function<void(std::function<void()>)> WhenLinkFree;
+    // Told whenever an exchange lets the link go (the serial link: an exchange that lost its
+    // device has ended).
+    std::function<void()> HoldReleased;
+    // Who set SendMotionStop, HoldReleased and the motions' wake: a link made to replace another
+    // keeps them when the other goes.
+    const void* HooksOwner = nullptr;
     // Runs a request the user made in a dialog that is up (`asker`) once no exchange holds the
     // link, while that dialog is still up; it goes when the dialog closes first. Empty: nothing
     // waits, and the request finds the link held.
@@ -382,6 +388,8 @@ public:
                 else
                     comm_.Motions.stopped(stop->kind, stop->link);
             }
+            if (comm_.HoldReleased)
+                comm_.HoldReleased();
         }
         held_ = false;
     }

@@ -100,6 +100,13 @@ void PtyUnit::ClearReceived()
 {
     std::lock_guard lock(mutex_);
     received_.clear();
+    chunks_.clear();
+}
+
+std::vector<PtyUnit::Chunk> PtyUnit::ReceivedChunks() const
+{
+    std::lock_guard lock(mutex_);
+    return chunks_;
 }
 
 bool PtyUnit::WaitForReceived(const std::function<bool(const QByteArray&)>& done,
@@ -276,6 +283,7 @@ void PtyUnit::Run()
         if (n > 0) {
             const QByteArray chunk(buffer, static_cast<qsizetype>(n));
             received_ += chunk;
+            chunks_.push_back({chunk, LineSpeed(), SoftwareFlowControl()});
             receivedChanged_.notify_all();
             OnReceive(chunk);
         } else if (fds[1].revents & POLLHUP) {

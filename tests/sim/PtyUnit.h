@@ -22,6 +22,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kel::sim {
 
@@ -62,6 +63,14 @@ public:
     // XON/XOFF flow control is on. Until the program sets them: 1200 baud, no flow control.
     int LineSpeed() const;
     bool SoftwareFlowControl() const;
+    // What the program wrote, chunk by chunk as the unit read it, with the line settings the
+    // program's side had then (since the last ClearReceived).
+    struct Chunk {
+        QByteArray bytes;
+        int speed = 0;
+        bool softwareFlowControl = false;
+    };
+    std::vector<Chunk> ReceivedChunks() const;
     // How often the device was opened since the unit was made (the program's opens: the unit's
     // own handle is not counted).
     int Opens() const;
@@ -94,6 +103,7 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable std::condition_variable_any receivedChanged_;
     QByteArray received_;
+    std::vector<Chunk> chunks_;
     std::deque<Pending> pending_;
     bool reading_ = true;
     bool dropped_ = false;
