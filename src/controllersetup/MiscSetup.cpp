@@ -75,6 +75,7 @@ void MiscLoad(const AppState& state, MiscView& view)
     }
     // Never the values of the project shown before, also where an item is outside its range.
     view.unitNumber.loadStored(state.link.UnitAddress);
+    view.unitShown = state.link.UnitAddress;
     view.unitEdited = false;
     view.powerUp.loadStored(p.SetupParameterTable[rec::PU].Value);
     view.scanTime.loadStored(p.SetupParameterTable[rec::DY].Value);
@@ -103,11 +104,16 @@ void UnitNumText_Change(MiscView& view)
     view.unitEdited = true;
 }
 
-void MiscLinkChanged(const AppState& state, MiscView& view)
+bool MiscLinkChanged(const AppState& state, MiscView& view)
 {
+    // A new port alone says nothing about the unit: the number being typed is still the user's.
+    if (view.unitEdited && state.link.UnitAddress == view.unitShown)
+        return false;
     // The user's own later choice of the unit: a number typed here and not yet written gives way.
     view.unitNumber.loadStored(state.link.UnitAddress);
+    view.unitShown = state.link.UnitAddress;
     view.unitEdited = false;
+    return true;
 }
 
 void MiscOK(AppState& state, MiscView& view)

@@ -39,6 +39,8 @@ struct MiscView {
     NumberEntry unitNumber{{.integer = true, .minimum = 1, .maximum = 99}};   // UnitNumText
     // Typed into since the field last showed the link's unit: only then does it set the unit.
     bool unitEdited = false;
+    // The link's unit the field last showed.
+    QString unitShown;
     NumberEntry powerUp{{.integer = true, .minimum = 0, .maximum = 400}};     // PowerUpText
     NumberEntry scanTime{{.integer = true, .minimum = 0, .maximum = 99999}};  // ScanTimeText
     // cbScanStop: a box is ticked by a "1" at its place. The SN item as stored until the user
@@ -59,8 +61,10 @@ void DisplayText_Change(MiscView& view, int position);
 // The user typed into the unit number.
 void UnitNumText_Change(MiscView& view);
 // The unit or port was changed elsewhere (Comm Port Setup, Change Unit Number): the unit number
-// shows the unit now set, which a number typed here before that no longer replaces.
-void MiscLinkChanged(const AppState& state, MiscView& view);
+// shows the unit now set, which a number typed here before that no longer replaces. A number typed
+// and not yet written stays through a change that left the unit as the field showed it (the port
+// alone). True when the field shows the link's unit anew.
+bool MiscLinkChanged(const AppState& state, MiscView& view);
 // Writes the view into DF, PU, DY and SN and marks the project modified; the unit number only
 // when the user typed it (else the unit set meanwhile elsewhere would be put back). The number
 // fields give their last accepted value, never an empty or out-of-range text.

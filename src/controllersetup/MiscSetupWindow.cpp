@@ -173,9 +173,10 @@ void MiscSetupWindow::MiscLoad()
 
 void MiscSetupWindow::linkChanged()
 {
-    // Only the unit field: what is being typed into the others stays as it is.
-    ::kel::MiscLinkChanged(state_, view_);
-    unitBinder_->fill();
+    // Only the unit field, and only when it shows the link's unit anew: what is being typed into
+    // the others stays as it is.
+    if (::kel::MiscLinkChanged(state_, view_))
+        unitBinder_->fill();
 }
 
 void MiscSetupWindow::MiscOK()

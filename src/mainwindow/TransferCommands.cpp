@@ -248,8 +248,13 @@ void SendStep(TransferHost& host)
     AppState& state = host.state();
     if (!LinkFree(host, action::SendAll))
         return;
-    BusyLink busy(state);
+    // The windows' write-back while the link is still free: a unit typed into Misc is set now, not
+    // after this send, and the send takes it with the rest. A box of the write-back may have let
+    // another exchange take the link meanwhile.
     host.prepareForDownload();
+    if (!LinkFree(host, action::SendAll))
+        return;
+    BusyLink busy(state);
     // From here the send works on the project and the link settings as they are now.
     const TransferJob job(state);
     if (job.project().ControllerFamily == kFamilyTravix) {
@@ -274,8 +279,11 @@ void SendToKeypad(TransferHost& host)
     AppState& state = host.state();
     if (!LinkFree(host, action::SendToKeypad))
         return;
-    const BusyLink busy(state);
+    // The write-back first, as for the unit's send.
     host.prepareForDownload();
+    if (!LinkFree(host, action::SendToKeypad))
+        return;
+    const BusyLink busy(state);
     const TransferJob job(state);
     if (job.project().ControllerFamily == kFamilyTravix) {
         if (PacketPort* port = host.packetPort())

@@ -4,6 +4,7 @@
 #include "ControllerLinkFixture.h"
 #include "MainWindow.h"
 #include "MenuRoutes.h"
+#include "ProjectFileName.h"
 #include "RunInside.h"
 #include "WidgetTestSupport.h"
 
@@ -13,7 +14,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <chrono>
 
 namespace kel::test {
 namespace {
@@ -61,6 +66,51 @@ TEST_F(MenuDialogDuringSendFocus, CommPortSetupChosenDuringTheSendAndClosedGives
         ExpectFieldTakesKeys(field);
         prompts.shown.clear();
     }
+}
+
+// The send chosen from the menu and its target question answered by the mouse, Comm Port Setup
+// chosen from the menu during it and left up: the send's end (the link free, the wait window gone,
+// the not-downloaded mark off) comes under the dialog, as it comes without one.
+TEST_F(MenuDialogDuringSendFocus, TheSendEndsUnderCommPortSetupLeftUp)
+{
+    const SlowSend send = ShowSlowSendAll();
+    sim::ControllerSim& sim = send.sim;
+    MainWindow& w = send.window;
+    w.transferTargetDialog = {};
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    SetNotDownloadedMark(state, true);
+    const auto waitWindowUp = [&w] {
+        const QWidget* wait = w.findChild<QWidget*>(QStringLiteral("fmWait"));
+        return wait && wait->isVisible();
+    };
+
+    QPointer<QWidget> dialog;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        if (dialog)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    WhenModalShows([](QWidget& d) { QTest::mouseClick(Child<QPushButton>(d, "cmdDrive"), Qt::LeftButton); });
+    EXPECT_TRUE(RunInside(
+        [&] { ChooseFromMenu(MenuRoute::Mouse, Qt::Key_C, Qt::Key_S, *w.findAction(QStringLiteral("mnuSendAll"))); },
+        [&] { return sim.Received().contains("PR:2"); },
+        [&] {
+            giveUp.start(std::chrono::seconds(4));
+            ActivationBackAfterDialog(w);
+            ChooseFromMenu(MenuRoute::Mouse, Qt::Key_C, Qt::Key_S, *w.findAction(QStringLiteral("mnuComSetup")));
+            dialog = QApplication::activeModalWidget();
+        }));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return SendAllEnded(sim.Received()) && !state.comm.CommBusy && !waitWindowUp(); }, 3000));
+    EXPECT_FALSE(HasNotDownloadedMark(state));
+    EXPECT_TRUE(dialog && dialog->isVisible());
+    giveUp.stop();
+    if (dialog)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -120,6 +121,97 @@ TEST_F(MiscUnit, AnOpenMiscWindowShowsTheUnitSetElsewhereAndNeverPutsItsOwnBack)
             // The next case begins on port 1 with nothing open.
             EndCase();
         }
+    }
+}
+
+// A unit typed into the Misc window and not confirmed is written back by Send All before the send
+// takes its settings: every line of the download goes to that unit, and the link stays on it.
+TEST_F(MiscUnit, ATransferGoesToTheUnitTypedIntoMisc)
+{
+    clock.SetRealSlice(500ms);
+    const struct Target {
+        const char* name;
+        std::int16_t target;
+    } targets[] = {{"to the unit", transfer::kUnit}, {"to the Keypad", transfer::kKeypad}};
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.name);
+        state.link.CommPortNumber = 1;
+        state.link.UnitAddress = QStringLiteral("1");
+        sim::ControllerSim& sim = AddController(1, 7);
+        sim.SetModel(QStringLiteral("V5150"));
+        sim.SetStatus(QStringLiteral("SS"), 0x0001);
+        OpenMainWindow();
+        window->transferTargetDialog = [this, &t] { ChooseTransferTarget(state, t.target); };
+        Trigger("mnuGeneral");
+        MiscSetupWindow* misc = Child<MiscSetupWindow>();
+        ASSERT_NE(misc, nullptr);
+        QLineEdit* unit = Find<QLineEdit>(*misc, QStringLiteral("UnitNumText"));
+        TypeInto(unit, QStringLiteral("7"));
+
+        sim.ClearLines();
+        sim.ClearReceived();
+        Trigger("mnuSendAll");
+        EXPECT_TRUE(PumpUntil([&] { return sim.Received().endsWith("07EX\r"); }));
+        ASSERT_TRUE(Settled());
+        const QStringList sent = sim.Lines();
+        EXPECT_EQ(sent.value(0), "7SS");
+        EXPECT_TRUE(sent.contains("07LA"));
+        EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^0?1[A-Z]"))), QStringList());
+        EXPECT_EQ(state.link.UnitAddress, "7");
+        EXPECT_EQ(unit->text(), "7");
+        EXPECT_EQ(TestConnection(sim).value(0), "7SS");
+        EndCase();
+    }
+}
+
+// A unit typed into the Misc window stays in its field through Comm Port Setup's OK that changed
+// only the port, and gives way to a unit set there: Misc's OK and Test Connection then ask the unit
+// the field shows, at the new port.
+TEST_F(MiscUnit, ANumberTypedIntoMiscStaysThroughAChangeOfThePortAlone)
+{
+    clock.SetRealSlice(500ms);
+    const struct Change {
+        const char* name;
+        const char* unitInDialog;  // typed into Comm Port Setup's unit field; none: left as shown
+        const char* shown;         // Misc's unit field afterwards
+    } changes[] = {{"the port alone", nullptr, "5"}, {"the port and the unit", "3", "3"}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        state.link.CommPortNumber = 1;
+        state.link.UnitAddress = QStringLiteral("1");
+        sim::ControllerSim& first = AddController(1, 1);
+        sim::ControllerSim& second = AddController(2, QString::fromLatin1(change.shown).toInt());
+        for (sim::ControllerSim* sim : {&first, &second}) {
+            sim->SetModel(QStringLiteral("V5150"));
+            sim->SetStatus(QStringLiteral("SS"), 0x0001);
+        }
+        OpenMainWindow();
+        Trigger("mnuGeneral");
+        MiscSetupWindow* misc = Child<MiscSetupWindow>();
+        ASSERT_NE(misc, nullptr);
+        QLineEdit* unit = Find<QLineEdit>(*misc, QStringLiteral("UnitNumText"));
+        TypeInto(unit, QStringLiteral("5"));
+
+        // Communications > Setup Comm Port: "Comm 2", the unit as the case has it, OK.
+        WhenModalShows([&change](QWidget& dialog) {
+            QTest::mouseClick(Find<QRadioButton>(dialog, QStringLiteral("rbComm1")), Qt::LeftButton);
+            if (change.unitInDialog)
+                TypeInto(Find<QLineEdit>(dialog, QStringLiteral("UnitNumText")),
+                         QString::fromLatin1(change.unitInDialog));
+            QTest::mouseClick(Find<QPushButton>(dialog, QStringLiteral("ComOK")), Qt::LeftButton);
+        });
+        Trigger("mnuComSetup");
+        ASSERT_TRUE(PumpUntil([&] { return state.link.CommPortNumber == 2 && !state.comm.CommBusy; }));
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(unit->text(), QLatin1String(change.shown));
+
+        QTest::mouseClick(Find<QPushButton>(*misc, QStringLiteral("cmdOK")), Qt::LeftButton);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(state.link.UnitAddress, QLatin1String(change.shown));
+        first.ClearLines();
+        EXPECT_EQ(TestConnection(second).value(0), QLatin1String(change.shown) + "SS");
+        EXPECT_EQ(first.Lines(), QStringList());
+        EndCase();
     }
 }
 
