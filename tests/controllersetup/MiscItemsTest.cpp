@@ -97,4 +97,39 @@ TEST_F(MiscItems, AQuotedTextIsOneItemCommasAndAll)
     }
 }
 
+// Stored numbers a field cannot read as numbers: shown as stored, kept by an OK that edited
+// nothing, and kept beside an edit of the other field.
+TEST_F(MiscItems, AStoredNumberThatIsNoNumberStaysAsStored)
+{
+    for (const char* type : {"V5150", "Q3150", "Calyra"}) {
+        SCOPED_TRACE(type);
+        SetType(QString::fromLatin1(type));
+        OpenFile({{"PU", "3x"}, {"DY", "0x10"}});
+        auto w = OpenMiscWindow();
+        EXPECT_EQ(Find<QLineEdit>(*w, QStringLiteral("PowerUpText"))->text(), "3x");
+        EXPECT_EQ(Find<QLineEdit>(*w, QStringLiteral("ScanTimeText"))->text(), "0x10");
+        OK(*w);
+        EXPECT_EQ(Value("PU"), "3x");
+        EXPECT_EQ(Value("DY"), "0x10");
+        QByteArray file = SavedProject(QStringLiteral("stored.kel"));
+        QByteArray sent = SendAll();
+        EXPECT_EQ(FileLine(file, "PU"), "PU:3x");
+        EXPECT_EQ(SentLine(sent, "PU"), "PU:3x");
+        EXPECT_EQ(FileLine(file, "DY"), "DY:0x10");
+        EXPECT_EQ(SentLine(sent, "DY"), "DY:0x10");
+
+        prompts.shown.clear();
+        w = OpenMiscWindow();
+        TypeInto(Find<QLineEdit>(*w, QStringLiteral("PowerUpText")), QStringLiteral("7"));
+        OK(*w);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        file = SavedProject(QStringLiteral("stored.kel"));
+        sent = SendAll();
+        EXPECT_EQ(FileLine(file, "PU"), "PU:7");
+        EXPECT_EQ(SentLine(sent, "PU"), "PU:7");
+        EXPECT_EQ(FileLine(file, "DY"), "DY:0x10");
+        EXPECT_EQ(SentLine(sent, "DY"), "DY:0x10");
+    }
+}
+
 }  // namespace
