@@ -123,8 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const bool calyra = kel::IsCalyraType(state.project.ControllerType);
-    const bool optoWritten = !calyra && (choices & (0xFu << 4)) != 0;
-    const bool idWritten = optoWritten || (choices & 32);
+    bool optoWritten = false, inputWritten = false;
+    for (int n = 0; n < 8; ++n) {
+        optoWritten = optoWritten || (!calyra && io.optoChanged(n));
+        inputWritten = inputWritten || io.inputChanged(n);
+    }
+    const bool idWritten = optoWritten || inputWritten;
     const kel::SetupParameterTable ioBefore = state.project.SetupParameterTable;
     const QString& idBefore = ioBefore[kel::rec::ID].Value;
     kel::WriteIoSetup(state.project, io);
