@@ -460,4 +460,24 @@ TEST_F(AxisItems, AStoredItemThatIsNoNumberStaysAsStored)
     }
 }
 
+// An axis whose resolution list showed no entry keeps an empty item: the file's comment names no
+// resolution for it.
+TEST_F(AxisItems, TheCommentOfAnEmptyItemNamesNoEntry)
+{
+    SetType(QStringLiteral("Q3150"));
+    OpenFile({{"MT", "1,-1"}, {"MR", ""}});
+    auto w = OpenAxisWindow();
+    Click(*w, QStringLiteral("AxisNum1"));
+    ShowPage(*w, 0);
+    Choose(w->findChild<QComboBox*>(QStringLiteral("MotorResCombo")), QString::fromUtf8("0.5\xc2\xb5m"));
+    Click(*w, QStringLiteral("AxisMnuOK0"));
+    ASSERT_EQ(Value("MR"), ",50");
+    QByteArray line;
+    for (const QByteArray& l : SavedProject(QStringLiteral("comment.kel")).split('\n'))
+        if (l.startsWith("MR:"))
+            line = l.trimmed();
+    EXPECT_TRUE(line.startsWith("MR:,50 ")) << line.constData();
+    EXPECT_TRUE(line.endsWith(" {Motor resolution: }")) << line.constData();
+}
+
 }  // namespace
