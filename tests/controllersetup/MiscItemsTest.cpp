@@ -132,4 +132,40 @@ TEST_F(MiscItems, AStoredNumberThatIsNoNumberStaysAsStored)
     }
 }
 
+// A quote with no partner is an ordinary character: the first OK shows the last item on the
+// fourth position as it did, and every later OK with nothing edited changes nothing.
+TEST_F(MiscItems, ALoneQuoteSplitsAtEveryCommaAndASecondOkChangesNothing)
+{
+    const struct {
+        const char* type;
+        const char* stored;
+        const char* written;
+        QStringList shown;
+    } cases[] = {
+        {"V5150", "1,2,\"x", "1,2,\"x,\"x", {"Pos1", "Pos2", "Blank", "Blank"}},
+        {"Calyra", "\"\",9,\"x", "\"\",9,\"x,\"x", {"Blank", "", "Blank", "Blank"}},
+        {"K150", "\"A,B\",\"", "\"A,B\",\",\",\"", {"Text", "Blank", "Blank", "Blank"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SetType(QString::fromLatin1(c.type));
+        OpenFile({{"DF", c.stored}});
+        const QByteArray line = QByteArray("DF:") + c.written;
+        for (int pass = 1; pass <= 3; ++pass) {
+            SCOPED_TRACE(pass);
+            auto w = OpenMiscWindow();
+            for (int n = 0; n < 4; ++n)
+                EXPECT_EQ(Find<QComboBox>(*w, QStringLiteral("DisplayCombo%1").arg(n))->currentText(), c.shown[n]);
+            OK(*w);
+            EXPECT_EQ(Value("DF"), QString::fromLatin1(c.written));
+            EXPECT_EQ(FileLine(SavedProject(QStringLiteral("display.kel")), "DF"), line);
+            EXPECT_EQ(SentLine(SendAll(), "DF"), line);
+        }
+        // The file reads back the same.
+        ASSERT_EQ(OpenProjectSequence(state, dir.filePath(QStringLiteral("display.kel")), OpenSteps{}),
+                  OpenResult::Read);
+        EXPECT_EQ(Value("DF"), QString::fromLatin1(c.written));
+    }
+}
+
 }  // namespace

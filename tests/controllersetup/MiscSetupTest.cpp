@@ -38,10 +38,13 @@ TEST(MiscSetup, DisplayFormatShownAndWrittenBack)
          {"", "A,B", "", ""},
          "3,\"A,B\",0,14"},
         {"Calyra",
-         "\",\",\"x,,y\",7,\"",
+         "\",x\",\"x,,y\",7,\"",
          {"Text", "Text", "System Status", "Blank"},
-         {",", "x,,y", "", ""},
-         "\",\",\"x,,y\",7,\""},
+         {",x", "x,,y", "", ""},
+         "\",x\",\"x,,y\",7,\""},
+        // A quote with no partner is an ordinary character: the value splits at every comma.
+        {"V5150", "1,2,\"x", {"Pos1", "Pos2", "Blank", "Blank"}, {"", "", "", ""}, "1,2,\"x,\"x"},
+        {"Calyra", "\"\",9,\"x", {"Blank", "", "Blank", "Blank"}, {"", "9", "", ""}, "\"\",9,\"x,\"x"},
         {"Q3150", "15,-1,7", {"", "", "Cur1", "Cur1"}, {"15", "-1", "", ""}, "15,-1,7,7"},
     };
     for (const auto& c : cases) {
