@@ -2,7 +2,8 @@
 // user's choices and write back without a crash, and the write-back keeps its promises: the axis
 // window writes only the records it owns, the I/O records keep the positions they had, the misc
 // numbers are within their ranges or held as stored for the window's check, the stop-scan flags as
-// stored until a box is ticked.
+// stored until a box is ticked; a second pass through the three windows with nothing edited
+// changes nothing.
 //
 // Input: one byte picks the type, one byte the choices; then lines (LF), line i the value of
 // record i (0 to 60), line 61 the unit number. Missing lines keep the type's defaults.
@@ -123,8 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const bool calyra = kel::IsCalyraType(state.project.ControllerType);
-    const bool optoWritten = !calyra && (choices & (0xFu << 4)) != 0;
-    const bool idWritten = optoWritten || (choices & 32);
+    bool optoWritten = false, inputWritten = false;
+    for (int n = 0; n < 8; ++n) {
+        optoWritten = optoWritten || (!calyra && io.optoChanged(n));
+        inputWritten = inputWritten || io.inputChanged(n);
+    }
+    const bool idWritten = optoWritten || inputWritten;
     const kel::SetupParameterTable ioBefore = state.project.SetupParameterTable;
     const QString& idBefore = ioBefore[kel::rec::ID].Value;
     kel::WriteIoSetup(state.project, io);
@@ -138,14 +143,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(optoWritten ? od.size() >= 16 : od == ioBefore[kel::rec::OD].Value);
     for (int r : {kel::rec::OE_P, kel::rec::OE_F, kel::rec::OE_S})
-        Check(state.project.SetupParameterTable[static_cast<size_t>(r)].Value == ioBefore[static_cast<size_t>(r)].Value);
+        Check(state.project.SetupParameterTable[static_cast<size_t>(r)].Value
+              == ioBefore[static_cast<size_t>(r)].Value);
 
     // Misc: load, write back; a number is within its range or the item as stored (the window's
     // check meets that one at OK), SN seven flags, DF four items.
     kel::MiscView misc;
     kel::MiscLoad(state, misc);
-    if (choices & 64)
+    if (choices & 64) {
         misc.display[1].index = kel::DisplayTextIndex(state.project.ControllerType);
+        kel::DisplayCombo_Click(misc, 1, state.project.ControllerType);
+    }
     const QString unitBefore = state.link.UnitAddress;
     const QString puBefore = state.project.SetupParameterTable[kel::rec::PU].Value;
     const QString snBefore = state.project.SetupParameterTable[kel::rec::SN].Value;
@@ -162,5 +170,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 0; n < 4; ++n)
         Check(misc.display[static_cast<size_t>(n)].index == before2.display[static_cast<size_t>(n)].index
               || before2.display[static_cast<size_t>(n)].text.isEmpty());
+
+    // A second pass through the same axes of every window with nothing edited changes nothing.
+    const kel::SetupParameterTable first = state.project.SetupParameterTable;
+    kel::AxisSetup again(state);
+    again.LoadAxisSetup();
+    if (choices & 8)
+        again.AxisNum_Click(axis.selectedAxis);
+    again.OK();
+    kel::IoView io2;
+    kel::IO_Load(state.project, io2, prompts);
+    kel::WriteIoSetup(state.project, io2);
+    kel::MiscView misc2;
+    kel::MiscLoad(state, misc2);
+    kel::MiscOK(state, misc2);
+    for (int r = 0; r < kel::kSetupParamCount; ++r)
+        Check(state.project.SetupParameterTable[static_cast<size_t>(r)].Value == first[static_cast<size_t>(r)].Value);
     return 0;
 }

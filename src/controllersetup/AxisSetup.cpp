@@ -102,9 +102,9 @@ bool Between(int v, int low, int high)
     return v >= low && v <= high;
 }
 
-// A stored home offset that is a number, or empty, is written back as it is written while the
-// user has not typed into the box; any other text is written as the box shows it.
-bool HomeOffsetKept(const QString& item)
+// A stored home offset that is a number, or empty, is shown in the box's form and meets its check
+// at OK; any other text is shown as it is written and goes unchecked, as no number.
+bool HomeOffsetIsNumber(const QString& item)
 {
     if (item.isEmpty())
         return true;
@@ -235,7 +235,7 @@ void AxisSetup::ReadAndSave()
 
 bool AxisSetup::OK()
 {
-    if (!controls.homeOffsetEdited && !HomeOffsetText_Change())
+    if (!controls.homeOffsetEdited && HomeOffsetIsNumber(item(r::HO)) && !HomeOffsetText_Change())
         return false;
     ReadAndSave();
     return true;
@@ -785,7 +785,8 @@ void AxisSetup::LoadHomeControls()
     c.homeMode = OptionIndex(item(r::HM), 3);
     c.endOfTravel = ZeroOrOne(item(r::ET));
     // A stored offset is shown, not checked: it meets the check at OK unless the user types.
-    c.homeOffset = HomeOffsetShown(item(r::HO));
+    const QString offset = item(r::HO);
+    c.homeOffset = HomeOffsetIsNumber(offset) ? HomeOffsetShown(offset) : offset.trimmed();
     c.homeOffsetEdited = false;
     c.homeSwitch = ZeroOrOne(item(r::HS));
     c.homeEdge = HomeEdgeShown(item(r::HE));
@@ -797,7 +798,8 @@ void AxisSetup::ReadHomeControls()
     const AxisControls& c = controls;
     writeChoice(r::HM, c.homeMode == OptionIndex(item(r::HM), 3), QString::number(c.homeMode));
     writeChoice(r::ET, c.endOfTravel == ZeroOrOne(item(r::ET)), Flag(c.endOfTravel != 0));
-    writeChoice(r::HO, !c.homeOffsetEdited && HomeOffsetKept(item(r::HO)), c.homeOffset);
+    // A stored offset the user did not type into is written back as it is written.
+    writeChoice(r::HO, !c.homeOffsetEdited, c.homeOffset);
     writeChoice(r::HS, c.homeSwitch == ZeroOrOne(item(r::HS)), Flag(c.homeSwitch != 0));
     writeChoice(r::HE, c.homeEdge == HomeEdgeShown(item(r::HE)), Flag(c.homeEdge == 0));
     writeChoice(r::HF, c.homeFinal == ZeroOrOne(item(r::HF)), Flag(c.homeFinal != 0));

@@ -54,6 +54,28 @@ IoView::IoView()
     stop.fill(kStateUnchanged);
 }
 
+bool IoView::inputChanged(int n) const
+{
+    const auto i = static_cast<size_t>(n);
+    return inputEdited[i] && inputs[i].selected != loaded.inputs[i];
+}
+
+bool IoView::outputChanged(int n) const
+{
+    const auto i = static_cast<size_t>(n);
+    return outputEdited[i] && outputs[i].selected != loaded.outputs[i];
+}
+
+bool IoView::optoChanged(int n) const
+{
+    const auto i = static_cast<size_t>(n);
+    if (!optoEdited[i])
+        return false;
+    if (optoOutput[i] != loaded.optoOutput[i])
+        return true;
+    return optoOutput[i] ? optoOut[i].selected != loaded.optoOut[i] : optoIn[i].selected != loaded.optoIn[i];
+}
+
 void IO_Load(const Project& project, IoView& view, Prompts& prompts)
 {
     const auto& t = project.SetupParameterTable;
@@ -120,6 +142,17 @@ void IO_Load(const Project& project, IoView& view, Prompts& prompts)
         view.stop[k] = state(At(s, k));
     }
     view.optoTabEnabled = !calyra;
+
+    for (int n = 0; n < kPoints; ++n) {
+        view.loaded.inputs[n] = view.inputs[n].selected;
+        view.loaded.outputs[n] = view.outputs[n].selected;
+        view.loaded.optoIn[n] = view.optoIn[n].selected;
+        view.loaded.optoOut[n] = view.optoOut[n].selected;
+        view.loaded.optoOutput[n] = view.optoOutput[n];
+    }
+    view.loaded.powerUp = view.powerUp;
+    view.loaded.fault = view.fault;
+    view.loaded.stop = view.stop;
 }
 
 void WriteIoSetup(Project& project, const IoView& view)
@@ -127,17 +160,23 @@ void WriteIoSetup(Project& project, const IoView& view)
     auto& t = project.SetupParameterTable;
     const bool calyra = IsCalyraType(project.ControllerType);
     const int written = calyra ? kPoints : 2 * kPoints;
-    const auto any = [](const std::array<bool, kPoints>& edited) {
-        return std::find(edited.begin(), edited.end(), true) != edited.end();
+    std::array<bool, kPoints> input{}, output{}, opto{};
+    for (int n = 0; n < kPoints; ++n) {
+        input[static_cast<size_t>(n)] = view.inputChanged(n);
+        output[static_cast<size_t>(n)] = view.outputChanged(n);
+        opto[static_cast<size_t>(n)] = view.optoChanged(n);
+    }
+    const auto any = [](const std::array<bool, kPoints>& changed) {
+        return std::find(changed.begin(), changed.end(), true) != changed.end();
     };
     // An opto point's type writes its half of both ID and OD.
-    const bool optoWritten = !calyra && any(view.optoEdited);
+    const bool optoWritten = !calyra && any(opto);
     QString id = t[rec::ID].Value;
     QString od = t[rec::OD].Value;
     QString op = t[rec::OP].Value;
-    if (any(view.inputEdited) || optoWritten)
+    if (any(input) || optoWritten)
         id = Completed(id, written, u'U', u'U');
-    if (any(view.outputEdited) || optoWritten)
+    if (any(output) || optoWritten)
         od = Completed(od, written, u'P', u'-');
     if (optoWritten)
         op = Completed(op, kPoints, u'I', u'I');
@@ -146,14 +185,14 @@ void WriteIoSetup(Project& project, const IoView& view)
         return c.selected < 0 ? QString() : CodeForShownName(kind, c.shownText());
     };
     for (int n = 0; n < kPoints; ++n) {
-        if (view.inputEdited[n])
+        if (input[n])
             Replace(id, n, code(IoListKind::Input, view.inputs[n]));
-        if (view.outputEdited[n])
+        if (output[n])
             Replace(od, n, code(IoListKind::Output, view.outputs[n]));
     }
     if (!calyra) {
         for (int n = 0; n < kPoints; ++n) {
-            if (!view.optoEdited[n])
+            if (!opto[n])
                 continue;
             if (view.optoOutput[n]) {
                 op[n] = u'O';
@@ -179,11 +218,11 @@ void WriteIoSetup(Project& project, const IoView& view)
     t[rec::ID].Value = id;
     t[rec::OD].Value = od;
     t[rec::OP].Value = op;
-    if (view.powerUpEdited)
+    if (view.powerUpChanged())
         t[rec::OE_P].Value = QStringLiteral("P,") + p;
-    if (view.faultEdited)
+    if (view.faultChanged())
         t[rec::OE_F].Value = QStringLiteral("F,") + f;
-    if (view.stopEdited)
+    if (view.stopChanged())
         t[rec::OE_S].Value = QStringLiteral("S,") + s;
 }
 

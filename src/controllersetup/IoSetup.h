@@ -49,7 +49,28 @@ struct IoView {
     bool faultEdited = false;
     bool stopEdited = false;
 
+    // What the view showed when the records were loaded.
+    struct Shown {
+        std::array<int, 8> inputs{};
+        std::array<int, 8> outputs{};
+        std::array<int, 8> optoIn{};
+        std::array<int, 8> optoOut{};
+        std::array<bool, 8> optoOutput{};
+        std::array<QString, 16> powerUp;
+        std::array<QString, 16> fault;
+        std::array<QString, 16> stop;
+    } loaded;
+
     IoView();
+
+    // What the user changed: an edit that shows what the records showed again (an opto point
+    // clicked Input, Output, Input) is none. An opto point shows its type and that type's list.
+    bool inputChanged(int n) const;
+    bool outputChanged(int n) const;
+    bool optoChanged(int n) const;
+    bool powerUpChanged() const { return powerUpEdited && powerUp != loaded.powerUp; }
+    bool faultChanged() const { return faultEdited && fault != loaded.fault; }
+    bool stopChanged() const { return stopEdited && stop != loaded.stop; }
 };
 
 inline const QString kIdTooShort = QStringLiteral("The ID command has too few parameters.");
@@ -60,8 +81,8 @@ inline const QString kOptoTooShort = QStringLiteral("The ID, OD or OP command ha
 // told (one box each, in this order) and leaves its lists without a selection.
 void IO_Load(const Project& project, IoView& view, Prompts& prompts);
 
-// Writes what the user edited in the view into OP, ID, OD and the OE records: the positions of the
-// edited lists and opto points, and an OE record whole when one of its buttons was pressed; every
+// Writes what the user changed in the view into OP, ID, OD and the OE records: the positions of the
+// changed lists and opto points, and an OE record whole when its buttons show another state; every
 // other character keeps its stored text. ID, OD and OP shorter than a position written are first
 // completed with the type's default characters; a list without a selection leaves its character
 // as it is. Does not touch ProjectModified.

@@ -286,7 +286,7 @@ void FieldBinder::fillValue(const FieldDescriptor& d, Row& row, const QString& v
     switch (d.kind) {
     case FieldKind::Integer:
     case FieldKind::Real:
-        if (!static_cast<NumberInputField*>(row.widget.data())->acceptText(value))
+        if (!static_cast<NumberInputField*>(row.widget.data())->holdStored(value))
             refused << d.name;
         break;
     case FieldKind::Text: static_cast<QLineEdit*>(row.widget.data())->setText(value); break;

@@ -28,7 +28,8 @@ FieldAccess Bind(bool& value)
 
 FieldAccess Bind(NumberEntry& entry)
 {
-    return {[&entry] { return entry.valueText(); }, [&entry](const QString& text) { entry.acceptText(text); }};
+    // The field gives back a stored item it holds as it is written, number or not.
+    return {[&entry] { return entry.valueText(); }, [&entry](const QString& text) { entry.loadStored(text); }};
 }
 
 NumberRules NumberRulesOf(const FieldDescriptor& d)

@@ -52,7 +52,7 @@ NumberEntry::NumberEntry(NumberRules rules) : rules_(std::move(rules))
 void NumberEntry::setRules(NumberRules rules)
 {
     rules_ = std::move(rules);
-    if (value_ < rules_.minimum || value_ > rules_.maximum) {
+    if (!storedText_ && (value_ < rules_.minimum || value_ > rules_.maximum)) {
         const double limit = value_ < rules_.minimum ? rules_.minimum : rules_.maximum;
         const double v = NormalizedNumber(rules_, limit);
         value_ = RangeFault(v, rules_.minimum, rules_.maximum) ? limit : v;
@@ -74,6 +74,7 @@ bool NumberEntry::setNumber(double value)
         return false;
     value_ = value == 0 ? 0.0 : value;
     heldText_.reset();
+    storedText_ = false;
     return inRange();
 }
 
@@ -96,10 +97,15 @@ bool NumberEntry::acceptText(const QString& text)
 
 void NumberEntry::loadStored(const QString& item)
 {
-    if (item.isEmpty() || ReadEntryNumber(item))
+    const auto n = ReadEntryNumber(item);
+    if (item.isEmpty() || (n && std::isfinite(*n))) {
         acceptText(item);
-    else if (!setNumber(Val(item)))
-        setNumber(0);
+        return;
+    }
+    const double leading = Val(item);
+    setNumber(std::isfinite(leading) ? leading : 0.0);
+    heldText_ = item.trimmed();
+    storedText_ = true;
 }
 
 bool NumberEntry::inRange() const

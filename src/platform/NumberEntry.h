@@ -9,7 +9,9 @@
 // typed value is rounded to the field's places. A stored value outside the limits is held and
 // shown too, never replaced by whatever the field held before; it meets the field's check when
 // the field is read (inRange()). An empty text is an item the file does not hold: the field shows
-// 0 and gives the empty text back, so that it stays absent until the user types.
+// 0 and gives the empty text back, so that it stays absent until the user types. A stored item
+// that is no plain number ("12abc", "0x10", a quoted text) is shown and given back as it is
+// written until the user types: its number is its leading one, which no check judges.
 //
 //   NumberEntry current({.minimum = 0, .maximum = 10, .decimals = 1});
 //   current.acceptText("2.25");    // holds 2.25, shows "2.3"
@@ -56,13 +58,13 @@ public:
     // holds 0 and gives back the empty text.
     bool setNumber(double value);
     bool acceptText(const QString& text);
-    // A stored item: held as it is written (acceptText), or, when it is no plain number, as its
-    // leading number (0 for none), so that no value held before stays.
+    // A stored item, held as it is written, also when it is no plain number; no value held
+    // before stays.
     void loadStored(const QString& item);
     // Whether the value held is within the limits.
     bool inRange() const;
 
-    QString text() const { return ShownNumber(rules_, value_); }
+    QString text() const { return storedText_ ? *heldText_ : ShownNumber(rules_, value_); }
     // The text the value came as, or its general form.
     QString valueText() const;
 
@@ -70,6 +72,7 @@ private:
     NumberRules rules_;
     double value_ = 0;
     std::optional<QString> heldText_;
+    bool storedText_ = false;
 };
 
 }  // namespace kel

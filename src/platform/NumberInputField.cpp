@@ -94,7 +94,7 @@ std::optional<double> NumberInputField::acceptable(double value) const
 void NumberInputField::show()
 {
     settingText_ = true;
-    QLineEdit::setText(shown(value_));
+    QLineEdit::setText(storedText_ ? *heldText_ : shown(value_));
     settingText_ = false;
     unchecked_ = false;
 }
@@ -104,6 +104,7 @@ void NumberInputField::take(double value)
     value_ = value;
     fromCode_ = false;
     heldText_.reset();
+    storedText_ = false;
     show();
 }
 
@@ -115,7 +116,22 @@ void NumberInputField::hold(double value, std::optional<QString> text)
     if (text && text->contains(u','))
         text.reset();
     heldText_ = text ? std::optional<QString>(text->trimmed()) : std::nullopt;
+    storedText_ = false;
     show();
+}
+
+bool NumberInputField::holdStored(const QString& text)
+{
+    const auto n = ReadEntryNumber(text);
+    if (text.isEmpty() || (n && std::isfinite(*n)))
+        return acceptText(text);
+    const double leading = Val(text);
+    value_ = std::isfinite(leading) && leading != 0 ? leading : 0.0;
+    fromCode_ = true;
+    heldText_ = text.trimmed();
+    storedText_ = true;
+    show();
+    return true;
 }
 
 bool NumberInputField::acceptText(const QString& text)
@@ -165,7 +181,7 @@ void NumberInputField::setLimits(double minimum, double maximum)
 {
     min_ = minimum;
     max_ = maximum;
-    if (value_ < min_ || value_ > max_) {
+    if (!storedText_ && (value_ < min_ || value_ > max_)) {
         const bool typed = unchecked_;
         const double limit = value_ < min_ ? min_ : max_;
         const double v = normalized(limit);
@@ -217,6 +233,8 @@ bool NumberInputField::commit()
     refusal.text = text();
     refusal.previous = value_;
     if (!unchecked_) {
+        if (storedText_)
+            return true;
         // A stored value outside the limits meets the same check as a typed one.
         const auto fault = RangeFault(value_, min_, max_, &refusal.limit);
         if (!fault)

@@ -17,8 +17,10 @@
 // outside the limits is held and shown as well (invalidSetText tells of it) and meets the check
 // when the field is committed (OK), not when the user only passes through it; an empty text from
 // code is an item the file does not hold: the field shows 0 and gives the empty text back; other
-// text from code that is no number is refused (invalidSetText) and changes nothing. Every change
-// of the text, from code too, emits change().
+// text from code that is no number is refused (invalidSetText) and changes nothing, unless it
+// comes as a stored item (holdStored): then it is shown and given back as it is written until the
+// user types, and passes the check, which judges numbers only. Every change of the text, from
+// code too, emits change().
 //
 //   auto* field = new RealInputField(parent);
 //   field->setRange(0, 10000000);
@@ -55,6 +57,9 @@ public:
     // invalidSetText when it is no number or outside the limits (held all the same).
     bool acceptText(const QString& text);
     void setText(const QString& text) { acceptText(text); }
+    // A stored item from code: as acceptText, but a text that is no plain number ("12abc", a
+    // quoted text) is held as it is written, its number the leading one (true then).
+    bool holdStored(const QString& text);
 
     // The value held, and a value from code (false and invalidSetText when outside the limits).
     double number() const { return value_; }
@@ -151,6 +156,7 @@ private:
     bool unchecked_ = false;
     bool fromCode_ = true;
     std::optional<QString> heldText_;
+    bool storedText_ = false;  // heldText_ is a stored item that is no plain number
     bool settingText_ = false;
     bool refusing_ = false;
     RefusalHandler handler_;

@@ -7,6 +7,7 @@
 #include "SetupCommands.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace kel {
@@ -82,18 +83,59 @@ void SetControllerType(AppState& state, const QString& type)
     state.link.Handshaking = LinkHandshakingForType(type);
 }
 
+namespace {
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Whether the quote at `at` ends its item: only blanks before the next comma or the end.
+bool EndsItem(const QString& value, qsizetype at)
+{
+    for (++at; at < value.size() && IsBlank(value[at]); ++at) {
+    }
+    return at == value.size() || value[at] == u',';
+}
+
+// The end of the quoted text whose opening quote is at `open`, or -1 when that quote opens none.
+qsizetype QuotedTextEnd(const QString& value, qsizetype open)
+{
+    const qsizetype close = value.indexOf(u'"', open + 1);
+    if (close < 0 || !EndsItem(value, close))
+        return -1;
+    // Nothing but commas between two quotes is what a lone quote, repeated for the axes beyond
+    // the value's last item, looks like: those quotes stay ordinary characters.
+    const QStringView text = QStringView(value).mid(open + 1, close - open - 1);
+    const bool commasOnly =
+        text.contains(u',') && std::all_of(text.begin(), text.end(), [](QChar c) { return c == u',' || IsBlank(c); });
+    return commasOnly ? -1 : close;
+}
+
+}  // namespace
+
 QStringList SetupValueItems(const QString& value)
 {
+    // A quote opens a text only as an item's first character (blanks aside), and only the next
+    // quote closes it, as its item's last: so the items of a value, written back as they are or
+    // with the last one repeated, read back as the same items.
     QStringList items;
     qsizetype start = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'"') {
-            quoted = quoted ? false : value.indexOf(u'"', i + 1) >= 0;
-        } else if (value[i] == u',' && !quoted) {
-            items << value.mid(start, i - start);
-            start = i + 1;
+    for (;;) {
+        qsizetype open = start;
+        while (open < value.size() && IsBlank(value[open]))
+            ++open;
+        qsizetype from = start;
+        if (open < value.size() && value[open] == u'"') {
+            const qsizetype close = QuotedTextEnd(value, open);
+            if (close >= 0)
+                from = close;
         }
+        const qsizetype end = value.indexOf(u',', from);
+        if (end < 0)
+            break;
+        items << value.mid(start, end - start);
+        start = end + 1;
     }
     items << value.mid(start);
     return items;

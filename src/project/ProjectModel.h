@@ -17,9 +17,11 @@ void StartNewProject(AppState& state);
 // one) must already talk as the type does. A port open now keeps its settings until it is reopened.
 void SetControllerType(AppState& state, const QString& type);
 
-// The items of a comma-separated setup value. A comma between double quotes belongs to its text
-// (a display text such as "A,B" is one item); a quote that no later quote closes is an ordinary
-// character. An empty value is one empty item.
+// The items of a comma-separated setup value. A comma inside a text in double quotes belongs to
+// it (a display text such as "A,B" is one item): the text's quotes are its item's first and last
+// characters (blanks aside), with no quote between, and it holds more than commas. Any other
+// quote is an ordinary character: "1,2,\"x" has three items, "\"x,\"x" two, and "\",\"" two
+// lone quotes. An empty value is one empty item.
 QStringList SetupValueItems(const QString& value);
 // Item n (0 = first axis) of a comma-separated setup value; the last item when there are fewer.
 QString GetAxisValue(int recordIndex, const SetupParameterTable& table, int itemNumber);

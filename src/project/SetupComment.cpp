@@ -49,7 +49,9 @@ void AppendAxisValueNames(QString& text, const SetupParameterTable& table, int r
     // Runs one item past the axis count: an axis whose item names nothing leaves the ", " of the
     // axis before it in place, which is how the comments have always looked.
     for (int d = 0; d <= axisCount; ++d) {
-        const std::int64_t k = RoundHalfEvenToInt(Val(GetAxisValue(recordIndex, table, d)));
+        // An empty item (an axis whose list showed no entry) names none.
+        const QString item = GetAxisValue(recordIndex, table, d);
+        const std::int64_t k = item.trimmed().isEmpty() ? -1 : RoundHalfEvenToInt(Val(item));
         if (k < 0 || k >= static_cast<std::int64_t>(names.size()))
             continue;
         text += names[static_cast<std::size_t>(k)];
@@ -91,7 +93,9 @@ QString BuildSetupParamComment(const SetupParameterTable& table, const QString& 
         for (int d = 0; d < axisCount; ++d) {
             if (d > 0)
                 comment += QStringLiteral(", ");
-            comment += GetMotorTypeName(controllerType, GetAxisValue(rec::MT, table, d));
+            const QString item = GetAxisValue(rec::MT, table, d);
+            if (!item.trimmed().isEmpty())
+                comment += GetMotorTypeName(controllerType, item);
         }
         break;
     case rec::MR: AppendAxisValueNames(comment, table, recordIndex, axisCount, t.ResolutionList); break;

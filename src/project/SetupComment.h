@@ -19,7 +19,8 @@ QString BuildSetupParamComment(const AppState& state, int recordIndex);
 QString BuildSetupParamComment(const SetupParameterTable& table, const QString& controllerType, int axisCount,
                                const ProgramTextArray& programTexts, int recordIndex);
 
-// Appends the list entry named by each axis item of the record, separated by ", ".
+// Appends the list entry named by each axis item of the record, separated by ", "; an empty item
+// names none.
 void AppendAxisValueNames(QString& text, const SetupParameterTable& table, int recordIndex, int axisCount,
                           std::span<const QString> names);
 

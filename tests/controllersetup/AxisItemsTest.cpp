@@ -396,4 +396,88 @@ TEST_F(AxisItems, AnEditWritesEveryAxisAsItsOwnAxisShowedIt)
     }
 }
 
+// Stored items a number field cannot read as a number, as a hand-written file holds them: each is
+// shown as stored, kept by an OK that edited nothing (also after the user passed through every
+// field), and kept beside an edit of the other axis.
+TEST_F(AxisItems, AStoredItemThatIsNoNumberStaysAsStored)
+{
+    const struct {
+        const char* type;
+        const char* mnemonic;
+        int page;
+        const char* control;
+        const char* value;
+    } cases[] = {
+        {"V5150", "SR", 0, "StopDecelText", "\"1,5\",20"}, {"Q3150", "SR", 0, "StopDecelText", "\"1,5\",20"},
+        {"V5150", "KP", 5, "KPGainText", "\"x\",10"},      {"Q3150", "KP", 5, "KPGainText", "\"x\",10"},
+        {"V5150", "JL", 3, "JogLowText", "12abc,3"},       {"Q3150", "JL", 3, "JogLowText", "12abc,3"},
+        {"Q3150", "IT", 1, "InRangeTimeText", "0x10,2"},   {"V5150", "FE", 1, "FolErrText", "1e999,7"},
+        {"V5150", "MV", 2, "MaxVelocityText", "4 x ,9"},   {"Q3150", "BV", 6, "BreakVelocityText", "-,1"},
+        {"K150", "HO", 4, "HomeOffsetText", "12abc,3"},    {"V5150", "HO", 4, "HomeOffsetText", "\"x\",3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.value);
+        SetType(QString::fromLatin1(c.type));
+        PassThroughAxisWindow();  // the window's own rules in force
+        OpenFile({{c.mnemonic, c.value}});
+        ASSERT_EQ(Value(c.mnemonic), c.value);
+        prompts.shown.clear();
+        const SetupParameterTable opened = state.project.SetupParameterTable;
+        const QByteArray line = QByteArray(c.mnemonic) + ':' + c.value;
+        const QString first = SetupValueItems(QString::fromLatin1(c.value)).first();
+
+        auto w = OpenAxisWindow();
+        if (w->tabs().isTabEnabled(c.page))
+            ShowPage(*w, c.page);
+        EXPECT_EQ(Shown(*w, c.control), first.trimmed());
+        Click(*w, QStringLiteral("AxisMnuOK0"));
+        ASSERT_FALSE(w->isVisible());
+        PassThroughAxisWindow();
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        for (size_t i = 0; i < opened.size(); ++i)
+            EXPECT_EQ(state.project.SetupParameterTable[i].Value, opened[i].Value)
+                << qPrintable(SetupMnemonic(static_cast<int>(i)));
+        EXPECT_EQ(FileLine(SavedProject(QStringLiteral("stored.kel")), c.mnemonic), line);
+        EXPECT_EQ(SentLine(SendAll(), c.mnemonic), line);
+
+        // 25 typed on axis 2.
+        w = OpenAxisWindow();
+        if (!w->tabs().isTabEnabled(c.page))
+            continue;
+        Click(*w, QStringLiteral("AxisNum1"));
+        ShowPage(*w, c.page);
+        QLineEdit* field = w->findChild<QLineEdit*>(QLatin1String(c.control));
+        ASSERT_NE(field, nullptr);
+        TypeInto(field, QStringLiteral("25"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        Click(*w, QStringLiteral("AxisMnuOK0"));
+        ASSERT_FALSE(w->isVisible());
+        const QByteArray edited = QByteArray(c.mnemonic) + ':' + first.toLatin1() + ",25";
+        EXPECT_EQ(QByteArray(c.mnemonic) + ':' + Value(c.mnemonic).toLatin1(), edited);
+        EXPECT_EQ(FileLine(SavedProject(QStringLiteral("stored.kel")), c.mnemonic), edited);
+        EXPECT_EQ(SentLine(SendAll(), c.mnemonic), edited);
+    }
+}
+
+// An axis whose resolution list showed no entry keeps an empty item: the file's comment names no
+// resolution for it.
+TEST_F(AxisItems, TheCommentOfAnEmptyItemNamesNoEntry)
+{
+    SetType(QStringLiteral("Q3150"));
+    OpenFile({{"MT", "1,-1"}, {"MR", ""}});
+    auto w = OpenAxisWindow();
+    Click(*w, QStringLiteral("AxisNum1"));
+    ShowPage(*w, 0);
+    Choose(w->findChild<QComboBox*>(QStringLiteral("MotorResCombo")), QString::fromUtf8("0.5\xc2\xb5m"));
+    Click(*w, QStringLiteral("AxisMnuOK0"));
+    ASSERT_EQ(Value("MR"), ",50");
+    QByteArray line;
+    for (const QByteArray& l : SavedProject(QStringLiteral("comment.kel")).split('\n'))
+        if (l.startsWith("MR:"))
+            line = l.trimmed();
+    EXPECT_TRUE(line.startsWith("MR:,50 ")) << line.constData();
+    EXPECT_TRUE(line.endsWith(" {Motor resolution: }")) << line.constData();
+}
+
 }  // namespace

@@ -343,16 +343,17 @@ TEST(AxisSetup, StoredItemsTheControlsCannotShowStayUntilTheUserChooses)
     EXPECT_EQ(f.axis.controls.distance.text(), "steps");
     EXPECT_EQ(f.axis.controls.velocity.selected, 0);
     EXPECT_EQ(f.axis.controls.acceleration.text(), QString::fromUtf8("rps\xc2\xb2"));
-    EXPECT_EQ(f.axis.controls.homeOffset, "0");
+    EXPECT_EQ(f.axis.controls.homeOffset, "xyz");
     EXPECT_TRUE(f.prompts.shown.empty());
     f.axis.OK();
     for (const auto& [m, v] : outside)
         EXPECT_EQ(f.get(m), v) << m;
     // "Other" with a resolution no entry has: kept, the following error and gains with it; a gain
-    // outside its field's range stays as stored for the field's check at OK.
-    const std::map<const char*, const char*> fallen = {{"HO", "0"},          {"BK", "0"},  {"SR", "0"},
-                                                       {"FA", "9999999999"}, {"MR", "-4"}, {"FE", "1234"}};
-    for (const auto& [m, v] : fallen)
+    // outside its field's range stays as stored for the field's check at OK, and so does an item
+    // that is no number.
+    const std::map<const char*, const char*> kept = {{"HO", "xyz"},        {"BK", "1e400"}, {"SR", "words"},
+                                                     {"FA", "9999999999"}, {"MR", "-4"},    {"FE", "1234"}};
+    for (const auto& [m, v] : kept)
         EXPECT_EQ(f.get(m), v) << m;
 
     // The user's choice writes the code chosen.
@@ -609,8 +610,9 @@ TEST(AxisSetup, HomeOffsetIsShownFormattedAndCheckedAsTyped)
     EXPECT_TRUE(f.axis.OK());
     EXPECT_EQ(f.get("HO"), "1.50000");
 
-    // Untyped, a stored number stays as it is written however the box shows it.
-    for (const char* stored : {"-12.34567", "1.50", "+7", "2e3", ""}) {
+    // Untyped, a stored offset stays as it is written however the box shows it; one that is no
+    // number is shown as it is written and meets no check.
+    for (const char* stored : {"-12.34567", "1.50", "+7", "2e3", "", "12abc", "\"1,5\""}) {
         AxisFixture g("K140");
         g.set("HO", stored);
         g.axis.LoadAxisSetup();

@@ -1,5 +1,6 @@
 // The I/O configuration window on screen.
 #include "IoConfigWindow.h"
+#include "SetupFileLine.h"
 #include "SetupWindowSupport.h"
 #include "WindowSync.h"
 
@@ -15,6 +16,29 @@ using namespace kel::test;
 namespace {
 
 using IoWindow = WindowFixture<IoConfigWindow>;
+
+class IoItems : public SetupFileLine {
+protected:
+    std::unique_ptr<IoConfigWindow> OpenIoWindow()
+    {
+        auto w = std::make_unique<IoConfigWindow>(state);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+
+    // The line a Send All gave the unit that begins as `start` does ("OE:F,"), without the unit.
+    static QByteArray SentLineStarting(const QByteArray& download, const QByteArray& start)
+    {
+        for (const QByteArray& sent : download.split('\r')) {
+            const qsizetype at = sent.indexOf(start);
+            if (at >= 0)
+                return sent.mid(at).trimmed();
+        }
+        return {};
+    }
+};
 
 }  // namespace
 
@@ -180,4 +204,69 @@ TEST(IoConfigWindow, OnlyWhatTheUserChangedIsWrittenBack)
     EXPECT_EQ(f.value(rec::OD), QStringLiteral("P%1PPPPPPA-------").arg(letter));
     EXPECT_EQ(f.value(rec::OE_F), "F,0XXXXXXXXXXXXXXX");
     expectStored("the user's edits", {rec::OD, rec::OE_F});
+}
+
+// A choice clicked away and back to what the window showed is no change: the records keep their
+// text in the saved file and at the unit.
+TEST_F(IoItems, AChoiceClickedBackToWhatWasShownWritesNothing)
+{
+    const struct {
+        const char* name;
+        int record;
+        const char* stored;
+        const char* line;  // the record's line in the file and at the unit
+        std::function<void(IoConfigWindow&)> act;
+    } cases[] = {
+        {"an opto point clicked Input, Output, Input", rec::OD, "PPPPPPPPA-B-----Q", "OD:PPPPPPPPA-B-----Q",
+         [](IoConfigWindow& w) {
+             QTabBar* bar = w.tabs().tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
+             QAbstractButton* opto = Find<QAbstractButton>(w, QStringLiteral("Opto1"));
+             EXPECT_EQ(opto->text(), "Input");
+             QTest::mouseClick(opto, Qt::LeftButton);
+             EXPECT_EQ(opto->text(), "Output");
+             QTest::mouseClick(opto, Qt::LeftButton);
+             EXPECT_EQ(opto->text(), "Input");
+         }},
+        // Short of the opto points' half: a write would complete it.
+        {"an output list chosen away and back", rec::OD, "PPPPPPPPA-B", "OD:PPPPPPPPA-B",
+         [](IoConfigWindow& w) {
+             QTabBar* bar = w.tabs().tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+             QComboBox* out = Find<QComboBox>(w, QStringLiteral("Out1"));
+             const QString shown = out->currentText();
+             Choose(out, QStringLiteral("Fault"));
+             Choose(out, shown);
+         }},
+        {"a fault state clicked round to what it showed", rec::OE_F, "F,1", "OE:F,1",
+         [](IoConfigWindow& w) {
+             QAbstractButton* state = Find<QAbstractButton>(w, QStringLiteral("cmdOEF0"));
+             EXPECT_EQ(state->text(), "On");
+             for (int k = 0; k < 3; ++k)
+                 QTest::mouseClick(state, Qt::LeftButton);
+             EXPECT_EQ(state->text(), "On");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetType(QStringLiteral("V5150"));
+        state.project.SetupParameterTable[static_cast<size_t>(c.record)].Value = QString::fromLatin1(c.stored);
+        OpenFile({});
+        ASSERT_EQ(state.project.SetupParameterTable[static_cast<size_t>(c.record)].Value, c.stored);
+        const SetupParameterTable opened = state.project.SetupParameterTable;
+        const QByteArray file = SavedProject(QStringLiteral("io.kel"));
+        const QByteArray sent = SendAll();
+        EXPECT_EQ(SentLineStarting(sent, QByteArray(c.line).left(5)), c.line);
+        EXPECT_TRUE(file.contains(c.line));
+
+        auto w = OpenIoWindow();
+        c.act(*w);
+        QTest::mouseClick(Find<QAbstractButton>(*w, QStringLiteral("IO_OKButton")), Qt::LeftButton);
+        ASSERT_FALSE(w->isVisible());
+        for (size_t i = 0; i < opened.size(); ++i)
+            EXPECT_EQ(state.project.SetupParameterTable[i].Value, opened[i].Value)
+                << qPrintable(SetupMnemonic(static_cast<int>(i)));
+        EXPECT_EQ(SavedProject(QStringLiteral("io.kel")), file);
+        EXPECT_EQ(SendAll(), sent);
+    }
 }

@@ -18,13 +18,21 @@ int IndexOf(const IoChoice& c, const char* name)
     return static_cast<int>(c.list.names.indexOf(QString::fromLatin1(name)));
 }
 
-// Every list, opto point and state button counted as the user's edit.
+// Every list, opto point and state button counted as changed by the user: each showed something
+// else when the records were loaded.
 void EditEverything(IoView& view)
 {
     view.inputEdited.fill(true);
     view.outputEdited.fill(true);
     view.optoEdited.fill(true);
     view.powerUpEdited = view.faultEdited = view.stopEdited = true;
+    view.loaded.inputs.fill(-2);
+    view.loaded.outputs.fill(-2);
+    for (size_t n = 0; n < 8; ++n)
+        view.loaded.optoOutput[n] = !view.optoOutput[n];
+    view.loaded.powerUp.fill(QString());
+    view.loaded.fault.fill(QString());
+    view.loaded.stop.fill(QString());
 }
 
 }  // namespace
@@ -206,9 +214,13 @@ TEST(IoSetup, OutputStatesLoadFromTheThirdCharacter)
     WriteIoSetup(f.state.project, view);
     EXPECT_EQ(f.value(rec::OE_P), "1111111111111111");  // nobody pressed a button
     EXPECT_EQ(f.value(rec::OE_S), "S,10X?");
-    view.powerUpEdited = true;
+    view.powerUpEdited = true;  // pressed twice: it shows what it showed
+    view.powerUp[15] = NextPowerUpState(NextPowerUpState(view.powerUp[15]));
     WriteIoSetup(f.state.project, view);
-    EXPECT_EQ(f.value(rec::OE_P), "P,1111111111111100");
+    EXPECT_EQ(f.value(rec::OE_P), "1111111111111111");
+    view.powerUp[15] = NextPowerUpState(view.powerUp[15]);
+    WriteIoSetup(f.state.project, view);
+    EXPECT_EQ(f.value(rec::OE_P), "P,1111111111111101");
     EXPECT_EQ(f.value(rec::OE_S), "S,10X?");
 
     // The buttons: power-up toggles, fault and stop cycle through X.

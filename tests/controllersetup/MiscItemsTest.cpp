@@ -97,4 +97,75 @@ TEST_F(MiscItems, AQuotedTextIsOneItemCommasAndAll)
     }
 }
 
+// Stored numbers a field cannot read as numbers: shown as stored, kept by an OK that edited
+// nothing, and kept beside an edit of the other field.
+TEST_F(MiscItems, AStoredNumberThatIsNoNumberStaysAsStored)
+{
+    for (const char* type : {"V5150", "Q3150", "Calyra"}) {
+        SCOPED_TRACE(type);
+        SetType(QString::fromLatin1(type));
+        OpenFile({{"PU", "3x"}, {"DY", "0x10"}});
+        auto w = OpenMiscWindow();
+        EXPECT_EQ(Find<QLineEdit>(*w, QStringLiteral("PowerUpText"))->text(), "3x");
+        EXPECT_EQ(Find<QLineEdit>(*w, QStringLiteral("ScanTimeText"))->text(), "0x10");
+        OK(*w);
+        EXPECT_EQ(Value("PU"), "3x");
+        EXPECT_EQ(Value("DY"), "0x10");
+        QByteArray file = SavedProject(QStringLiteral("stored.kel"));
+        QByteArray sent = SendAll();
+        EXPECT_EQ(FileLine(file, "PU"), "PU:3x");
+        EXPECT_EQ(SentLine(sent, "PU"), "PU:3x");
+        EXPECT_EQ(FileLine(file, "DY"), "DY:0x10");
+        EXPECT_EQ(SentLine(sent, "DY"), "DY:0x10");
+
+        prompts.shown.clear();
+        w = OpenMiscWindow();
+        TypeInto(Find<QLineEdit>(*w, QStringLiteral("PowerUpText")), QStringLiteral("7"));
+        OK(*w);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        file = SavedProject(QStringLiteral("stored.kel"));
+        sent = SendAll();
+        EXPECT_EQ(FileLine(file, "PU"), "PU:7");
+        EXPECT_EQ(SentLine(sent, "PU"), "PU:7");
+        EXPECT_EQ(FileLine(file, "DY"), "DY:0x10");
+        EXPECT_EQ(SentLine(sent, "DY"), "DY:0x10");
+    }
+}
+
+// A quote with no partner is an ordinary character: the first OK shows the last item on the
+// fourth position as it did, and every later OK with nothing edited changes nothing.
+TEST_F(MiscItems, ALoneQuoteSplitsAtEveryCommaAndASecondOkChangesNothing)
+{
+    const struct {
+        const char* type;
+        const char* stored;
+        const char* written;
+        QStringList shown;
+    } cases[] = {
+        {"V5150", "1,2,\"x", "1,2,\"x,\"x", {"Pos1", "Pos2", "Blank", "Blank"}},
+        {"Calyra", "\"\",9,\"x", "\"\",9,\"x,\"x", {"Blank", "", "Blank", "Blank"}},
+        {"K150", "\"A,B\",\"", "\"A,B\",\",\",\"", {"Text", "Blank", "Blank", "Blank"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SetType(QString::fromLatin1(c.type));
+        OpenFile({{"DF", c.stored}});
+        const QByteArray line = QByteArray("DF:") + c.written;
+        for (int pass = 1; pass <= 3; ++pass) {
+            SCOPED_TRACE(pass);
+            auto w = OpenMiscWindow();
+            for (int n = 0; n < 4; ++n)
+                EXPECT_EQ(Find<QComboBox>(*w, QStringLiteral("DisplayCombo%1").arg(n))->currentText(), c.shown[n]);
+            OK(*w);
+            EXPECT_EQ(Value("DF"), QString::fromLatin1(c.written));
+            EXPECT_EQ(FileLine(SavedProject(QStringLiteral("display.kel")), "DF"), line);
+            EXPECT_EQ(SentLine(SendAll(), "DF"), line);
+        }
+        // The file reads back the same.
+        ASSERT_EQ(OpenProjectSequence(state, dir.filePath(QStringLiteral("display.kel")), OpenSteps{}),
+                  OpenResult::Read);
+        EXPECT_EQ(Value("DF"), QString::fromLatin1(c.written));
+    }
+}
+
 }  // namespace

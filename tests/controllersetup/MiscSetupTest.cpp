@@ -38,10 +38,13 @@ TEST(MiscSetup, DisplayFormatShownAndWrittenBack)
          {"", "A,B", "", ""},
          "3,\"A,B\",0,14"},
         {"Calyra",
-         "\",\",\"x,,y\",7,\"",
+         "\",x\",\"x,,y\",7,\"",
          {"Text", "Text", "System Status", "Blank"},
-         {",", "x,,y", "", ""},
-         "\",\",\"x,,y\",7,\""},
+         {",x", "x,,y", "", ""},
+         "\",x\",\"x,,y\",7,\""},
+        // A quote with no partner is an ordinary character: the value splits at every comma.
+        {"V5150", "1,2,\"x", {"Pos1", "Pos2", "Blank", "Blank"}, {"", "", "", ""}, "1,2,\"x,\"x"},
+        {"Calyra", "\"\",9,\"x", {"Blank", "", "Blank", "Blank"}, {"", "9", "", ""}, "\"\",9,\"x,\"x"},
         {"Q3150", "15,-1,7", {"", "", "Cur1", "Cur1"}, {"15", "-1", "", ""}, "15,-1,7,7"},
     };
     for (const auto& c : cases) {
@@ -98,7 +101,7 @@ TEST(MiscSetup, StopScanStaysAsStoredUntilTheUserTicks)
     }
 }
 
-// The number fields never give an empty or out-of-range text: each writes its last valid value.
+// The number fields show and write the items of the project shown, never a value shown before.
 TEST(MiscSetup, NumbersWriteTheirLastValidValue)
 {
     ProjectFixture f("Q3150");
@@ -113,7 +116,8 @@ TEST(MiscSetup, NumbersWriteTheirLastValidValue)
     EXPECT_EQ(view.scanTime.text(), "250");
 
     // Another project's items, outside their ranges or no numbers: never the values shown
-    // before. Items outside their range are held as stored for the window's check to meet.
+    // before. Items outside their range are held as stored for the window's check to meet, and
+    // an item that is no number is shown and written back as stored.
     f.state.link.UnitAddress = "";
     t[rec::PU].Value = "401";
     t[rec::DY].Value = "abc";
@@ -121,12 +125,12 @@ TEST(MiscSetup, NumbersWriteTheirLastValidValue)
     EXPECT_EQ(view.unitNumber.text(), "0");
     EXPECT_EQ(view.powerUp.text(), "401");
     EXPECT_FALSE(view.powerUp.inRange());
-    EXPECT_EQ(view.scanTime.text(), "0");
+    EXPECT_EQ(view.scanTime.text(), "abc");
     f.state.project.ProjectModified = false;
     MiscOK(f.state, view);
     EXPECT_TRUE(f.state.project.ProjectModified);
     EXPECT_EQ(f.value(rec::PU), "401");
-    EXPECT_EQ(f.value(rec::DY), "0");
+    EXPECT_EQ(f.value(rec::DY), "abc");
 
     // Items as stored are written back as they were.
     f.state.link.UnitAddress = "07";

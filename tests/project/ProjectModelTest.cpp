@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace kel;
 
 namespace {
@@ -30,6 +32,63 @@ TEST(ProjectModel, GetAxisValueItems)
     for (const auto& c : cases) {
         const auto t = TableWith(13, QString::fromLatin1(c.value));
         EXPECT_EQ(GetAxisValue(13, t, c.item), QString::fromLatin1(c.expected)) << c.value << " item " << c.item;
+    }
+}
+
+// A value's items, and the same items written back with the last repeated for every axis
+// beyond, as a window's OK writes them: they read back as the same items.
+TEST(ProjectModel, SetupValueItemsReadBackAsWritten)
+{
+    const struct {
+        const char* value;
+        std::vector<const char*> items;
+    } cases[] = {
+        {"1,2,\"x", {"1", "2", "\"x"}},
+        {"1,2,\"x,\"x", {"1", "2", "\"x", "\"x"}},
+        {"\"\",9,\"x", {"\"\"", "9", "\"x"}},
+        {"3,\"A,B\",0,14", {"3", "\"A,B\"", "0", "14"}},
+        {"\"A,B\" , 1", {"\"A,B\" ", " 1"}},
+        {" \"A,B\"", {" \"A,B\""}},
+        {"1,\"RUN,\"x\",99", {"1", "\"RUN", "\"x\"", "99"}},
+        {"\"", {"\""}},
+        {"1,\"", {"1", "\""}},
+        {"\",\"", {"\"", "\""}},
+        {"\" , \",1", {"\" ", " \"", "1"}},
+        {"\",x\",1", {"\",x\"", "1"}},
+        {"\" \",1", {"\" \"", "1"}},
+        {"\"a\"b,c\"", {"\"a\"b", "c\""}},
+        {"x\",\"y", {"x\"", "\"y"}},
+        {"\"1,5\",20", {"\"1,5\"", "20"}},
+        {",,", {"", "", ""}},
+        {"", {""}},
+    };
+    for (const auto& c : cases) {
+        const QString value = QString::fromLatin1(c.value);
+        QStringList expected;
+        for (const char* item : c.items)
+            expected << QString::fromLatin1(item);
+        EXPECT_EQ(SetupValueItems(value), expected) << c.value;
+        QStringList padded = expected;
+        while (padded.size() < 4)
+            padded << padded.last();
+        EXPECT_EQ(SetupValueItems(padded.join(u',')), padded) << c.value;
+    }
+    // Every value of a few characters: its items, the last repeated, read back as written.
+    const char alphabet[] = {'"', ',', 'x', ' '};
+    for (int length = 1; length <= 7; ++length) {
+        int count = 1;
+        for (int k = 0; k < length; ++k)
+            count *= 4;
+        for (int n = 0; n < count; ++n) {
+            QString value;
+            for (int k = 0, m = n; k < length; ++k, m /= 4)
+                value += QLatin1Char(alphabet[m % 4]);
+            QStringList items = SetupValueItems(value);
+            ASSERT_EQ(items.join(u','), value);
+            while (items.size() < 4)
+                items << items.last();
+            ASSERT_EQ(SetupValueItems(items.join(u',')), items) << qPrintable(value);
+        }
     }
 }
 

@@ -59,7 +59,12 @@ TEST(SetupComment, AxisValueNames)
         {2, 3, "1", " {Velocity units: USER units/min, USER units/min}"},
         {1, 24, "3", " {Encoder mode: Servo-Closed loop}"},
         {2, 24, "-1,4", " {Encoder mode: Pos maintenance}"},
-        {1, 3, "", " {Velocity units: USER units/sec}"},  // empty reads as 0
+        // An empty item names no entry, though a number read from it would be 0.
+        {1, 3, "", " {Velocity units: }"},
+        {2, 1, ",50", " {Motor resolution: }"},
+        {2, 1, ",3", " {Motor resolution: 2000}"},
+        {2, 1, "3, ", " {Motor resolution: 2000, }"},
+        {2, 4, ",1", " {Distance units: revs}"},
     };
     for (const auto& c : cases) {
         ProjectOf s("V5150", c.axes);
@@ -74,6 +79,7 @@ TEST(SetupComment, MotorTypeNamesEveryAxis)
     EXPECT_EQ(CommentFor(q, 0, "-14,10"),
               " {Motor type: " + t.LinearMotorNames[14] + ", " + t.ServoMotorNames[6] + "}");
     EXPECT_EQ(CommentFor(q, 0, "40,0"), " {Motor type: , None}");
+    EXPECT_EQ(CommentFor(q, 0, ",0"), " {Motor type: , None}");  // an empty item names no motor
     ProjectOf k("K140", 1);
     EXPECT_EQ(CommentFor(k, 0, "11,10"), " {Motor type: Indexer}");
     ProjectOf none("", 0);
