@@ -355,6 +355,12 @@ QString SerialLink::OpenDevicePath() const
     return handle ? handle->device : QString();
 }
 
+int SerialLink::NativeHandleOf(int number) const
+{
+    const PortHandle* handle = Find(number);
+    return handle ? handle->port.handle() : -1;
+}
+
 // --- owed stops and the watch of the ports where a motion may run ---
 
 QString SerialLink::DevicePath(int number) const
