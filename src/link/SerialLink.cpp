@@ -207,6 +207,12 @@ QString SerialLink::OpenDevicePath() const
     return handle ? handle->device : QString();
 }
 
+int SerialLink::NativeHandleOf(int number) const
+{
+    const PortHandle* handle = ports_.Find(number);
+    return handle ? static_cast<int>(handle->port.handle()) : -1;
+}
+
 qint64 SerialLink::BytesToWrite() const
 {
     const PortHandle* handle = Current();

@@ -118,6 +118,9 @@ public:
     // The number and device of the port the last exchange opened, while it is open (0 and "").
     int OpenPortNumber() const;
     QString OpenDevicePath() const;
+    // The file descriptor of port `number` while the link has it open, else -1: what must reach
+    // the port when no event loop runs again goes through it (a locked tty opens only once).
+    int NativeHandleOf(int number) const;
 
     // Bytes written but not yet handed to the device.
     qint64 BytesToWrite() const override;

@@ -80,6 +80,8 @@ public:
     // The desktop session ends: File > Exit's close, its save question included, where the session
     // manager lets the program ask; else closeUnasked(). False when the user kept the program.
     bool endOfSession(bool mayAsk);
+    // The program's close has run: the motors' stops went out, and what none reached was named.
+    bool closed() const { return closed_; }
 
     // The program's serial link; the window closes its port when the program ends.
     void attachLink(SerialLink& link);

@@ -201,10 +201,13 @@ TEST_F(TestedPort, AfterATestOnAnotherPortLeftWithoutOkEveryExchangeGoesToTheUse
             TestComm2AndLeave(how);
             route.act();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.CommBusy; }, 5000));
-            EXPECT_TRUE(tested->Received().isEmpty()) << tested->Received().toStdString();
+            // The exchange has handed its last bytes to the device; the unit reads them on its own
+            // thread, as the kernel passes them on.
             if (!route.expected.isEmpty()) {
-                EXPECT_TRUE(users->Received().endsWith(route.expected)) << users->Received().toStdString();
+                EXPECT_TRUE(users->WaitForReceived([&](const QByteArray& r) { return r.endsWith(route.expected); }))
+                    << users->Received().toStdString();
             }
+            EXPECT_TRUE(tested->Received().isEmpty()) << tested->Received().toStdString();
             EXPECT_FALSE(users->Received().isEmpty());
             state.link.UnitAddress = QStringLiteral("1");
         }
