@@ -372,7 +372,9 @@ bool UploadFromDrive(PacketPort& port, TransferWindows& windows)
     state.windows.DialogCancelled = false;
     wait.setMessage(QStringLiteral("Parsing..."));
     SetProjectFileName(state, DriveProjectFileName(p.DriveProjectName));
-    p.ProjectModified = true;
+    // The project is what the drive holds, as the caption without its mark says: nothing in it is
+    // the user's change yet, so the save question waits for one.
+    p.ProjectModified = false;
     wait.closeWait();
     return true;
 }

@@ -19,6 +19,7 @@ constexpr std::int32_t kEmptyResolution = 200;
 void DriveAxisCopy::take(const DriveSetup& s)
 {
     copy_ = s;
+    shown_ = s;
     sMotorNameTemp = s.MotorName;
 }
 
@@ -80,7 +81,7 @@ void DriveAxisCopy::restore(DriveSetup& s) const
 
 bool DriveAxisCopy::changed(const DriveSetup& s) const
 {
-    const DriveSetup& c = copy_;
+    const DriveSetup& c = shown_;
     return s.StepCommandType != c.StepCommandType || s.StepDirection != c.StepDirection
         || s.SmoothingGain != c.SmoothingGain || s.ProfilingMode != c.ProfilingMode
         || s.ShutdownPolarity != c.ShutdownPolarity || s.StopRate != c.StopRate || s.StopModeDelay != c.StopModeDelay

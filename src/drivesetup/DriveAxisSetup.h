@@ -19,10 +19,13 @@ class DriveAxisCopy {
 public:
     // UpdateAxisSetupTempVariables.
     void take(const DriveSetup& setup);
+    // The values as the loaded window shows them. What the loading itself settled (anti-resonance
+    // off for two zero gains) is not the user's edit: the compare starts from here.
+    void shown(const DriveSetup& setup) { shown_ = setup; }
     // UpdateAxisSetupVariables: the copied values back; MotorName from sMotorNameTemp.
     void restore(DriveSetup& setup) const;
-    // CheckValueChanged: true when a compared value differs from the copy (the resolution, the
-    // feed-forward, the recommendations, the motor data other than its name, the total inertia,
+    // CheckValueChanged: true when a compared value differs from the values shown (the resolution,
+    // the feed-forward, the recommendations, the motor data other than its name, the total inertia,
     // the test speeds and the Quellix components take no part).
     bool changed(const DriveSetup& setup) const;
 
@@ -32,6 +35,7 @@ public:
 
 private:
     DriveSetup copy_;
+    DriveSetup shown_;
 };
 
 // The resolution as the list shows it: "###,#00" with "," grouping ("25,000", "00" for 0).

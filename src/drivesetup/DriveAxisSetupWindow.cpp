@@ -106,6 +106,7 @@ void DriveAxisSetupWindow::LoadStepperAxisSetup()
     UpdateAxisSetupMechanics();
     UpdateAxisSetupTuning();
     UpdateAxisSetupJog();
+    copy_.shown(s);
     loading_ = false;
 }
 

@@ -51,7 +51,8 @@ void RecommendWithoutMotorFile(DriveSetup& s)
     const double k = TorqueConstant(s);
     const double gain = CalcRecommendedSmoothingGain(k, s.OperatingCurrent, s.ToothCount, s.RotorInertia);
     s.RecSmoothingGain = RoundHalfEven(ScaleByInertiaRatio(s, gain));
-    UpdateSmoothingFF(s);
+    // The feed-forward is a value in force, sent to the drive: it follows the gain when the gain
+    // changes, never a window showing its recommendation.
     s.RecAntiResGainA =
         ScaleByInertiaRatio(s, CalcRecommendedAntiResGain(0, k, s.OperatingCurrent, s.ToothCount, s.RotorInertia));
 }

@@ -14,8 +14,8 @@ namespace kel {
 // Rated torque per ampere of rated current; 0 without a rated current.
 double TorqueConstant(const DriveSetup& setup);
 
-// A motor without a motor file: RecSmoothingGain, SmoothingFF and RecAntiResGainA from the
-// project's motor data and the load. SmoothingFF is left as it is while RecSmoothingGain is 0.
+// A motor without a motor file: RecSmoothingGain and RecAntiResGainA from the project's motor
+// data and the load. The values in force, SmoothingFF among them, stay as the project holds them.
 void RecommendWithoutMotorFile(DriveSetup& setup);
 
 // SmoothingFF from SmoothingGain and RecSmoothingGain; unchanged while RecSmoothingGain is 0.

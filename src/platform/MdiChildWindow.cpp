@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -211,6 +212,10 @@ QWidget* MdiChildWindow::frame()
 void MdiChildWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A restore of the program shows every window again; it is not an opening. A window behind
+    // the active one that took the focus then would come forward and take the user's keys.
+    if (event->spontaneous())
+        return;
     closeGoing_ = false;
     takeFocusIfNone();
     if (shownOnce_)

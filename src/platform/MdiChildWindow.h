@@ -19,7 +19,8 @@
 //   for the link); requests that run later check takesRequests(). Then stopOnClose() sends the
 //   stop of a motor the window may leave running, while the port is still there.
 // - Focus: a window shown with nothing in it focused gives the focus to its first field or button
-//   that takes it, skipping those still disabled, so its keys act on it from the start.
+//   that takes it, skipping those still disabled, so its keys act on it from the start. The
+//   program's restore shows it again without that: the window the user was in keeps the keys.
 // - Mnemonics: while the focus is inside the window, Alt+letter goes to the
 //   window's own "&" captions first (buttons, check boxes, option buttons, tabs, labels and
 //   frames), and to the main window's menu bar only when the window has no such letter. A button

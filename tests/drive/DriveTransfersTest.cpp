@@ -160,7 +160,8 @@ TEST_F(DriveTransfers, AProjectSentToTheDriveComesBackTheSame)
     UploadFromDrive(*port, screens);
     EXPECT_TRUE(Texts().isEmpty());
     EXPECT_EQ(state.project.ProjectFileName, "conveyor.kel");
-    EXPECT_TRUE(state.project.ProjectModified);
+    // The drive's project, as it holds it: nothing to save until it is changed.
+    EXPECT_FALSE(state.project.ProjectModified);
     EXPECT_TRUE(state.comm.ShowCommErrors);
     EXPECT_EQ(Saved(), sent);
 }

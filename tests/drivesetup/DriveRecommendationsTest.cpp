@@ -27,10 +27,12 @@ DriveSetup Motor(double totalInertia = 0)
 TEST(Recommendations, MotorWithoutAFile)
 {
     DriveSetup s = Motor();
+    s.SmoothingFF = 1200;
     RecommendWithoutMotorFile(s);
     EXPECT_EQ(s.RecSmoothingGain, 546);
     EXPECT_NEAR(s.RecAntiResGainA, 163.835, 1e-9);
-    EXPECT_NEAR(s.SmoothingFF, 83896.82, 0.01);
+    // Only the recommendations: the values in force stay as the project holds them.
+    EXPECT_EQ(s.SmoothingFF, 1200);
     EXPECT_EQ(s.SmoothingGain, 2621);
     EXPECT_EQ(RecommendationText(s.RecAntiResGainA, 0, 0), "164");
 

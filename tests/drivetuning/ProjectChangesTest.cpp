@@ -4,6 +4,7 @@
 #include "DriveAxisSetupWindow.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
+#include "MenuRoutes.h"
 #include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
 #include "TabWidgetPages.h"
@@ -11,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -252,6 +254,67 @@ TEST_F(ProjectChanges, ExitRightAfterASaveWithTheSetupWindowsOpenAsksNothing)
     EXPECT_TRUE(prompts.shown.empty()) << Questions().join('\n').toStdString();
     EXPECT_FALSE(window->isVisible());
 }
+
+// After Communications > Retrieve All the project is what the drive holds: File > New asks to save
+// it exactly when the caption's "*" says it is no longer that.
+struct AfterRetrieve {
+    const char* name;
+    bool changed;  // Setup > Axis, the direction changed, OK
+};
+
+void PrintTo(const AfterRetrieve& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveQuestionAfterRetrieve : public ProjectChanges, public ::testing::WithParamInterface<AfterRetrieve> {};
+
+TEST_P(SaveQuestionAfterRetrieve, AsksExactlyWhenTheCaptionShowsTheMark)
+{
+    const AfterRetrieve& c = GetParam();
+    LoadDrive(AddDrive(), state.drive.setup);
+    Trigger("mnuRetrieveAll");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.CommBusy; }, 5000));
+    ASSERT_EQ(state.project.ProjectFileName, "untitled.kel") << Questions().join('\n').toStdString();
+    ASSERT_FALSE(HasNotDownloadedMark(state));
+    prompts.shown.clear();
+
+    if (c.changed) {
+        DriveAxisSetupWindow& axis = OpenAxis();
+        auto* direction = Find<QPushButton>(axis, "cmdDirection0");
+        ASSERT_NE(direction, nullptr);
+        ShowPageOf(*direction);
+        QTest::mouseClick(direction, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(axis, "AxisMnuOK"), Qt::LeftButton);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(Sub<DriveAxisSetupWindow>(), nullptr);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasNotDownloadedMark(state) == c.changed; }, 1000));
+    const bool marked = window->windowTitle().contains(u'*');
+    EXPECT_EQ(marked, c.changed) << window->windowTitle().toStdString();
+
+    // File > New: No to the question, if it comes; the wizard left, the start-up choices ended.
+    prompts.plan(PromptAnswer::No);
+    window->startupDialog = [this] {
+        state.windows.StartupChoiceMade = false;
+        state.windows.DialogCancelled = false;
+    };
+    WhenModalShows([](QWidget& wizard) {
+        if (auto* d = qobject_cast<QDialog*>(&wizard))
+            d->reject();
+    });
+    Trigger("mnuFileItem0");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 3000));
+    EXPECT_EQ(Questions().contains(kSaveQuestion.arg(QStringLiteral("untitled.kel"))), marked)
+        << Questions().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectChanges, SaveQuestionAfterRetrieve,
+                         ::testing::Values(AfterRetrieve{"NothingChanged", false},
+                                           AfterRetrieve{"DirectionChanged", true}),
+                         [](const ::testing::TestParamInfo<AfterRetrieve>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ProjectChanges, AltOpensTheMenusWithoutTheFieldsQuestionAndTheCommandChosenThereRuns)
 {

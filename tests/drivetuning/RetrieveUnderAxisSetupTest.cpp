@@ -113,8 +113,7 @@ TEST_F(RetrieveUnderAxisSetup, TheWindowTakesKeysAtOnceAndCtrlF4ClosesItUnmarked
             if (key == 0)
                 QTest::keyClick(focus, Qt::Key_Tab);
         }
-        // The window read the motor's file again as it reloaded: the project is no longer what the
-        // drive holds until the window's Cancel puts those values back.
+        // The typed 5 is the user's; the reload itself changed nothing the drive holds.
         QTest::qWait(400);
 
         // Ctrl+F4 closes the window as its close box does (its Cancel), which puts back the values
@@ -126,11 +125,16 @@ TEST_F(RetrieveUnderAxisSetup, TheWindowTakesKeysAtOnceAndCtrlF4ClosesItUnmarked
         EXPECT_FALSE(window->windowTitle().contains(u'*')) << window->windowTitle().toStdString();
     }
 
-    // With a difference the mark comes: Setup > Axis reads the motor's file again, and its OK keeps
-    // what that gave, which the drive does not hold.
+    // With a difference the mark comes: opening Setup > Axis makes none, a change there kept by
+    // its OK does, which the drive does not hold.
     Trigger("mnuAxis");
     const QPointer<DriveAxisSetupWindow> axis = Sub<DriveAxisSetupWindow>();
     ASSERT_TRUE(axis);
+    EXPECT_EQ(ProjectUnitContent(state), state.project.UnitContent);
+    auto* direction = axis->findChild<QPushButton*>(QStringLiteral("cmdDirection0"));
+    ASSERT_NE(direction, nullptr);
+    ShowPageOf(*direction);
+    QTest::mouseClick(direction, Qt::LeftButton);
     const bool differs = ProjectUnitContent(state) != state.project.UnitContent;
     QTest::mouseClick(axis->findChild<QPushButton*>(QStringLiteral("AxisMnuOK")), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return axis.isNull(); }, 2000));
