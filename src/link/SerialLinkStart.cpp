@@ -4,7 +4,8 @@
 // typing, a stop) begins in Start: its port opened, or, when open, set to the exchange's own line
 // settings; the stops that port owes sent, each as an exchange of its own; a controller's line
 // cleared of drive packets nobody answered, before any command line; then the exchange's bytes,
-// through Send, the one write of the link.
+// through Send, the one write of the link. (When the display connection breaks and no event
+// loop runs again, the stops still owed go out straight from their records: ExitStops.)
 #include "SerialLink.h"
 
 #include "CommandLine.h"

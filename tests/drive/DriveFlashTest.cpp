@@ -120,6 +120,11 @@ TEST_F(DriveFlash, TheUtilityLoadsACopyAndThePortComesBack)
     EXPECT_EQ(requests[1].Object, drive_object::SpecialFunction);
     EXPECT_EQ(drive.Value(drive_object::SpecialFunction), special_function::FirmwareLoadMode);
     EXPECT_EQ(requests.back().Raw, QByteArray(2, '\0'));  // the closing empty packet
+    // It goes at the utility's speed, though the exchange started its port again for it.
+    const std::vector<sim::PtyUnit::Chunk> chunks = drive.ReceivedChunks();
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks.back().speed, 38400);
+    EXPECT_EQ(chunks.front().speed, 19200);
 }
 
 // A port another exchange left open (a test of Comm Port Setup on port 2) is nobody's setting:

@@ -234,5 +234,22 @@ TEST_F(ExchangeLineSettings, AControllerProjectOpenedAfterADrivesExchangeTalksAt
     }
 }
 
+// A V5150 project's Retrieve All finds a Calyra on the unit and takes it over (OK to "Controller
+// Type Mismatch"): the port stays open from the retrieve, and the next line goes at the Calyra's
+// settings, XON/XOFF on.
+TEST_F(ExchangeLineSettings, ARetrieveThatTakesOverAnotherTypeTalksAtThatTypesSettingsNext)
+{
+    sim::ControllerSim& unit = ControllerOnPort1("Calyra23");
+    unit.SetUploadText("1LA\r\nMT:10\r\n1EX\r\n");
+    Project("V5150", kController);
+    Trigger("mnuRetrieveAll");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.CommBusy; }, 20000));
+    ASSERT_EQ(state.project.ControllerType, QStringLiteral("Calyra23")) << prompts.texts().join(u'|').toStdString();
+    ASSERT_TRUE(link->IsPortOpen(1));
+    unit.ClearReceived();
+    TypeInTerminal(QStringLiteral("1SS"), &unit);
+    ExpectEveryChunkAt(unit, kCalyra);
+}
+
 }  // namespace
 }  // namespace kel::test

@@ -9,11 +9,13 @@
 #include "ProgramFolderFor.h"
 #include "ProjectFileName.h"
 #include "ProjectFixture.h"
+#include "RecordingLinkWindows.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSerialPort>
 #include <QTest>
 
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace kel::test {
 namespace {
@@ -258,6 +261,13 @@ TEST_P(LostPortStopAfterNew, AnOwedDriveStopNeverJoinsTheLineOfAController)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->Lines().isEmpty() && !state.comm.CommBusy; }, 3000));
     EXPECT_TRUE(controller->Received().startsWith(stop)) << controller->Received().toHex(' ').toStdString();
     EXPECT_EQ(controller->Lines().front(), QStringLiteral("1SS"));
+    // The stop at the drive's speed, the controller's line at its own, on the port left open.
+    for (const sim::PtyUnit::Chunk& chunk : controller->ReceivedChunks()) {
+        if (chunk.bytes == stop)
+            EXPECT_EQ(chunk.speed, 19200);
+        else if (chunk.bytes.contains("1SS"))
+            EXPECT_EQ(chunk.speed, 9600) << chunk.bytes.toHex(' ').toStdString();
+    }
     EXPECT_EQ(state.comm.CommCheckResult, 0);
     EXPECT_FALSE(state.comm.Motions.anyOwed());
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
@@ -396,6 +406,189 @@ TEST_F(LostPortStop, ExitWithAStopStillOwedNamesItsUnitAndPort)
     EXPECT_EQ(std::count_if(prompts.shown.begin(), prompts.shown.end(),
                             [&](const RecordedPrompt& p) { return p.text.startsWith(named.left(20)); }),
               1);
+}
+
+// Boxes a user leaves on screen: each runs its own event loop, as a box does, until the user gets
+// to it. The first runs the user's acts meanwhile (`whileUp`); the others stay up a while.
+class BoxesLeftUp : public Prompts {
+public:
+    using Prompts::ask;
+    PromptAnswer ask(const QString&, const QString& text, PromptIcon, PromptButtons) override
+    {
+        shown << text;
+        if (whileUp)
+            std::exchange(whileUp, {})();
+        else
+            QTest::qWait(1000);
+        return PromptAnswer::Ok;
+    }
+
+    QStringList shown;
+    std::function<void()> whileUp;
+};
+
+// The order a user meets: the arrow held, the adapter pulled, the box up; the user lets go of the
+// arrow, plugs the adapter back in as the box says, and leaves the box up. The release's stop is
+// owed without another box, and goes out within about a second of the device's return while the
+// box is still up.
+TEST_F(LostPortStop, AHeldJogsLostDeviceIsOneBoxAndItsStopGoesOutWhileTheBoxIsUp)
+{
+    BoxesLeftUp boxes;
+    state.setPrompts(&boxes);
+    const QPointer<QWidget> w = HoldJog();
+    ASSERT_TRUE(w);
+    bool stopWhileUp = false;
+    boxes.whileUp = [&] {
+        QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+        QTest::qWait(300);
+        PlugAdapterBack();
+        clock.AdvanceSeconds(1);
+        stopWhileUp = QTest::qWaitFor([&] { return drive->Received().contains(stop); }, 1600);
+    };
+    drive->DropLine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty() && !boxes.whileUp; }, 10000));
+    state.setPrompts(&prompts);
+    EXPECT_TRUE(stopWhileUp);
+    ASSERT_EQ(boxes.shown.size(), 1) << boxes.shown.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.shown.front().contains(QStringLiteral("has gone away"))) << boxes.shown.front().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.comm.Motions.anyOwed() && !state.comm.CommBusy; }, 2000));
+    EXPECT_EQ(drive->Received().count(stop), 1);
+}
+
+// The device stays away: the Jog window closed, then File > Exit. The device-gone box, then the
+// end's box naming the unit, and no other box about the lost port.
+TEST_F(LostPortStop, AJogWindowClosedAndExitWithTheDeviceAwayBringNoMoreBoxes)
+{
+    const QPointer<QWidget> w = HoldJog();
+    ASSERT_TRUE(w);
+    PullAdapter();
+    QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+    qobject_cast<MdiChildWindow*>(w.data())->frame()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w && !state.comm.CommBusy; }, 3000));
+    state.project.ProjectModified = false;
+    Trigger("mnuFileItem10");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 3000));
+    const QStringList texts = prompts.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("has gone away")));
+    EXPECT_EQ(texts[1],
+              QStringLiteral("No stop could reach these units; their motors may still run:\r\n"
+                             "Unit 1 on Comm 1 (jog)"));
+}
+
+// A port nobody needs is let go at once, its lock with it: another program opens it within a
+// second. Comm Port Setup's tested port at each way out without OK, and the old port at OK.
+TEST_F(LostPortStop, APortNobodyNeedsIsLetGo)
+{
+    AddDriveOnPort2();
+    const auto anotherProgramOpens = [](const QString& device) {
+        return QTest::qWaitFor(
+            [&] {
+                QSerialPort other;
+                other.setPortName(device);
+                return other.open(QIODevice::ReadWrite);
+            },
+            1000);
+    };
+    const auto testComm2 = [&](const std::function<void(QWidget&)>& leave) {
+        WhenModalShows([&](QWidget& dialog) {
+            QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("rbComm1")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdTestConnect")), Qt::LeftButton);
+            EXPECT_TRUE(link->IsPortOpen(2));
+            leave(dialog);
+        });
+        Trigger("mnuComSetup");
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 3000));
+    };
+    const struct {
+        const char* name;
+        std::function<void(QWidget&)> leave;
+    } ways[] = {
+        {"Escape", [](QWidget& d) { QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape); }},
+        {"Cancel",
+         [](QWidget& d) { QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("ComCancel")), Qt::LeftButton); }},
+        {"close box", [](QWidget& d) { d.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        testComm2(way.leave);
+        EXPECT_FALSE(link->IsPortOpen(2));
+        EXPECT_TRUE(anotherProgramOpens(second->SlavePath()));
+        EXPECT_EQ(state.link.CommPortNumber, 1);
+    }
+    // OK on the tested port: the user's old port goes, the new one stays.
+    Trigger("mnuComTest");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.CommBusy; }, 3000));
+    ASSERT_TRUE(link->IsPortOpen(1));
+    testComm2(
+        [](QWidget& d) { QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("ComOK")), Qt::LeftButton); });
+    EXPECT_EQ(state.link.CommPortNumber, 2);
+    EXPECT_FALSE(link->IsPortOpen(1));
+    EXPECT_TRUE(anotherProgramOpens(drive->SlavePath()));
+    EXPECT_TRUE(link->IsPortOpen(2));
+}
+
+// A stop owed on port 1 while the user works on port 2: its try opens port 1 beside the user's
+// and lets it go again at once.
+TEST_F(LostPortStop, AnOwedStopsPortIsLetGoAfterItsTry)
+{
+    AddDriveOnPort2();
+    const QPointer<QWidget> w = HoldJog();
+    ASSERT_TRUE(w);
+    PullAdapter();
+    QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+    qobject_cast<MdiChildWindow*>(w.data())->frame()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w && !state.comm.CommBusy; }, 3000));
+    CommPortSetupToComm2();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.link.CommPortNumber == 2 && !state.comm.CommBusy; }, 3000));
+    ASSERT_TRUE(state.comm.Motions.anyOwed());
+    PlugAdapterBack();
+    clock.AdvanceSeconds(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drive->Received().contains(stop) && !state.comm.CommBusy; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !link->IsPortOpen(1); }, 1000));
+    QSerialPort other;
+    other.setPortName(drive->SlavePath());
+    EXPECT_TRUE(other.open(QIODevice::ReadWrite));
+}
+
+// A drive's stop owed on port 1, File > New to a K140, Kel Terminal opened while the device is away;
+// a controller comes back there and the stop goes out unanswered. The user's typed line is the
+// first command line the controller gets: its line editor gives back the stop's bytes first, so
+// it reads "1SS" alone.
+TEST_F(LostPortStop, ATypedLineAfterAnUnansweredDriveStopReachesTheControllerWhole)
+{
+    const QPointer<QWidget> w = HoldJog();
+    ASSERT_TRUE(w);
+    PullAdapter();
+    QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+    NewK140();
+    RecordingWindows linkWindows;
+    linkWindows.busyAnswers = {UnitBusyAnswer::GoAhead};  // "Open Terminal Anyway"
+    link->SetWindows(&linkWindows);
+    Trigger("mnuTerminal");
+    QWidget* terminal = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("fmTerminal") && top->isVisible())
+            terminal = top;
+    ASSERT_NE(terminal, nullptr);
+
+    const std::unique_ptr<sim::ControllerSim> controller = UnitOnPort<sim::ControllerSim>(1);
+    controller->SetFault(sim::ControllerFault::Silent);
+    clock.AdvanceSeconds(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->Received().contains(stop); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.Motions.anyOwed() && !state.comm.CommBusy; }, 4000));
+    controller->SetFault(sim::ControllerFault::None);
+
+    auto* term = terminal->findChild<QWidget*>(QStringLiteral("Term"));
+    term->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(term, QStringLiteral("1SS"));
+    QTest::keyClick(term, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->Lines().isEmpty(); }, 3000));
+    EXPECT_EQ(controller->Lines().front(), QStringLiteral("1SS"));
+    EXPECT_TRUE(controller->Received().startsWith(stop + QByteArray(stop.size(), '\b')))
+        << controller->Received().toHex(' ').toStdString();
+    terminal->close();
+    link->SetWindows(&windows);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -226,6 +227,61 @@ TEST_F(TestedPort, ASendAllWithTheUsersDeviceMissingTellsOfItsPortAndSendsNothin
     EXPECT_TRUE(tested->Received().isEmpty()) << tested->Received().toStdString();
     EXPECT_TRUE(prompts.texts().join(u'|').contains(QStringLiteral("Cannot open serial port 1 (")))
         << prompts.texts().join(u'|').toStdString();
+}
+
+// A program runs on port 2 when its device goes; the user goes back to port 1 and opens Kel
+// Terminal, where port 1's unit prints a line every 0.1 s. Port 2's device comes back and gets its
+// owed stop, whose answer never comes: while the stop waits for it, port 1's lines go on reaching
+// the terminal, every one, in order.
+TEST_F(TestedPort, WhatTheUsersUnitSendsWhileAnotherPortsStopWaitsIsShown)
+{
+    const auto commPortSetup = [&](const char* option) {
+        WhenModalShows([option](QWidget& dialog) {
+            QTest::mouseClick(Child<QRadioButton>(dialog, option), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "ComOK"), Qt::LeftButton);
+        });
+        w->findAction(QStringLiteral("mnuComSetup"))->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget() && !state.comm.CommBusy; }, 3000));
+    };
+    commPortSetup("rbComm1");
+    ASSERT_EQ(state.link.CommPortNumber, 2);
+    w->findAction(QStringLiteral("mnuProgram"))->trigger();
+    QWidget* run = Sub<RunProgramWindow>();
+    ASSERT_NE(run, nullptr);
+    auto* number = Child<QLineEdit>(*run, "ProgramNum");
+    number->setFocus(Qt::MouseFocusReason);
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("3"));
+    QTest::mouseClick(Child<QPushButton>(*run, "cmdRun"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tested->Received().contains("1RN3\r") && !state.comm.CommBusy; }, 3000));
+    tested->DropLine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.comm.Motions.anyOwed(); }, 3000));
+    commPortSetup("rbComm0");
+    ASSERT_EQ(state.link.CommPortNumber, 1);
+    w->findAction(QStringLiteral("mnuTerminal"))->trigger();
+    QWidget* terminal = Terminal();
+    ASSERT_NE(terminal, nullptr);
+    auto* term = Child<QPlainTextEdit>(*terminal, "Term");
+
+    QString expected;
+    for (int i = 0; i < 25; ++i) {
+        const QString line = QStringLiteral("L%1\r\n").arg(i, 2, 10, QChar(u'0'));
+        expected += line;
+        users->Send(line.toLatin1(), std::chrono::milliseconds(100 * i));
+    }
+    // Each slice of the stop's wait hears port 1, so the wait lasts its time.
+    clock.SetRealSlice(std::chrono::milliseconds(300));
+    sim::ControllerSim& back = AddController(2, 1);
+    back.SetFault(sim::ControllerFault::Silent);
+    clock.AdvanceSeconds(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back.Received().contains("1S\r"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !users->Sending() && !state.comm.CommBusy; }, 5000));
+    QTest::qWait(100);
+    EXPECT_FALSE(state.comm.Motions.anyOwed());
+    const QString shown = term->toPlainText();
+    QString lines = expected;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_TRUE(shown.contains(lines.trimmed())) << shown.toStdString();
 }
 
 }  // namespace
