@@ -6,15 +6,8 @@
 # can reach, its device gone, is named on standard error.
 set -u
 sim_drive="$2"
-suppressions="$3"
-program=$(mktemp -d)
-trap 'rm -rf "$program"' EXIT
 source "$(dirname "$0")/own_program_folder.sh"
-own_program_folder "$1" "$program" || exit 1
-unset QT_QPA_PLATFORM
-export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-command -v xdotool >/dev/null || { echo "xdotool missing"; exit 1; }
+sanitized_program "$1" "$3" || exit 1
 
 bash "$(dirname "$0")/with_display.sh" bash -s "$kel" "$sim_drive" "$(dirname "$0")" <<'SCRIPT'
 set -u

@@ -18,3 +18,15 @@ own_program_folder() {
   find "$to" -path '*/Special Motors/*' -delete || return 1
   kel="$to/$(basename "$1")"
 }
+
+# sanitized_program PROGRAM SUPPRESSIONS: the program in a program folder of the test's own (gone at
+# the script's end), run on a display under the sanitizers' settings, with xdotool to drive it.
+sanitized_program() {
+  program=$(mktemp -d)
+  trap 'rm -rf "$program"' EXIT
+  own_program_folder "$1" "$program" || return 1
+  unset QT_QPA_PLATFORM
+  export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$2:print_suppressions=0"
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  command -v xdotool >/dev/null || { echo "xdotool missing"; return 1; }
+}

@@ -64,6 +64,17 @@ protected:
         return w;
     }
 
+    // The jog held, the adapter pulled, then the arrow let go.
+    QPointer<QWidget> JogReleasedAfterTheLoss()
+    {
+        QPointer<QWidget> w = HoldJog();
+        if (!w)
+            return w;
+        PullAdapter();
+        QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+        return w;
+    }
+
     // File > New: the wizard cancelled, a K140 chosen at the start-up choices.
     void NewK140()
     {
@@ -285,10 +296,8 @@ INSTANTIATE_TEST_SUITE_P(Jog, LostPortStopAfterNew,
 // stop and nothing else; no key of a controller's line editor reaches a drive.
 TEST_F(LostPortStop, ADriveThatDoesNotAnswerItsStopGetsNoLineClear)
 {
-    const QPointer<QWidget> w = HoldJog();
+    const QPointer<QWidget> w = JogReleasedAfterTheLoss();
     ASSERT_TRUE(w);
-    PullAdapter();
-    QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
     NewK140();
 
     PlugAdapterBack();
@@ -308,10 +317,8 @@ TEST_F(LostPortStop, AnOwedStopWhosePortCameBackBusyGoesOutOnceItIsFree)
 {
     const std::unique_ptr<sim::DriveSim> other = UnitOnPort<sim::DriveSim>(2);
     LoadDrive(*other, state.drive.setup);
-    const QPointer<QWidget> w = HoldJog();
+    const QPointer<QWidget> w = JogReleasedAfterTheLoss();
     ASSERT_TRUE(w);
-    PullAdapter();
-    QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
     if (w)
         qobject_cast<MdiChildWindow*>(w.data())->frame()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w && !state.comm.CommBusy; }, 3000));
@@ -459,10 +466,8 @@ TEST_F(LostPortStop, AHeldJogsLostDeviceIsOneBoxAndItsStopGoesOutWhileTheBoxIsUp
 // end's box naming the unit, and no other box about the lost port.
 TEST_F(LostPortStop, AJogWindowClosedAndExitWithTheDeviceAwayBringNoMoreBoxes)
 {
-    const QPointer<QWidget> w = HoldJog();
+    const QPointer<QWidget> w = JogReleasedAfterTheLoss();
     ASSERT_TRUE(w);
-    PullAdapter();
-    QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
     qobject_cast<MdiChildWindow*>(w.data())->frame()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w && !state.comm.CommBusy; }, 3000));
     state.project.ProjectModified = false;
@@ -533,10 +538,8 @@ TEST_F(LostPortStop, APortNobodyNeedsIsLetGo)
 TEST_F(LostPortStop, AnOwedStopsPortIsLetGoAfterItsTry)
 {
     AddDriveOnPort2();
-    const QPointer<QWidget> w = HoldJog();
+    const QPointer<QWidget> w = JogReleasedAfterTheLoss();
     ASSERT_TRUE(w);
-    PullAdapter();
-    QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
     qobject_cast<MdiChildWindow*>(w.data())->frame()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w && !state.comm.CommBusy; }, 3000));
     CommPortSetupToComm2();
@@ -557,10 +560,8 @@ TEST_F(LostPortStop, AnOwedStopsPortIsLetGoAfterItsTry)
 // it reads "1SS" alone.
 TEST_F(LostPortStop, ATypedLineAfterAnUnansweredDriveStopReachesTheControllerWhole)
 {
-    const QPointer<QWidget> w = HoldJog();
+    const QPointer<QWidget> w = JogReleasedAfterTheLoss();
     ASSERT_TRUE(w);
-    PullAdapter();
-    QTest::mouseRelease(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
     NewK140();
     RecordingWindows linkWindows;
     linkWindows.busyAnswers = {UnitBusyAnswer::GoAhead};  // "Open Terminal Anyway"
@@ -589,6 +590,30 @@ TEST_F(LostPortStop, ATypedLineAfterAnUnansweredDriveStopReachesTheControllerWho
         << controller->Received().toHex(' ').toStdString();
     terminal->close();
     link->SetWindows(&windows);
+}
+
+// The drive comes back and answers its owed stop, tried on the user's port at the drive's 19200;
+// File > New to a K140 then: the port stayed open, and Kel Terminal's check goes at 9600.
+TEST_F(LostPortStop, AnOwedStopsTryLeavesTheNextExchangeItsOwnSpeed)
+{
+    const QPointer<QWidget> w = JogReleasedAfterTheLoss();
+    ASSERT_TRUE(w);
+    qobject_cast<MdiChildWindow*>(w.data())->frame()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w && !state.comm.CommBusy; }, 3000));
+    PlugAdapterBack();
+    clock.AdvanceSeconds(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.Motions.anyOwed() && !state.comm.CommBusy; }, 3000));
+    ASSERT_TRUE(drive->Received().contains(stop));
+    ASSERT_TRUE(link->IsPortOpen(1));
+    NewK140();
+    drive->ClearReceived();
+    RecordingWindows linkWindows;  // the drive does not answer the check: the terminal stays shut
+    link->SetWindows(&linkWindows);
+    Trigger("mnuTerminal");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drive->Received().contains("1SS\r") && !state.comm.CommBusy; }, 5000));
+    link->SetWindows(&windows);
+    for (const sim::PtyUnit::Chunk& chunk : drive->ReceivedChunks())
+        EXPECT_EQ(chunk.speed, 9600) << chunk.bytes.toHex(' ').toStdString();
 }
 
 }  // namespace

@@ -105,6 +105,21 @@ protected:
         tested->ClearReceived();
     }
 
+    // Run > Program: 3 typed, Run clicked. The window, or null when it did not open.
+    QWidget* RunProgram3()
+    {
+        w->findAction(QStringLiteral("mnuProgram"))->trigger();
+        QWidget* run = Sub<RunProgramWindow>();
+        if (!run)
+            return nullptr;
+        auto* number = Child<QLineEdit>(*run, "ProgramNum");
+        number->setFocus(Qt::MouseFocusReason);
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("3"));
+        QTest::mouseClick(Child<QPushButton>(*run, "cmdRun"), Qt::LeftButton);
+        return run;
+    }
+
     template <class W> W* Sub() const
     {
         for (QMdiSubWindow* sub : w->mdiArea()->subWindowList())
@@ -139,14 +154,8 @@ TEST_F(TestedPort, AfterATestOnAnotherPortLeftWithoutOkEveryExchangeGoesToTheUse
         {"Retrieve All", [&] { w->findAction(QStringLiteral("mnuRetrieveAll"))->trigger(); }, "1UA\r"},
         {"Run Program 3, Send Stop Cmd",
          [&] {
-             w->findAction(QStringLiteral("mnuProgram"))->trigger();
-             QWidget* run = Sub<RunProgramWindow>();
+             QWidget* run = RunProgram3();
              ASSERT_NE(run, nullptr);
-             auto* number = Child<QLineEdit>(*run, "ProgramNum");
-             number->setFocus(Qt::MouseFocusReason);
-             number->selectAll();
-             QTest::keyClicks(number, QStringLiteral("3"));
-             QTest::mouseClick(Child<QPushButton>(*run, "cmdRun"), Qt::LeftButton);
              ASSERT_TRUE(users->WaitForReceived([](const QByteArray& r) { return r.contains("1RN3\r"); }));
              QTest::mouseClick(Child<QPushButton>(*run, "Command1"), Qt::LeftButton);
              ASSERT_TRUE(QTest::qWaitFor([&] { return users->Received().endsWith("1S\r"); }, 3000));
@@ -245,14 +254,7 @@ TEST_F(TestedPort, WhatTheUsersUnitSendsWhileAnotherPortsStopWaitsIsShown)
     };
     commPortSetup("rbComm1");
     ASSERT_EQ(state.link.CommPortNumber, 2);
-    w->findAction(QStringLiteral("mnuProgram"))->trigger();
-    QWidget* run = Sub<RunProgramWindow>();
-    ASSERT_NE(run, nullptr);
-    auto* number = Child<QLineEdit>(*run, "ProgramNum");
-    number->setFocus(Qt::MouseFocusReason);
-    number->selectAll();
-    QTest::keyClicks(number, QStringLiteral("3"));
-    QTest::mouseClick(Child<QPushButton>(*run, "cmdRun"), Qt::LeftButton);
+    ASSERT_NE(RunProgram3(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tested->Received().contains("1RN3\r") && !state.comm.CommBusy; }, 3000));
     tested->DropLine();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.comm.Motions.anyOwed(); }, 3000));
