@@ -78,7 +78,8 @@ bool SerialLink::OwedStopsMayGo() const
 
 void SerialLink::LookAfterMotions()
 {
-    if (lookAfterWaits_)
+    // A stop owed is tried whatever waits; only the look at closed ports waits for the waits.
+    if (lookAfterWaits_ && !state_.comm.Motions.anyOwed())
         return;
     if (!motionsTimer_) {
         motionsTimer_ = new QTimer(&signals_);

@@ -183,8 +183,9 @@ TEST_F(ExchangeLineSettings, ADriveProjectOpenedAfterAControllersExchangeTalksAt
         ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.CommBusy; }, 20000));
         ExpectEveryChunkAt(unit, kDriveLine);
         EXPECT_FALSE(BoxShown(QStringLiteral("Communication Error"))) << prompts.texts().join(u'|').toStdString();
-        if (QString::fromLatin1(c.transfer) == QStringLiteral("mnuSendAll"))
+        if (QString::fromLatin1(c.transfer) == QStringLiteral("mnuSendAll")) {
             EXPECT_TRUE(BoxShown(QStringLiteral("Download finished successfully")));
+        }
         window.reset();
     }
 }

@@ -274,10 +274,11 @@ TEST_P(LostPortStopAfterNew, AnOwedDriveStopNeverJoinsTheLineOfAController)
     EXPECT_EQ(controller->Lines().front(), QStringLiteral("1SS"));
     // The stop at the drive's speed, the controller's line at its own, on the port left open.
     for (const sim::PtyUnit::Chunk& chunk : controller->ReceivedChunks()) {
-        if (chunk.bytes == stop)
+        if (chunk.bytes == stop) {
             EXPECT_EQ(chunk.speed, 19200);
-        else if (chunk.bytes.contains("1SS"))
+        } else if (chunk.bytes.contains("1SS")) {
             EXPECT_EQ(chunk.speed, 9600) << chunk.bytes.toHex(' ').toStdString();
+        }
     }
     EXPECT_EQ(state.comm.CommCheckResult, 0);
     EXPECT_FALSE(state.comm.Motions.anyOwed());

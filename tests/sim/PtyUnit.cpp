@@ -165,11 +165,10 @@ void PtyUnit::DropLine()
     close(ownSlave);
 }
 
-int PtyUnit::LineSpeed() const
+namespace {
+
+int SpeedOf(const termios& t)
 {
-    termios t{};
-    if (tcgetattr(ownSlave_, &t) != 0)
-        return -1;
     static constexpr std::pair<speed_t, int> kSpeeds[] = {
         {B1200, 1200},   {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
         {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
@@ -179,6 +178,21 @@ int PtyUnit::LineSpeed() const
         if (code == speed)
             return baud;
     return -1;
+}
+
+bool SoftwareFlowOf(const termios& t)
+{
+    return (t.c_iflag & (IXON | IXOFF)) != 0;
+}
+
+}  // namespace
+
+int PtyUnit::LineSpeed() const
+{
+    termios t{};
+    if (tcgetattr(ownSlave_, &t) != 0)
+        return -1;
+    return SpeedOf(t);
 }
 
 int PtyUnit::Opens() const
@@ -202,7 +216,7 @@ int PtyUnit::Opens() const
 bool PtyUnit::SoftwareFlowControl() const
 {
     termios t{};
-    return tcgetattr(ownSlave_, &t) == 0 && (t.c_iflag & (IXON | IXOFF)) != 0;
+    return tcgetattr(ownSlave_, &t) == 0 && SoftwareFlowOf(t);
 }
 
 bool PtyUnit::LineDropped() const
@@ -283,7 +297,9 @@ void PtyUnit::Run()
         if (n > 0) {
             const QByteArray chunk(buffer, static_cast<qsizetype>(n));
             received_ += chunk;
-            chunks_.push_back({chunk, LineSpeed(), SoftwareFlowControl()});
+            termios t{};
+            const bool known = tcgetattr(ownSlave_, &t) == 0;
+            chunks_.push_back({chunk, known ? SpeedOf(t) : -1, known && SoftwareFlowOf(t)});
             receivedChanged_.notify_all();
             OnReceive(chunk);
         } else if (fds[1].revents & POLLHUP) {
