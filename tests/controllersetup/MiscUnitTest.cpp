@@ -35,6 +35,17 @@ protected:
     }
 
     // Communications > Test Connection: the lines the controller read for it.
+    // Communications > Send All to a unit at 7, to its end: the lines it got.
+    QStringList SendAllToUnit7(sim::ControllerSim& sim)
+    {
+        sim.ClearLines();
+        sim.ClearReceived();
+        Trigger("mnuSendAll");
+        EXPECT_TRUE(PumpUntil([&] { return sim.Received().endsWith("07EX\r"); }));
+        EXPECT_TRUE(Settled());
+        return sim.Lines();
+    }
+
     QStringList TestConnection(sim::ControllerSim& sim)
     {
         sim.ClearLines();
@@ -98,12 +109,7 @@ TEST_F(MiscUnit, AnOpenMiscWindowShowsTheUnitSetElsewhereAndNeverPutsItsOwnBack)
             for (const bool send : {sendFirst, !sendFirst}) {
                 if (send) {
                     // Send All: every line to unit 7, and the link stays on it afterwards.
-                    sim.ClearLines();
-                    sim.ClearReceived();
-                    Trigger("mnuSendAll");
-                    EXPECT_TRUE(PumpUntil([&] { return sim.Received().endsWith("07EX\r"); }));
-                    ASSERT_TRUE(Settled());
-                    const QStringList sent = sim.Lines();
+                    const QStringList sent = SendAllToUnit7(sim);
                     EXPECT_FALSE(sent.filter(QRegularExpression(QStringLiteral("^0?7[A-Z]"))).isEmpty());
                     EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^0?1[A-Z]"))), QStringList());
                 } else {
@@ -148,12 +154,7 @@ TEST_F(MiscUnit, ATransferGoesToTheUnitTypedIntoMisc)
         QLineEdit* unit = Find<QLineEdit>(*misc, QStringLiteral("UnitNumText"));
         TypeInto(unit, QStringLiteral("7"));
 
-        sim.ClearLines();
-        sim.ClearReceived();
-        Trigger("mnuSendAll");
-        EXPECT_TRUE(PumpUntil([&] { return sim.Received().endsWith("07EX\r"); }));
-        ASSERT_TRUE(Settled());
-        const QStringList sent = sim.Lines();
+        const QStringList sent = SendAllToUnit7(sim);
         EXPECT_EQ(sent.value(0), "7SS");
         EXPECT_TRUE(sent.contains("07LA"));
         EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^0?1[A-Z]"))), QStringList());
