@@ -1,7 +1,7 @@
 #include "ExitStops.h"
 
-#include "NumberText.h"
 #include "OwedStops.h"
+#include "PortHandle.h"
 #include "ProfileFile.h"
 #include "SerialLink.h"
 #include "Settings.h"
@@ -43,18 +43,20 @@ bool SpeedCode(std::int64_t baud, speed_t& code)
     return false;
 }
 
-// The motion's line settings on `fd`, as the link sets them on a port it opens.
+// The motion's line settings on `fd`, as the link puts them on a port (8N1, its speed and
+// handshake).
 bool PutLineSettings(int fd, const LinkSettings& link)
 {
+    const LineSettings line = LineSettingsOf(link);
     speed_t speed{};
     termios t{};
-    if (!SpeedCode(RoundHalfEvenToInt(Val(link.BaudRate)), speed) || ::tcgetattr(fd, &t) != 0)
+    if (!SpeedCode(line.baud, speed) || ::tcgetattr(fd, &t) != 0)
         return false;
     ::cfmakeraw(&t);
     t.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS);
     t.c_cflag |= CS8 | CLOCAL | CREAD;
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    if (link.Handshaking == 1)
+    if (line.flow == QSerialPort::SoftwareControl)
         t.c_iflag |= IXON | IXOFF;
     return ::cfsetispeed(&t, speed) == 0 && ::cfsetospeed(&t, speed) == 0 && ::tcsetattr(fd, TCSANOW, &t) == 0;
 }

@@ -93,7 +93,7 @@ PortHandle* SerialLink::Start(const LinkSettings& settings, StartFor purpose, bo
     }
     PortHandle* handle = OpenAt(settings);
     if (!handle) {
-        if (comm.StopGoingOut && comm.StopGoingOut->port() == number)
+        if (purpose != StartFor::Stop && comm.StopGoingOut && comm.StopGoingOut->port() == number)
             comm.StopMissed = true;
         if (tell)
             Tell(errorText_);

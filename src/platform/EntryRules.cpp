@@ -153,6 +153,14 @@ std::optional<double> ReadEntryNumber(const QString& input)
     return v == 0 ? 0.0 : v;
 }
 
+bool IsPlainStoredItem(const QString& item)
+{
+    if (item.isEmpty())
+        return true;
+    const std::optional<double> n = ReadEntryNumber(item);
+    return n && std::isfinite(*n);
+}
+
 std::optional<EntryFault> RangeFault(double value, double minimum, double maximum, double* limit)
 {
     if (value < minimum) {

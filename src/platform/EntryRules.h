@@ -38,6 +38,9 @@ bool PassesTextKeys(const QString& before, const QString& after, TextKeys keys, 
 // The whole text as a number: blanks around it, a sign, digits (with "," between them), one
 // point, an exponent. Nothing when it holds no digit or anything else ("", ".", "-", "1.2.3").
 std::optional<double> ReadEntryNumber(const QString& text);
+// A stored item a number field holds by its value: empty (an item the file does not hold) or a
+// plain finite number. Any other item is held as it is written.
+bool IsPlainStoredItem(const QString& item);
 
 // Why a number field refused its text.
 enum class EntryFault { Empty, NotANumber, BelowMinimum, AboveMaximum };

@@ -97,8 +97,7 @@ bool NumberEntry::acceptText(const QString& text)
 
 void NumberEntry::loadStored(const QString& item)
 {
-    const auto n = ReadEntryNumber(item);
-    if (item.isEmpty() || (n && std::isfinite(*n))) {
+    if (IsPlainStoredItem(item)) {
         acceptText(item);
         return;
     }

@@ -122,8 +122,7 @@ void NumberInputField::hold(double value, std::optional<QString> text)
 
 bool NumberInputField::holdStored(const QString& text)
 {
-    const auto n = ReadEntryNumber(text);
-    if (text.isEmpty() || (n && std::isfinite(*n)))
+    if (IsPlainStoredItem(text))
         return acceptText(text);
     const double leading = Val(text);
     value_ = std::isfinite(leading) && leading != 0 ? leading : 0.0;

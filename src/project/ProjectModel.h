@@ -14,7 +14,7 @@ void StartNewProject(AppState& state);
 
 // Gives the project its controller type. The link's speed and handshaking follow at once, not only
 // when the menus are next updated: a port opened before that (the wizard's project builder opens
-// one) must already talk as the type does. A port open now keeps its settings until it is reopened.
+// one) must already talk as the type does. A port open now takes them at its next exchange.
 void SetControllerType(AppState& state, const QString& type);
 
 // The items of a comma-separated setup value. A comma inside a text in double quotes belongs to
