@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     window.attachLink(link);
     // The toolkit ends the process with exit() when its display connection breaks: the motors
     // still get their stops, written at the exit, unless the program's own close sent them.
-    const kel::ExitStops exitStops(state, link, [&window] { return window.closed(); });
+    const kel::ExitStops exitStops(link, [&window] { return window.closed(); });
     // A logout, a closed terminal, kill or Ctrl+C ends the program through its close: the motors
     // stop before the port closes and the settings are written; nobody is there to be asked.
     const kel::TerminationSignals endSignals([&window](int) { window.closeUnasked(); });

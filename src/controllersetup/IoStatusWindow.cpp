@@ -92,14 +92,13 @@ IoStatusWindow::IoStatusWindow(LinePort& line, std::function<void(ReceivedTextSi
     RegisteredWindow* self = this;
     WindowRegistry* registry = &line_.state().windows.registry;
     setOpenFlag([this, registry, self](bool open) {
-        TypedLine& typed = line_.StatusPaneLine();
         if (open) {
             registry->add(self);
             if (attachPane_)
                 attachPane_(this);
-            typed.setOnErased([this](const QByteArray& backspaces) { lineErased(backspaces); });
+            line_.SetTypedKeysErased([this](qsizetype keys) { lineErased(keys); });
         } else {
-            typed.setOnErased({});
+            line_.SetTypedKeysErased({});
             stopPolling();
             startupTimer_->stop();
             // Keys still waiting for another exchange are withdrawn with the window.
@@ -384,14 +383,14 @@ void IoStatusWindow::withdrawRequests()
 
 bool IoStatusWindow::lineUnfinished() const
 {
-    return line_.StatusPaneLine().unfinished() > 0;
+    return line_.TypedKeysHeld() > 0;
 }
 
-void IoStatusWindow::lineErased(const QByteArray& backspaces)
+void IoStatusWindow::lineErased(qsizetype keys)
 {
     // With local echo the unit echoes nothing: the pane rubs the characters out itself, one by one.
     if (line_.state().link.LocalEcho) {
-        for (qsizetype i = 0; i < backspaces.size(); ++i)
+        for (qsizetype i = 0; i < keys; ++i)
             ShowDataOnTerminal(QString(QChar(8)));
     }
     if (refreshWaits_)
@@ -404,7 +403,7 @@ void IoStatusWindow::eraseLineOnClose()
     if (!lineUnfinished() || comm.CommBusy)
         return;
     const LinkHold hold(comm);
-    EraseTypedLine(line_);
+    line_.EraseTypedKeys();
 }
 
 void IoStatusWindow::ShowDataOnTerminal(const QString& text)
@@ -463,10 +462,9 @@ void IoStatusWindow::sendWaitingKeys()
     keyRetry_->stop();
     QByteArray keys;
     keys.swap(keysWaiting_);
-    if (!line_.OpenForTyping())
+    // A key the port refuses has been told, and counts nowhere.
+    if (!line_.SendTypedKeys(keys))
         return;
-    line_.WriteBytes(keys);
-    line_.StatusPaneLine().sent(keys);
     if (refreshWaits_ && !lineUnfinished())
         refreshRetry_->start();
     if (state.link.LocalEcho)

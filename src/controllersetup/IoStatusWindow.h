@@ -10,7 +10,7 @@
 // unfinished (keys sent since the last Enter), no refresh starts: a query would land inside the
 // unit's line. Polling ticks are skipped then, and a Refresh waits for the Enter. A line the
 // program sends meanwhile (a stop, a Run, a Send) rubs the typed characters out first, and so
-// does closing the window (LinePort::StatusPaneLine); the refresh then goes on as before.
+// does closing the window (LinePort::TypedKeysHeld); the refresh then goes on as before.
 // A change of the user's unit or port stops its polling (LinkChange.h).
 #include "IoStatus.h"
 #include "LinkChange.h"
@@ -82,7 +82,7 @@ private:
     bool lineUnfinished() const;
     bool typingLine() const { return lineUnfinished() || !keysWaiting_.isEmpty(); }
     // The unit took backspaces for the unfinished line.
-    void lineErased(const QByteArray& backspaces);
+    void lineErased(qsizetype keys);
     // A close with an unfinished line rubs it out when the link is free; else the next line the
     // program sends does.
     void eraseLineOnClose();

@@ -61,6 +61,15 @@ DriveAxisSetupWindow::DriveAxisSetupWindow(AppState& state, PacketPort* port, Dr
 {
     setObjectName(QStringLiteral("frmAxisStepper"));
     setWindowTitle(QStringLiteral("Axis Setup"));
+    // The close turns the Quellix test's motor off from its page or the advanced page.
+    closeStop_.emplace(state_.comm, this, [this]() -> std::optional<MotionRecord> {
+        if (!port_ || !isOpen() || closing_ || closing() || !tabs_)
+            return std::nullopt;
+        const int page = tabs_->currentIndex();
+        if (page != axis_page::Quellix && page != axis_page::Advanced)
+            return std::nullopt;
+        return StopRecordAt(state_.comm, MotorStop::QuellixTest, link_.unit.link());
+    });
     RegisteredWindow* self = this;
     WindowRegistry* registry = &state_.windows.registry;
     setOpenFlag([registry, self](bool open) { open ? registry->add(self) : registry->remove(self); });

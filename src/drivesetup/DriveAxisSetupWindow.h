@@ -22,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -205,6 +206,8 @@ private:
     bool swallowPageChange_ = false;
     bool loading_ = false;
     bool closing_ = false;
+    // What the close would send, for an end that comes without it.
+    std::optional<CloseStopEntry> closeStop_;
     bool cancelled_ = false;
 
     QTabWidget* tabs_ = nullptr;

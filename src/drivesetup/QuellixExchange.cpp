@@ -170,10 +170,9 @@ void TurnOffQuellixMotor(PacketPort& port, const DeferRequest& defer, const Link
         if (defer)
             defer(quellix_action::TurnOffMotor);
         // The port is the program's drive link, which outlives the window.
-        state.comm.Stops.keep(MotorStop::QuellixTest,
-                              [&port, unit = to ? std::optional<LinkSettings>(*to) : std::nullopt] {
-                                  TurnOffQuellixMotor(port, {}, unit ? &*unit : nullptr);
-                              });
+        const std::optional<LinkSettings> unit = to ? std::optional<LinkSettings>(*to) : std::nullopt;
+        state.comm.Stops.keep(
+            MotorStop::QuellixTest, [&port, unit] { TurnOffQuellixMotor(port, {}, unit ? &*unit : nullptr); }, unit);
         return;
     }
     StopMotor(port);

@@ -19,7 +19,11 @@ namespace kel {
 
 DirectParameterWindow::DirectParameterWindow(PacketPort& port, DeferRequest defer,
                                              std::function<void(std::vector<int>)> withdraw, QWidget* parent)
-    : MdiChildWindow(QStringLiteral("frmSPara"), parent), model_(port, std::move(defer)), withdraw_(std::move(withdraw))
+    : MdiChildWindow(QStringLiteral("frmSPara"), parent), model_(port, std::move(defer)), withdraw_(std::move(withdraw)),
+      closeStop_(port.state().comm, this,
+                 [this]() -> std::optional<MotionRecord> {
+                     return isOpen() && !closing() ? model_.closeStop() : std::nullopt;
+                 })
 {
     setObjectName(QStringLiteral("frmSPara"));
     setWindowTitle(QStringLiteral("Direct Parameter Window"));

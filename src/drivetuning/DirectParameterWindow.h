@@ -4,6 +4,7 @@
 // Shift+Alt+D. It withdraws its waiting 11 or 12 at close, and stops a velocity it wrote; its
 // Close button always works.
 #include "DirectParameters.h"
+#include "LinkState.h"
 #include "MdiChildWindow.h"
 
 #include <array>
@@ -39,6 +40,8 @@ private:
 
     DirectParameters model_;
     std::function<void(std::vector<int>)> withdraw_;
+    // What the close would send, for an end that comes without it.
+    CloseStopEntry closeStop_;
     std::array<QLineEdit*, 3> boxes_{};
     std::array<QPushButton*, 4> buttons_{};
     QTimer* waitCheck_ = nullptr;

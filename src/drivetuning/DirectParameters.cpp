@@ -217,6 +217,13 @@ void DirectParameters::stopOnClose()
         StopDirectVelocityWhenFree(port_, unit_.link());
 }
 
+std::optional<MotionRecord> DirectParameters::closeStop() const
+{
+    if (!startedMotion_)
+        return std::nullopt;
+    return StopRecordAt(port_.state().comm, MotorStop::DirectVelocity, unit_.link());
+}
+
 void DirectParameters::help()
 {
     port_.state().prompts().tell(QString(), QStringLiteral("Help files will be implemented soon"));

@@ -12,10 +12,12 @@
 // kept as a motion, so its stop goes to the unit it went to before a unit or port changes, and
 // the window's close (also at the program's end) sends that stop.
 #include "LinkRequests.h"
+#include "MotionRecord.h"
 #include "WindowUnit.h"
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace kel {
 
@@ -45,6 +47,8 @@ public:
     void help();
     // The window closes: a velocity it started is stopped.
     void stopOnClose();
+    // The stop that close would send now; none while it started no velocity.
+    std::optional<MotionRecord> closeStop() const;
 
 private:
     bool readRequest(std::int16_t& id, int& n);

@@ -25,7 +25,13 @@ JogWindow::JogWindow(AppState& state, PacketPort& port, DeferRequest defer,
                      std::function<void(std::vector<int>)> withdraw, std::function<QTimer*()> statusTimer,
                      QWidget* parent)
     : MdiChildWindow(QStringLiteral("frmRunJog"), parent), state_(state),
-      control_(port, std::move(defer), std::move(statusTimer)), withdraw_(std::move(withdraw))
+      control_(port, std::move(defer), std::move(statusTimer)), withdraw_(std::move(withdraw)),
+      closeStop_(state.comm, this,
+                 [this]() -> std::optional<MotionRecord> {
+                     if (!isOpen() || closing())
+                         return std::nullopt;
+                     return StopRecordAt(state_.comm, MotorStop::Jog, control_.unitRead());
+                 })
 {
     setObjectName(QStringLiteral("frmRunJog"));
     setWindowTitle(QStringLiteral("Jog Motor"));

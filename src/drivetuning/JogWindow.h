@@ -7,6 +7,7 @@
 // press ends however it ends (HeldButton): released, or taken away by a hide, a box, another
 // window. The direction buttons are off until the opening reads have filled the speeds.
 #include "JogControl.h"
+#include "LinkState.h"
 #include "MdiChildWindow.h"
 #include "WindowRegistry.h"
 
@@ -54,6 +55,8 @@ private:
     JogControl control_;
     std::function<void(std::vector<int>)> withdraw_;
     std::array<QPushButton*, 2> dir_{};
+    // What the close would send, for an end that comes without it.
+    CloseStopEntry closeStop_;
     QPushButton* speed_ = nullptr;
     QLineEdit* low_ = nullptr;
     QLineEdit* high_ = nullptr;

@@ -30,9 +30,9 @@ void SendMoveStop(PacketPort& port, const DeferRequest& defer, const LinkSetting
         if (defer)
             defer(19);
         // The port is the program's drive link, which outlives the window.
-        state.comm.Stops.keep(MotorStop::Move, [&port, unit = to ? std::optional<LinkSettings>(*to) : std::nullopt] {
-            SendMoveStop(port, {}, unit ? &*unit : nullptr);
-        });
+        const std::optional<LinkSettings> unit = to ? std::optional<LinkSettings>(*to) : std::nullopt;
+        state.comm.Stops.keep(
+            MotorStop::Move, [&port, unit] { SendMoveStop(port, {}, unit ? &*unit : nullptr); }, unit);
         return;
     }
     const bool before = state.comm.AcceptShortReply;

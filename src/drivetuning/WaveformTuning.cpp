@@ -307,6 +307,13 @@ void WaveformTuning::stopTest()
     SendWaitingStops(port_.state().comm);
 }
 
+std::optional<MotionRecord> WaveformTuning::closeStop() const
+{
+    if (running_ == -1 || stopPending())
+        return std::nullopt;
+    return StopRecordAt(port_.state().comm, MotorStop::WaveformTest, unit_.link());
+}
+
 bool WaveformTuning::stopPending() const
 {
     return port_.state().comm.Stops.holds(MotorStop::WaveformTest);

@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <functional>
 
 namespace kel {
@@ -83,6 +84,8 @@ public:
     void stopTest();
     // A stop of the test waits for the link.
     bool stopPending() const;
+    // The stop the window's close would send now: the running test's, unless one waits already.
+    std::optional<MotionRecord> closeStop() const;
     // After the window has closed: a stop still waiting for the link waits for it (up to the
     // link's acknowledge time and a second more) and goes out, before the caller goes on.
     void finishStop();

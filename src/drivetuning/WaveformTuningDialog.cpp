@@ -56,7 +56,7 @@ QLabel* RightLabel(const QString& text, QWidget* parent)
 }  // namespace
 
 WaveformTuningDialog::WaveformTuningDialog(PacketPort& port, QWidget* parent)
-    : QDialog(parent), port_(port), tuning_(port)
+    : QDialog(parent), port_(port), tuning_(port), closeStop_(port.state().comm, this, [this] { return tuning_.closeStop(); })
 {
     setObjectName(QStringLiteral("frmWaveformAdjust"));
     setWindowTitle(QStringLiteral("Setup Waveform Components"));

@@ -7,6 +7,7 @@
 // Every close (Finish, the close box, Escape) stops a running test; a close asked during an
 // exchange takes effect when the exchange has ended. Sliders take only the user's
 // moves; setting them from code writes nothing.
+#include "LinkState.h"
 #include "WaveformTuning.h"
 
 #include <QDialog>
@@ -43,6 +44,8 @@ private:
 
     PacketPort& port_;
     WaveformTuning tuning_;
+    // What the close would send, for an end that comes without it.
+    CloseStopEntry closeStop_;
     std::array<QLineEdit*, kQuellixComponents> boxes_{};
     std::array<QSlider*, kQuellixComponents> sliders_{};
     // The values the boxes were last given.

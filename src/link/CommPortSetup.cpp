@@ -35,7 +35,7 @@ std::array<bool, kProbedPortCount> ProbeCommPorts(SerialLink& link)
     const QString settingsPath = SettingsFilePath(link.state());
     std::array<bool, kProbedPortCount> opened{};
     // The link's own ports close first, or they would be found in use.
-    link.CloseAllPorts(true);
+    link.CloseAllPorts();
     for (int n = 1; n <= kProbedPortCount; ++n) {
         QSerialPort probe;
         probe.setPortName(SerialDevicePath(settingsPath, n));

@@ -41,24 +41,6 @@ void DrainOutput(LinePort& link, bool askAtDeadline)
 
 }  // namespace
 
-void EraseTypedLine(LinePort& link)
-{
-    TypedLine& typed = link.StatusPaneLine();
-    if (typed.unfinished() == 0 || !link.IsOpen() || link.TransferLost())
-        return;
-    const QByteArray backspaces(typed.unfinished(), '\b');
-    CharacterPacing pacing(link.clock());
-    for (qsizetype i = 0; i < backspaces.size(); ++i) {
-        // A port that fails here fails the line that follows as well, which tells the user.
-        if (!link.WriteBytes(backspaces.sliced(i, 1)))
-            return;
-        pacing.After(LinkInUse(link.state()).TxDelay);
-    }
-    DrainOutput(link, false);
-    pacing.Finish();
-    typed.erased(backspaces);
-}
-
 void SendCommand(LinePort& link, const QString& text)
 {
     // A stop that finds its port's device gone is owed by its motion until that port is back.
@@ -68,7 +50,6 @@ void SendCommand(LinePort& link, const QString& text)
     }
     AppState& state = link.state();
     DrainOutput(link, true);
-    EraseTypedLine(link);
     link.ClearReceiveBuffer();
 
     const QString line = text + kTerminator;

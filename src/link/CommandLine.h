@@ -12,18 +12,13 @@ struct AppState;
 // output to drain (asking whether to send anyway when it does not), discards everything received,
 // writes the line with the pauses (CharacterPacing, Wait.h: the CPU stays idle), waits for it to
 // drain and, with local echo on, shows it in the open terminal.
-// A line the user typed into the I/O status pane and left unfinished is rubbed out first
-// (EraseTypedLine), so the two never merge into one line.
+// What the unit's line editor holds unfinished (keys the user typed, a line cut short) was erased
+// by the exchange's start (SerialLink), so the two never merge into one line.
 void SendCommand(LinePort& line, const QString& text);
 // The stop line `text`: the port opened and the line sent. When the port's device is gone its
 // motion owes the stop until that port opens again (OwedStops.h). False when it could not go out
 // now.
 bool SendStopLine(LinePort& line, const QString& text);
-
-// Rubs out the unfinished line the user typed into the I/O status pane (LinePort::StatusPaneLine):
-// one backspace for each of its characters, paced like a command line, which the unit's line
-// editor takes. The caller holds the link. Nothing when no such line waits or the port is closed.
-void EraseTypedLine(LinePort& line);
 
 // "Communications failed.  Check the wiring, the comm port and verify the unit address."
 void ShowCommFailedMessage(AppState& state);

@@ -82,6 +82,8 @@ public:
     {
         if (progressShown_)
             progress_.hideProgress();
+        // What the image sent is no line: the unit's loader took it, and starts afresh.
+        line_.UnitRestarted();
         if (speedChanged_ && line_.IsOpen())
             line_.SetLineSpeed(static_cast<qint32>(LinkInUse(line_.state()).BaudRate.toInt()));
     }

@@ -181,7 +181,10 @@ CommResult ReceiveAck(PacketPort& port, QByteArrayView sent)
     if (port.TransferLost())
         return comm::NoResponse;
     const QByteArray received = TakeCounted(port, port.GetInBufferCount());
-    return CheckAck(received, sent, UnitNumber(LinkInUse(state).UnitAddress));
+    const CommResult result = CheckAck(received, sent, UnitNumber(LinkInUse(state).UnitAddress));
+    if (result >= 0)
+        port.UnitAnswered();
+    return result;
 }
 
 CommResult ReceiveDriveParamReply(PacketPort& port, std::int16_t& index, std::int16_t size, QByteArrayView sent)
@@ -242,6 +245,8 @@ CommResult ReceiveDriveParamReplyInto(PacketPort& port, StepParamArray& table, S
     }
     if (verdict.Decode)
         DecodeReadReply(table, words, index, size, received);
+    if (verdict.Result == comm::Ok)
+        port.UnitAnswered();
     return verdict.Result;
 }
 

@@ -16,11 +16,12 @@
 #include "LinkWindows.h"
 #include "PortCore.h"
 #include "ReceivedLine.h"
-#include "TypedLine.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace kel {
@@ -63,8 +64,23 @@ public:
     QString TakeReceivedLine() { return kel::TakeReceivedLine(ReceiveText()); }
 
     // The user's typing goes to the port of the exchange in use: opened for it when closed, with
-    // the link held by the caller. False when it is not open then.
+    // the link held by the caller. False when it is not open then: the keys stay the window's.
     virtual bool OpenForTyping() { return IsOpen(); }
+
+    // --- what the user types straight to the unit (the terminal, the I/O status pane) ---
+    // The keys go out on the port OpenForTyping gives, the link held by the caller. A write the
+    // port refuses is told once, as a command line's failed write is; false then, or when the
+    // port cannot be had, and the keys count nowhere.
+    virtual bool SendTypedKeys(const QByteArray& keys) { return OpenForTyping() && WriteBytes(keys); }
+    // The unit starts afresh (a firmware load ended): its line editor holds nothing.
+    virtual void UnitRestarted() {}
+    // Keys the user typed there that the unit's line editor holds, unfinished: a line the
+    // program sends erases them first.
+    virtual qsizetype TypedKeysHeld() const { return 0; }
+    // Erases them now (the window that typed them closes), the link held by the caller.
+    virtual void EraseTypedKeys() {}
+    // The window that types, told how many of its keys a line the program sent took back.
+    void SetTypedKeysErased(std::function<void(qsizetype)> told) { typedKeysErased_ = std::move(told); }
 
     // --- who else takes part ---
     // The terminal window while it is open (a sent line is echoed there with local echo on).
@@ -72,13 +88,17 @@ public:
     // The wait window's line, the unit-busy question, the connection result, the beep.
     virtual LinkWindows& Windows() = 0;
 
-    // --- what the user typed ---
-    // The line typed into the I/O status pane that the unit holds unfinished; a line the program
-    // sends rubs it out first (EraseTypedLine, CommandLine.h).
-    TypedLine& StatusPaneLine() { return statusPaneLine_; }
+protected:
+    // A window that types is open (the I/O status pane): its close erases what it left.
+    bool TypedKeysWatched() const { return static_cast<bool>(typedKeysErased_); }
+    void TellTypedKeysErased(qsizetype keys) const
+    {
+        if (typedKeysErased_ && keys > 0)
+            typedKeysErased_(keys);
+    }
 
 private:
-    TypedLine statusPaneLine_;
+    std::function<void(qsizetype)> typedKeysErased_;
 };
 
 }  // namespace kel

@@ -52,7 +52,7 @@ void SerialLink::SendOwedStops()
             continue;
         const std::vector<MotionRecord> owed = state_.comm.Motions.owedOn(number);
         if (state_.comm.CommBusy) {
-            // Held only by an exchange that lost its device and waits on its box: the stop goes
+            // Held by an exchange that waits on the user, or that lost its device: the stop goes
             // beside it, and the link stays that exchange's.
             SendOwedStopsOn(number);
             continue;
@@ -73,7 +73,11 @@ bool SerialLink::OwedStopsMayGo() const
         return true;
     // An exchange that lost its device writes nothing more; it may still hold the link while
     // its box waits for the user.
-    return lostInTransfer_;
+    if (lostInTransfer_)
+        return true;
+    // Nor does one that waits for the user (its box or question is up, no wait of its own runs):
+    // nothing of it is on the wire until the user answers, so no box keeps a stop waiting.
+    return !Waiting() && state_.comm.CommBusy && EventNesting() > state_.comm.CommBusy.HolderNesting();
 }
 
 void SerialLink::LookAfterMotions()

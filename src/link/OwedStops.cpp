@@ -33,7 +33,13 @@ bool StopAnswered(const MotionRecord& motion, const QByteArray& answer)
 {
     if (motion.protocol == StopProtocol::CommandLine)
         return answer.contains('\n');
-    return answer.size() >= kAckLength;
+    // The packet coming back (a line that echoes what it is sent) is no answer: only the
+    // acknowledge of its own unit that checks is.
+    const QByteArray sent = StopBytesOf(motion);
+    QByteArrayView reply(answer);
+    if (reply.startsWith(sent))
+        reply = reply.sliced(sent.size());
+    return reply.size() >= kAckLength && CheckAck(reply.first(kAckLength), sent, UnitByte(motion.link.UnitAddress)) >= 0;
 }
 
 namespace {

@@ -20,7 +20,8 @@ void StopCouldNotGo(PortCore& port);
 // the velocity command of zero for a drive.
 QByteArray StopBytesOf(const MotionRecord& motion);
 // Whether `answer` (what the unit sent back since the stop went out) is its whole answer: the
-// drive's acknowledge, or the controller's echo of the line.
+// acknowledge of the drive the stop went to, after the packet's own echo if the line echoes, or
+// the controller's echo of the line.
 bool StopAnswered(const MotionRecord& motion, const QByteArray& answer);
 
 // "Unit 1 on Comm 1 (jog)".

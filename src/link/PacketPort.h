@@ -24,6 +24,8 @@ public:
     virtual QByteArray TakeReceivedBytes() = 0;
     // The answers owed on this line; null where nothing can be owed.
     virtual OwedAnswers* Owed() { return nullptr; }
+    // A reply of the unit that checks has arrived: the line has a drive at its end.
+    virtual void UnitAnswered() {}
 };
 
 }  // namespace kel

@@ -6,7 +6,9 @@
 #include <QFile>
 
 #include <climits>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 namespace kel {
 
@@ -24,15 +26,32 @@ QString LineSettingsText(const LinkSettings& settings)
     return settings.BaudRate + QStringLiteral(",n,8,1");
 }
 
-bool PortHandle::apply(const LineSettings& line)
+bool PortHandle::apply(const LineSettings& settings)
 {
     // Whatever part was put on the device before a refusal is in force; the rest is not known.
     inForce.reset();
-    const bool set = line.baud > 0 && port.setBaudRate(line.baud) && port.setDataBits(line.dataBits)
-        && port.setParity(line.parity) && port.setStopBits(line.stopBits) && port.setFlowControl(line.flow);
+    const bool set = settings.baud > 0 && port.setBaudRate(settings.baud) && port.setDataBits(settings.dataBits)
+        && port.setParity(settings.parity) && port.setStopBits(settings.stopBits)
+        && port.setFlowControl(settings.flow);
     if (set)
-        inForce = line;
+        inForce = settings;
     return set;
+}
+
+qint64 PortHandle::queued() const
+{
+    if (!open())
+        return 0;
+    int inSystem = 0;
+    if (::ioctl(static_cast<int>(port.handle()), TIOCOUTQ, &inSystem) != 0 || inSystem < 0)
+        inSystem = 0;
+    return port.bytesToWrite() + inSystem;
+}
+
+void PortHandle::discardOutput()
+{
+    if (open())
+        port.clear(QSerialPort::Output);
 }
 
 QString DeviceNodeOf(const QString& path)

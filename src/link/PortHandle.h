@@ -4,6 +4,7 @@
 // that comes from inside the device's own notification leaves nothing dangling, and what a port
 // owes (an unanswered drive packet's line clear) outlives its closes.
 #include "PacketPort.h"
+#include "PortLine.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -46,9 +47,15 @@ struct PortHandle {
     PortHandle& operator=(const PortHandle&) = delete;
 
     bool open() const { return port.isOpen(); }
-    // Puts `line` on the open device; false (the device's reason in errorString()) when it
-    // refuses a part of it. What was put on it is in force from then on.
-    bool apply(const LineSettings& line);
+    // Puts `settings` on the open device; false (the device's reason in errorString()) when it
+    // refuses a part of it. What was put on it is in force from then on. Only the serial link's
+    // PutLine calls it, once the line has sent what was written before.
+    bool apply(const LineSettings& settings);
+    // Bytes written and not yet sent by the line: the program's own buffer and the system's
+    // output queue.
+    qint64 queued() const;
+    // What is still queued is dropped, in the program and in the system.
+    void discardOutput();
 
     const int number;
     QSerialPort port;
@@ -60,21 +67,26 @@ struct PortHandle {
     std::optional<QString> known;
     // What the open device runs at; none while closed.
     std::optional<LineSettings> inForce;
-    // A write failed since the exchange last wrote.
+    // A write failed since the exchange last wrote; `failedTyping`: it was a key the user typed.
     bool writeFailed = false;
+    bool failedTyping = false;
     // Its device has gone: it closes from the event loop, and the user is told once.
     bool losing = false;
+    // How often its device has gone: a start that met a loss leaves the telling to it.
+    int losses = 0;
 
     // Received and not yet pulled: text while the exchanges speak command lines, bytes while
     // they speak a drive's packets.
     QString rxText;
     QByteArray rxBytes;
+    // Everything that arrived here, counted: a wait for an echo sees whether the line still talks.
+    qint64 arrived = 0;
     // Answers the drive owes for packets sent without waiting for them; forgotten when the port
     // opens or closes.
     OwedAnswers owed;
-    // Drive packet bytes written here that nothing has answered since: a controller's line
-    // editor may hold them, so the next command line here takes them back first.
-    int unansweredPacketBytes = 0;
+    // What is on its way out, and what a controller's line editor holds; it outlives the port's
+    // closes (a controller plugged in again may still hold a line).
+    PortLine line;
     // While the answer to a stop is awaited here, what arrives is that answer alone.
     bool collectingStop = false;
     QByteArray stopAnswer;

@@ -59,39 +59,32 @@ std::vector<PortHandle*> PortTable::All() const
     return all;
 }
 
-PortHandle* PortTable::Open(int number, const LineSettings& line, const QString& lineText, QString& error)
+PortHandle* PortTable::Open(int number, QString& error)
 {
     error.clear();
-    PortHandle* handle = Find(number);
-    if (!handle) {
-        const QString settingsPath = SettingsFilePath(state_);
-        const QString device = DevicePath(number);
-        if (device.isEmpty()) {
-            error = PortOpenFailureText(number, device, {}, QSerialPort::DeviceNotFoundError, {}, settingsPath);
-            return nullptr;
-        }
-        handle = &HandleOf(number);
-        handle->writeFailed = false;
-        handle->losing = false;
-        handle->inForce.reset();
-        handle->port.setPortName(device);
-        if (!handle->port.open(QIODevice::ReadWrite)) {
-            error = PortOpenFailureText(number, device, ProbeDevice(device), handle->port.error(),
-                                        handle->port.errorString(), settingsPath);
-            return nullptr;
-        }
-        handle->device = device;
-        handle->node = DeviceNodeOf(device);
-        handle->known = handle->node;
-        handle->owed = {};
-    }
-    if (handle->inForce == line)
-        return handle;
-    if (!handle->apply(line)) {
-        error = PortSettingsFailureText(number, handle->device, lineText,
-                                        line.baud > 0 ? handle->port.errorString() : QString());
+    if (PortHandle* open = Find(number))
+        return open;
+    const QString settingsPath = SettingsFilePath(state_);
+    const QString device = DevicePath(number);
+    if (device.isEmpty()) {
+        error = PortOpenFailureText(number, device, {}, QSerialPort::DeviceNotFoundError, {}, settingsPath);
         return nullptr;
     }
+    PortHandle* handle = &HandleOf(number);
+    handle->writeFailed = false;
+    handle->failedTyping = false;
+    handle->losing = false;
+    handle->inForce.reset();
+    handle->port.setPortName(device);
+    if (!handle->port.open(QIODevice::ReadWrite)) {
+        error = PortOpenFailureText(number, device, ProbeDevice(device), handle->port.error(),
+                                    handle->port.errorString(), settingsPath);
+        return nullptr;
+    }
+    handle->device = device;
+    handle->node = DeviceNodeOf(device);
+    handle->known = handle->node;
+    handle->owed = {};
     return handle;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The serial ports of the link, by number: it opens them on the device the settings file names,
-// puts line settings on them, finds and closes them, and tells what each received or met. It
+// finds and closes them, and tells what each received or met. It
 // knows nothing of exchanges: which port an exchange uses, and what goes there, is the serial
 // link's (SerialLink).
 #include "PortHandle.h"
@@ -38,11 +38,11 @@ public:
     // Every handle, in the order of their numbers.
     std::vector<PortHandle*> All() const;
 
-    // Opens port `number` with `line`, or puts `line` on it when it is open and runs otherwise.
-    // Null when it cannot be opened or refuses the settings; `error` then says why in words a
-    // user can act on. A port that opened but refused its settings stays open.
-    PortHandle* Open(int number, const LineSettings& line, const QString& lineText, QString& error);
-    // Closes the device at once; what was written and not handed over is dropped.
+    // Opens port `number` when it is closed; its line settings are not known until the serial
+    // link puts its own on it (SerialLink::PutLine). Null when it cannot be opened; `error` then
+    // says why in words a user can act on.
+    PortHandle* Open(int number, QString& error);
+    // Closes the device at once. The serial link lets the line send what it holds first.
     void Close(PortHandle& handle);
 
     // The device path the settings file names for port `number` (SerialDevicePath).

@@ -82,6 +82,9 @@ bool SerialLink::TextMode() const
 
 void SerialLink::Tell(const QString& text)
 {
+    // No box can come up once the display has gone.
+    if (ending_)
+        return;
     // The link's own message reaches the user even while the exchange it ended is kept quiet. A
     // lost device's message holds the exchange it ends until it is read: what waits for the link
     // (a deferred request, a close) comes after it, not over it.
@@ -129,28 +132,6 @@ bool SerialLink::KnownLost(int number)
     return (handle && handle->losing) || !ports_.DevicePresent(number);
 }
 
-void SerialLink::Close(PortHandle& handle, bool drain)
-{
-    if (!handle.open())
-        return;
-    if (drain)
-        Drain(handle);
-    ports_.Close(handle);
-    // A motion's port closed now is watched by its device node.
-    const std::vector<MotionRecord>& motions = state_.comm.Motions.all();
-    if (std::any_of(motions.begin(), motions.end(), [&](const MotionRecord& m) { return m.port() == handle.number; }))
-        LookAfterMotions();
-}
-
-void SerialLink::Drain(PortHandle& handle)
-{
-    if (!handle.open() || handle.port.bytesToWrite() == 0)
-        return;
-    const Deadline deadline = MakeDeadline(clock_, 2 + handle.port.bytesToWrite() / 1000.0);
-    WaitUntil(clock_, deadline, [&handle] { return !handle.open() || handle.port.bytesToWrite() == 0; },
-              {WrittenSignal()});
-}
-
 void SerialLink::CloseCommPort()
 {
     CheckPortUse(state_.comm, "close");
@@ -165,17 +146,20 @@ void SerialLink::CloseWithoutDrain()
         Close(*handle, false);
 }
 
-void SerialLink::CloseAllPorts(bool drain)
+void SerialLink::CloseAllPorts()
 {
     CheckPortUse(state_.comm, "close");
     for (PortHandle* handle : ports_.All())
-        Close(*handle, drain);
+        Close(*handle, true);
 }
 
 void SerialLink::LetGoOfPortsBut(int keep)
 {
+    // An exchange that holds the link keeps its port, whatever runs beside it (an owed stop).
+    const int held = InExchange() ? LinkInUse(state_).CommPortNumber : 0;
     for (PortHandle* handle : ports_.All()) {
-        if (handle->number != keep && handle->number != state_.link.CommPortNumber && handle->open() && !handle->losing)
+        if (handle->number != keep && handle->number != state_.link.CommPortNumber && handle->number != held
+            && handle->open() && !handle->losing)
             Close(*handle, true);
     }
 }
@@ -207,16 +191,10 @@ QString SerialLink::OpenDevicePath() const
     return handle ? handle->device : QString();
 }
 
-int SerialLink::NativeHandleOf(int number) const
-{
-    const PortHandle* handle = ports_.Find(number);
-    return handle ? static_cast<int>(handle->port.handle()) : -1;
-}
-
 qint64 SerialLink::BytesToWrite() const
 {
     const PortHandle* handle = Current();
-    return handle ? handle->port.bytesToWrite() : 0;
+    return handle ? handle->queued() : 0;
 }
 
 WakeSignal SerialLink::ReceivedSignal() const
@@ -243,6 +221,7 @@ void SerialLink::OnPortError(PortHandle& handle, QSerialPort::SerialPortError er
         break;
     case QSerialPort::WriteError:
         handle.writeFailed = true;
+        handle.failedTyping = typing_;
         errorText_ = PortWriteFailureText(handle.number, handle.device, handle.port.errorString());
         break;
     default: break;
@@ -292,6 +271,7 @@ void SerialLink::DeviceLost(PortHandle& handle)
     if (handle.losing)
         return;
     handle.losing = true;
+    ++handle.losses;
     // Whatever the windows and boxes do now, every motion that may run there owes its stop, and a
     // stop going out there did not reach its unit.
     state_.comm.Motions.portLost(handle.number);
@@ -356,12 +336,11 @@ void SerialLink::ReadPort(PortHandle& handle)
     const QByteArray data = handle.port.readAll();
     if (data.isEmpty())
         return;
+    handle.arrived += data.size();
     if (handle.collectingStop) {
         handle.stopAnswer += data;
         return;
     }
-    // A unit answered: no controller's line holds the packets sent before.
-    handle.unansweredPacketBytes = 0;
     if (TextMode()) {
         const QString text = QString::fromLatin1(data);
         handle.rxText += text;

@@ -54,6 +54,7 @@
 #include "ReceivedLine.h"
 
 #include "LinkChange.h"
+#include "MotionRecord.h"
 
 #include "Clock.h"
 #include "Prompts.h"
@@ -66,14 +67,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
 namespace kel {
 
 struct AppState;
-struct LinkSettings;
-struct MotionRecord;
 
 class SerialLink final : public LinePort {
 public:
@@ -95,20 +95,28 @@ public:
     // The same, but the reason for a failure is left in PortErrorText() for the caller to tell.
     bool OpenCommPortQuietly();
     // The same start for the user's typing (the terminal, the I/O status pane), the link held by
-    // the caller: what was received stays. False when the port cannot be had: the keys go nowhere.
+    // the caller: what was received stays, and the unit's line keeps the user's own keys. False
+    // when the port cannot be had: the keys go nowhere.
     bool OpenForTyping() override;
+    // The keys, on that port; a refusal is shown as a failed write.
+    bool SendTypedKeys(const QByteArray& keys) override;
+    // Keys the user typed on the user's port that its unit's line holds unfinished.
+    qsizetype TypedKeysHeld() const override;
+    // Erases what the line of the exchange's port holds, if it is open.
+    void EraseTypedKeys() override;
+    void UnitRestarted() override;
     // The exchange in use talks at `baud` from now on, to its end (a firmware load's transfer
     // phase); its later starts keep it. False with PortErrorText() when the device refuses it.
     bool SetLineSpeed(qint32 baud) override;
 
     // --- the ports ---
-    // Lets the output of the exchange's port drain (deadline: 2 s + 1 ms per waiting byte,
-    // rounded) and closes it. Silent.
+    // Lets the line of the exchange's port send what it holds (Drain) and closes it. Silent.
     void CloseCommPort() override;
     // Closes the exchange's port at once, dropping unsent output (Cancel in the line-error box).
     void CloseWithoutDrain();
-    // Every port the link has open (the port probe, the program's end).
-    void CloseAllPorts(bool drain);
+    // Every port the link has open, each line first sending what it holds (the port probe, the
+    // program's end).
+    void CloseAllPorts();
     // Closes every port that neither the user's settings nor the exchange holding the link
     // names (a dialog's tested port once it closed, the old port after a change).
     void LetGoOfUnneededPorts();
@@ -118,19 +126,20 @@ public:
     // The number and device of the port the last exchange opened, while it is open (0 and "").
     int OpenPortNumber() const;
     QString OpenDevicePath() const;
-    // The file descriptor of port `number` while the link has it open, else -1: what must reach
-    // the port when no event loop runs again goes through it (a locked tty opens only once).
-    int NativeHandleOf(int number) const;
 
-    // Bytes written but not yet handed to the device.
+    // Bytes written on the exchange's port that the line has not sent: the program's buffer and
+    // the system's output queue.
     qint64 BytesToWrite() const override;
     // Hands the bytes to the exchange's port, once its start opened it (sent while events run).
     // False when the port is closed or a write has failed since the last call; PortErrorText()
     // then holds the text to show.
     bool WriteBytes(const QByteArray& bytes) override;
-    // WriteBytes of a drive's packet: until something answers on that port, the next command
-    // line there clears a controller's line editor first.
+    // WriteBytes of a drive's packet: until a reply of a drive that checks arrives there
+    // (UnitAnswered), a controller's line editor may hold it, and the next command line there
+    // erases it first.
     bool WritePacket(const QByteArray& bytes);
+    // A reply of the exchange's unit that checks has arrived on its port.
+    void UnitAnswered();
     // WriteBytes of the text unchanged (Latin-1), no terminator, no pause.
     void WriteRawToPort(const QString& text) { WriteBytes(text.toLatin1()); }
     // The port's last error, worded for the user ("" when none).
@@ -197,6 +206,11 @@ public:
     void SendMotionStop(const MotionRecord& motion);
     // Every owed stop tried once now (the program's end).
     void SendOwedStops();
+    // The end when no event loop runs again (the display connection broken): the stops the
+    // program's close would send (StopsAtTheEnd) go out by the same rules, with the waits served
+    // without events; then every port sends what its line holds, or drops what will not go, and
+    // closes, its lock given back. Returns the motions whose stop could not reach their unit.
+    std::vector<MotionRecord> WriteStopsAtExit();
 
     // The port event handler for the codes of the line-error table: data received reads the port;
     // an error code beeps and asks "Press Cancel to Quit, Ok to ignore."; Cancel closes the port.
@@ -206,31 +220,41 @@ private:
     // What a start is for.
     enum class StartFor {
         Exchange,  // a transfer, a window's or a dialog's exchange: what was received before goes
-        Typing,    // the user's keys: what was received stays the terminal's
+        Typing,    // the user's keys: what was received stays the terminal's, and so do their keys
         Stop,      // the link's own stop of a motion: nothing owed goes before it
     };
-    // The one start (SerialLinkStart.cpp). `lines`: command lines follow, so a controller's line
-    // must be whole first. `tell`: a port that will not open is told in a box.
+    // The one start (SerialLinkStart.cpp). `lines`: command lines follow, so what the
+    // controller's line editor holds is erased first. `tell`: a port that will not open is told.
     PortHandle* Start(const LinkSettings& settings, StartFor purpose, bool lines, bool tell);
     // The settings of the exchange in use: LinkInUse's, at the speed it set itself (SetLineSpeed).
     LinkSettings ExchangeSettings() const;
-    // The port opened, or its line settings put on it once what was written has drained.
+
+    // --- the rules of a port's line (SerialLinkLine.cpp) ---
+    // The port opened, and `settings`' line settings put on it (PutLine).
     PortHandle* OpenAt(const LinkSettings& settings);
-    // The one place a byte leaves for a device.
-    bool Send(PortHandle& handle, const QByteArray& bytes);
-    // Waits (up to 2 s + 1 ms per byte) until the handle's output is handed to the device.
-    void Drain(PortHandle& handle);
+    // The one place line settings go on a port: once the line has sent what was written before
+    // (Drain), what would not go dropped. False with errorText_, or quietly when the device went
+    // meanwhile (its own box tells that).
+    bool PutLine(PortHandle& handle, const LineSettings& line, const QString& lineText);
+    // The one place a byte leaves for a device; the line learns what it holds (PortLine).
+    bool Send(PortHandle& handle, const QByteArray& bytes, PortLine::From from);
+    // Waits until the line has sent what was written: the program's buffer and the system's
+    // queue empty, then the last bytes' line time. Gives up at 2 s + 1 ms per waiting byte,
+    // rounded (a handshake holding the line); false then, or when the device went.
+    bool Drain(PortHandle& handle);
+    // Backspaces for what the controller's line editor holds (all of it, or the program's part
+    // behind the user's own keys), paced as a command line, and the wait for their echo by their
+    // length at the line's speed; the echo is nobody's answer. False when the device went.
+    bool EraseLineEditor(PortHandle& handle, const LinkSettings& settings, bool keepUsersKeys);
+    // The line sends what it holds, or drops it, and the port closes.
+    void Close(PortHandle& handle, bool drain);
     // The owed stops of port `number`, oldest first, each written with its own settings; false
     // when one could not go out (the rest wait with it).
     bool SendOwedStopsOn(int number);
-    // Starts the motion's port quietly, beside any other, and writes its stop; its answer is
-    // awaited and dropped. True when the stop reached the line.
+    // Starts the motion's port quietly, beside any other, and writes its stop at the motion's own
+    // settings; its answer is awaited and dropped, and the port gets back what it ran at. True
+    // when the stop reached the line.
     bool WriteStopOf(const MotionRecord& motion);
-    // A controller's line editor may hold the bytes of drive packets nobody answered on the
-    // handle's port: it takes them back before the next command line goes there.
-    void ClearControllerLine(const LinkSettings& settings, PortHandle& handle);
-    // Drive packet bytes went out on the handle's port that nothing has answered yet.
-    static void UnansweredPacketBytes(PortHandle& handle, qsizetype bytes);
     // Closes every open port but `keep`, the user's and one whose device is going.
     void LetGoOfPortsBut(int keep);
 
@@ -242,7 +266,6 @@ private:
     bool AnyLosing() const;
     // The device of port `number` is going or not there: a stop for it is owed without a try.
     bool KnownLost(int number);
-    void Close(PortHandle& handle, bool drain);
     // Drops whatever the handle's port received.
     static void DropReceived(PortHandle& handle);
 
@@ -254,8 +277,8 @@ private:
     // hang-up poll, a closed one by its device node.
     void WatchMotionPorts(int only);
     void TryOwedStops();
-    // Whether an owed stop may go out now: the link is free, or held only by an exchange that
-    // lost its device and can send nothing more.
+    // Whether an owed stop may go out now: the link is free, or held by an exchange that sends
+    // nothing now: one that lost its device, or one that waits on the user's answer to its box.
     bool OwedStopsMayGo() const;
 
     // Takes what the device has delivered and the event loop has not yet handed over.
@@ -266,6 +289,9 @@ private:
     // The device has hung up (pulled adapter, closed line), whether or not the port has said so.
     static bool DeviceHungUp(const PortHandle& handle);
     void Tell(const QString& text);
+    // Serves the open ports (reads, writes) for up to `d` without an event loop; true when
+    // nothing happened (the end's waits, WriteStopsAtExit).
+    bool ServePortsWithoutEvents(Clock::Duration d);
     bool InExchange() const;
     // The exchange that lost the device has ended: the mark goes, its prompts come back.
     void LookForExchangeEnd();
@@ -295,6 +321,12 @@ private:
     bool lookAfterWaits_ = false;
     std::chrono::steady_clock::time_point nextOwedTry_{};
     bool sendingOwed_ = false;
+    // The stop written and waiting for its answer: it went out, and the end does not write it again.
+    std::optional<MotionRecord> stopAwaited_;
+    // The last start was for the user's keys: a write that fails now fails a key.
+    bool typing_ = false;
+    // No event loop runs again: nothing is shown, the waits serve the ports themselves.
+    bool ending_ = false;
 
     qint64 droppedRxBytes_ = 0;
     QString receiveText_;

@@ -25,6 +25,7 @@ public:
     void EndTransfer() override { link_.EndTransfer(); }
     bool TransferLost() override { return link_.TransferLost(); }
     OwedAnswers* Owed() override { return &link_.Owed(); }
+    void UnitAnswered() override { link_.UnitAnswered(); }
 
 private:
     SerialLink& link_;

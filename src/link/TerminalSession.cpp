@@ -81,10 +81,9 @@ void TerminalSession::sendWaitingKeys()
     }
     retry_.stop();
     const QString chars = std::exchange(waiting_, QString());
-    // A port that cannot be had now takes nothing: the box did not take them either.
-    if (!link_.OpenForTyping())
+    // A port that refuses the keys has said so; they went nowhere.
+    if (!link_.SendTypedKeys(chars.toLatin1()))
         return;
-    link_.WriteRawToPort(chars);
     if (link_.state().link.LocalEcho)
         ShowData(chars);
 }

@@ -845,7 +845,7 @@ void MainWindow::closeEvent(QCloseEvent* e)
         // Free here (a busy link defers the close), so the shutdown holds it like any exchange.
         const LinkHold hold(state_.comm);
         link_->ClearReceiveBuffer();
-        link_->CloseAllPorts(false);
+        link_->CloseAllPorts();
     }
     e->accept();
     closed_ = true;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -57,6 +58,15 @@ bool BlockOnEvents(Clock::Duration d, const std::function<bool()>& condition, co
     if (quiet && condition())
         quiet = false;
     return quiet;
+}
+
+// What serves the waits while no event loop may run (EventlessWaits).
+std::function<bool(Clock::Duration)>* g_serve = nullptr;
+
+bool Serve(Clock::Duration d, const std::function<bool()>& condition)
+{
+    const bool quiet = (*g_serve)(d);
+    return quiet && !condition();
 }
 
 // Actions held until the waits end (WhenWaitsEnd), or until a window's own exchange ends
@@ -187,7 +197,9 @@ bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()
                const std::vector<WakeSignal>& wakeOn)
 {
     const WaitScope scope;
-    const Clock::Block block = [&](Clock::Duration d) { return BlockOnEvents(d, condition, wakeOn); };
+    const Clock::Block block = [&](Clock::Duration d) {
+        return g_serve ? Serve(d, condition) : BlockOnEvents(d, condition, wakeOn);
+    };
     for (;;) {
         if (condition())
             return true;
@@ -196,6 +208,18 @@ bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()
             return false;
         clock.Sleep(deadline.at - now, block);
     }
+}
+
+EventlessWaits::EventlessWaits(std::function<bool(Clock::Duration)> serve)
+{
+    if (g_serve)
+        throw std::logic_error("waits are served without events already");
+    g_serve = new std::function<bool(Clock::Duration)>(std::move(serve));
+}
+
+EventlessWaits::~EventlessWaits()
+{
+    delete std::exchange(g_serve, nullptr);
 }
 
 void Pause(const Clock& clock, double seconds)

@@ -50,6 +50,18 @@ private:
 bool WaitUntil(const Clock& clock, Deadline deadline, const std::function<bool()>& condition,
                const std::vector<WakeSignal>& wakeOn = {});
 
+// While one lives, waits run no event loop: `serve` stands in for it, blocking for at most the
+// time it is given and answering true when nothing happened. For the end of the process, when no
+// event loop may run again (the display connection broken) and the program still has a line to
+// serve. One at a time.
+class EventlessWaits {
+public:
+    explicit EventlessWaits(std::function<bool(Clock::Duration)> serve);
+    ~EventlessWaits();
+    EventlessWaits(const EventlessWaits&) = delete;
+    EventlessWaits& operator=(const EventlessWaits&) = delete;
+};
+
 // Lets events run until the deadline rule's deadline for `seconds` has passed.
 void Pause(const Clock& clock, double seconds);
 

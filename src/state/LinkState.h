@@ -1,6 +1,7 @@
 #pragma once
 // Link settings and the plain state of the serial link shared by the windows and engines (part of AppState).
 #include "LinkChange.h"
+#include "MotionRecord.h"
 #include "PendingStops.h"
 #include "Wait.h"
 
@@ -21,48 +22,7 @@ namespace kel {
 
 class TextOutFile;
 
-struct LinkSettings {
-    int CommPortNumber = 1;
-    QString UnitAddress;
-    QString BaudRate;
-    std::int16_t Handshaking = 0;
-    std::int32_t TxDelay = 10;
-    bool LocalEcho = false;
-    // Firmware loading: 1 the firmware file, 0 the boot sector (for the next load only).
-    std::int16_t FlashTarget = 0;
-    // Speed of a firmware load's transfer phase: 1 automatic, 2 38400 baud, 3 56000 baud.
-    std::int16_t FlashBaudChoice = 1;
-    QString LineBreak;
-    QString CommandTerminator;
-};
-
 class LinkHold;
-
-// How a motion's unit takes its stop: a command line ("<unit>S") or a drive's velocity packet.
-enum class StopProtocol { CommandLine, DrivePacket };
-
-// Programs run on the command-language controllers; every other motion on a drive.
-inline StopProtocol ProtocolOf(MotorStop kind)
-{
-    return kind == MotorStop::Program ? StopProtocol::CommandLine : StopProtocol::DrivePacket;
-}
-
-// One motion that may run, and whose stop it is.
-struct MotionRecord {
-    MotorStop kind = MotorStop::Program;
-    // The settings it went out with: its port, its unit, the line speed its unit talks at.
-    LinkSettings link;
-    StopProtocol protocol = StopProtocol::CommandLine;
-    bool owed = false;
-
-    int port() const { return link.CommPortNumber; }
-    // The same motion: its kind at the same unit on the same port.
-    bool sameAs(MotorStop k, const LinkSettings& at) const
-    {
-        return kind == k && link.CommPortNumber == at.CommPortNumber
-            && link.UnitAddress.toInt() == at.UnitAddress.toInt();
-    }
-};
 
 // The motions the windows started that may still run (a program, a stored move, a jog, a test, a
 // velocity written by number): one record each, with the unit and port it went to, the link
@@ -216,6 +176,8 @@ struct LinkState {
     // gone). Its record goes when the hold ends, or is owed when the stop was missed.
     std::optional<MotionRecord> StopGoingOut;
     bool StopMissed = false;
+    // Its stop went out whole (its line ended, its packet written): the end does not send it again.
+    bool StopWritten = false;
     bool ShowCommErrors = true;
     bool AcceptShortReply = false;
     CommEchoMemory Echo;
@@ -259,6 +221,15 @@ struct LinkState {
     // The user's settings (AppState::link).
     const LinkSettings* LiveSettings = nullptr;
     RunningMotions Motions;
+    // The stops the open windows send as their close goes ahead (a jog window's always, a
+    // test's while it runs): each answers what its window's close would send now, nothing when
+    // it sends none. The end without the close (the display connection broken) sends them as the
+    // close would (CloseStopEntry).
+    struct CloseStop {
+        const void* window = nullptr;
+        std::function<std::optional<MotionRecord>()> stop;
+    };
+    std::vector<CloseStop> CloseStops;
     // Sends the stop of a motion at its unit and port as an exchange of its own, the link free;
     // the serial link sets it. The record goes when the stop went out, else it is owed.
     std::function<void(const MotionRecord&)> SendMotionStop;
@@ -356,6 +327,7 @@ public:
                                                        : LinkSettings{};
             comm_.StopGoingOut = MotionRecord{kind, at, ProtocolOf(kind), false};
             comm_.StopMissed = false;
+            comm_.StopWritten = false;
         }
     }
     // An exchange with the unit and port of `settings` (a window's unit, WindowUnit.h), whatever
@@ -383,6 +355,7 @@ public:
             comm_.CommBusy.busy_ = false;
             comm_.HeldSettings.reset();
             if (const std::optional<MotionRecord> stop = std::exchange(comm_.StopGoingOut, std::nullopt)) {
+                comm_.StopWritten = false;
                 if (std::exchange(comm_.StopMissed, false))
                     comm_.Motions.owe(stop->kind, stop->link);
                 else
@@ -429,6 +402,33 @@ inline void KeepHeldSettings(LinkState& comm)
 {
     if (comm.CommBusy && !comm.HeldSettings && comm.LiveSettings)
         comm.HeldSettings = *comm.LiveSettings;
+}
+
+// A window's close stop, known to the link for as long as this lives (LinkState::CloseStops).
+class CloseStopEntry {
+public:
+    CloseStopEntry(LinkState& comm, const void* window, std::function<std::optional<MotionRecord>()> stop)
+        : comm_(comm), window_(window)
+    {
+        comm_.CloseStops.push_back({window, std::move(stop)});
+    }
+    ~CloseStopEntry()
+    {
+        std::erase_if(comm_.CloseStops, [this](const LinkState::CloseStop& s) { return s.window == window_; });
+    }
+    CloseStopEntry(const CloseStopEntry&) = delete;
+    CloseStopEntry& operator=(const CloseStopEntry&) = delete;
+
+private:
+    LinkState& comm_;
+    const void* window_;
+};
+
+// The stop of `kind` at `to` (a window's unit), or at the user's unit and port when null.
+inline MotionRecord StopRecordAt(const LinkState& comm, MotorStop kind, const LinkSettings* to)
+{
+    const LinkSettings at = to ? *to : comm.LiveSettings ? *comm.LiveSettings : LinkSettings{};
+    return MotionRecord{kind, at, ProtocolOf(kind), false};
 }
 
 // A motion goes out in the exchange that holds the link now: it may run until its stop reaches
@@ -490,7 +490,8 @@ inline void SendStopWhenFree(LinkState& comm, MotorStop kind, const std::functio
                              const std::optional<LinkSettings>& to = std::nullopt)
 {
     if (comm.CommBusy) {
-        comm.Stops.keep(kind, [&comm, kind, send, to] { SendStopWhenFree(comm, kind, send, to); });
+        comm.Stops.keep(
+            kind, [&comm, kind, send, to] { SendStopWhenFree(comm, kind, send, to); }, to);
         return;
     }
     const LinkHold hold(comm, kind, to ? &*to : nullptr);

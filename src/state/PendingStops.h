@@ -8,26 +8,25 @@
 //
 // A stop that could not reach its unit because the port's device was gone is not kept here: the
 // motion's record owes it (RunningMotions, LinkState.h).
+#include "MotionRecord.h"
+
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace kel {
 
-// What a stop stops. One stop of each kind waits at most: asking again while it waits changes
-// nothing, since the first one will stop the same motor.
-// DirectVelocity: a velocity command written by number in the direct parameter window.
-enum class MotorStop { Program, Move, Jog, QuellixTest, WaveformTest, DirectVelocity };
-
 class PendingStops {
 public:
     using Send = std::function<void()>;
 
-    void keep(MotorStop kind, Send send)
+    // `to`: the unit and port the stop goes to; none: the user's, when it goes.
+    void keep(MotorStop kind, Send send, std::optional<LinkSettings> to = std::nullopt)
     {
         if (!holds(kind))
-            stops_.push_back({kind, std::move(send)});
+            stops_.push_back({kind, std::move(send), std::move(to)});
         if (wake_)
             wake_();
     }
@@ -36,6 +35,18 @@ public:
         return std::any_of(stops_.begin(), stops_.end(), [kind](const Stop& s) { return s.kind == kind; });
     }
     bool empty() const { return stops_.empty(); }
+    // What each waiting stop stops, and where (none: the user's unit and port).
+    struct Target {
+        MotorStop kind;
+        std::optional<LinkSettings> to;
+    };
+    std::vector<Target> targets() const
+    {
+        std::vector<Target> all;
+        for (const Stop& s : stops_)
+            all.push_back({s.kind, s.to});
+        return all;
+    }
 
     // The waiting stops, oldest first, handed over to be sent.
     std::vector<Send> take()
@@ -57,6 +68,7 @@ private:
     struct Stop {
         MotorStop kind;
         Send send;
+        std::optional<LinkSettings> to;
     };
     std::vector<Stop> stops_;
     std::function<void()> wake_;

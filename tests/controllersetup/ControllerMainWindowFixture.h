@@ -46,7 +46,7 @@ protected:
         window.reset();
         {
             const LinkHold hold(state.comm);
-            link->CloseAllPorts(true);
+            link->CloseAllPorts();
         }
         prompts.shown.clear();
     }

@@ -13,11 +13,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -480,6 +482,85 @@ TEST_F(LostPortStop, AJogWindowClosedAndExitWithTheDeviceAwayBringNoMoreBoxes)
     EXPECT_EQ(texts[1],
               QStringLiteral("No stop could reach these units; their motors may still run:\r\n"
                              "Unit 1 on Comm 1 (jog)"));
+}
+
+// A connection test's result, left up by the user: the exchange that shows it holds the link.
+class ResultLeftUp : public RecordingWindows {
+public:
+    void ShowConnectionResult(std::int16_t result, const QString& unit) override
+    {
+        RecordingWindows::ShowConnectionResult(result, unit);
+        if (!whileUp)
+            return;
+        // A box's own event loop, as a modal box has.
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [this, &box] {
+            std::exchange(whileUp, {})();
+            box.quit();
+        });
+        box.exec();
+    }
+    std::function<void()> whileUp;
+};
+
+// A box never keeps a stop waiting: a jog on port 1 owes its stop, the user tests the drive on
+// port 2 and leaves the result up, and port 1's adapter comes back meanwhile. The stop reaches
+// its drive within about a second, whether the test came from the menu (the user's port is
+// port 2) or from Comm Port Setup's Test button (its own port 2 while the dialog is up).
+TEST_F(LostPortStop, AnOwedStopGoesOutWhileATestsResultIsLeftUp)
+{
+    const std::unique_ptr<sim::DriveSim> other = UnitOnPort<sim::DriveSim>(2);
+    LoadDrive(*other, state.drive.setup);
+    ResultLeftUp results;
+    link->SetWindows(&results);
+    const struct Way {
+        const char* name;
+        std::function<void()> test;
+    } ways[] = {
+        {"Test Connection on the user's port 2",
+         [this] {
+             CommPortSetupToComm2();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return state.link.CommPortNumber == 2 && !state.comm.CommBusy; }, 3000));
+             Trigger("mnuComTest");
+         }},
+        {"Comm Port Setup's test of port 2",
+         [this] {
+             WhenModalShows([](QWidget& dialog) {
+                 QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("rbComm1")), Qt::LeftButton);
+                 QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdTestConnect")), Qt::LeftButton);
+                 QTest::keyClick(&dialog, Qt::Key_Escape);
+             });
+             Trigger("mnuComSetup");
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        state.link.CommPortNumber = 1;
+        const QPointer<QWidget> w = JogReleasedAfterTheLoss();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state.comm.Motions.anyOwed() && !state.comm.CommBusy; }, 3000));
+        bool stopWhileUp = false;
+        bool busyWhileUp = false;
+        results.whileUp = [&] {
+            busyWhileUp = state.comm.CommBusy;
+            PlugAdapterBack();
+            clock.AdvanceSeconds(1);
+            stopWhileUp = QTest::qWaitFor([&] { return drive->Received().contains(stop); }, 1600);
+        };
+        other->ClearReceived();
+        way.test();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !results.whileUp && !state.comm.CommBusy; }, 10000));
+        EXPECT_TRUE(busyWhileUp);
+        EXPECT_TRUE(stopWhileUp);
+        EXPECT_EQ(drive->Received().count(stop), 1) << drive->Received().toHex(' ').toStdString();
+        EXPECT_TRUE(other->Received().contains(statusRead));
+        EXPECT_FALSE(state.comm.Motions.anyOwed());
+        if (w)
+            qobject_cast<MdiChildWindow*>(w.data())->frame()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w && !state.comm.CommBusy; }, 3000));
+        QTest::qWait(100);
+        prompts.shown.clear();
+    }
 }
 
 // A port nobody needs is let go at once, its lock with it: another program opens it within a

@@ -1,7 +1,6 @@
 // The motors' stops at an exit that no event loop follows (the toolkit's exit() when its display
-// connection breaks): each running motion's stop goes straight to its port, through the link's
-// own descriptor where the link has the port open, else on the device opened at the motion's line
-// settings; the units no stop reached are named on standard error. Read at the simulated units.
+// connection breaks): the stops the close would send go out by the link's own rules, the units
+// no stop reached are named on standard error. Read at the simulated units.
 #include "ExitStops.h"
 
 #include "ControllerLinkFixture.h"
@@ -71,31 +70,32 @@ protected:
     sim::DriveSim drive{3};
 };
 
-// A program, a jog and a Quellix test run when the process exits: the program's stop goes through
-// the link's open port, switched to the motion's XON/XOFF; the jog's on its closed port at its
-// own 19200 baud; the Quellix test's port has no device, and its unit is named.
-TEST_F(ExitStopsTest, AnExitStopsEveryMotionAtItsPortAndNamesTheUnitsNoStopReached)
+// The end sends what the close would: a window's close stop (a jog window open, on a closed
+// port), an owed program stop (through the link's open port), and names the unit of an owed stop
+// whose port has no device. A program
+// that merely runs in a controller goes on, as after Exit.
+TEST_F(ExitStopsTest, AnExitSendsTheClosesStopsAndNamesTheUnitsNoStopReached)
 {
     const MotionRecord program = Motion(MotorStop::Program, 1, QStringLiteral("1"), QStringLiteral("9600"), 1);
+    const MotionRecord running = Motion(MotorStop::Program, 1, QStringLiteral("2"), QStringLiteral("9600"), 1);
     const MotionRecord jog = Motion(MotorStop::Jog, 2, QStringLiteral("3"), QStringLiteral("19200"));
     const MotionRecord test = Motion(MotorStop::QuellixTest, 3, QStringLiteral("2"), QStringLiteral("19200"));
     EXPECT_EXIT(
         {
-            state.comm.Motions.began(program.kind, program.link);
-            state.comm.Motions.began(jog.kind, jog.link);
+            state.comm.Motions.owe(program.kind, program.link);
+            state.comm.Motions.began(running.kind, running.link);
             state.comm.Motions.owe(test.kind, test.link);
-            const ExitStops stops(state, *link, [] { return false; });
+            const CloseStopEntry jogWindow(state.comm, this, [&jog] { return std::optional<MotionRecord>(jog); });
+            const ExitStops stops(*link, [] { return false; });
             std::exit(1);
         },
         ::testing::ExitedWithCode(1),
         HasSubstr("No stop could reach these units; their motors may still run:\nUnit 2 on Comm 3 (Quellix test)\n"));
     EXPECT_TRUE(controller->WaitForReceived([](const QByteArray& r) { return r == "1S\r"; }))
         << controller->Received().toStdString();
-    EXPECT_TRUE(controller->SoftwareFlowControl());
+
     EXPECT_TRUE(drive.WaitForReceived([&](const QByteArray& r) { return r == StopBytesOf(jog); }))
         << drive.Received().toHex(' ').toStdString();
-    EXPECT_EQ(drive.LineSpeed(), 19200);
-    EXPECT_FALSE(drive.SoftwareFlowControl());
 }
 
 // The program's close sent the stops and named the rest, or main has returned: an exit then
@@ -104,18 +104,18 @@ TEST_F(ExitStopsTest, AnExitAfterTheProgramsCloseOrItsEndWritesNothing)
 {
     const MotionRecord jog = Motion(MotorStop::Jog, 2, QStringLiteral("3"), QStringLiteral("19200"));
     const MotionRecord test = Motion(MotorStop::QuellixTest, 3, QStringLiteral("2"), QStringLiteral("19200"));
-    state.comm.Motions.began(jog.kind, jog.link);
+    state.comm.Motions.owe(jog.kind, jog.link);
     state.comm.Motions.owe(test.kind, test.link);
     EXPECT_EXIT(
         {
-            const ExitStops stops(state, *link, [] { return true; });
+            const ExitStops stops(*link, [] { return true; });
             std::exit(1);
         },
         ::testing::ExitedWithCode(1), Not(HasSubstr("No stop could reach")));
     EXPECT_EXIT(
         {
             std::optional<ExitStops> stops;
-            stops.emplace(state, *link, [] { return false; });
+            stops.emplace(*link, [] { return false; });
             stops.reset();
             std::exit(1);
         },
@@ -124,8 +124,8 @@ TEST_F(ExitStopsTest, AnExitAfterTheProgramsCloseOrItsEndWritesNothing)
 }
 
 // A line that takes nothing more (its unit reads nothing, a handshake holds it) does not hold the
-// exit: the stop counts as not gone once the limit has passed.
-TEST_F(ExitStopsTest, ALineThatTakesNothingHoldsTheExitNoLongerThanTheLimit)
+// end: what it would not send is dropped, so the port closes at once, and its stop did not go.
+TEST_F(ExitStopsTest, ALineThatTakesNothingHoldsTheEndNoLongerThanItsLimitAndItsStopIsNamed)
 {
     const MotionRecord jog = Motion(MotorStop::Jog, 2, QStringLiteral("3"), QStringLiteral("19200"));
     drive.SetReading(false);
@@ -139,12 +139,13 @@ TEST_F(ExitStopsTest, ALineThatTakesNothingHoldsTheExitNoLongerThanTheLimit)
         }
         ASSERT_EQ(errno, EAGAIN);
     } while (::poll(&writable, 1, 20) != 0);
+    state.comm.Motions.owe(jog.kind, jog.link);
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<MotionRecord> missed = WriteStopsNow(
-        {jog}, [fd](int) { return fd; }, [](int) { return QString(); }, 100ms);
+    const std::vector<MotionRecord> missed = link->WriteStopsAtExit();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     ASSERT_EQ(missed.size(), 1U);
     EXPECT_EQ(OwedStopLine(missed.front()), QStringLiteral("Unit 3 on Comm 2 (jog)"));
+    EXPECT_FALSE(link->IsPortOpen(2));
     ::tcflush(fd, TCOFLUSH);
     ::close(fd);
 }

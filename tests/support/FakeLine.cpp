@@ -18,6 +18,7 @@ void FakeLine::SendUnsolicited(const QByteArray& bytes)
 bool FakeLine::OpenCommPort()
 {
     if (open_) {
+        EraseLine();
         ClearReceiveBuffer();
         return true;
     }
@@ -33,6 +34,29 @@ bool FakeLine::OpenCommPort()
     return true;
 }
 
+bool FakeLine::SendTypedKeys(const QByteArray& keys)
+{
+    if (!OpenForTyping())
+        return false;
+    typing_ = true;
+    const bool sent = WriteBytes(keys);
+    typing_ = false;
+    return sent;
+}
+
+void FakeLine::EraseTypedKeys()
+{
+    if (open_)
+        EraseLine();
+}
+
+void FakeLine::EraseLine()
+{
+    const qsizetype held = line_.held();
+    if (held > 0)
+        WriteBytes(QByteArray(held, '\b'));
+}
+
 bool FakeLine::WriteBytes(const QByteArray& bytes)
 {
     if (!open_)
@@ -40,6 +64,8 @@ bool FakeLine::WriteBytes(const QByteArray& bytes)
     if (!state_.comm.CommBusy)
         ++unheldWrites_;
     written_ += bytes;
+    TellTypedKeysErased(line_.wrote(bytes, typing_ ? PortLine::From::User : PortLine::From::Program,
+                                    std::chrono::steady_clock::now(), 9600));
     const sim::SimOutput out = controller_.Feed(bytes);
     // In order, as a line delivers them: none before the one queued ahead of it.
     for (const sim::SimReply& reply : out.Replies) {

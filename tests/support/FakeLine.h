@@ -11,6 +11,7 @@
 //   EXPECT_EQ(line.Written(), "1SS\r");
 #include "ControllerEngine.h"
 #include "LinePort.h"
+#include "PortLine.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,6 +51,11 @@ public:
     bool IsOpen() const override { return open_; }
     qint64 BytesToWrite() const override { return 0; }
     bool WriteBytes(const QByteArray& bytes) override;
+    // The user's keys, and what the unit's line editor holds of them, as the serial link keeps it.
+    bool SendTypedKeys(const QByteArray& keys) override;
+    qsizetype TypedKeysHeld() const override { return line_.typed(); }
+    void EraseTypedKeys() override;
+    void UnitRestarted() override { line_.forget(); }
     QString PortErrorText() const override { return speedError_; }
     // Speeds are recorded; a refused speed fails with the given text.
     bool SetLineSpeed(qint32 baud) override
@@ -84,6 +90,8 @@ private:
     };
     // Moves the answers that are due into the receive buffer.
     void Deliver() const;
+    // Backspaces for what the unit's line holds (an exchange's start, as the link's).
+    void EraseLine();
 
     AppState& state_;
     const Clock& clock_;
@@ -92,6 +100,8 @@ private:
     bool openFails_ = false;
     int opens_ = 0;
     QByteArray written_;
+    PortLine line_;
+    bool typing_ = false;
     mutable std::deque<Pending> pending_;
     mutable QString rx_;
     QString receiveText_;

@@ -1,0 +1,83 @@
+// The program's end sends the jog's stop as every other stop goes: at the drive's own 19200 baud,
+// the port closed (and given back the settings it had before the program opened it) only once
+// the line has sent the stop. Read at the simulated drive, which takes a chunk's speed when the
+// line would be sending it.
+#include "DriveMotionSteps.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace kel::test {
+namespace {
+
+class EndStopSpeed : public DriveMotionFixture {
+protected:
+    // Run > Jog Motor; its positive arrow pressed and held when `hold`.
+    void OpenJog(bool hold)
+    {
+        QPointer<QWidget> w = Jog().open();
+        ASSERT_TRUE(w);
+        // Its opening reads done: the arrows come on.
+        auto* arrow = w->findChild<QPushButton*>("cmdJogDir1");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isEnabled() && !state.comm.CommBusy; }, 3000));
+        if (!hold)
+            return;
+        QTest::mousePress(w->findChild<QPushButton*>("cmdJogDir1"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Writes(*drive).empty(); }, 3000));
+    }
+
+    // A sent project on its drive, the jog window open (`hold`: its arrow held), then `end`: the
+    // stops the drive read after it, as the speeds they came at.
+    std::vector<int> StopSpeedsAtTheEnd(bool hold, const std::function<void()>& end)
+    {
+        window.reset();
+        ShowSentOrvaneProject();
+        OpenJog(hold);
+        drive->ClearReceived();
+        end();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->closed(); }, 5000));
+        const QByteArray stop = Packet({1, 31, 0, 0, 0, 0});
+        std::vector<int> speeds;
+        for (const sim::PtyUnit::Chunk& chunk : drive->ReceivedChunks())
+            if (chunk.bytes.contains(stop))
+                speeds.push_back(chunk.softwareFlowControl ? -chunk.speed : chunk.speed);
+        return speeds;
+    }
+
+    // Every stop at 19200 without XON/XOFF. The simulated drive reads a chunk's speed when the
+    // line would be sending it, or later on a busy machine, never earlier: a program that changes
+    // the speed before its stop has left is seen in every run, and a late reading in one run is
+    // no fault, so a few runs may be tried.
+    void ExpectTheEndsStopsAt19200(bool hold, const std::function<void()>& end)
+    {
+        std::vector<int> speeds;
+        for (int run = 0; run < 3; ++run) {
+            speeds = StopSpeedsAtTheEnd(hold, end);
+            ASSERT_FALSE(speeds.empty()) << drive->Received().toHex(' ').toStdString();
+            if (std::all_of(speeds.begin(), speeds.end(), [](int s) { return s == 19200; }))
+                return;
+        }
+        ADD_FAILURE() << "a stop came at " << speeds.front() << " (negative: with XON/XOFF)";
+    }
+};
+
+// SIGTERM (a logout, a window manager's close) with the arrow held: the window's close stop is
+// the only stop, and it is the last thing the program writes before the port closes.
+TEST_F(EndStopSpeed, ASignalWithTheArrowHeldStopsTheDriveAtItsSpeed)
+{
+    ExpectTheEndsStopsAt19200(true, [this] { window->closeUnasked(); });
+}
+
+// File > Exit with the jog window open and never pressed: its close still sends the stop.
+TEST_F(EndStopSpeed, FileExitWithTheJogWindowOpenStopsTheDriveAtItsSpeed)
+{
+    ExpectTheEndsStopsAt19200(false, [this] { Trigger("mnuFileItem10"); });
+}
+
+}  // namespace
+}  // namespace kel::test
