@@ -331,6 +331,9 @@ std::vector<MotionRecord> SerialLink::WriteStopsAtExit()
     for (PortHandle* handle : ports_.All())
         if (handle->open() && !handle->losing)
             handle->port.flush();
+    // A stop written and waiting for its answer went out: it is neither written again nor named.
+    if (stopAwaited_)
+        state_.comm.Motions.stopped(stopAwaited_->kind, stopAwaited_->link);
     for (const MotionRecord& motion : StopsAtTheEnd(state_.comm, stopAwaited_)) {
         if (!KnownLost(motion.port()) && WriteStopOf(motion))
             state_.comm.Motions.stopped(motion.kind, motion.link);

@@ -658,7 +658,9 @@ TEST_F(LostPortStop, ATypedLineAfterAnUnansweredDriveStopReachesTheControllerWho
     const std::unique_ptr<sim::ControllerSim> controller = UnitOnPort<sim::ControllerSim>(1);
     controller->SetFault(sim::ControllerFault::Silent);
     clock.AdvanceSeconds(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->Received().contains(stop); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->Received().contains(stop); }, 3000))
+        << controller->Received().toHex(' ').toStdString() << " owed " << state.comm.Motions.anyOwed() << " busy "
+        << state.comm.CommBusy << " " << prompts.texts().join(u'|').toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.comm.Motions.anyOwed() && !state.comm.CommBusy; }, 4000));
     controller->SetFault(sim::ControllerFault::None);
 

@@ -7,14 +7,20 @@
 #include "DriveSim.h"
 #include "HoldingTheLink.h"
 #include "OwedStops.h"
+#include "CommandLine.h"
 
 #include <QFile>
+#include <QSerialPort>
+#include <QTest>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -148,6 +154,140 @@ TEST_F(ExitStopsTest, ALineThatTakesNothingHoldsTheEndNoLongerThanItsLimitAndIts
     EXPECT_FALSE(link->IsPortOpen(2));
     ::tcflush(fd, TCOFLUSH);
     ::close(fd);
+}
+
+// The states the end may find a line in, and what the end writes from each: the same whether
+// the display broke (the end without the close, no event loop) or the close ran its link steps
+// (what the main window's close does once its windows are gone: the waiting stops, the owed
+// stops, the status pane's unfinished line erased, every port closed).
+class EndStates : public ExitStopsTest {
+protected:
+    enum class End { DisplayBroken, Close };
+
+    // Runs `state` and ends in `end` in a process of its own; what it wrote on standard error.
+    void EndIn(End end, const std::function<void()>& arrange)
+    {
+        EXPECT_EXIT(
+            {
+                arrange();
+                if (end == End::DisplayBroken) {
+                    const ExitStops stops(*link, [] { return false; });
+                    std::exit(1);
+                }
+                SendWaitingStops(state.comm);
+                link->SendOwedStops();
+                link->EraseTypedKeys();
+                link->CloseAllPorts();
+                const QString owed = OwedStopsText(state.comm.Motions);
+                std::fprintf(stderr, "%s\n", qPrintable(owed));
+                std::exit(1);
+            },
+            ::testing::ExitedWithCode(1), ::testing::_);
+    }
+
+    // The unit's bytes in both ends, from the same start each time.
+    void ExpectBothEndsWrite(sim::PtyUnit& unit, const std::function<void()>& arrange, const QByteArray& bytes)
+    {
+        for (const End end : {End::DisplayBroken, End::Close}) {
+            SCOPED_TRACE(end == End::DisplayBroken ? "the display broken" : "the close");
+            unit.ClearReceived();
+            EndIn(end, arrange);
+            EXPECT_TRUE(unit.WaitForReceived([&](const QByteArray& r) { return r == bytes; }, 3s))
+                << unit.Received().toHex(' ').toStdString();
+        }
+    }
+};
+
+// Keys typed into the status pane and not entered, and a program stop the user asked for while
+// the link was busy: the stop erases the keys first, so the controller reads "1S", not "1MA101S".
+TEST_F(EndStates, AHalfTypedLineIsErasedBeforeTheStopTheUserAskedFor)
+{
+    ExpectBothEndsWrite(
+        *controller,
+        [this] {
+            link->SetTypedKeysErased([](qsizetype) {});
+            {
+                const LinkHold hold(state.comm);
+                ASSERT_TRUE(link->SendTypedKeys("1MA10"));
+            }
+            state.comm.Stops.keep(MotorStop::Program, [this] {
+                const LinkHold hold(state.comm, MotorStop::Program);
+                SendStopLine(*link, QStringLiteral("1S"));
+            });
+            held.reset();
+        },
+        "1MA10" + QByteArray(5, '\b') + "1S\r");
+    EXPECT_EQ(controller->Lines().back(), QStringLiteral("1S"));
+}
+
+// A program stop paced out half way ("1" of "1S", the rest still to come) when the display
+// breaks: the end erases the "1" and writes the stop whole, so unit 1 reads its own stop, not
+// unit 11's. (The close waits for that stop to finish instead.)
+TEST_F(EndStates, AStopPacedOutHalfWayIsErasedAndWrittenWhole)
+{
+    controller->ClearReceived();
+    EndIn(End::DisplayBroken, [this] {
+        held.reset();
+        state.comm.Motions.began(MotorStop::Program, state.link);
+        static std::optional<LinkHold> stopping;
+        stopping.emplace(state.comm, MotorStop::Program);
+        if (!stopping->held() || !link->OpenCommPort() || !link->WriteBytes("1"))
+            std::abort();
+    });
+    EXPECT_TRUE(controller->WaitForReceived([](const QByteArray& r) { return r == "1\b1S\r"; }, 3s))
+        << controller->Received().toHex(' ').toStdString();
+    EXPECT_EQ(controller->Lines().back(), QStringLiteral("1S"));
+}
+
+// The end comes while the link waits for the answer to a stop it wrote: that stop went out, and
+// is not written again.
+TEST_F(EndStates, AStopWaitingForItsAnswerIsNotWrittenAgain)
+{
+    const MotionRecord jog = Motion(MotorStop::Jog, 2, QStringLiteral("3"), QStringLiteral("19200"));
+    drive.SetFault(sim::DriveFault::LateReply);
+    drive.SetReplyDelay(1500ms);
+    EXPECT_EXIT(
+        {
+            held.reset();
+            state.comm.Motions.owe(jog.kind, jog.link);
+            const ExitStops stops(*link, [] { return false; });
+            // The answer's wait lasts real time, as on the line.
+            clock.SetRealSlice(5s);
+            QTimer::singleShot(300, [] { std::exit(1); });
+            link->SendOwedStops();
+            std::exit(2);
+        },
+        ::testing::ExitedWithCode(1), Not(HasSubstr("No stop could reach")));
+    QTest::qWait(200);
+    EXPECT_EQ(drive.Received(), StopBytesOf(jog)) << drive.Received().toHex(' ').toStdString();
+}
+
+// The port of an owed stop is held by another program: the end writes nothing there and names
+// the unit, as the close does.
+TEST_F(EndStates, APortAnotherProgramHoldsIsLeftAloneAndItsUnitNamed)
+{
+    const MotionRecord jog = Motion(MotorStop::Jog, 2, QStringLiteral("3"), QStringLiteral("19200"));
+    QSerialPort other;
+    other.setPortName(drive.SlavePath());
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    for (const End end : {End::DisplayBroken, End::Close}) {
+        SCOPED_TRACE(end == End::DisplayBroken ? "the display broken" : "the close");
+        EXPECT_EXIT(
+            {
+                held.reset();
+                state.comm.Motions.owe(jog.kind, jog.link);
+                if (end == End::DisplayBroken) {
+                    const ExitStops stops(*link, [] { return false; });
+                    std::exit(1);
+                }
+                link->SendOwedStops();
+                link->CloseAllPorts();
+                std::fprintf(stderr, "%s\n", qPrintable(OwedStopsText(state.comm.Motions)));
+                std::exit(1);
+            },
+            ::testing::ExitedWithCode(1), HasSubstr("Unit 3 on Comm 2 (jog)"));
+    }
+    EXPECT_EQ(ReadBefore(drive, "marker"), QByteArray());
 }
 
 }  // namespace
