@@ -147,9 +147,7 @@ void AxisSetup::InsCmd(const QString& text, int record, int axis)
     }
     // A value with fewer items than the unit has axes stands for the axes beyond with its last
     // item: it gets an item for every axis, each other one what the window shows on that axis.
-    QStringList items = WorkingCopy[static_cast<size_t>(record)].Value.isEmpty()
-        ? QStringList()
-        : SetupValueItems(WorkingCopy[static_cast<size_t>(record)].Value);
+    QStringList items = HeldSetupItems(WorkingCopy[static_cast<size_t>(record)].Value);
     const int count =
         std::max({static_cast<int>(items.size()), axis + 1, std::clamp<int>(state_.project.AxisCount, 1, 4)});
     for (int k = static_cast<int>(items.size()); k < count; ++k)
@@ -172,8 +170,8 @@ QString AxisSetup::itemShownOn(int record, int axis) const
     probe.ReadAllControls();
     if (const auto it = written.find(record); it != written.end())
         return it->second;
-    const QString item = GetAxisValue(record, WorkingCopy, axis);
-    return item.isEmpty() ? probe.absentItemShown(record) : item;
+    const std::optional<QString> item = HeldSetupItem(WorkingCopy[static_cast<size_t>(record)].Value, axis);
+    return item ? *item : probe.absentItemShown(record);
 }
 
 QString AxisSetup::absentItemShown(int record) const

@@ -16,6 +16,14 @@ const QStringList kLongItems = {
     "Blank", "Pos1",   "Pos2",    "Pos1 + units", "Pos2 + units",  "Vel1",          "Vel2",          "Cur1",
     "Cur2",  "Inputs", "Outputs", "Optos",        "Axis Status 1", "Axis Status 2", "System Status", "Text"};
 
+DisplayPosition Showing(int index, const QString& text)
+{
+    DisplayPosition p;
+    p.index = index;
+    p.text = text;
+    return p;
+}
+
 }  // namespace
 
 const QStringList& DisplayItems(const QString& controllerType)
@@ -33,13 +41,13 @@ DisplayPosition ParseDisplayItem(const QString& item, const QString& controllerT
     const int textIndex = DisplayTextIndex(controllerType);
     for (int code = 0; code < textIndex; ++code)
         if (item == QString::number(code))
-            return {code, {}, {}};
+            return Showing(code, {});
     if (item.size() >= 3)
-        return {textIndex, item.mid(1, item.size() - 2), {}};
+        return Showing(textIndex, item.mid(1, item.size() - 2));
     // A short code the list does not have: no entry, the item kept as stored.
     if (!item.isEmpty() && !item.startsWith(u'"'))
-        return {-1, item, {}};
-    return {0, {}, {}};
+        return Showing(-1, item);
+    return Showing(0, {});
 }
 
 QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, const QString& controllerType)
@@ -47,12 +55,12 @@ QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, cons
     const int textIndex = DisplayTextIndex(controllerType);
     // A value the file does not hold stays absent until the user chooses.
     if (std::all_of(positions.begin(), positions.end(),
-                    [](const DisplayPosition& p) { return p.kept && p.kept->isEmpty(); }))
+                    [](const DisplayPosition& p) { return !p.stored && p.showsStored(); }))
         return {};
     QStringList items;
     for (const DisplayPosition& p : positions) {
-        if (p.kept && !p.kept->isEmpty())
-            items << *p.kept;
+        if (p.stored && p.showsStored())
+            items << *p.stored;
         else
             items << (p.index == textIndex ? u'"' + p.text + u'"' : (p.index < 0 ? p.text : QString::number(p.index)));
     }
@@ -68,10 +76,13 @@ void MiscLoad(const AppState& state, MiscView& view)
 {
     const Project& p = state.project;
     for (int n = 0; n < 4; ++n) {
-        const QString item = GetAxisValue(rec::DF, p.SetupParameterTable, n);
+        // An empty item shows "Blank" and stays empty; no DF held shows "Blank" and stays none.
+        const std::optional<QString> item = HeldSetupItem(p.SetupParameterTable[rec::DF].Value, n);
         DisplayPosition& position = view.display[static_cast<size_t>(n)];
-        position = ParseDisplayItem(item, p.ControllerType);
-        position.kept = item;
+        position = ParseDisplayItem(item.value_or(QString()), p.ControllerType);
+        position.stored = item;
+        position.storedIndex = position.index;
+        position.storedText = position.text;
     }
     // Never the values of the project shown before, also where an item is outside its range.
     view.unitNumber.loadStored(state.link.UnitAddress);
@@ -87,16 +98,8 @@ void DisplayCombo_Click(MiscView& view, int position, const QString& controllerT
 {
     if (position < 0 || position > 3)
         return;
-    DisplayPosition& p = view.display[static_cast<size_t>(position)];
-    p.kept.reset();
     if (!view.textEnabled(position, controllerType))
-        p.text.clear();
-}
-
-void DisplayText_Change(MiscView& view, int position)
-{
-    if (position >= 0 && position <= 3)
-        view.display[static_cast<size_t>(position)].kept.reset();
+        view.display[static_cast<size_t>(position)].text.clear();
 }
 
 void UnitNumText_Change(MiscView& view)

@@ -16,22 +16,26 @@ const QStringList& DisplayItems(const QString& controllerType);
 int DisplayTextIndex(const QString& controllerType);
 
 // One position of the display: the list entry, and the text of a "Text" position; no entry (-1)
-// with the stored item as its text for a short item that is no code of the type. `kept` is the
-// stored item, written back as it is written until the user chooses in the position's list or
-// types into its text.
+// with the stored item as its text for a short item that is no code of the type. `stored` is the
+// stored item (none when the project holds no DF), written back as it is written, an empty one
+// too, while the position shows what it showed for it: a choice made and taken back is none.
 struct DisplayPosition {
     int index = 0;
     QString text;
-    std::optional<QString> kept;
+    std::optional<QString> stored;
+    int storedIndex = 0;
+    QString storedText;
+
+    bool showsStored() const { return index == storedIndex && text == storedText; }
 };
 
 // A DF item as a position: one of the type's codes selects its entry; any other item of at least
 // three characters is a text (without its first and last character, the quotes); a shorter one
 // is kept as stored with no entry, or "Blank" when empty or quoted.
 DisplayPosition ParseDisplayItem(const QString& item, const QString& controllerType);
-// The DF value of four positions: a kept item as it was, a text in double quotes, a short item
-// with no entry as it was, any other entry its position. Four kept empty items (no DF held) give
-// an empty value; one beside an edit gives what its list shows.
+// The DF value of four positions: a stored item the position still shows as it was, a text in
+// double quotes, a short item with no entry as it was, any other entry its position. With no DF
+// held, four positions as shown give an empty value; beside a choice each gives what its list shows.
 QString BuildDisplayFormat(const std::array<DisplayPosition, 4>& positions, const QString& controllerType);
 
 struct MiscView {
@@ -56,8 +60,6 @@ struct MiscView {
 void MiscLoad(const AppState& state, MiscView& view);
 // A choice in position list n: any entry but "Text" empties the position's text.
 void DisplayCombo_Click(MiscView& view, int position, const QString& controllerType);
-// The user typed into the text of position n.
-void DisplayText_Change(MiscView& view, int position);
 // The user typed into the unit number.
 void UnitNumText_Change(MiscView& view);
 // The unit or port was changed elsewhere (Comm Port Setup, Change Unit Number): the unit number

@@ -45,7 +45,6 @@ MiscSetupWindow::MiscSetupWindow(AppState& state, QWidget* parent)
                          .kind = FieldKind::Text,
                          .textKeys = TextKeys::SetupValue,
                          .access = Bind(p.text),
-                         .changed = [this, n] { DisplayText_Change(view_, n); },
                          .enabled = [this, n, type] { return view_.textEnabled(n, type()); }});
     }
 

@@ -141,6 +141,19 @@ QStringList SetupValueItems(const QString& value)
     return items;
 }
 
+QStringList HeldSetupItems(const QString& value)
+{
+    return value.isEmpty() ? QStringList() : SetupValueItems(value);
+}
+
+std::optional<QString> HeldSetupItem(const QString& value, int n)
+{
+    const QStringList items = HeldSetupItems(value);
+    if (n < 0 || items.isEmpty())
+        return std::nullopt;
+    return items.value(n, items.last());
+}
+
 QString GetAxisValue(int recordIndex, const SetupParameterTable& table, int itemNumber)
 {
     if (itemNumber < 0 || !InRange(recordIndex))

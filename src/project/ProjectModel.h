@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace kel {
 
 // Makes the current project a new, unnamed one of the current ControllerFamily.
@@ -23,6 +25,12 @@ void SetControllerType(AppState& state, const QString& type);
 // quote is an ordinary character: "1,2,\"x" has three items, "\"x,\"x" two, and "\",\"" two
 // lone quotes. An empty value is one empty item.
 QStringList SetupValueItems(const QString& value);
+// The items a setup value holds, as a window keeps them: none when the project does not hold the
+// value (it is empty), else its items as written, empty ones included (",3" holds two).
+QStringList HeldSetupItems(const QString& value);
+// Item n of a value as a window shows it on axis or place n: the item, the last one for a place
+// beyond them; none when the project does not hold the value. An empty item is an item.
+std::optional<QString> HeldSetupItem(const QString& value, int n);
 // Item n (0 = first axis) of a comma-separated setup value; the last item when there are fewer.
 QString GetAxisValue(int recordIndex, const SetupParameterTable& table, int itemNumber);
 // Replaces item n of the value; an item beyond the current count is not added.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace kel;
 using kel::test::ProjectFixture;
 
@@ -46,6 +49,11 @@ TEST(MiscSetup, DisplayFormatShownAndWrittenBack)
         {"V5150", "1,2,\"x", {"Pos1", "Pos2", "Blank", "Blank"}, {"", "", "", ""}, "1,2,\"x,\"x"},
         {"Calyra", "\"\",9,\"x", {"Blank", "", "Blank", "Blank"}, {"", "9", "", ""}, "\"\",9,\"x,\"x"},
         {"Q3150", "15,-1,7", {"", "", "Cur1", "Cur1"}, {"15", "-1", "", ""}, "15,-1,7,7"},
+        // An empty item shows "Blank" and stays empty, also as the last item of a short value.
+        {"V5150", "1,,2", {"Pos1", "Blank", "Pos2", "Pos2"}, {"", "", "", ""}, "1,,2,2"},
+        {"V5150", "1,2,", {"Pos1", "Pos2", "Blank", "Blank"}, {"", "", "", ""}, "1,2,,"},
+        {"Calyra", ",7", {"Blank", "System Status", "System Status", "System Status"}, {"", "", "", ""}, ",7,7,7"},
+        {"K140", ",,,", {"Blank", "Blank", "Blank", "Blank"}, {"", "", "", ""}, ",,,"},
     };
     for (const auto& c : cases) {
         ProjectFixture f(c.type);
@@ -84,6 +92,35 @@ TEST(MiscSetup, AnEmptyTextPositionIsWrittenAsTwoQuotesAndReadsBackBlank)
     EXPECT_EQ(f.value(rec::DF), "0,0,5,0");
     MiscLoad(f.state, view);
     EXPECT_EQ(view.display[1].index, 0);
+}
+
+// A choice in one position leaves the empty items of the others empty; a choice taken back is
+// none, and with no DF held the positions beside a choice give what their lists show.
+TEST(MiscSetup, AnEmptyItemStaysEmptyBesideAChoice)
+{
+    const struct {
+        const char* df;
+        std::vector<std::pair<int, int>> choices;  // position, entry, in order
+        const char* written;
+    } cases[] = {
+        {"1,,2", {{0, 5}}, "5,,2,2"},  {"1,2,", {{1, 9}}, "1,9,,"}, {"1,,2", {{1, 3}, {1, 0}}, "1,,2,2"},
+        {"1,,2", {{1, 3}}, "1,3,2,2"}, {",,,", {{3, 0}}, ",,,"},    {"", {{1, 0}}, ""},
+        {"", {{1, 3}}, "0,3,0,0"},
+    };
+    for (const auto& c : cases) {
+        ProjectFixture f("V5150");
+        f.state.project.SetupParameterTable[rec::DF].Value = c.df;
+        MiscView view;
+        MiscLoad(f.state, view);
+        for (const auto& [position, entry] : c.choices) {
+            view.display[static_cast<size_t>(position)].index = entry;
+            DisplayCombo_Click(view, position, "V5150");
+        }
+        MiscOK(f.state, view);
+        EXPECT_EQ(f.value(rec::DF), c.written) << c.df;
+        MiscOK(f.state, view);  // written back again, the window unchanged: nothing moves
+        EXPECT_EQ(f.value(rec::DF), c.written) << c.df;
+    }
 }
 
 // The stop-scan item goes to the boxes as stored (a "1" ticks its box) and back unchanged until the

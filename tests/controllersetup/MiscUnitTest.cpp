@@ -2,7 +2,7 @@
 // Unit Number): the open window shows the unit now set, and a Save or a Send All with nothing
 // typed into it leaves the link on that unit. Driven through the main window; the lines are read
 // at the simulated controller.
-#include "ControllerMainWindowFixture.h"
+#include "MiscMainWindowFixture.h"
 #include "MiscSetupWindow.h"
 #include "ProjectFileName.h"
 #include "SetupWindowSupport.h"
@@ -24,28 +24,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class MiscUnit : public ControllerMainWindow {
+class MiscUnit : public MiscMainWindow {
 protected:
-    void Trigger(const char* item) { window->findAction(QLatin1String(item))->trigger(); }
-
-    // The link is free and the main window's waiting requests have run.
-    bool Settled()
-    {
-        return QTest::qWaitFor([&] { return !window->timer1().isActive() && !state.comm.CommBusy; }, 3000);
-    }
-
     // Communications > Test Connection: the lines the controller read for it.
-    // Communications > Send All to a unit at 7, to its end: the lines it got.
-    QStringList SendAllToUnit7(sim::ControllerSim& sim)
-    {
-        sim.ClearLines();
-        sim.ClearReceived();
-        Trigger("mnuSendAll");
-        EXPECT_TRUE(PumpUntil([&] { return sim.Received().endsWith("07EX\r"); }));
-        EXPECT_TRUE(Settled());
-        return sim.Lines();
-    }
-
     QStringList TestConnection(sim::ControllerSim& sim)
     {
         sim.ClearLines();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace kel;
@@ -33,6 +34,29 @@ TEST(ProjectModel, GetAxisValueItems)
         const auto t = TableWith(13, QString::fromLatin1(c.value));
         EXPECT_EQ(GetAxisValue(13, t, c.item), QString::fromLatin1(c.expected)) << c.value << " item " << c.item;
     }
+}
+
+// What a window keeps of a value: an empty item is an item, an empty value holds none.
+TEST(ProjectModel, HeldSetupItemsTellAnEmptyItemFromNoValue)
+{
+    const struct {
+        const char* value;
+        int item;
+        std::optional<const char*> expected;
+    } cases[] = {
+        {"", 0, std::nullopt}, {"", 3, std::nullopt}, {",3", 0, ""},
+        {",3", 1, "3"},        {",3", 3, "3"},        {"1,2,", 2, ""},
+        {"1,2,", 3, ""},       {"5", 3, "5"},         {"1,2", -1, std::nullopt},
+        {" ", 1, " "},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> item = HeldSetupItem(QString::fromLatin1(c.value), c.item);
+        ASSERT_EQ(item.has_value(), c.expected.has_value()) << c.value << " item " << c.item;
+        if (item)
+            EXPECT_EQ(*item, QString::fromLatin1(*c.expected)) << c.value << " item " << c.item;
+    }
+    EXPECT_EQ(HeldSetupItems(QString()), QStringList());
+    EXPECT_EQ(HeldSetupItems(QStringLiteral(",3")), (QStringList{QString(), QStringLiteral("3")}));
 }
 
 // A value's items, and the same items written back with the last repeated for every axis
