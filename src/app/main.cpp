@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "ChoiceWidgets.h"
 #include "DisplayAvailable.h"
 #include "ExitStops.h"
 #include "MainWindow.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
     // A button pressed from the keyboard leaves the field first; a box inside a press cancels a
     // motor start.
     kel::InstallButtonPressRules();
+    // The arrow keys choose the option they move to, in every window.
+    kel::InstallOptionKeys();
 
     // Declared in the order they depend on each other: the window detaches from the link and the
     // prompts when it goes, so both outlive it.

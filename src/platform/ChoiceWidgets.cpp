@@ -3,14 +3,19 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -213,6 +218,115 @@ void OnOptionChosen(QAbstractButton& option, std::function<void()> handler)
                          if (chosen && handler)
                              handler();
                      });
+}
+
+namespace {
+
+// The options an arrow key moves among: the option's button group, or else the option buttons
+// of its frame that are in no group.
+QList<QRadioButton*> SetOf(const QRadioButton& option)
+{
+    QList<QRadioButton*> set;
+    if (const QButtonGroup* group = option.group()) {
+        for (QAbstractButton* b : group->buttons())
+            if (auto* r = qobject_cast<QRadioButton*>(b))
+                set << r;
+    } else if (const QWidget* frame = option.parentWidget()) {
+        for (QRadioButton* r : frame->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (!r->group())
+                set << r;
+    }
+    return set;
+}
+
+QRect OnScreen(const QWidget& w)
+{
+    return {w.mapToGlobal(QPoint(0, 0)), w.size()};
+}
+
+// How far `d` lies the way an arrow key points.
+int Ahead(const QPoint& d, int key)
+{
+    switch (key) {
+    case Qt::Key_Down: return d.y();
+    case Qt::Key_Up: return -d.y();
+    case Qt::Key_Right: return d.x();
+    default: return -d.x();
+    }
+}
+
+// The option an arrow key moves to from `from`: of those whose centre lies that way, the nearest
+// in the same column (Up, Down) or row (Left, Right), else the nearest of all; none at the end.
+QRadioButton* OptionToward(const QRadioButton& from, int key)
+{
+    const QRect here = OnScreen(from);
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+    QRadioButton* best = nullptr;
+    qint64 bestScore = 0;
+    for (QRadioButton* r : SetOf(from)) {
+        // Not Tab's rule: Qt leaves only the option last focused in a set a Tab stop.
+        if (r == &from || r->window() != from.window() || !r->isVisible() || !r->isEnabled()
+            || r->focusPolicy() == Qt::NoFocus)
+            continue;
+        const QRect there = OnScreen(*r);
+        const QPoint d = there.center() - here.center();
+        const int ahead = Ahead(d, key);
+        if (ahead <= 0)
+            continue;
+        const bool inLine = vertical ? there.left() <= here.right() && here.left() <= there.right()
+                                     : there.top() <= here.bottom() && here.top() <= there.bottom();
+        const qint64 score = inLine ? (qint64(ahead) << 16) + std::abs(vertical ? d.x() : d.y())
+                                    : (qint64(1) << 40) + qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        if (!best || score < bestScore) {
+            best = r;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// Qt chooses on an arrow key only in an exclusive set whose option left was chosen: a set that
+// can show none chosen (exclusivity off, as several windows need) only moved the focus, or left
+// the set as Tab does, and the user kept the old option without a word.
+class OptionKeys : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* option = qobject_cast<QRadioButton*>(watched);
+        if (!option || !option->hasFocus())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        if (k != Qt::Key_Up && k != Qt::Key_Down && k != Qt::Key_Left && k != Qt::Key_Right)
+            return false;
+        const QPointer<QRadioButton> to = OptionToward(*option, k);
+        if (!to) {
+            // Handled here, ignored: the key goes on to the frame and the window.
+            key->ignore();
+            return true;
+        }
+        // The focus first, as it moves on the desktop's own option sets: a handler that puts the
+        // focus elsewhere keeps its word.
+        to->setFocus(k == Qt::Key_Up || k == Qt::Key_Left ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        if (to && to->isVisible() && to->isEnabled() && !to->isChecked())
+            to->click();
+        return true;
+    }
+};
+
+}  // namespace
+
+void InstallOptionKeys()
+{
+    static QPointer<OptionKeys> keys;
+    if (keys || !qApp)
+        return;
+    keys = new OptionKeys(qApp);
+    qApp->installEventFilter(keys);
 }
 
 }  // namespace kel

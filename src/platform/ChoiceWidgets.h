@@ -10,12 +10,17 @@
 // or clicking the option already chosen runs nothing. Selections set from code are made with
 // SelectionWidgets, which blocks the signals and runs the handler once.
 //
+// The arrow keys choose the option they move to in every set of options, as a click chooses it,
+// also where a set can show none chosen; InstallOptionKeys does that once for the whole program.
+//
 //   EditableList* name = EditableList::Make(*cboMotorName_);
 //   name->onChosen = [this] { editor_.chooseEntry(cboMotorName_->currentIndex()); };
 //   name->onEnter = [this] { editor_.confirmName(cboMotorName_->currentText()); };
 //   name->onLeave = name->onEnter;
 //   OnListChosen(*cboDriveType_, [this] { chooseDriveType(cboDriveType_->currentIndex()); });
 //   OnOptionChosen(*optMainMotor_, [this] { chooseServoOption(0); });
+//   QApplication app(argc, argv);
+//   kel::InstallOptionKeys();
 #include <QObject>
 #include <QString>
 
@@ -71,6 +76,13 @@ void OnListChosen(QComboBox& box, std::function<void()> handler);
 // none. A click on the chosen option runs nothing and leaves it chosen, also where its group lets
 // an option be shown unchosen; code that checks the option runs nothing.
 void OnOptionChosen(QAbstractButton& option, std::function<void()> handler);
+
+// An arrow key on the option button that has the focus moves the focus to the nearest option of
+// its set that way (its button group, else the option buttons of its frame in no group) and
+// clicks it unless it is chosen already, so its handler runs as for a click. With no option that
+// way the key goes on to the frame and the window. Once per application, after the QApplication
+// exists; more calls do nothing.
+void InstallOptionKeys();
 
 // Marks a leave or Enter rule of a list or field as running, for as long as it lives. While one
 // runs no other starts: its message box, or the focus it puts back, does not run the rules again.

@@ -509,10 +509,11 @@ void WizardDialog::focusFirstField(QWidget* frame)
     for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
         if (!frame->isAncestorOf(w) || !takes(w))
             continue;
-        // Tab into a set of options lands on the chosen one.
+        // Tab into a set of options lands on the chosen one, a Tab stop or not: Qt keeps the option
+        // focused last as the set's stop, which another axis's options may have left unchosen.
         if (qobject_cast<QRadioButton*>(w))
             for (QRadioButton* r : frame->findChildren<QRadioButton*>())
-                if (r->isChecked() && takes(r)) {
+                if (r->isChecked() && r->isVisible() && r->isEnabled()) {
                     w = r;
                     break;
                 }

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <map>
@@ -303,6 +304,47 @@ TEST(AxisSetupWindow, AChoiceMadeAgainKeepsTheTypedValues)
     EXPECT_TRUE(f.button("AxisNum1")->isChecked());
     EXPECT_EQ(f.runs["AxisNum_Click"], 1);
     EXPECT_EQ(f.window->logic().CurrentAxis, 1);
+}
+
+// The arrow keys choose the option they move to, as a click does: in the encoder modes from an
+// option the Tab key reached while the set shows none chosen (a stored mode no option has), and in
+// the axis row, whose choice shows the other axis.
+TEST(AxisSetupWindow, TheArrowKeysChooseTheOptionTheyMoveTo)
+{
+    AxisWindow f("V5150");
+    f.set("EM", "9,2");
+    AxisSetupWindow& w = f.open();
+    QTabBar* bar = w.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QLineEdit* fe = f.field("FolErrText");
+    QTest::mouseClick(fe, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), fe);
+    for (int i = 0; i < 20 && !QApplication::focusWidget()->objectName().startsWith(QLatin1String("LoopBtn")); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QString reached = QApplication::focusWidget()->objectName();
+    ASSERT_TRUE(reached.startsWith(QLatin1String("LoopBtn"))) << reached.toStdString();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_FALSE(f.button(qPrintable(QStringLiteral("LoopBtn%1").arg(i)))->isChecked());
+    const int from = reached.mid(7).toInt();
+    const int to = from < 4 ? from + 1 : from - 1;
+    QTest::keyClick(QApplication::focusWidget(), from < 4 ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("LoopBtn%1").arg(to));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(f.button(qPrintable(QStringLiteral("LoopBtn%1").arg(i)))->isChecked(), i == to) << i;
+
+    // The second axis by the mouse, and back to the first by the arrow key: its handler runs.
+    QTest::mouseClick(f.button("AxisNum1"), Qt::LeftButton);
+    ASSERT_EQ(w.logic().CurrentAxis, 1);
+    ASSERT_TRUE(f.button("LoopBtn2")->isChecked());
+    f.runs.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), f.button("AxisNum0"));
+    EXPECT_TRUE(f.button("AxisNum0")->isChecked());
+    EXPECT_EQ(f.runs["AxisNum_Click"], 1);
+    EXPECT_EQ(w.logic().CurrentAxis, 0);
+    EXPECT_TRUE(f.button(qPrintable(QStringLiteral("LoopBtn%1").arg(to)))->isChecked());
+    f.button("AxisMnuOK0")->click();
+    EXPECT_EQ(f.get("EM"), QStringLiteral("%1,2").arg(to));
 }
 
 TEST(AxisSetupWindow, RefusedEntriesAreToldAndTakeZero)

@@ -1,6 +1,6 @@
 // Editable lists and option buttons driven by keys and clicks as a user drives them: typed text
-// stays as typed, the list's Enter and leave rules see the real keys, and a choice made again
-// runs nothing.
+// stays as typed, the list's Enter and leave rules see the real keys, a choice made again runs
+// nothing, and the arrow keys choose the option they move to however its set was built.
 #include "ChoiceWidgets.h"
 #include "QtPrinters.h"
 #include "SelectionWidgets.h"
@@ -9,12 +9,17 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace kel;
 
@@ -227,4 +232,114 @@ TEST(Options, AClickOnTheChosenOptionRunsNothing)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::mouseClick(a, Qt::LeftButton);
     EXPECT_EQ(runs, (QStringList{"B", "A"}));
+}
+
+// ---- Options under the arrow keys -------------------------------------------------------------
+
+// How a window builds its set of options: Qt chooses on an arrow key by itself only in an
+// exclusive set whose option left was chosen.
+enum class SetKind {
+    ExclusiveGroup,  // a button group, as the field kit builds one
+    LooseGroup,      // a group that can show none chosen (the wizard's encoder modes)
+    Frame,           // plain options in one frame
+    LooseFrame,      // options in one frame that can all be clear (Comm Port Setup)
+};
+
+struct ArrowCase {
+    const char* what;
+    SetKind kind;
+    bool inRow;    // side by side, as a stored move's options
+    int chosen;    // -1: none shown chosen
+    int disabled;  // -1: none
+    int focus;     // the option that has the focus
+    Qt::Key key;
+    int focusAfter;
+    const char* runs;  // the handlers that ran
+    int chosenAfter;
+    bool keyGoesOn;  // the window sees the key
+};
+
+TEST(Options, TheArrowKeysChooseTheOptionTheyMoveTo)
+{
+    const ArrowCase cases[] = {
+        {"exclusive group", SetKind::ExclusiveGroup, false, 0, -1, 0, Qt::Key_Down, 1, "B", 1, false},
+        {"loose group", SetKind::LooseGroup, false, 0, -1, 0, Qt::Key_Down, 1, "B", 1, false},
+        {"frame", SetKind::Frame, false, 0, -1, 0, Qt::Key_Down, 1, "B", 1, false},
+        {"loose frame", SetKind::LooseFrame, false, 0, -1, 0, Qt::Key_Down, 1, "B", 1, false},
+        {"loose frame, up", SetKind::LooseFrame, false, 2, -1, 2, Qt::Key_Up, 1, "B", 1, false},
+        {"none chosen", SetKind::ExclusiveGroup, false, -1, -1, 0, Qt::Key_Down, 1, "B", 1, false},
+        {"none chosen, loose", SetKind::LooseGroup, false, -1, -1, 1, Qt::Key_Up, 0, "A", 0, false},
+        {"focus on an option not chosen", SetKind::ExclusiveGroup, false, 2, -1, 0, Qt::Key_Down, 1, "B", 1, false},
+        {"onto the chosen option", SetKind::LooseGroup, false, 1, -1, 0, Qt::Key_Down, 1, "", 1, false},
+        {"a disabled option is passed", SetKind::ExclusiveGroup, false, 0, 1, 0, Qt::Key_Down, 2, "C", 2, false},
+        {"in a row", SetKind::ExclusiveGroup, true, 1, -1, 1, Qt::Key_Right, 2, "C", 2, false},
+        {"in a row, left", SetKind::LooseFrame, true, 1, -1, 1, Qt::Key_Left, 0, "A", 0, false},
+        {"the end of a column", SetKind::LooseFrame, false, 2, -1, 2, Qt::Key_Down, 2, "", 2, true},
+        {"the start of a column", SetKind::LooseGroup, false, 0, -1, 0, Qt::Key_Up, 0, "", 0, true},
+        {"across a column", SetKind::ExclusiveGroup, false, 0, -1, 0, Qt::Key_Right, 0, "", 0, true},
+    };
+    for (const ArrowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* frame = new QGroupBox(QStringLiteral("Set"), &window);
+        QBoxLayout* column = c.inRow ? static_cast<QBoxLayout*>(new QHBoxLayout(frame)) : new QVBoxLayout(frame);
+        layout->addWidget(frame);
+        layout->addWidget(new QLineEdit(&window));
+        QButtonGroup group;
+        group.setExclusive(c.kind == SetKind::ExclusiveGroup);
+        const bool loose = c.kind == SetKind::LooseGroup || c.kind == SetKind::LooseFrame;
+        std::vector<QRadioButton*> options;
+        QString runs;
+        for (const char* caption : {"A", "B", "C"}) {
+            auto* o = new QRadioButton(QLatin1String(caption), frame);
+            o->setAutoExclusive(!loose);
+            if (c.kind == SetKind::ExclusiveGroup || c.kind == SetKind::LooseGroup)
+                group.addButton(o);
+            column->addWidget(o);
+            options.push_back(o);
+        }
+        for (QRadioButton* o : options) {
+            OnOptionChosen(*o, [&runs, &options, o] {
+                runs += o->text();
+                // As the windows show their one chosen option again.
+                for (QRadioButton* other : options)
+                    if (other != o && other->isChecked()) {
+                        const QSignalBlocker block(other);
+                        other->setChecked(false);
+                    }
+            });
+        }
+        if (c.chosen >= 0)
+            SetChecked(*options[static_cast<std::size_t>(c.chosen)], true, {});
+        if (c.disabled >= 0)
+            options[static_cast<std::size_t>(c.disabled)]->setEnabled(false);
+        int keysSeen = 0;
+        struct Watch : QObject {
+            int* seen;
+            explicit Watch(int* s) : seen(s) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress)
+                    ++*seen;
+                return false;
+            }
+        } watch(&keysSeen);
+        window.installEventFilter(&watch);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        options[static_cast<std::size_t>(c.focus)]->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), options[static_cast<std::size_t>(c.focus)]);
+
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(QApplication::focusWidget(), options[static_cast<std::size_t>(c.focusAfter)]);
+        EXPECT_EQ(runs, QLatin1String(c.runs));
+        QString chosen;
+        for (QRadioButton* o : options)
+            if (o->isChecked())
+                chosen += o->text();
+        EXPECT_EQ(chosen, options[static_cast<std::size_t>(c.chosenAfter)]->text());
+        EXPECT_EQ(keysSeen > 0, c.keyGoesOn);
+    }
 }

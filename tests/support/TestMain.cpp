@@ -1,6 +1,7 @@
 // Test entry point: a Qt application object exists for every test, on the offscreen platform
 // unless a display platform was asked for, with a data folder ($XDG_DATA_HOME) of its own and a
 // program folder of its own for each test, never the build's.
+#include "ChoiceWidgets.h"
 #include "PortUseListener.h"
 #include "QtButtonPresses.h"
 #include "TestProgramFolder.h"
@@ -22,8 +23,10 @@ int main(int argc, char** argv)
         return 1;
     setenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()).constData(), 1);
     QApplication app(argc, argv);
-    // Buttons pressed from the keyboard and motor starts behave as in the program.
+    // Buttons pressed from the keyboard, motor starts and options under the arrow keys behave as in
+    // the program.
     kel::InstallButtonPressRules();
+    kel::InstallOptionKeys();
     // The build tree's program data, as a portable copy holds it, copied where the tests may write.
     if (!kel::test::StartWithACopyOfTheProgramFolder())
         return 1;

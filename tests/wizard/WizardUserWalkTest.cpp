@@ -1,11 +1,12 @@
 // The wizard as a new user meets it, through the main window and its real dialogs: a project of
-// each controller type built, saved and opened again unchanged; and a new Travix project taken
-// through the builder to the simulated drive, probed and tuned.
+// each controller type built, saved and opened again unchanged; options chosen by the arrow keys;
+// and a new Travix project taken through the builder to the simulated drive, probed and tuned.
 #include "BuilderDownloadWindow.h"
 #include "BuilderProbeWindow.h"
 #include "DriveFixture.h"
 #include "DriveObjects.h"
 #include "DriveReadAll.h"
+#include "LookupTables.h"
 #include "MainWindow.h"
 #include "ProjectFileName.h"
 #include "TravixBuilderDialog.h"
@@ -20,13 +21,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -305,6 +309,111 @@ TEST_F(WizardUserWalk, AnAcceptedTravixProjectPassesThroughTheAxisWindowUnchange
     for (const RecordedPrompt& p : prompts.shown)
         ADD_FAILURE() << "box: " << p.title.toStdString() << ": " << p.text.toStdString();
 }
+
+// ---- Options chosen by the arrow keys ------------------------------------------------------
+
+struct ArrowCase {
+    const char* name;
+    int option;         // the controller type
+    const char* page;   // the page whose options the user moves through, once for each axis
+    const char* from;   // the option the page opens on, with the focus
+    const char* to;     // the option below it
+    const char* line;   // the summary's line of the option moved to; %1: the motor's name
+    const char* saved;  // the saved file's lines of it, apart by spaces
+};
+void PrintTo(const ArrowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WizardArrowKeys : public WizardUserWalk, public ::testing::WithParamInterface<ArrowCase> {};
+
+// File > New with the main window at its own size, driven from the keyboard: on the page, Down on
+// the option that has the focus chooses the option below it, as a click would (its rule runs).
+// Next then leads to a summary and a saved file that hold that option, not the one left. The
+// second axis's page opens on its own chosen option, whatever the first axis's focus left.
+TEST_P(WizardArrowKeys, DownThenNextKeepsTheOptionMovedTo)
+{
+    const ArrowCase& c = GetParam();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+    };
+    QStringList opened;  // the focus as the page opened, once for each axis
+    QStringList moved;   // the focus after Down, and whether that option is chosen ("*")
+    QString motorShown;
+    bool encoderFieldsBefore = false;
+    bool encoderFieldsAfter = false;
+    QString summary;
+    bool walking = false;
+    WhileModal([&](QWidget& modal) {
+        auto* w = qobject_cast<WizardDialog*>(&modal);
+        if (!w || wizardFinished || walking || QApplication::activeWindow() != w)
+            return;
+        walking = true;
+        const auto frame = [w](const char* name) { return w->findChild<QWidget*>(QLatin1String(name)); };
+        auto* type = w->findChild<QRadioButton*>(QStringLiteral("radioController%1").arg(c.option));
+        QTest::mouseClick(type, Qt::LeftButton, {}, QPoint(6, type->height() / 2));
+        for (int guard = 0; guard < 20 && !frame("fraStep28")->isVisible(); ++guard) {
+            key(Qt::Key_N, Qt::AltModifier);
+            if (!frame(c.page)->isVisible())
+                continue;
+            opened << QApplication::focusWidget()->objectName();
+            const QWidget* er = w->findChild<QWidget*>(QStringLiteral("txtER"));
+            encoderFieldsBefore = er->isEnabled();
+            key(Qt::Key_Down);
+            auto* option = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+            moved << (option ? option->objectName() + (option->isChecked() ? QStringLiteral("*") : QString())
+                             : QString());
+            encoderFieldsAfter = er->isEnabled();
+            motorShown = w->findChild<QComboBox*>(QStringLiteral("cboServoMotor"))->currentText();
+        }
+        summary = w->findChild<QPlainTextEdit*>(QStringLiteral("txtFinish"))->toPlainText();
+        wizardFinished = true;
+        ClickLater(Button(*w, QStringLiteral("cmdNav4")));  // Finish
+    });
+    Trigger("mnuFileItem0");  // File > New
+    StopAnswering();
+    ASSERT_TRUE(wizardFinished);
+    const int axes = state.project.AxisCount;
+    EXPECT_EQ(opened, QStringList(axes, QLatin1String(c.from)));
+    EXPECT_EQ(moved, QStringList(axes, QLatin1String(c.to) + QStringLiteral("*")));
+    if (c.option == 0) {
+        // From open loop to stall detection: the mode's rule opened its encoder fields.
+        EXPECT_FALSE(encoderFieldsBefore);
+        EXPECT_TRUE(encoderFieldsAfter);
+    } else {
+        EXPECT_EQ(motorShown, GetTables().ServoMotorNames[29]);  // the second range's first motor
+    }
+    QString line = QString::fromLatin1(c.line);
+    if (line.contains(QLatin1String("%1")))
+        line = line.arg(motorShown);
+    const QStringList lines = summary.split(QRegularExpression(QStringLiteral("[\r\n]+")));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&line](const QString& l) { return l.trimmed() == line; }))
+        << summary.toStdString();
+
+    savePath = dir.filePath(QStringLiteral("arrows.kel"));
+    Trigger("mnuFileItem3");  // File > Save As
+    QStringList saved;
+    const QStringList wanted = QString::fromLatin1(c.saved).split(QLatin1Char(' '));
+    for (const QString& l : QString::fromLatin1(Read(savePath)).split(QStringLiteral("\r\n")))
+        for (const QString& w : wanted)
+            if (l.startsWith(w.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':')))
+                saved << l.section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(saved, wanted);
+    for (const RecordedPrompt& p : prompts.shown)
+        ADD_FAILURE() << "box: " << p.title.toStdString() << ": " << p.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, WizardArrowKeys,
+    ::testing::Values(ArrowCase{"EncoderMode", 0, "fraStep6", "optEM0", "optEM1", "Encoder Mode: Stall detect", "EM:1"},
+                      ArrowCase{"ServoMotor", 4, "fraStep2", "optMainMotor", "optAltMotor", "Motor: %1", "MT:7 MV:50"},
+                      ArrowCase{"ServoMotorOfEachAxis", 5, "fraStep2", "optMainMotor", "optAltMotor", "Motor: %1",
+                                "MT:7,7 MV:50,50"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A new Travix project through the builder to the drive --------------------------------
 
