@@ -53,6 +53,7 @@ DeviceAccess ProbeDevice(const QString& device)
     if (device.isEmpty() || stat(path.constData(), &info) != 0)
         return access;
     access.exists = true;
+    access.notCharDevice = !S_ISCHR(info.st_mode);
     access.readWrite = ::access(path.constData(), R_OK | W_OK) == 0;
     access.group = GroupName(info.st_gid);
     access.inGroup = HasGroup(info.st_gid);
@@ -70,6 +71,14 @@ QString PortOpenFailureText(int portNumber, const QString& device, const DeviceA
         return lead
             + QStringLiteral("the device does not exist. Check that the serial adapter is plugged in, "
                              "or name the device of this port as Port%1 in section [Kinvora Ports] of %2.")
+                  .arg(portNumber)
+                  .arg(settingsPath);
+    }
+    // Before permissions: access to a fifo or a file would not make it a serial line.
+    if (access.notCharDevice) {
+        return lead
+            + QStringLiteral("the path is not a serial device. Name the serial device of this port as Port%1 "
+                             "in section [Kinvora Ports] of %2.")
                   .arg(portNumber)
                   .arg(settingsPath);
     }

@@ -8,16 +8,18 @@ namespace kel {
 // What the file system says about a device node.
 struct DeviceAccess {
     bool exists = false;
-    bool readWrite = false;  // this process may open it for reading and writing
-    QString group;           // the group that owns it ("dialout"), empty when unknown
-    bool inGroup = false;    // this process already has that group
+    bool readWrite = false;      // this process may open it for reading and writing
+    QString group;               // the group that owns it ("dialout"), empty when unknown
+    bool inGroup = false;        // this process already has that group
+    bool notCharDevice = false;  // a fifo, a plain file, a directory: no serial line is behind it
 };
 
 DeviceAccess ProbeDevice(const QString& device);
 
 // The text shown when port `portNumber` (device `device`) fails to open: the device path, and
-// for a missing device, a permission problem or a busy port what to do about it. `qtError` and
-// `qtText` are what the port reported; `settingsPath` is where the port's device can be named.
+// for a missing device, a path that is no device, a permission problem or a busy port what to do
+// about it. `qtError` and `qtText` are what the port reported; `settingsPath` is where the port's
+// device can be named.
 QString PortOpenFailureText(int portNumber, const QString& device, const DeviceAccess& access,
                             QSerialPort::SerialPortError qtError, const QString& qtText, const QString& settingsPath);
 

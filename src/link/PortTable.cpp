@@ -70,6 +70,11 @@ PortHandle* PortTable::Open(int number, QString& error)
         error = PortOpenFailureText(number, device, {}, QSerialPort::DeviceNotFoundError, {}, settingsPath);
         return nullptr;
     }
+    // Never opened: a fifo's open may block or succeed, and a file or a directory is no line.
+    if (const DeviceAccess access = ProbeDevice(device); access.notCharDevice) {
+        error = PortOpenFailureText(number, device, access, QSerialPort::NoError, {}, settingsPath);
+        return nullptr;
+    }
     PortHandle* handle = &HandleOf(number);
     handle->writeFailed = false;
     handle->failedTyping = false;

@@ -4,9 +4,12 @@
 #include "NumberText.h"
 #include "PortOpenFailure.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace kel;
 using namespace kel::test;
@@ -21,6 +24,17 @@ double ThreadCpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Where this process's descriptors point.
+QStringList OpenDescriptors()
+{
+    QStringList targets;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        targets << QFileInfo(fds.filePath(fd)).symLinkTarget();
+    targets.sort();
+    return targets;
 }
 
 }  // namespace
@@ -109,6 +123,35 @@ TEST_F(SerialPort, APortHeldByAnotherProgramIsReportedBusy)
                     "another copy of Kinvora); close that program and try again.");
 }
 
+TEST_F(SerialPort, APathThatIsNoSerialDeviceSaysSoAndLeavesNothingOpen)
+{
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString file = dir.filePath("file");
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    for (const QString& path : {fifo, file, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        prompts.shown.clear();
+        NamePort(1, path);
+        const QStringList before = OpenDescriptors();
+        EXPECT_FALSE(link->OpenCommPort());
+        EXPECT_EQ(OpenDescriptors(), before);
+        EXPECT_FALSE(link->IsOpen());
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Warning);
+        EXPECT_EQ(prompts.shown[0].text,
+                  "Cannot open serial port 1 (" + path
+                      + "): the path is not a serial device. Name the serial device of this port as Port1 in "
+                        "section [Kinvora Ports] of "
+                      + state.settingsPath + ".");
+    }
+}
+
 TEST(PortOpenFailure, NamesTheGroupThatOwnsTheDevice)
 {
     const QString dev = "/dev/ttyUSB0";
@@ -133,6 +176,12 @@ TEST(PortOpenFailure, NamesTheGroupThatOwnsTheDevice)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PortOpenFailureText(1, dev, c.access, QSerialPort::PermissionError, "Permission error", ini), c.text);
+    // No access to a fifo or a file is still no serial line: what it is comes first.
+    DeviceAccess fifo{true, false, "dialout", false};
+    fifo.notCharDevice = true;
+    EXPECT_EQ(PortOpenFailureText(1, dev, fifo, QSerialPort::PermissionError, "Permission error", ini),
+              "Cannot open serial port 1 (/dev/ttyUSB0): the path is not a serial device. Name the serial device "
+              "of this port as Port1 in section [Kinvora Ports] of /home/u/.config/kinvora.ini.");
     EXPECT_EQ(PortOpenFailureText(1, dev, {true, true, "dialout", true}, QSerialPort::UnknownError,
                                   "Input/output error", ini),
               "Cannot open serial port 1 (/dev/ttyUSB0): Input/output error.");
@@ -144,6 +193,8 @@ TEST(PortOpenFailure, ProbeReadsTheDeviceGroup)
     EXPECT_TRUE(null.exists);
     EXPECT_TRUE(null.readWrite);
     EXPECT_EQ(null.group, "root");
+    EXPECT_FALSE(null.notCharDevice);
+    EXPECT_TRUE(ProbeDevice("/dev").notCharDevice);
     EXPECT_FALSE(ProbeDevice("/dev/no-such-tty").exists);
 }
 
