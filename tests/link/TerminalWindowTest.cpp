@@ -223,3 +223,32 @@ TEST_F(Terminal, PrintPrintsTheWholeText)
     EXPECT_TRUE(printed.contains("FIRST LINE OF THE TERMINAL")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("SECOND LINE")) << printed.toStdString();
 }
+
+// The device goes between two keys: the key that found it gone is told once (the device-gone
+// box), counts nowhere, and the first key once a unit is back goes out to it.
+TEST_F(Terminal, AKeyAfterTheDeviceWentIsToldOnceAndTheNextGoesOutWhenItIsBack)
+{
+    auto& sim = AddController();
+    TerminalWindow terminal(*link);
+    terminal.show();
+    auto* term = terminal.term();
+    ASSERT_TRUE(OpenPort());
+    TypeText(term, "1M");
+    ASSERT_TRUE(ReadExactly(sim, "1M"));
+    ASSERT_EQ(link->TypedKeysHeld(), 2);
+
+    prompts.shown.clear();
+    sim.DropLine();
+    TypeText(term, "A");
+    PumpUntil([&] { return !link->IsOpen(); });
+    TypeText(term, "B");
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_EQ(prompts.shown.size(), 1U) << prompts.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts.shown.front().text.contains(QStringLiteral("has gone away")));
+    EXPECT_LE(link->TypedKeysHeld(), 3);
+
+    auto& back = AddController();
+    TypeText(term, "C");
+    EXPECT_TRUE(PumpUntil([&] { return back.Received().endsWith('C'); })) << back.Received().toStdString();
+    EXPECT_EQ(prompts.shown.size(), 1U) << prompts.texts().join(u'|').toStdString();
+}
