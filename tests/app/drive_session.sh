@@ -48,13 +48,14 @@ leave() {
 }
 # A Travix project through the start-up dialog's Launch Now, on the simulated drive (the rest of
 # the arguments are the drive's). Port 1 names the drive's device through a node of the case's own,
-# as an adapter's: pullDrive takes both away, and no other program's pty can take that name.
+# as an adapter's: pullDrive takes both away, and no other program's pty can take that name. The
+# drive, ended with KILL, cannot remove the node it prints itself: it makes it in the case's folder.
 start() {
   leave
   work="$root/$1"; shift
   mkdir -p "$work/config" "$work/data" "$work/run"; chmod 700 "$work/run"
   export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-  "$sim_drive" --log "$work/drive.log" "$@" </dev/null >"$work/sim.out" 2>"$work/sim.err" &
+  TMPDIR="$work" "$sim_drive" --log "$work/drive.log" "$@" </dev/null >"$work/sim.out" 2>"$work/sim.err" &
   simpid=$!
   for i in $(seq 1 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
   ln -s "$(head -1 "$work/sim.out")" "$work/port1"

@@ -2,7 +2,7 @@
 # Starts both simulated units as a script does, in the background with no input, and checks that
 # they keep serving: each prints its device and answers on it, with the options the README names
 # (the controller's model, the drive's stored-move option) and its motor moving; a signal ends
-# each with status 0.
+# each with status 0 and takes its device's name away.
 set -u
 controller="$1"
 drive="$2"
@@ -19,7 +19,7 @@ fail() { echo "$*"; status=1; }
 # Starts a unit with no input, as a script does; sets `dev` to its device once it printed it.
 start() {
   local name="$1"; shift
-  "$@" </dev/null >"$work/$name.out" 2>"$work/$name.err" &
+  TMPDIR="$work" "$@" </dev/null >"$work/$name.out" 2>"$work/$name.err" &
   pids+=($!)
   echo $! >"$work/$name.pid"
   dev=""
@@ -51,6 +51,8 @@ stop() {
   if kill -0 "$pid" 2>/dev/null; then fail "$name did not end on SIG$signal"; return; fi
   wait "$pid"; local rc=$?
   [ $rc -eq 0 ] || { fail "$name ended with status $rc on SIG$signal"; cat "$work/$name.err"; }
+  # The name it printed goes with it: a settings file that still names it reaches no other pty.
+  [ ! -e "$dev" ] && [ ! -L "$dev" ] || fail "$name left its device $dev behind"
 }
 
 start controller "$controller" --model Q3150 --run-seconds 1 || { echo "controller printed no device"; exit 1; }

@@ -39,7 +39,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Runs `act` on the next modal window that comes up, however long that takes (a whole Send All).
-void OnNextModal(const std::function<void(QWidget&)>& act)
+// The poll ends once it has acted; a test that may see no window ends it itself (deleting it), so
+// that it never acts on what the test left behind.
+QPointer<QTimer> OnNextModal(const std::function<void(QWidget&)>& act)
 {
     auto* poll = new QTimer;
     poll->setInterval(10);
@@ -52,6 +54,7 @@ void OnNextModal(const std::function<void(QWidget&)>& act)
         act(*modal);
     });
     poll->start();
+    return poll;
 }
 
 // The program's own event loop, not a wait, for `time`, or until `done` holds.
@@ -323,7 +326,8 @@ TEST_F(ReplaceOnController, ASaveAsOpenedDuringARetrieveGoesWithTheProjectItRepl
     sim->SetUploadText("01LA\r\nMT:11\r\n01PR:1 UP 01EP\r\n01EX\r\n");
     sim->WithEngine([](sim::ControllerEngine& e) { e.SetUploadChunks(8, 60ms); });
     QPointer<QWidget> dialog;
-    OnNextModal([&](QWidget& d) { dialog = &d; });
+    // The dialog may come and go between two looks: then nothing is seen.
+    const QPointer<QTimer> look = OnNextModal([&](QWidget& d) { dialog = &d; });
     EXPECT_TRUE(RunInside([&] { Trigger("mnuRetrieveAll"); }, [&] { return sim->Received().contains("1UA\r"); },
                           [&] { Trigger("mnuFileItem3"); }));
     ASSERT_EQ(state.project.ProgramTexts[0], "UP");  // the retrieved project
@@ -332,6 +336,7 @@ TEST_F(ReplaceOnController, ASaveAsOpenedDuringARetrieveGoesWithTheProjectItRepl
     EXPECT_TRUE(gone);
     if (!gone)
         QTest::keyClick(dialog, Qt::Key_Escape);
+    delete look.data();
 }
 
 // The close box pressed while a Retrieve All comes in, the opened file unchanged: the close waits

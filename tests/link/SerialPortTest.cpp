@@ -237,6 +237,27 @@ TEST_F(SerialPort, AVanishedDeviceClosesThePortOnceAndTellsTheUser)
     EXPECT_EQ(link->OpenDevicePath(), replacement.SlavePath());
 }
 
+// The port of a pulled adapter names no device until it is plugged in again: a unit that comes
+// meanwhile, and may be given the pty the pulled one let go of, is not reached through it.
+TEST_F(SerialPort, APulledAdaptersPortReachesNoUnitThatCameSince)
+{
+    auto& pulled = AddController(1);
+    ASSERT_TRUE(link->OpenCommPort());
+    held.reset();
+    pulled.DropLine();
+    ASSERT_TRUE(PumpUntil([&] { return !link->IsOpen(); }, 2s));
+    prompts.shown.clear();
+
+    auto& since = AddController(2);
+    held.emplace(state.comm);
+    EXPECT_FALSE(link->OpenCommPort());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.startsWith("Cannot open serial port 1 (" + pulled.SlavePath()
+                                                 + "): the device does not exist."))
+        << prompts.shown[0].text.toStdString();
+    EXPECT_EQ(since.Opens(), 0);
+}
+
 TEST_F(SerialPort, CloseWaitsForTheOutputToDrainUntilItsDeadline)
 {
     auto& sim = AddController(1);

@@ -2,6 +2,7 @@
 #include "RecordingWindow.h"
 
 #include "FileTypeRegistration.h"
+#include "ProfileFile.h"
 #include "ProjectFileName.h"
 #include "ProjectFixture.h"
 #include "RecentFiles.h"
@@ -178,4 +179,13 @@ TEST(Settings, TestsHaveADataFolderOfTheirOwn)
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     EXPECT_TRUE(data.startsWith(QDir::tempPath() + u'/')) << data.toStdString();
     EXPECT_TRUE(QFileInfo(data).isDir()) << data.toStdString();
+}
+
+TEST(Settings, TestsHaveAConfigurationFolderOfTheirOwn)
+{
+    // The settings file a state without one falls back to, and the file dialogs' history, are
+    // neither the user's nor another test process's.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    EXPECT_TRUE(config.startsWith(QDir::tempPath() + u'/')) << config.toStdString();
+    EXPECT_TRUE(DefaultSettingsPath().startsWith(config + u'/')) << DefaultSettingsPath().toStdString();
 }

@@ -1,6 +1,10 @@
 #include "PtyUnit.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -43,7 +47,6 @@ PtyUnit::PtyUnit()
     SetNonBlocking(master_);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(ownSlave_, F_SETFD, FD_CLOEXEC);
-    slavePath_ = QString::fromLocal8Bit(name);
     // Watched once the unit's own handle is open, so only later opens count.
     opensWatch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (opensWatch_ < 0 || inotify_add_watch(opensWatch_, name, IN_OPEN) < 0)
@@ -54,6 +57,20 @@ PtyUnit::PtyUnit()
         throw SystemError("pipe");
     wakeRead_ = fds[0];
     wakeWrite_ = fds[1];
+
+    // The program's name for the line: the /dev/pts number goes to another pty once this one is
+    // closed, a node in a folder of the unit's own never does.
+    QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/kel-unit-XXXXXX"));
+    if (!mkdtemp(folder.data()))
+        throw SystemError("mkdtemp");
+    const QByteArray node = folder + "/tty";
+    if (symlink(name, node.constData()) != 0) {
+        const auto error = SystemError("symlink");
+        rmdir(folder.constData());
+        throw error;
+    }
+    nodeFolder_ = folder;
+    slavePath_ = QFile::decodeName(node);
 }
 
 PtyUnit::~PtyUnit()
@@ -65,6 +82,8 @@ PtyUnit::~PtyUnit()
     close(wakeRead_);
     close(wakeWrite_);
     close(opensWatch_);
+    unlink(QFile::encodeName(slavePath_).constData());
+    rmdir(nodeFolder_.constData());
 }
 
 void PtyUnit::Start()
@@ -146,6 +165,9 @@ void PtyUnit::DropLine()
         std::lock_guard lock(mutex_);
         dropped_ = true;
         pending_.clear();
+        // The name goes first, as a pulled adapter's device does: once the program's port sees
+        // the line hang up, the path is missing.
+        unlink(QFile::encodeName(slavePath_).constData());
         CloseMaster();
         // The unit's own slave handle must not keep the line alive; it goes too, once it has seen
         // the hang-up.

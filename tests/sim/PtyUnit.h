@@ -2,6 +2,11 @@
 // A simulated unit on the master side of a pseudo-terminal. The program opens SlavePath() like
 // any serial device (put it into the settings file as [Kinvora Ports] Port<n>=<path>).
 //
+// SlavePath() is a node of the unit's own, a link to its /dev/pts device in a folder of its own
+// under the temporary folder: a /dev/pts number the unit lets go of may go to any other pty, but
+// this name never names another unit's line. DropLine takes the node away, as a pulled adapter's
+// device goes; a unit plugged in "again" is a new unit with a name of its own.
+//
 // The unit runs on its own thread (Start/Stop). For every chunk the program writes, the thread
 // calls OnReceive with the unit's lock held; the unit answers with Send, which queues bytes for
 // the program, optionally after a delay (chunks always go out in the order they were queued).
@@ -33,7 +38,7 @@ public:
     PtyUnit(const PtyUnit&) = delete;
     PtyUnit& operator=(const PtyUnit&) = delete;
 
-    // The device the program opens, such as /dev/pts/7.
+    // The device the program opens, such as /tmp/kel-unit-Ab12Cd/tty (a link to /dev/pts/7).
     QString SlavePath() const { return slavePath_; }
 
     void Start();
@@ -54,8 +59,8 @@ public:
 
     // While false the unit reads nothing: what the program writes backs up in the line.
     void SetReading(bool on);
-    // The line goes dead, for the program by the time this returns: the master is closed, the
-    // program's port reports its device gone.
+    // The line goes dead, for the program by the time this returns: SlavePath() is gone and the
+    // master is closed, the program's port reports its device gone.
     void DropLine();
     bool LineDropped() const;
 
@@ -99,6 +104,7 @@ private:
     int opensWatch_ = -1;  // inotify on the slave's device
     mutable int opens_ = 0;
     QString slavePath_;
+    QByteArray nodeFolder_;  // holds the node SlavePath() names
 
     mutable std::recursive_mutex mutex_;
     mutable std::condition_variable_any receivedChanged_;

@@ -1,6 +1,7 @@
 // Test entry point: a Qt application object exists for every test, on the offscreen platform
-// unless a display platform was asked for, with a data folder ($XDG_DATA_HOME) of its own and a
-// program folder of its own for each test, never the build's.
+// unless a display platform was asked for, with a data folder ($XDG_DATA_HOME) and a configuration
+// folder ($XDG_CONFIG_HOME) of its own and a program folder of its own for each test, never the
+// build's.
 #include "ChoiceWidgets.h"
 #include "PortUseListener.h"
 #include "QtButtonPresses.h"
@@ -22,6 +23,12 @@ int main(int argc, char** argv)
     if (!dataHome.isValid())
         return 1;
     setenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()).constData(), 1);
+    // And a configuration folder: the file dialogs keep their history there, and the settings
+    // file of a state that names none is there, where no other test process and no user reads it.
+    const QTemporaryDir configHome;
+    if (!configHome.isValid())
+        return 1;
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()).constData(), 1);
     QApplication app(argc, argv);
     // Buttons pressed from the keyboard, motor starts and options under the arrow keys behave as in
     // the program.
