@@ -14,28 +14,6 @@
 
 namespace kel {
 
-namespace {
-
-// The prompts of an exchange whose device has gone: nothing is shown, and a question gets the
-// answer that goes no further.
-class GonePrompts : public Prompts {
-public:
-    using Prompts::ask;
-    PromptAnswer ask(const QString&, const QString&, PromptIcon, PromptButtons buttons) override
-    {
-        switch (buttons) {
-        case PromptButtons::Ok: return PromptAnswer::Ok;
-        case PromptButtons::YesNo: return PromptAnswer::No;
-        case PromptButtons::AbortRetryIgnore: return PromptAnswer::Abort;
-        case PromptButtons::OkCancel:
-        case PromptButtons::YesNoCancel:
-        case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
-        }
-        return PromptAnswer::Cancel;
-    }
-};
-
-}  // namespace
 
 SerialLink::SerialLink(AppState& state, const Clock& clock)
     : state_(state), clock_(clock),
@@ -71,8 +49,8 @@ SerialLink::~SerialLink()
         state_.comm.HoldReleased = {};
         state_.comm.HooksOwner = nullptr;
     }
-    if (mutedPrompts_)
-        state_.setPrompts(mutedPrompts_);
+    if (lostInTransfer_)
+        state_.muteExchange(false);
 }
 
 bool SerialLink::TextMode() const
@@ -88,8 +66,7 @@ void SerialLink::Tell(const QString& text)
     // The link's own message reaches the user even while the exchange it ended is kept quiet. A
     // lost device's message holds the exchange it ends until it is read: what waits for the link
     // (a deferred request, a close) comes after it, not over it.
-    Prompts& prompts = mutedPrompts_ ? *mutedPrompts_ : state_.prompts();
-    prompts.ask(QString(), text, PromptIcon::Warning, PromptButtons::Ok);
+    state_.userPrompts().ask(QString(), text, PromptIcon::Warning, PromptButtons::Ok);
 }
 
 bool SerialLink::InExchange() const
@@ -102,10 +79,7 @@ void SerialLink::LookForExchangeEnd()
     if (InExchange())
         return;
     lostInTransfer_ = false;
-    if (mutedPrompts_) {
-        state_.setPrompts(mutedPrompts_);
-        mutedPrompts_ = nullptr;
-    }
+    state_.muteExchange(false);
 }
 
 // --- the ports ---
@@ -280,12 +254,7 @@ void SerialLink::DeviceLost(PortHandle& handle)
     // The exchange that runs on this port has lost it; one on another port goes on.
     if (InExchange() && (handle.number == LinkInUse(state_).CommPortNumber || handle.collectingStop)) {
         lostInTransfer_ = true;
-        if (!mutedPrompts_) {
-            if (!quietPrompts_)
-                quietPrompts_ = std::make_unique<GonePrompts>();
-            mutedPrompts_ = &state_.prompts();
-            state_.setPrompts(quietPrompts_.get());
-        }
+        state_.muteExchange(true);
     }
     const QString text = PortLostText(handle.number, handle.device);
     errorText_ = text;

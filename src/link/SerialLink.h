@@ -310,10 +310,6 @@ private:
     bool inErrorBox_ = false;
     int transfers_ = 0;
     bool lostInTransfer_ = false;
-    // While an exchange that lost the device runs: the prompts it would have used, and the quiet
-    // ones it uses instead.
-    Prompts* mutedPrompts_ = nullptr;
-    std::unique_ptr<Prompts> quietPrompts_;
 
     // The watch: one timer, running only while a motion's port is closed or a stop is owed.
     QTimer* motionsTimer_ = nullptr;

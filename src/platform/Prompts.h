@@ -98,4 +98,22 @@ protected:
     }
 };
 
+// The answers of a box nobody is shown, that let nothing go further: OK, No, Abort or Cancel.
+class NoFurtherPrompts : public Prompts {
+public:
+    using Prompts::ask;
+    PromptAnswer ask(const QString&, const QString&, PromptIcon, PromptButtons buttons) override
+    {
+        switch (buttons) {
+        case PromptButtons::Ok: return PromptAnswer::Ok;
+        case PromptButtons::YesNo: return PromptAnswer::No;
+        case PromptButtons::AbortRetryIgnore: return PromptAnswer::Abort;
+        case PromptButtons::OkCancel:
+        case PromptButtons::YesNoCancel:
+        case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
+        }
+        return PromptAnswer::Cancel;
+    }
+};
+
 }  // namespace kel

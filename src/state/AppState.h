@@ -54,9 +54,15 @@ struct AppState {
     // null between transfers.
     AppState* transfer = nullptr;
 
-    // Every question to the user goes here; without windows the quiet answers are given.
-    Prompts& prompts() { return prompts_ ? *prompts_ : quietPrompts_; }
+    // Every question to the user goes here; without windows the quiet answers are given. While
+    // an exchange that lost its device still runs it says nothing more: its boxes are not shown,
+    // and its questions get the answer that goes no further (the serial link mutes it).
+    Prompts& prompts() { return exchangeMuted_ ? noFurther_ : user(); }
     void setPrompts(Prompts* p) { prompts_ = p; }
+    void muteExchange(bool muted) { exchangeMuted_ = muted; }
+    // The boxes the user sees, muted or not: only the serial link's word about the device it lost
+    // is shown through them while the exchange is muted.
+    Prompts& userPrompts() { return user(); }
     ScreenNotices& screen() { return screen_ ? *screen_ : noScreen_; }
     void setScreen(ScreenNotices* s) { screen_ = s; }
 
@@ -67,8 +73,12 @@ struct AppState {
     QDateTime now() const { return currentDateTime ? currentDateTime() : QDateTime::currentDateTime(); }
 
 private:
+    Prompts& user() { return prompts_ ? *prompts_ : quietPrompts_; }
+
     Prompts* prompts_ = nullptr;
     QuietPrompts quietPrompts_;
+    bool exchangeMuted_ = false;
+    NoFurtherPrompts noFurther_;
     ScreenNotices* screen_ = nullptr;
     ScreenNotices noScreen_;
     // Code that runs while the link is held, and is not the holder's, runs inside the exchange.
