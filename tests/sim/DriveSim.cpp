@@ -128,4 +128,9 @@ void DriveSim::OnReceive(const QByteArray& bytes)
         DropLine();
 }
 
+void DriveSim::OnLineQuiet(std::chrono::steady_clock::duration ahead)
+{
+    engine_.LineQuiet(ahead);
+}
+
 }  // namespace kel::sim

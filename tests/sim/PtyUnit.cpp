@@ -76,10 +76,12 @@ void PtyUnit::Start()
         stopping_ = false;
     }
     thread_ = std::thread([this] { Run(); });
+    AddClockPeer(*this);
 }
 
 void PtyUnit::Stop()
 {
+    RemoveClockPeer(*this);
     if (!thread_.joinable())
         return;
     {
@@ -122,7 +124,7 @@ void PtyUnit::Send(const QByteArray& bytes, std::chrono::milliseconds delay)
     auto due = std::chrono::steady_clock::now() + delay;
     if (!pending_.empty())
         due = std::max(due, pending_.back().due);
-    pending_.push_back({due, bytes});
+    pending_.push_back({due, bytes, false});
     Wake();
 }
 
@@ -187,6 +189,34 @@ bool SoftwareFlowOf(const termios& t)
 
 }  // namespace
 
+std::chrono::steady_clock::time_point PtyUnit::LastWork() const
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock())
+        return now;  // the unit's thread is at work
+    if (master_ < 0)
+        return lastWork_;
+    // A poll, unlike FIONREAD, also sees bytes the kernel has not yet handed over to the line's
+    // reading side: right after the program's write they are still on their way.
+    pollfd unread{master_, POLLIN, 0};
+    if (reading_ && poll(&unread, 1, 0) > 0 && (unread.revents & POLLIN))
+        return now;
+    // A reply due now is work until it is on its way: once part of it went out, or the line is
+    // full, the program has bytes to read and its wait wakes for them (a flood holds nothing up).
+    if (!pending_.empty() && pending_.front().due <= now && !pending_.front().started && !lineFull_)
+        return now;
+    return lastWork_;
+}
+
+void PtyUnit::TimeJumped(Clock::Duration ahead)
+{
+    std::lock_guard lock(mutex_);
+    OnLineQuiet(std::chrono::duration_cast<std::chrono::steady_clock::duration>(ahead));
+}
+
+void PtyUnit::OnLineQuiet(std::chrono::steady_clock::duration) {}
+
 int PtyUnit::LineSpeed() const
 {
     termios t{};
@@ -248,8 +278,12 @@ void PtyUnit::FlushDue()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            lineFull_ = true;
             return;  // the line is full (EAGAIN): poll says when it takes more
         }
+        lastWork_ = std::chrono::steady_clock::now();
+        lineFull_ = false;
+        pending_.front().started = true;
         bytes.remove(0, n);
         if (!bytes.isEmpty())
             return;
@@ -302,6 +336,7 @@ void PtyUnit::Run()
             chunks_.push_back({chunk, known ? SpeedOf(t) : -1, known && SoftwareFlowOf(t)});
             receivedChanged_.notify_all();
             OnReceive(chunk);
+            lastWork_ = std::chrono::steady_clock::now();
         } else if (fds[1].revents & POLLHUP) {
             // Nobody has the slave open but our own handle cannot hang up, so this is only
             // the moment between the program's close and its next open.

@@ -10,9 +10,16 @@
 // A subclass guards its own settings with Lock(): its setters take it, OnReceive already holds it.
 // The lock is recursive, so a setter may call Send.
 //
+// While it runs, the unit is a peer of every FakeClock (Clock.h): a fake clock's wait does not jump
+// to its deadline while the unit has bytes of the program unread, handles a chunk, or has a reply
+// due now or written just now, so a test does not depend on how fast the machine runs the unit's
+// thread; and the unit's sense of line time jumps with the fake clock (OnLineQuiet).
+//
 // The pty is put in raw mode before anything is written, and the unit keeps its own handle on the
 // slave side, so its reads do not fail with EIO while the program has the port closed. DropLine
 // closes the master: the program's port then sees its device vanish, as with a pulled adapter.
+#include "Clock.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,7 +33,7 @@
 
 namespace kel::sim {
 
-class PtyUnit {
+class PtyUnit : private ClockPeer {
 public:
     PtyUnit();  // throws std::runtime_error when no pty can be had
     virtual ~PtyUnit();
@@ -80,17 +87,25 @@ public:
 protected:
     // Called on the unit's thread with Lock() held, once per chunk read from the line.
     virtual void OnReceive(const QByteArray& bytes) = 0;
+    // Called with Lock() held when the line was quiet `ahead` longer than the real time that
+    // passed (a test's fake clock jumped while the unit was idle). Nothing by default.
+    virtual void OnLineQuiet(std::chrono::steady_clock::duration ahead);
 
 private:
     struct Pending {
         std::chrono::steady_clock::time_point due;
         QByteArray bytes;
+        bool started = false;  // part of it went out
     };
 
     void Run();
     void Wake() const;
     void FlushDue();
     void CloseMaster();
+
+    // ClockPeer.
+    std::chrono::steady_clock::time_point LastWork() const override;
+    void TimeJumped(Clock::Duration ahead) override;
 
     int master_ = -1;
     int ownSlave_ = -1;
@@ -104,6 +119,8 @@ private:
     mutable std::condition_variable_any receivedChanged_;
     QByteArray received_;
     std::vector<Chunk> chunks_;
+    std::chrono::steady_clock::time_point lastWork_{};  // the last read handled or bytes written
+    bool lineFull_ = false;                             // the last write found no room
     std::deque<Pending> pending_;
     bool reading_ = true;
     bool dropped_ = false;
