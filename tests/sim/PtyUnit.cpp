@@ -103,12 +103,20 @@ void PtyUnit::ClearReceived()
     std::lock_guard lock(mutex_);
     received_.clear();
     chunks_.clear();
+    unsettled_.clear();
 }
 
 std::vector<PtyUnit::Chunk> PtyUnit::ReceivedChunks() const
 {
-    std::lock_guard lock(mutex_);
-    return chunks_;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        // Taken here as the unit's thread would: a stopped unit still settles its chunks.
+        SettleChunks(std::chrono::steady_clock::now());
+        const std::optional<std::chrono::steady_clock::time_point> next = NextSettle();
+        if (!next)
+            return chunks_;
+        receivedChanged_.wait_until(lock, *next);
+    }
 }
 
 bool PtyUnit::WaitForReceived(const std::function<bool(const QByteArray&)>& done,
@@ -187,7 +195,41 @@ bool SoftwareFlowOf(const termios& t)
     return (t.c_iflag & (IXON | IXOFF)) != 0;
 }
 
+// Half the time `bytes` take on the line at `baud`, 10 bits a byte; none at an unknown speed.
+std::chrono::steady_clock::duration HalfLineTime(qsizetype bytes, int baud)
+{
+    if (baud <= 0)
+        return {};
+    return std::chrono::microseconds(bytes * 5'000'000 / baud);
+}
+
 }  // namespace
+
+void PtyUnit::SettleChunks(std::chrono::steady_clock::time_point now) const
+{
+    if (unsettled_.empty())
+        return;
+    termios t{};
+    const bool known = ownSlave_ >= 0 && tcgetattr(ownSlave_, &t) == 0;
+    std::erase_if(unsettled_, [&](const Unsettled& u) {
+        if (u.due > now)
+            return false;
+        Chunk& chunk = chunks_[u.chunk];
+        chunk.speed = known ? SpeedOf(t) : -1;
+        chunk.softwareFlowControl = known && SoftwareFlowOf(t);
+        return true;
+    });
+}
+
+std::optional<std::chrono::steady_clock::time_point> PtyUnit::NextSettle() const
+{
+    if (unsettled_.empty())
+        return std::nullopt;
+    auto next = unsettled_.front().due;
+    for (const Unsettled& u : unsettled_)
+        next = std::min(next, u.due);
+    return next;
+}
 
 std::chrono::steady_clock::time_point PtyUnit::LastWork() const
 {
@@ -212,7 +254,11 @@ std::chrono::steady_clock::time_point PtyUnit::LastWork() const
 void PtyUnit::TimeJumped(Clock::Duration ahead)
 {
     std::lock_guard lock(mutex_);
-    OnLineQuiet(std::chrono::duration_cast<std::chrono::steady_clock::duration>(ahead));
+    const auto by = std::chrono::duration_cast<std::chrono::steady_clock::duration>(ahead);
+    for (Unsettled& u : unsettled_)
+        u.due -= by;
+    SettleChunks(std::chrono::steady_clock::now());
+    OnLineQuiet(by);
 }
 
 void PtyUnit::OnLineQuiet(std::chrono::steady_clock::duration) {}
@@ -302,16 +348,22 @@ void PtyUnit::Run()
             if (stopping_)
                 return;
             FlushDue();
+            const auto now = std::chrono::steady_clock::now();
+            SettleChunks(now);
+            const auto wakeAt = [&](std::chrono::steady_clock::time_point at) {
+                const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(at - now).count());
+                timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
+            };
+            if (const auto next = NextSettle())
+                wakeAt(*next);
             if (master_ >= 0) {
                 fds[1].fd = master_;
                 fds[1].events = static_cast<short>((reading_ ? POLLIN : 0));
                 if (!pending_.empty()) {
-                    const auto wait = pending_.front().due - std::chrono::steady_clock::now();
-                    if (wait <= std::chrono::steady_clock::duration::zero()) {
+                    if (pending_.front().due <= now)
                         fds[1].events = static_cast<short>(fds[1].events | POLLOUT);
-                    } else {
-                        timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
-                    }
+                    else
+                        wakeAt(pending_.front().due);
                 }
             }
         }
@@ -331,9 +383,12 @@ void PtyUnit::Run()
         if (n > 0) {
             const QByteArray chunk(buffer, static_cast<qsizetype>(n));
             received_ += chunk;
+            // The settings are taken once the chunk is half out on the line, at the speed it came at.
             termios t{};
             const bool known = tcgetattr(ownSlave_, &t) == 0;
             chunks_.push_back({chunk, known ? SpeedOf(t) : -1, known && SoftwareFlowOf(t)});
+            unsettled_.push_back(
+                {chunks_.size() - 1, std::chrono::steady_clock::now() + HalfLineTime(chunk.size(), chunks_.back().speed)});
             receivedChanged_.notify_all();
             OnReceive(chunk);
             lastWork_ = std::chrono::steady_clock::now();

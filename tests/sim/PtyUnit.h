@@ -28,6 +28,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -70,8 +71,13 @@ public:
     // XON/XOFF flow control is on. Until the program sets them: 1200 baud, no flow control.
     int LineSpeed() const;
     bool SoftwareFlowControl() const;
-    // What the program wrote, chunk by chunk as the unit read it, with the line settings the
-    // program's side had then (since the last ClearReceived).
+    // What the program wrote, chunk by chunk as the unit read it (since the last ClearReceived),
+    // with the line settings the program's side had half the chunk's line time after it arrived:
+    // on a serial line the bytes are still leaving then (10 bits a byte at the speed in force when
+    // they arrived), so a program that changes the settings or closes the port (which gives the
+    // port back the settings it had before) sooner is caught. A fake clock's jump counts as line
+    // time. ReceivedChunks waits until every chunk read so far has its settings (at most half
+    // its line time, in real time).
     struct Chunk {
         QByteArray bytes;
         int speed = 0;
@@ -102,6 +108,9 @@ private:
     void Wake() const;
     void FlushDue();
     void CloseMaster();
+    // Takes the line settings of the chunks whose time has come.
+    void SettleChunks(std::chrono::steady_clock::time_point now) const;
+    std::optional<std::chrono::steady_clock::time_point> NextSettle() const;
 
     // ClockPeer.
     std::chrono::steady_clock::time_point LastWork() const override;
@@ -118,7 +127,13 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable std::condition_variable_any receivedChanged_;
     QByteArray received_;
-    std::vector<Chunk> chunks_;
+    mutable std::vector<Chunk> chunks_;  // settled by ReceivedChunks too
+    // The chunks whose line settings are still to be taken, and when.
+    struct Unsettled {
+        std::size_t chunk;
+        std::chrono::steady_clock::time_point due;
+    };
+    mutable std::vector<Unsettled> unsettled_;
     std::chrono::steady_clock::time_point lastWork_{};  // the last read handled or bytes written
     bool lineFull_ = false;                             // the last write found no room
     std::deque<Pending> pending_;
