@@ -1,6 +1,7 @@
 // The simulated units' line as the link's tests lean on it: when a chunk's line settings are taken,
-// and how a unit the machine runs late keeps a fake clock's wait open while one that is late on
-// purpose still times out.
+// how a unit the machine runs late keeps a fake clock's wait open while one that is late on
+// purpose still times out, and a controller that echoes every byte as it comes.
+#include "ControllerSim.h"
 #include "DriveSim.h"
 #include "DriveTestSupport.h"
 #include "PtyUnit.h"
@@ -188,3 +189,30 @@ TEST(PtyUnit, ADriveDropsAStrayPieceOnceTheFakeClockJumpedPastItsFrameGap)
     EXPECT_EQ(port.readAll(), Summed(Bytes({1, 116, 0, 0})));
 }
 
+// A controller echoing every byte as it comes, a byte every 10 ms: the echo of a line comes
+// before its CR, and its answer after the echo.
+TEST(PtyUnit, AControllerEchoesEveryByteAtItsPaceAndAnswersAfterTheEcho)
+{
+    sim::ControllerSim controller(1);
+    controller.SetEchoEachByte(true, 10ms);
+    controller.Start();
+    QSerialPort port(controller.SlavePath());
+    ASSERT_TRUE(OpenAt(port, 9600));
+    const auto written = std::chrono::steady_clock::now();
+    port.write("1MN");
+    ASSERT_TRUE(port.waitForBytesWritten(1000));
+    QByteArray got;
+    const auto readUntil = [&](const QByteArray& end) {
+        while (!got.contains(end) && port.waitForReadyRead(2000))
+            got += port.readAll();
+        return got.contains(end);
+    };
+    EXPECT_TRUE(readUntil("1MN"));  // no CR yet
+    port.write("\r");
+    ASSERT_TRUE(port.waitForBytesWritten(1000));
+    EXPECT_TRUE(readUntil("\r\n"));
+    // Five echo bytes at least 10 ms apart.
+    EXPECT_GE(std::chrono::steady_clock::now() - written, 40ms);
+    EXPECT_TRUE(readUntil("*V5150\r"));
+    EXPECT_EQ(got, "1MN\r\n*V5150\r");
+}

@@ -126,12 +126,11 @@ bool PtyUnit::WaitForReceived(const std::function<bool(const QByteArray&)>& done
     return receivedChanged_.wait_for(lock, timeout, [&] { return done(received_); });
 }
 
-void PtyUnit::Send(const QByteArray& bytes, std::chrono::milliseconds delay)
+void PtyUnit::Send(const QByteArray& bytes, std::chrono::milliseconds delay, std::chrono::milliseconds gap)
 {
     std::lock_guard lock(mutex_);
-    auto due = std::chrono::steady_clock::now() + delay;
-    if (!pending_.empty())
-        due = std::max(due, pending_.back().due);
+    const auto due = std::max(std::chrono::steady_clock::now() + delay, lastDue_ + gap);
+    lastDue_ = due;
     pending_.push_back({due, bytes, false});
     Wake();
 }

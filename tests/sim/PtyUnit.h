@@ -55,8 +55,10 @@ public:
     bool WaitForReceived(const std::function<bool(const QByteArray&)>& done,
                          std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
-    // Queues bytes for the program after `delay` (and after every chunk queued before them).
-    void Send(const QByteArray& bytes, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // Queues bytes for the program after `delay`, and at least `gap` after the bytes queued before
+    // them (queued bytes always go out in order, even those already sent).
+    void Send(const QByteArray& bytes, std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+              std::chrono::milliseconds gap = std::chrono::milliseconds(0));
     // True while queued bytes wait to go out.
     bool Sending() const;
 
@@ -135,6 +137,7 @@ private:
     };
     mutable std::vector<Unsettled> unsettled_;
     std::chrono::steady_clock::time_point lastWork_{};  // the last read handled or bytes written
+    std::chrono::steady_clock::time_point lastDue_{};   // when the bytes queued last were due
     bool lineFull_ = false;                             // the last write found no room
     std::deque<Pending> pending_;
     bool reading_ = true;

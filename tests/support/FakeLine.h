@@ -93,6 +93,7 @@ private:
     int opens_ = 0;
     QByteArray written_;
     mutable std::deque<Pending> pending_;
+    std::chrono::steady_clock::time_point lastDue_{};  // when the answer queued last was due
     mutable QString rx_;
     QString receiveText_;
     ReceivedTextSink* terminal_ = nullptr;
