@@ -67,6 +67,13 @@ got=$(exchange "$dev" 'SS\r' 10)
 [ "$got" = "53 53 0d 0a 2a 30 30 30 31 0d" ] || fail "controller program did not end: SS answered $got"
 stop controller INT
 
+# Echoing every byte as it comes: the start of a line comes back before its carriage return.
+start controller "$controller" --echo-each-byte 1 || { echo "controller printed no device"; exit 1; }
+sleep 0.5
+got=$(exchange "$dev" 'MN' 2)
+[ "$got" = "4d 4e" ] || fail "controller echoing every byte gave back: $got"
+stop controller TERM
+
 start drive "$drive" --orvane || { echo "drive printed no device"; exit 1; }
 sleep 0.5
 got=$(exchange "$dev" '\x01\xf4\xf5\x00' 6)

@@ -117,3 +117,58 @@ TEST(ControllerEngineLine, ABackspaceTakesBackTheLastCharacterOfTheLine)
         EXPECT_TRUE(out.Replies.front().Bytes.startsWith(c.echo)) << out.Replies.front().Bytes.toStdString();
     }
 }
+
+// Echoing every byte as it comes, its line editor gives each byte back on its own, a pace apart:
+// a backspace that takes a character back as a backspace, the CR as CR LF; the answer follows the
+// echo. The echo switched off, or a silent controller, gives none.
+TEST(ControllerEngineLine, EchoingEveryByteItGivesEachBackAsItComes)
+{
+    const struct {
+        const char* name;
+        QByteArray in;
+        QByteArray echo;
+        QByteArray answer;
+        bool echoOn = true;
+        sim::ControllerFault fault = sim::ControllerFault::None;
+    } cases[] = {
+        {"a line", "1MN\r", "1MN\r\n", "*V5150\r"},
+        {"a part of a line", "1M", "1M", ""},
+        {"backspaces", "1MA10\b\b\b\b\b1S\r", "1MA10\b\b\b\b\b1S\r\n", ""},
+        {"backspaces on an empty line", "\b\b1S\r\n", "1S\r\n", ""},
+        {"another unit's line", "2MN\r", "2MN\r\n", ""},
+        {"echo off", "1MN\r", "", "*V5150\r", false},
+        {"silent", "1MN\r", "", "", true, sim::ControllerFault::Silent},
+        {"echo only", "1MN\r", "1MN\r\n", "", true, sim::ControllerFault::EchoOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::ControllerEngine engine;
+        engine.SetEchoEachByte(true, 1ms);
+        engine.SetEcho(c.echoOn);
+        engine.SetFault(c.fault);
+        const sim::SimOutput out = engine.Feed(c.in);
+        QByteArray echo;
+        QByteArray answer;
+        for (const sim::SimReply& reply : out.Replies) {
+            if (answer.isEmpty() && reply.Bytes.size() == 1 && reply.Gap == 1ms) {
+                echo += reply.Bytes;
+            } else {
+                EXPECT_EQ(reply.Gap, 0ms);
+                answer += reply.Bytes;
+            }
+        }
+        EXPECT_EQ(echo, c.echo);
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+// On the in-memory line the echo's pace is taken on the test's clock: the line's answer comes a
+// byte's pace after each byte of its echo.
+TEST_F(ControllerEngineTest, AnEchoOfEveryByteTakesItsPaceOnTheLine)
+{
+    controller().SetEchoEachByte(true, 2ms);
+    ASSERT_TRUE(line.OpenCommPort());
+    const auto start = clock.Now();
+    EXPECT_EQ(Exchange("1MN", [](const QString& s) { return s.count('\r') == 2; }), "1MN\r\n*V5150\r");
+    EXPECT_GE(FakeSecondsSince(start), 0.008);  // five echo bytes, 2 ms apart
+}

@@ -22,6 +22,10 @@ TEST(DriveEngine, FramesRequestsThatComeInPiecesOrTogether)
     drive.Feed(Bytes({1, 13}), t0);
     EXPECT_EQ(Joined(drive.Feed(Summed(Bytes({1, 13 | 128})), t0 + std::chrono::milliseconds(200))),
               Summed(Bytes({1, 13, 6, 0})));
+    // So is one left over while a test's fake time jumped past the gap.
+    drive.Feed(Bytes({1, 13}), t0);
+    drive.LineQuiet(std::chrono::seconds(2));
+    EXPECT_EQ(Joined(drive.Feed(Summed(Bytes({1, 13 | 128})), t0)), Summed(Bytes({1, 13, 6, 0})));
 }
 
 TEST(DriveEngine, AddressingChecksumAndUnitChange)

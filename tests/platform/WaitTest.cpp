@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +113,79 @@ TEST(Wait, FakeClockWithoutAutoAdvanceWaitsForTheTestToMoveIt)
     QTimer::singleShot(30, [&] { clock.AdvanceSeconds(10); });
     EXPECT_FALSE(WaitUntil(clock, MakeDeadline(clock, 5), [&] { return ++looks < 0; }));
     EXPECT_NEAR(clock.SecondsSinceMidnight(), 1010.0, 1e-3);
+}
+
+namespace {
+
+// A peer on a thread of its own, as a simulated unit is, that the machine runs late: it works for
+// `late` before its answer is there. Asked by every fake clock for as long as it lives.
+class LatePeer final : public ClockPeer {
+public:
+    explicit LatePeer(std::chrono::milliseconds late)
+        : thread_([this, late] {
+              std::this_thread::sleep_for(late);
+              const std::lock_guard lock(mutex_);
+              lastWork_ = std::chrono::steady_clock::now();
+              answered_ = true;
+          })
+    {
+        AddClockPeer(*this);
+    }
+    ~LatePeer() override
+    {
+        RemoveClockPeer(*this);
+        thread_.join();
+    }
+    LatePeer(const LatePeer&) = delete;
+    LatePeer& operator=(const LatePeer&) = delete;
+
+    bool Answered() const
+    {
+        const std::lock_guard lock(mutex_);
+        return answered_;
+    }
+    std::chrono::steady_clock::time_point LastWork() const override
+    {
+        const std::lock_guard lock(mutex_);
+        return answered_ ? lastWork_ : std::chrono::steady_clock::now();
+    }
+    void TimeJumped(Clock::Duration ahead) override { jumps.push_back(ahead); }
+
+    std::vector<Clock::Duration> jumps;  // told on the waiting thread
+
+private:
+    mutable std::mutex mutex_;
+    bool answered_ = false;
+    std::chrono::steady_clock::time_point lastWork_{};
+    std::thread thread_;  // last: it starts once the rest is there
+};
+
+}  // namespace
+
+// A peer the machine runs late is not a silent one: the fake time waits for it, however long its
+// thread takes, and jumps only once it has been idle a whole slice. Each jump is told to the
+// peers, Advance's too.
+TEST(Wait, FakeClockWaitsForAPeerAtWorkAndTellsItsJumps)
+{
+    FakeClock clock(1000.0);
+    const auto start = clock.Now();
+    {
+        LatePeer peer(100ms);
+        EXPECT_TRUE(WaitUntil(clock, MakeDeadline(clock, 2), [&] { return peer.Answered(); }));
+        EXPECT_LT(Seconds(clock.Now() - start), 0.5);
+        EXPECT_TRUE(peer.jumps.empty());
+
+        EXPECT_FALSE(WaitUntil(clock, MakeDeadline(clock, 5), [] { return false; }));
+        ASSERT_EQ(peer.jumps.size(), 1u);
+        EXPECT_GT(Seconds(peer.jumps[0]), 4.0);
+        clock.Advance(3s);
+        ASSERT_EQ(peer.jumps.size(), 2u);
+        EXPECT_EQ(peer.jumps[1], 3s);
+    }
+    // Without peers a silent wait jumps at once.
+    RealTimer real;
+    EXPECT_FALSE(WaitUntil(clock, MakeDeadline(clock, 5), [] { return false; }));
+    EXPECT_LT(real.Elapsed(), 0.1);
 }
 
 TEST(Wait, SystemClockSeesAConditionSetByATimerAtOnce)

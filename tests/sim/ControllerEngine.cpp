@@ -68,37 +68,55 @@ SimOutput ControllerEngine::Feed(const QByteArray& bytes)
             if (!partial_.isEmpty()) {
                 partial_.chop(1);
                 typed_ += c;
+                EchoByte(c, out);
             }
             continue;
         }
         if (c != '\r') {
             partial_ += c;
             typed_ += c;
+            EchoByte(c, out);
             continue;
         }
         const QByteArray line = partial_;
         const QByteArray typed = typed_;
         partial_.clear();
         typed_.clear();
+        CountLine();
+        if (fault_ != ControllerFault::DropLine) {
+            EchoByte('\r', out);
+            EchoByte('\n', out);
+        }
         if (!HandleLine(line, typed, out))
             break;
     }
     return out;
 }
 
+void ControllerEngine::CountLine()
+{
+    if (linesBeforeFault_ >= 0 && linesBeforeFault_-- == 0)
+        fault_ = comingFault_;
+}
+
+void ControllerEngine::EchoByte(char c, SimOutput& out) const
+{
+    if (bytePace_ && echo_ && fault_ != ControllerFault::Silent)
+        out.Replies.push_back({QByteArray(1, c), std::chrono::milliseconds(0), *bytePace_});
+}
+
 bool ControllerEngine::HandleLine(const QByteArray& raw, const QByteArray& typed, SimOutput& out)
 {
     const QString line = QString::fromLatin1(raw);
     lines_ << line;
-    if (linesBeforeFault_ >= 0 && linesBeforeFault_-- == 0)
-        fault_ = comingFault_;
     if (fault_ == ControllerFault::DropLine) {
         out.DropLine = true;
         return false;
     }
     if (fault_ == ControllerFault::Silent)
         return true;
-    const QByteArray echo = echo_ ? typed + kCrLf : QByteArray();
+    // Echoed byte by byte, the line has come back already.
+    const QByteArray echo = echo_ && !bytePace_ ? typed + kCrLf : QByteArray();
 
     if (program_) {
         // A further line of a program's text, not a command of its own; another unit's program

@@ -25,6 +25,11 @@
 //                          bytes 3, 255, 255, 255
 // Anything else is taken without an answer. Every line is recorded (Lines()).
 //
+// The echo comes as the whole line at its CR, or, as a real line editor gives it, byte by byte as
+// the bytes come (SetEchoEachByte): a character as itself, a backspace that takes one back as a
+// backspace, the CR as CR LF (an LF, and a backspace on an empty line, are taken without an echo),
+// whichever unit the line is for, optionally paced; the answer to a complete line follows its echo.
+//
 // Misbehaviour on demand (SetFault): silence, the echo only, answers to every unit number (as if
 // another unit answered), a reply cut short or made longer, a reply split into pieces, a late
 // reply, and the line dropped at the next command. The upload may come in chunks with pauses
@@ -75,6 +80,13 @@ public:
     int Unit() const { return unit_; }
     void SetEcho(bool on) { echo_ = on; }
     bool Echo() const { return echo_; }
+    // Echoes every byte as it comes in place of the whole line at its CR, at most one byte every
+    // `pace` (0: each at once), as long as the echo is on (EC0 and the Silent fault stop it too).
+    void SetEchoEachByte(bool on, std::chrono::milliseconds pace = std::chrono::milliseconds(0))
+    {
+        bytePace_ = on ? std::optional(pace) : std::nullopt;
+    }
+    bool EchoesEachByte() const { return bytePace_.has_value(); }
     void SetFault(ControllerFault fault) { fault_ = fault; }
     // The fault begins after `lines` more lines have been handled as usual.
     void SetFaultAfter(ControllerFault fault, int lines)
@@ -146,6 +158,10 @@ public:
     int LastRun() const { return lastRun_; }
 
 private:
+    // At a line's CR: the fault that was to begin after so many lines begins.
+    void CountLine();
+    // A byte's echo when the echo comes byte by byte.
+    void EchoByte(char c, SimOutput& out) const;
     // False when the line went dead. `typed` is the line as it came, backspaces included (the echo).
     bool HandleLine(const QByteArray& line, const QByteArray& typed, SimOutput& out);
     void HandleCommand(const QString& command, QByteArray& reply);
@@ -160,6 +176,7 @@ private:
 
     int unit_;
     bool echo_ = true;
+    std::optional<std::chrono::milliseconds> bytePace_;  // set while every byte is echoed as it comes
     ControllerFault fault_ = ControllerFault::None;
     ControllerFault comingFault_ = ControllerFault::None;
     int linesBeforeFault_ = -1;

@@ -39,6 +39,11 @@ bool ControllerSim::Echo() const
     return engine_.Echo();
 }
 
+void ControllerSim::SetEchoEachByte(bool on, std::chrono::milliseconds pace)
+{
+    WithEngine([on, pace](ControllerEngine& e) { e.SetEchoEachByte(on, pace); });
+}
+
 void ControllerSim::SetFault(ControllerFault fault)
 {
     WithEngine([fault](ControllerEngine& e) { e.SetFault(fault); });
@@ -125,7 +130,7 @@ void ControllerSim::OnReceive(const QByteArray& bytes)
 {
     const SimOutput out = motion_ ? motion_->Feed(engine_, bytes, ControllerMotion::Clock::now()) : engine_.Feed(bytes);
     for (const SimReply& reply : out.Replies)
-        Send(reply.Bytes, reply.Delay);
+        Send(reply.Bytes, reply.Delay, reply.Gap);
     if (out.DropLine)
         DropLine();
 }

@@ -20,6 +20,8 @@ public:
     int Unit() const;
     void SetEcho(bool on);
     bool Echo() const;
+    // Every byte echoed as it comes, at most one every `pace` (ControllerEngine::SetEchoEachByte).
+    void SetEchoEachByte(bool on, std::chrono::milliseconds pace = std::chrono::milliseconds(0));
     void SetFault(ControllerFault fault);
     void SetReplyDelay(std::chrono::milliseconds delay);
     void SetSplitGap(std::chrono::milliseconds gap);

@@ -69,6 +69,9 @@ public:
     explicit DriveEngine(int unit = 1, bool keypad = false);
 
     SimOutput Feed(const QByteArray& bytes, Clock::time_point now = Clock::now());
+    // The line was quiet `d` longer than the clock given to Feed shows (a test's fake time jumped):
+    // a request left incomplete is dropped at the next bytes when that makes a frame gap.
+    void LineQuiet(Clock::duration d) { lastByte_ -= d; }
 
     int Unit() const { return unit_; }
     void SetUnit(int unit) { unit_ = unit; }

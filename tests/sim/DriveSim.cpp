@@ -123,9 +123,14 @@ void DriveSim::OnReceive(const QByteArray& bytes)
 {
     const SimOutput out = motion_ ? motion_->Feed(engine_, bytes, DriveEngine::Clock::now()) : engine_.Feed(bytes);
     for (const SimReply& reply : out.Replies)
-        Send(reply.Bytes, reply.Delay);
+        Send(reply.Bytes, reply.Delay, reply.Gap);
     if (out.DropLine)
         DropLine();
+}
+
+void DriveSim::OnLineQuiet(std::chrono::steady_clock::duration ahead)
+{
+    engine_.LineQuiet(ahead);
 }
 
 }  // namespace kel::sim

@@ -41,6 +41,7 @@ public:
 protected:
     DriveSim(int unit, bool keypad);
     void OnReceive(const QByteArray& bytes) override;
+    void OnLineQuiet(std::chrono::steady_clock::duration ahead) override;
 
 private:
     DriveEngine engine_;

@@ -95,10 +95,12 @@ void PtyUnit::Start()
         stopping_ = false;
     }
     thread_ = std::thread([this] { Run(); });
+    AddClockPeer(*this);
 }
 
 void PtyUnit::Stop()
 {
+    RemoveClockPeer(*this);
     if (!thread_.joinable())
         return;
     {
@@ -120,12 +122,20 @@ void PtyUnit::ClearReceived()
     std::lock_guard lock(mutex_);
     received_.clear();
     chunks_.clear();
+    unsettled_.clear();
 }
 
 std::vector<PtyUnit::Chunk> PtyUnit::ReceivedChunks() const
 {
-    std::lock_guard lock(mutex_);
-    return chunks_;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        // Taken here as the unit's thread would: a stopped unit still settles its chunks.
+        SettleChunks(std::chrono::steady_clock::now());
+        const std::optional<std::chrono::steady_clock::time_point> next = NextSettle();
+        if (!next)
+            return chunks_;
+        receivedChanged_.wait_until(lock, *next);
+    }
 }
 
 bool PtyUnit::WaitForReceived(const std::function<bool(const QByteArray&)>& done,
@@ -135,13 +145,12 @@ bool PtyUnit::WaitForReceived(const std::function<bool(const QByteArray&)>& done
     return receivedChanged_.wait_for(lock, timeout, [&] { return done(received_); });
 }
 
-void PtyUnit::Send(const QByteArray& bytes, std::chrono::milliseconds delay)
+void PtyUnit::Send(const QByteArray& bytes, std::chrono::milliseconds delay, std::chrono::milliseconds gap)
 {
     std::lock_guard lock(mutex_);
-    auto due = std::chrono::steady_clock::now() + delay;
-    if (!pending_.empty())
-        due = std::max(due, pending_.back().due);
-    pending_.push_back({due, bytes});
+    const auto due = std::max(std::chrono::steady_clock::now() + delay, lastDue_ + gap);
+    lastDue_ = due;
+    pending_.push_back({due, bytes, false});
     Wake();
 }
 
@@ -207,7 +216,73 @@ bool SoftwareFlowOf(const termios& t)
     return (t.c_iflag & (IXON | IXOFF)) != 0;
 }
 
+// Half the time `bytes` take on the line at `baud`, 10 bits a byte; none at an unknown speed.
+std::chrono::steady_clock::duration HalfLineTime(qsizetype bytes, int baud)
+{
+    if (baud <= 0)
+        return {};
+    return std::chrono::microseconds(bytes * 5'000'000 / baud);
+}
+
 }  // namespace
+
+void PtyUnit::SettleChunks(std::chrono::steady_clock::time_point now) const
+{
+    if (unsettled_.empty())
+        return;
+    termios t{};
+    const bool known = ownSlave_ >= 0 && tcgetattr(ownSlave_, &t) == 0;
+    std::erase_if(unsettled_, [&](const Unsettled& u) {
+        if (u.due > now)
+            return false;
+        Chunk& chunk = chunks_[u.chunk];
+        chunk.speed = known ? SpeedOf(t) : -1;
+        chunk.softwareFlowControl = known && SoftwareFlowOf(t);
+        return true;
+    });
+}
+
+std::optional<std::chrono::steady_clock::time_point> PtyUnit::NextSettle() const
+{
+    if (unsettled_.empty())
+        return std::nullopt;
+    auto next = unsettled_.front().due;
+    for (const Unsettled& u : unsettled_)
+        next = std::min(next, u.due);
+    return next;
+}
+
+std::chrono::steady_clock::time_point PtyUnit::LastWork() const
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock())
+        return now;  // the unit's thread is at work
+    if (master_ < 0)
+        return lastWork_;
+    // A poll, unlike FIONREAD, also sees bytes the kernel has not yet handed over to the line's
+    // reading side: right after the program's write they are still on their way.
+    pollfd unread{master_, POLLIN, 0};
+    if (reading_ && poll(&unread, 1, 0) > 0 && (unread.revents & POLLIN))
+        return now;
+    // A reply due now is work until it is on its way: once part of it went out, or the line is
+    // full, the program has bytes to read and its wait wakes for them (a flood holds nothing up).
+    if (!pending_.empty() && pending_.front().due <= now && !pending_.front().started && !lineFull_)
+        return now;
+    return lastWork_;
+}
+
+void PtyUnit::TimeJumped(Clock::Duration ahead)
+{
+    std::lock_guard lock(mutex_);
+    const auto by = std::chrono::duration_cast<std::chrono::steady_clock::duration>(ahead);
+    for (Unsettled& u : unsettled_)
+        u.due -= by;
+    SettleChunks(std::chrono::steady_clock::now());
+    OnLineQuiet(by);
+}
+
+void PtyUnit::OnLineQuiet(std::chrono::steady_clock::duration) {}
 
 int PtyUnit::LineSpeed() const
 {
@@ -270,8 +345,12 @@ void PtyUnit::FlushDue()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            lineFull_ = true;
             return;  // the line is full (EAGAIN): poll says when it takes more
         }
+        lastWork_ = std::chrono::steady_clock::now();
+        lineFull_ = false;
+        pending_.front().started = true;
         bytes.remove(0, n);
         if (!bytes.isEmpty())
             return;
@@ -290,16 +369,22 @@ void PtyUnit::Run()
             if (stopping_)
                 return;
             FlushDue();
+            const auto now = std::chrono::steady_clock::now();
+            SettleChunks(now);
+            const auto wakeAt = [&](std::chrono::steady_clock::time_point at) {
+                const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(at - now).count());
+                timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
+            };
+            if (const auto next = NextSettle())
+                wakeAt(*next);
             if (master_ >= 0) {
                 fds[1].fd = master_;
                 fds[1].events = static_cast<short>((reading_ ? POLLIN : 0));
                 if (!pending_.empty()) {
-                    const auto wait = pending_.front().due - std::chrono::steady_clock::now();
-                    if (wait <= std::chrono::steady_clock::duration::zero()) {
+                    if (pending_.front().due <= now)
                         fds[1].events = static_cast<short>(fds[1].events | POLLOUT);
-                    } else {
-                        timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
-                    }
+                    else
+                        wakeAt(pending_.front().due);
                 }
             }
         }
@@ -319,11 +404,15 @@ void PtyUnit::Run()
         if (n > 0) {
             const QByteArray chunk(buffer, static_cast<qsizetype>(n));
             received_ += chunk;
+            // The settings are taken once the chunk is half out on the line, at the speed it came at.
             termios t{};
             const bool known = tcgetattr(ownSlave_, &t) == 0;
             chunks_.push_back({chunk, known ? SpeedOf(t) : -1, known && SoftwareFlowOf(t)});
+            unsettled_.push_back(
+                {chunks_.size() - 1, std::chrono::steady_clock::now() + HalfLineTime(chunk.size(), chunks_.back().speed)});
             receivedChanged_.notify_all();
             OnReceive(chunk);
+            lastWork_ = std::chrono::steady_clock::now();
         } else if (fds[1].revents & POLLHUP) {
             // Nobody has the slave open but our own handle cannot hang up, so this is only
             // the moment between the program's close and its next open.

@@ -15,9 +15,16 @@
 // A subclass guards its own settings with Lock(): its setters take it, OnReceive already holds it.
 // The lock is recursive, so a setter may call Send.
 //
+// While it runs, the unit is a peer of every FakeClock (Clock.h): a fake clock's wait does not jump
+// to its deadline while the unit has bytes of the program unread, handles a chunk, or has a reply
+// due now or written just now, so a test does not depend on how fast the machine runs the unit's
+// thread; and the unit's sense of line time jumps with the fake clock (OnLineQuiet).
+//
 // The pty is put in raw mode before anything is written, and the unit keeps its own handle on the
 // slave side, so its reads do not fail with EIO while the program has the port closed. DropLine
 // closes the master: the program's port then sees its device vanish, as with a pulled adapter.
+#include "Clock.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,12 +33,13 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace kel::sim {
 
-class PtyUnit {
+class PtyUnit : private ClockPeer {
 public:
     PtyUnit();  // throws std::runtime_error when no pty can be had
     virtual ~PtyUnit();
@@ -52,8 +60,10 @@ public:
     bool WaitForReceived(const std::function<bool(const QByteArray&)>& done,
                          std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
-    // Queues bytes for the program after `delay` (and after every chunk queued before them).
-    void Send(const QByteArray& bytes, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // Queues bytes for the program after `delay`, and at least `gap` after the bytes queued before
+    // them (queued bytes always go out in order, even those already sent).
+    void Send(const QByteArray& bytes, std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+              std::chrono::milliseconds gap = std::chrono::milliseconds(0));
     // True while queued bytes wait to go out.
     bool Sending() const;
 
@@ -68,8 +78,13 @@ public:
     // XON/XOFF flow control is on. Until the program sets them: 1200 baud, no flow control.
     int LineSpeed() const;
     bool SoftwareFlowControl() const;
-    // What the program wrote, chunk by chunk as the unit read it, with the line settings the
-    // program's side had then (since the last ClearReceived).
+    // What the program wrote, chunk by chunk as the unit read it (since the last ClearReceived),
+    // with the line settings the program's side had half the chunk's line time after it arrived:
+    // on a serial line the bytes are still leaving then (10 bits a byte at the speed in force when
+    // they arrived), so a program that changes the settings or closes the port (which gives the
+    // port back the settings it had before) sooner is caught. A fake clock's jump counts as line
+    // time. ReceivedChunks waits until every chunk read so far has its settings (at most half
+    // its line time, in real time).
     struct Chunk {
         QByteArray bytes;
         int speed = 0;
@@ -85,17 +100,28 @@ public:
 protected:
     // Called on the unit's thread with Lock() held, once per chunk read from the line.
     virtual void OnReceive(const QByteArray& bytes) = 0;
+    // Called with Lock() held when the line was quiet `ahead` longer than the real time that
+    // passed (a test's fake clock jumped while the unit was idle). Nothing by default.
+    virtual void OnLineQuiet(std::chrono::steady_clock::duration ahead);
 
 private:
     struct Pending {
         std::chrono::steady_clock::time_point due;
         QByteArray bytes;
+        bool started = false;  // part of it went out
     };
 
     void Run();
     void Wake() const;
     void FlushDue();
     void CloseMaster();
+    // Takes the line settings of the chunks whose time has come.
+    void SettleChunks(std::chrono::steady_clock::time_point now) const;
+    std::optional<std::chrono::steady_clock::time_point> NextSettle() const;
+
+    // ClockPeer.
+    std::chrono::steady_clock::time_point LastWork() const override;
+    void TimeJumped(Clock::Duration ahead) override;
 
     int master_ = -1;
     int ownSlave_ = -1;
@@ -109,7 +135,16 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable std::condition_variable_any receivedChanged_;
     QByteArray received_;
-    std::vector<Chunk> chunks_;
+    mutable std::vector<Chunk> chunks_;  // settled by ReceivedChunks too
+    // The chunks whose line settings are still to be taken, and when.
+    struct Unsettled {
+        std::size_t chunk;
+        std::chrono::steady_clock::time_point due;
+    };
+    mutable std::vector<Unsettled> unsettled_;
+    std::chrono::steady_clock::time_point lastWork_{};  // the last read handled or bytes written
+    std::chrono::steady_clock::time_point lastDue_{};   // when the bytes queued last were due
+    bool lineFull_ = false;                             // the last write found no room
     std::deque<Pending> pending_;
     bool reading_ = true;
     bool dropped_ = false;

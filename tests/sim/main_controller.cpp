@@ -25,7 +25,8 @@ void Usage(const char* name)
 {
     std::fprintf(stderr,
                  "usage: %s [--unit N] [--model NAME] [--firmware TEXT] [--status HEX] [--echo on|off]\n"
-                 "          [--upload FILE] [--flash on|off] [--motion on|off] [--run-seconds S]\n"
+                 "          [--echo-each-byte MS] [--upload FILE] [--flash on|off] [--motion on|off]\n"
+                 "          [--run-seconds S]\n"
                  "          [--fault silent|echo|anyunit|short|long|split|late|drop]\n",
                  name);
 }
@@ -59,6 +60,14 @@ int main(int argc, char** argv)
             sim.SetStatus(QStringLiteral("SS"), static_cast<std::uint16_t>(value.toUInt(nullptr, 16)));
         } else if (option == "--echo") {
             sim.SetEcho(value != QLatin1String("off"));
+        } else if (option == "--echo-each-byte") {
+            bool number = false;
+            const int pace = value.toInt(&number);
+            if (!number || pace < 0) {
+                Usage(argv[0]);
+                return 2;
+            }
+            sim.SetEchoEachByte(true, std::chrono::milliseconds(pace));
         } else if (option == "--upload") {
             QFile file(value);
             if (!file.open(QIODevice::ReadOnly)) {

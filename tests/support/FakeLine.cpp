@@ -12,7 +12,9 @@ FakeLine::FakeLine(AppState& state, const Clock& clock) : state_(state), clock_(
 
 void FakeLine::SendUnsolicited(const QByteArray& bytes)
 {
-    pending_.push_back({clock_.Now(), bytes});
+    const auto due = std::max(clock_.Now(), lastDue_);
+    lastDue_ = due;
+    pending_.push_back({due, bytes});
 }
 
 bool FakeLine::OpenCommPort()
@@ -69,13 +71,13 @@ bool FakeLine::WriteBytes(const QByteArray& bytes)
     const sim::SimOutput out = controller_.Feed(bytes);
     // In order, as a line delivers them: none before the one queued ahead of it.
     for (const sim::SimReply& reply : out.Replies) {
-        auto due = clock_.Now() + reply.Delay;
-        if (!pending_.empty())
-            due = std::max(due, pending_.back().due);
+        const auto due = std::max(clock_.Now() + reply.Delay, lastDue_ + reply.Gap);
+        lastDue_ = due;
         pending_.push_back({due, reply.Bytes});
     }
     if (out.DropLine) {
         pending_.clear();
+        lastDue_ = {};
         open_ = false;
         state_.prompts().tell(QString(), PortLostText(state_.link.CommPortNumber, QString()), PromptIcon::Warning);
     }

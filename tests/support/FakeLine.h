@@ -103,6 +103,7 @@ private:
     PortLine line_;
     bool typing_ = false;
     mutable std::deque<Pending> pending_;
+    std::chrono::steady_clock::time_point lastDue_{};  // when the answer queued last was due
     mutable QString rx_;
     QString receiveText_;
     ReceivedTextSink* terminal_ = nullptr;
