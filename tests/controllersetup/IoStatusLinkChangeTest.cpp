@@ -10,6 +10,7 @@
 #include "WidgetTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -101,6 +102,44 @@ TEST_F(IoStatusLinkChange, PollingStopsAndTheNextRefreshAsksTheUnitThenSet)
         // The next case begins on port 1 with nothing open.
         EndCase();
     }
+}
+
+// The device goes between two keys typed into the pane: the key that found it gone is told once
+// (the device-gone box) and counts nowhere, so what a later stop erases is only what the unit
+// back on the port was sent; the first key once it is back goes out to it.
+TEST_F(IoStatusLinkChange, AKeyAfterTheDeviceWentIsToldOnceAndTheNextGoesOutWhenItIsBack)
+{
+    sim::ControllerSim& sim = AddController(1, 1);
+    OpenMainWindow(QSize(1000, 700));
+    Trigger("mnuStatus");
+    IoStatusWindow* status = Child<IoStatusWindow>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return sim.Lines().contains(QStringLiteral("1SS")) && !state.comm.CommBusy; }));
+    auto* pane = Find<QPlainTextEdit>(*status, QStringLiteral("txtTerminal"));
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), pane);
+    const auto type = [](const QString& keys) { QTest::keyClicks(QApplication::focusWidget(), keys); };
+    type(QStringLiteral("1M"));
+    ASSERT_TRUE(PumpUntil([&] { return sim.Received().endsWith("1M"); })) << sim.Received().toStdString();
+    ASSERT_EQ(link->TypedKeysHeld(), 2);
+
+    prompts.shown.clear();
+    sim.DropLine();
+    type(QStringLiteral("A"));
+    PumpUntil([&] { return !link->IsOpen(); });
+    type(QStringLiteral("B"));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_EQ(prompts.shown.size(), 1U) << prompts.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts.shown.front().text.contains(QStringLiteral("has gone away")));
+    // "A" may have left before the loss was seen; "B" found the port gone.
+    const qsizetype held = link->TypedKeysHeld();
+    EXPECT_LE(held, 3);
+
+    sim::ControllerSim& back = AddController(1, 1);
+    type(QStringLiteral("C"));
+    EXPECT_TRUE(PumpUntil([&] { return back.Received().endsWith('C'); })) << back.Received().toStdString();
+    EXPECT_EQ(link->TypedKeysHeld(), held + 1);
+    EXPECT_EQ(prompts.shown.size(), 1U) << prompts.texts().join(u'|').toStdString();
 }
 
 }  // namespace

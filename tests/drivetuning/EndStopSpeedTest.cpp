@@ -43,9 +43,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->closed(); }, 5000));
         const QByteArray stop = Packet({1, 31, 0, 0, 0, 0});
         std::vector<int> speeds;
-        for (const sim::PtyUnit::Chunk& chunk : drive->ReceivedChunks())
-            if (chunk.bytes.contains(stop))
-                speeds.push_back(chunk.softwareFlowControl ? -chunk.speed : chunk.speed);
+        for (const sim::PtyUnit::Chunk& chunk : drive->ChunksCarrying(stop))
+            speeds.push_back(chunk.softwareFlowControl ? -chunk.speed : chunk.speed);
         return speeds;
     }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +35,14 @@ protected:
 
     // Writes Port<n>=device into the settings file.
     void NamePort(int n, const QString& device);
+    // The project's controller type and family, and its line's speed and handshake.
+    void UseLine(const QString& type, std::int16_t family, const QString& baud, int handshake = 0)
+    {
+        state.project.ControllerType = type;
+        state.project.ControllerFamily = family;
+        state.link.BaudRate = baud;
+        state.link.Handshaking = handshake;
+    }
     // A controller on a pty, started and named as port `n`.
     sim::ControllerSim& AddController(int port = 1, int unit = 1);
     // Runs events in real time until `done` holds (a condition that runs no events itself).

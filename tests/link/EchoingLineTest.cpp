@@ -20,18 +20,8 @@ using namespace std::chrono_literals;
 
 class EchoingLine : public ControllerLink {
 protected:
-    void TravixSettings()
-    {
-        state.project.ControllerType = QStringLiteral("Travix");
-        state.project.ControllerFamily = kFamilyTravix;
-        state.link.BaudRate = QStringLiteral("19200");
-    }
-    void V5150Settings()
-    {
-        state.project.ControllerType = QStringLiteral("V5150");
-        state.project.ControllerFamily = kFamilyCommand;
-        state.link.BaudRate = QStringLiteral("9600");
-    }
+    void TravixSettings() { UseLine(QStringLiteral("Travix"), kFamilyTravix, QStringLiteral("19200")); }
+    void V5150Settings() { UseLine(QStringLiteral("V5150"), kFamilyCommand, QStringLiteral("9600")); }
 };
 
 // A jog's stop owed to port 1 goes out to what is there now, a controller that echoes it byte by

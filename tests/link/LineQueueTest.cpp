@@ -19,28 +19,27 @@ using namespace std::chrono_literals;
 class LineQueue : public ControllerLink {
 protected:
     // A Calyra's line: 9600 with XON/XOFF.
-    void CalyraSettings()
-    {
-        state.project.ControllerType = QStringLiteral("Calyra23");
-        state.project.ControllerFamily = kFamilyCommand;
-        state.link.BaudRate = QStringLiteral("9600");
-        state.link.Handshaking = 1;
-    }
+    void CalyraSettings() { UseLine(QStringLiteral("Calyra23"), kFamilyCommand, QStringLiteral("9600"), 1); }
     // A drive project's line: 19200 without handshake.
-    void DriveSettings()
+    void DriveSettings() { UseLine(QStringLiteral("Travix"), kFamilyTravix, QStringLiteral("19200")); }
+    // An exchange of a Calyra project leaves `size` bytes that its unit's XOFF holds (the unit
+    // reads no more), and the project becomes a drive's.
+    bool LeaveHeldBytes(sim::ControllerSim& unit, int size)
     {
-        state.project.ControllerType = QStringLiteral("Travix");
-        state.project.ControllerFamily = kFamilyTravix;
-        state.link.BaudRate = QStringLiteral("19200");
-        state.link.Handshaking = 0;
-    }
-    // The unit sends XOFF and reads no more: what the program writes stays queued on its side.
-    void UnitHoldsTheLine(sim::ControllerSim& unit)
-    {
+        CalyraSettings();
+        if (!OpenPort())
+            return false;
         unit.SetFault(sim::ControllerFault::Silent);
         unit.Send(QByteArray(1, '\x13'));
         // The line discipline takes the XOFF itself; give it the time to arrive.
         QTest::qWait(50);
+        {
+            const LinkHold hold(state.comm);
+            if (!link->WriteBytes(QByteArray(size, 'x')))
+                return false;
+        }
+        DriveSettings();
+        return true;
     }
 };
 
@@ -49,17 +48,15 @@ protected:
 TEST_F(LineQueue, BytesAHandshakeHeldNeverLeaveAtTheNextExchangesSettings)
 {
     sim::ControllerSim& unit = AddController(1, 1);
-    CalyraSettings();
-    ASSERT_TRUE(OpenPort());
-    UnitHoldsTheLine(unit);
-    {
-        const LinkHold hold(state.comm);
-        ASSERT_TRUE(link->WriteBytes(QByteArray(65536, 'x')));
+    ASSERT_TRUE(LeaveHeldBytes(unit, 65536));
+    // What left before the XOFF took hold was sent at the Calyra's settings; the unit may read it
+    // late on a busy machine.
+    for (qsizetype read = -1; read != unit.Received().size();) {
+        read = unit.Received().size();
+        QTest::qWait(100);
     }
-    QTest::qWait(50);
     unit.ClearReceived();
 
-    DriveSettings();
     const std::int32_t values[] = {0};
     const std::int16_t sizes[] = {2};
     const QByteArray packet = BuildDrivePacket(values, sizes, drive_object::VelocityCommand, 1, 1);
@@ -79,14 +76,7 @@ TEST_F(LineQueue, BytesAHandshakeHeldNeverLeaveAtTheNextExchangesSettings)
 TEST_F(LineQueue, ADeviceLostWhileTheLineDrainsIsToldOnce)
 {
     sim::ControllerSim& unit = AddController(1, 1);
-    CalyraSettings();
-    ASSERT_TRUE(OpenPort());
-    UnitHoldsTheLine(unit);
-    {
-        const LinkHold hold(state.comm);
-        ASSERT_TRUE(link->WriteBytes(QByteArray(4096, 'x')));
-    }
-    DriveSettings();
+    ASSERT_TRUE(LeaveHeldBytes(unit, 4096));
     // The drain lasts real time, as on the line.
     clock.SetRealSlice(2s);
     QTimer::singleShot(300, [&unit] { unit.DropLine(); });

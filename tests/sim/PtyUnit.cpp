@@ -138,6 +138,29 @@ std::vector<PtyUnit::Chunk> PtyUnit::ReceivedChunks() const
     }
 }
 
+std::vector<PtyUnit::Chunk> PtyUnit::ChunksCarrying(const QByteArray& bytes) const
+{
+    const std::vector<Chunk> chunks = ReceivedChunks();
+    QByteArray all;
+    for (const Chunk& chunk : chunks)
+        all += chunk.bytes;
+    std::vector<bool> carried(chunks.size(), false);
+    for (qsizetype at = all.indexOf(bytes); at >= 0 && !bytes.isEmpty(); at = all.indexOf(bytes, at + 1)) {
+        qsizetype start = 0;
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            const qsizetype end = start + chunks[i].bytes.size();
+            if (start < at + bytes.size() && at < end)
+                carried[i] = true;
+            start = end;
+        }
+    }
+    std::vector<Chunk> found;
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+        if (carried[i])
+            found.push_back(chunks[i]);
+    return found;
+}
+
 bool PtyUnit::WaitForReceived(const std::function<bool(const QByteArray&)>& done,
                               std::chrono::milliseconds timeout) const
 {

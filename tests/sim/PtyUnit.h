@@ -91,6 +91,9 @@ public:
         bool softwareFlowControl = false;
     };
     std::vector<Chunk> ReceivedChunks() const;
+    // The chunks that carry a byte of some occurrence of `bytes`: the unit may read a short
+    // write in two pieces on a busy machine.
+    std::vector<Chunk> ChunksCarrying(const QByteArray& bytes) const;
     // How often the device was opened since the unit was made (the program's opens: the unit's
     // own handle is not counted).
     int Opens() const;
