@@ -192,8 +192,9 @@ TEST(Wait, SystemClockSeesAConditionSetByATimerAtOnce)
 {
     const Clock& clock = TheSystemClock();
     bool done = false;
-    QTimer::singleShot(10, Qt::PreciseTimer, [&] { done = true; });
+    // Started first: the timer's 10 ms count from its own start, whatever a busy machine does between.
     RealTimer real;
+    QTimer::singleShot(10, Qt::PreciseTimer, [&] { done = true; });
     EXPECT_TRUE(WaitUntil(clock, DeadlineAfter(clock, 2s), [&] { return done; }));
     EXPECT_GE(real.Elapsed(), 0.009);
     EXPECT_LT(real.Elapsed(), 0.5);
