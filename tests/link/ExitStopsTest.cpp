@@ -68,7 +68,10 @@ protected:
         EXPECT_GE(fd, 0);
         EXPECT_EQ(::write(fd, marker.constData(), static_cast<size_t>(marker.size())), marker.size());
         ::close(fd);
-        EXPECT_TRUE(unit.WaitForReceived([&](const QByteArray& r) { return r.endsWith(marker); }));
+        if (!unit.WaitForReceived([&](const QByteArray& r) { return r.endsWith(marker); })) {
+            ADD_FAILURE() << "the marker never came";
+            return unit.Received();
+        }
         return unit.Received().chopped(marker.size());
     }
 
@@ -287,6 +290,8 @@ TEST_F(EndStates, APortAnotherProgramHoldsIsLeftAloneAndItsUnitNamed)
             },
             ::testing::ExitedWithCode(1), HasSubstr("Unit 3 on Comm 2 (jog)"));
     }
+    // Its port is exclusive while the other program has it (for anyone but root).
+    other.close();
     EXPECT_EQ(ReadBefore(drive, "marker"), QByteArray());
 }
 
