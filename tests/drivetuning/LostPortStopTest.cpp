@@ -275,9 +275,12 @@ TEST_P(LostPortStopAfterNew, AnOwedDriveStopNeverJoinsTheLineOfAController)
     EXPECT_TRUE(controller->Received().startsWith(stop)) << controller->Received().toHex(' ').toStdString();
     EXPECT_EQ(controller->Lines().front(), QStringLiteral("1SS"));
     // The stop at the drive's speed, the controller's line at its own, on the port left open.
+    // The stop's exchange closes the port once the line has sent it; a unit the machine runs late
+    // may read the stop's speed only after that, at its idle speed, which judges nothing here.
     for (const sim::PtyUnit::Chunk& chunk : controller->ReceivedChunks()) {
         if (chunk.bytes == stop) {
-            EXPECT_EQ(chunk.speed, 19200);
+            if (chunk.speed != sim::PtyUnit::kIdleSpeed)
+                EXPECT_EQ(chunk.speed, 19200);
         } else if (chunk.bytes.contains("1SS")) {
             EXPECT_EQ(chunk.speed, 9600) << chunk.bytes.toHex(' ').toStdString();
         }

@@ -38,6 +38,7 @@ PtyUnit::PtyUnit()
     termios raw{};
     cfmakeraw(&raw);
     // A speed no unit talks at, so that a test sees the speed the program sets.
+    static_assert(kIdleSpeed == 1200);
     cfsetispeed(&raw, B1200);
     cfsetospeed(&raw, B1200);
     if (openpty(&master_, &ownSlave_, name, &raw, nullptr) != 0)

@@ -76,6 +76,9 @@ public:
 
     // The line settings as the program last set them on its side: the speed in baud and whether
     // XON/XOFF flow control is on. Until the program sets them: 1200 baud, no flow control.
+    // The program's close gives the line back its 1200 too: a chunk read at that speed was
+    // read after the program had let go of the port.
+    static constexpr int kIdleSpeed = 1200;
     int LineSpeed() const;
     bool SoftwareFlowControl() const;
     // What the program wrote, chunk by chunk as the unit read it (since the last ClearReceived),
