@@ -42,6 +42,8 @@ protected:
         end();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->closed(); }, 5000));
         const QByteArray stop = Packet({1, 31, 0, 0, 0, 0});
+        // Out on the line is not yet read by a unit the machine runs late.
+        drive->WaitForReceived([&](const QByteArray& r) { return r.contains(stop); });
         std::vector<int> speeds;
         for (const sim::PtyUnit::Chunk& chunk : drive->ChunksCarrying(stop))
             speeds.push_back(chunk.softwareFlowControl ? -chunk.speed : chunk.speed);
