@@ -47,6 +47,8 @@ struct PortHandle {
     PortHandle& operator=(const PortHandle&) = delete;
 
     bool open() const { return port.isOpen(); }
+    // Open, and its device not going: the link may still read and write it.
+    bool usable() const { return open() && !losing; }
     // Puts `settings` on the open device; false (the device's reason in errorString()) when it
     // refuses a part of it. What was put on it is in force from then on. Only the serial link's
     // PutLine calls it, once the line has sent what was written before.

@@ -133,7 +133,7 @@ void SerialLink::LetGoOfPortsBut(int keep)
     const int held = InExchange() ? LinkInUse(state_).CommPortNumber : 0;
     for (PortHandle* handle : ports_.All()) {
         if (handle->number != keep && handle->number != state_.link.CommPortNumber && handle->number != held
-            && handle->open() && !handle->losing)
+            && handle->usable())
             Close(*handle, true);
     }
 }
@@ -346,7 +346,7 @@ void SerialLink::PullPort(PortHandle* handle)
 {
     // A zero wait reads what the device holds (readyRead comes synchronously, into ReadPort) and
     // runs no other event; "nothing there" is a time-out error of the port, which is ignored.
-    if (handle && handle->open() && !handle->losing)
+    if (handle && handle->usable())
         handle->port.waitForReadyRead(0);
 }
 

@@ -134,11 +134,9 @@ public:
     // False when the port is closed or a write has failed since the last call; PortErrorText()
     // then holds the text to show.
     bool WriteBytes(const QByteArray& bytes) override;
-    // WriteBytes of a drive's packet: until a reply of a drive that checks arrives there
-    // (UnitAnswered), a controller's line editor may hold it, and the next command line there
-    // erases it first.
-    bool WritePacket(const QByteArray& bytes);
-    // A reply of the exchange's unit that checks has arrived on its port.
+    // A reply of the exchange's unit that checks has arrived on its port: until then a
+    // controller's line editor may hold the drive packets written there, and the next command
+    // line erases them first.
     void UnitAnswered();
     // WriteBytes of the text unchanged (Latin-1), no terminator, no pause.
     void WriteRawToPort(const QString& text) { WriteBytes(text.toLatin1()); }

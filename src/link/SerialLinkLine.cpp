@@ -91,7 +91,7 @@ bool SerialLink::Send(PortHandle& handle, const QByteArray& bytes, PortLine::Fro
 
 bool SerialLink::Drain(PortHandle& handle)
 {
-    const auto gone = [&handle] { return handle.losing || !handle.open(); };
+    const auto gone = [&handle] { return !handle.usable(); };
     if (gone())
         return false;
     if (const qint64 queued = handle.queued(); queued > 0) {
@@ -120,7 +120,7 @@ bool SerialLink::PutLine(PortHandle& handle, const LineSettings& line, const QSt
     if (handle.inForce == line)
         return true;
     if (handle.inForce && !Drain(handle)) {
-        if (handle.losing || !handle.open())
+        if (!handle.usable())
             return false;
         // What an ended exchange could not send never leaves at another exchange's settings.
         handle.discardOutput();
@@ -165,7 +165,7 @@ bool SerialLink::EraseLineEditor(PortHandle& handle, const LinkSettings& setting
     const qsizetype n = keepUsersKeys ? handle.line.programTail() : handle.line.held();
     if (n == 0)
         return true;
-    const auto gone = [&handle] { return handle.losing || !handle.open(); };
+    const auto gone = [&handle] { return !handle.usable(); };
     const Steady::time_point began = Steady::now();
     CharacterPacing pacing(clock_);
     for (qsizetype i = 0; i < n; ++i) {
@@ -219,7 +219,7 @@ bool SerialLink::WriteStopOf(const MotionRecord& motion)
         Close(*handle, false);
         return false;
     }
-    const auto gone = [handle] { return handle->losing || !handle->open(); };
+    const auto gone = [handle] { return !handle->usable(); };
     // What came in before the stop is nobody's answer.
     PullPort(handle);
     DropReceived(*handle);
@@ -289,7 +289,7 @@ bool SerialLink::ServePortsWithoutEvents(Clock::Duration d)
     std::vector<PortHandle*> open;
     std::vector<pollfd> fds;
     for (PortHandle* handle : ports_.All()) {
-        if (!handle->open() || handle->losing)
+        if (!handle->usable())
             continue;
         const short events = POLLIN | (handle->port.bytesToWrite() > 0 ? POLLOUT : 0);
         open.push_back(handle);
@@ -315,7 +315,7 @@ bool SerialLink::ServePortsWithoutEvents(Clock::Duration d)
             handle.port.waitForReadyRead(0);
             quiet = false;
         }
-        if ((got & (POLLHUP | POLLERR | POLLNVAL)) != 0 && handle.open() && !handle.losing) {
+        if ((got & (POLLHUP | POLLERR | POLLNVAL)) != 0 && handle.usable()) {
             DeviceLost(handle);
             quiet = false;
         }
@@ -329,7 +329,7 @@ std::vector<MotionRecord> SerialLink::WriteStopsAtExit()
     const EventlessWaits served([this](Clock::Duration d) { return ServePortsWithoutEvents(d); });
     // Bytes the program handed over and the toolkit never wrote go first: the line editor counts them.
     for (PortHandle* handle : ports_.All())
-        if (handle->open() && !handle->losing)
+        if (handle->usable())
             handle->port.flush();
     // A stop written and waiting for its answer went out: it is neither written again nor named.
     if (stopAwaited_)

@@ -192,11 +192,6 @@ bool SerialLink::WriteBytes(const QByteArray& bytes)
     return Send(*handle, bytes, PortLine::From::Program);
 }
 
-bool SerialLink::WritePacket(const QByteArray& bytes)
-{
-    return WriteBytes(bytes);
-}
-
 void SerialLink::UnitAnswered()
 {
     // A drive answered: no controller's line editor holds the packets sent there.

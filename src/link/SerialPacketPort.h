@@ -14,7 +14,7 @@ public:
     bool OpenCommPort() override { return link_.OpenCommPort(); }
     bool IsOpen() const override { return link_.IsOpen(); }
     qint64 BytesToWrite() const override { return link_.BytesToWrite(); }
-    bool WriteBytes(const QByteArray& bytes) override { return link_.WritePacket(bytes); }
+    bool WriteBytes(const QByteArray& bytes) override { return link_.WriteBytes(bytes); }
     QString PortErrorText() const override { return link_.PortErrorText(); }
     void ClearReceiveBuffer() override { link_.ClearReceiveBuffer(); }
     int GetInBufferCount() const override { return link_.GetInBufferCount(); }

@@ -45,16 +45,6 @@ bool PeersIdleSince(std::chrono::steady_clock::time_point since)
     return std::all_of(peers.all.begin(), peers.all.end(), [since](const ClockPeer* p) { return p->LastWork() < since; });
 }
 
-void TellPeersJumped(Clock::Duration ahead)
-{
-    if (ahead <= Clock::Duration(0))
-        return;
-    Peers& peers = ThePeers();
-    const std::lock_guard lock(peers.mutex);
-    for (ClockPeer* p : peers.all)
-        p->TimeJumped(ahead);
-}
-
 // A wait's time, held since `held`, jumped by `ahead` at `now`. For a peer that worked while it
 // was held, the line's silence began at its last work, not when the time was held.
 void TellPeersJumped(Clock::Duration ahead, std::chrono::steady_clock::time_point held,
@@ -67,6 +57,13 @@ void TellPeersJumped(Clock::Duration ahead, std::chrono::steady_clock::time_poin
         if (beyond > Clock::Duration(0))
             p->TimeJumped(beyond);
     }
+}
+
+// The time jumped by `ahead` just now.
+void TellPeersJumped(Clock::Duration ahead)
+{
+    const auto now = std::chrono::steady_clock::now();
+    TellPeersJumped(ahead, now, now);
 }
 
 }  // namespace

@@ -57,12 +57,12 @@ struct AppState {
     // Every question to the user goes here; without windows the quiet answers are given. While
     // an exchange that lost its device still runs it says nothing more: its boxes are not shown,
     // and its questions get the answer that goes no further (the serial link mutes it).
-    Prompts& prompts() { return exchangeMuted_ ? noFurther_ : user(); }
+    Prompts& prompts() { return exchangeMuted_ ? noFurther_ : userPrompts(); }
     void setPrompts(Prompts* p) { prompts_ = p; }
     void muteExchange(bool muted) { exchangeMuted_ = muted; }
     // The boxes the user sees, muted or not: only the serial link's word about the device it lost
     // is shown through them while the exchange is muted.
-    Prompts& userPrompts() { return user(); }
+    Prompts& userPrompts() { return prompts_ ? *prompts_ : quietPrompts_; }
     ScreenNotices& screen() { return screen_ ? *screen_ : noScreen_; }
     void setScreen(ScreenNotices* s) { screen_ = s; }
 
@@ -73,8 +73,6 @@ struct AppState {
     QDateTime now() const { return currentDateTime ? currentDateTime() : QDateTime::currentDateTime(); }
 
 private:
-    Prompts& user() { return prompts_ ? *prompts_ : quietPrompts_; }
-
     Prompts* prompts_ = nullptr;
     QuietPrompts quietPrompts_;
     bool exchangeMuted_ = false;

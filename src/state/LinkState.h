@@ -308,6 +308,13 @@ private:
     bool acceptShort_;
 };
 
+// The stop of `kind` at `to` (a window's unit), or at the user's unit and port when null.
+inline MotionRecord StopRecordAt(const LinkState& comm, MotorStop kind, const LinkSettings* to)
+{
+    const LinkSettings at = to ? *to : comm.LiveSettings ? *comm.LiveSettings : LinkSettings{};
+    return MotionRecord{kind, at, ProtocolOf(kind), false};
+}
+
 // Holds CommBusy for the length of a scope when the link is free. A flag someone else set is left
 // as it is, and so is the exchange: the caller checks held() and decides whether to go ahead.
 // The hold is the link's owner: the serial link counts a use of the port by anyone else.
@@ -322,10 +329,7 @@ public:
     LinkHold(LinkState& comm, MotorStop kind, const LinkSettings* to = nullptr) : LinkHold(comm, to)
     {
         if (held_) {
-            const LinkSettings at = comm_.HeldSettings ? *comm_.HeldSettings
-                : comm_.LiveSettings                   ? *comm_.LiveSettings
-                                                       : LinkSettings{};
-            comm_.StopGoingOut = MotionRecord{kind, at, ProtocolOf(kind), false};
+            comm_.StopGoingOut = StopRecordAt(comm_, kind, comm_.HeldSettings ? &*comm_.HeldSettings : nullptr);
             comm_.StopMissed = false;
             comm_.StopWritten = false;
         }
@@ -423,13 +427,6 @@ private:
     LinkState& comm_;
     const void* window_;
 };
-
-// The stop of `kind` at `to` (a window's unit), or at the user's unit and port when null.
-inline MotionRecord StopRecordAt(const LinkState& comm, MotorStop kind, const LinkSettings* to)
-{
-    const LinkSettings at = to ? *to : comm.LiveSettings ? *comm.LiveSettings : LinkSettings{};
-    return MotionRecord{kind, at, ProtocolOf(kind), false};
-}
 
 // A motion goes out in the exchange that holds the link now: it may run until its stop reaches
 // the same unit and port, whatever the user sets meanwhile.
