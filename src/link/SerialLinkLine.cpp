@@ -112,7 +112,11 @@ bool SerialLink::Drain(PortHandle& handle)
     const Steady::time_point out = handle.line.LastByteOut(Steady::now());
     if (out > Steady::now())
         WaitForTheWire(out, gone, {});
-    return !gone();
+    if (gone())
+        return false;
+    // A simulated unit the machine runs late is told, so it reads the bytes at these settings.
+    TellPeersLineSent(handle.port.handle());
+    return true;
 }
 
 bool SerialLink::PutLine(PortHandle& handle, const LineSettings& line, const QString& lineText)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kel {
@@ -81,6 +82,17 @@ void RemoveClockPeer(ClockPeer& peer)
     Peers& peers = ThePeers();
     const std::lock_guard lock(peers.mutex);
     std::erase(peers.all, &peer);
+}
+
+void TellPeersLineSent(int fd)
+{
+    Peers& peers = ThePeers();
+    const std::lock_guard lock(peers.mutex);
+    struct stat port {};
+    if (peers.all.empty() || fstat(fd, &port) != 0)
+        return;
+    for (ClockPeer* p : peers.all)
+        p->LineSent(port.st_rdev);
 }
 
 double SystemClock::SecondsSinceMidnight() const

@@ -4,6 +4,7 @@
 // real time.
 #include <chrono>
 #include <functional>
+#include <sys/types.h>
 
 namespace kel {
 
@@ -50,11 +51,18 @@ public:
     // since the wait held its time) while every peer was idle: the line was silent that much
     // longer. Told on the waiting thread before its wait goes on; Advance() tells it too.
     virtual void TimeJumped(Clock::Duration ahead) = 0;
+    // The program's line to the device numbered `device` has sent all that was written to it, by
+    // the program's count of the line's time, and the line's settings may change next. A peer at
+    // the far end of that line takes at once what it has not taken yet (the machine runs it
+    // late), at the settings it left at. Nothing by default.
+    virtual void LineSent(dev_t device) { static_cast<void>(device); }
 };
 
 // While registered, `peer` is asked by every FakeClock (thread-safe; remove it before it goes).
 void AddClockPeer(ClockPeer& peer);
 void RemoveClockPeer(ClockPeer& peer);
+// The port open as `fd` has sent its line (ClockPeer::LineSent); nothing without peers.
+void TellPeersLineSent(int fd);
 
 // A clock for tests. Time moves by Advance(), and, in auto-advance mode (the default), during
 // waits: a wait blocks for a short real slice, and when the slice passes quietly its time jumps

@@ -1,14 +1,13 @@
 // The program's end sends the jog's stop as every other stop goes: at the drive's own 19200 baud,
 // the port closed (and given back the settings it had before the program opened it) only once
 // the line has sent the stop. Read at the simulated drive, which takes a chunk's speed when the
-// line would be sending it.
+// line would be sending it, or when the program says its line has sent it.
 #include "DriveMotionSteps.h"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -50,20 +49,13 @@ protected:
         return speeds;
     }
 
-    // Every stop at 19200 without XON/XOFF. The simulated drive reads a chunk's speed when the
-    // line would be sending it, or later on a busy machine, never earlier: a program that changes
-    // the speed before its stop has left is seen in every run, and a late reading in one run is
-    // no fault, so a few runs may be tried.
+    // Every stop at 19200 without XON/XOFF.
     void ExpectTheEndsStopsAt19200(bool hold, const std::function<void()>& end)
     {
-        std::vector<int> speeds;
-        for (int run = 0; run < 3; ++run) {
-            speeds = StopSpeedsAtTheEnd(hold, end);
-            ASSERT_FALSE(speeds.empty()) << drive->Received().toHex(' ').toStdString();
-            if (std::all_of(speeds.begin(), speeds.end(), [](int s) { return s == 19200; }))
-                return;
-        }
-        ADD_FAILURE() << "a stop came at " << speeds.front() << " (negative: with XON/XOFF)";
+        const std::vector<int> speeds = StopSpeedsAtTheEnd(hold, end);
+        ASSERT_FALSE(speeds.empty()) << drive->Received().toHex(' ').toStdString();
+        for (int speed : speeds)
+            EXPECT_EQ(speed, 19200) << "negative: with XON/XOFF";
     }
 };
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace kel;
@@ -105,6 +106,32 @@ TEST(PtyUnit, AChunksLineSettingsAreThoseWhileTheLineStillSendsIt)
         }
         EXPECT_EQ(all, kEightHundredMsAt2400);
     }
+}
+
+// The program's word that its line has sent what it wrote (told before its settings change)
+// stands for the line time: a unit the machine runs so late that it has not read the bytes yet
+// still takes them at the settings they left at.
+TEST(PtyUnit, ALineSentIsTakenAtItsSettingsByAUnitTheMachineRunsLate)
+{
+    EchoUnit unit;
+    unit.answer = false;
+    unit.Start();
+    QSerialPort port(unit.SlavePath());
+    ASSERT_TRUE(OpenAt(port, 2400));
+    {
+        // The unit's thread reads nothing while the test holds its lock.
+        const std::lock_guard late(unit.Lock());
+        ASSERT_EQ(port.write(kEightHundredMsAt2400), kEightHundredMsAt2400.size());
+        ASSERT_TRUE(port.waitForBytesWritten(1000));
+        TellPeersLineSent(static_cast<int>(port.handle()));
+        port.setBaudRate(19200);
+    }
+    QByteArray all;
+    for (const sim::PtyUnit::Chunk& chunk : unit.ReceivedChunks()) {
+        all += chunk.bytes;
+        EXPECT_EQ(chunk.speed, 2400) << chunk.bytes.size() << " bytes";
+    }
+    EXPECT_EQ(all, kEightHundredMsAt2400);
 }
 
 // The unit's own handling gets the chunk at once: what it does then (here: the speed changed on

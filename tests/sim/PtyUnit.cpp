@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -46,6 +47,10 @@ PtyUnit::PtyUnit()
     // Raw on both sides before any byte moves: no echo, no CR/LF translation, no signals.
     tcsetattr(ownSlave_, TCSANOW, &raw);
     SetNonBlocking(master_);
+    struct stat slave {};
+    if (fstat(ownSlave_, &slave) != 0)
+        throw SystemError("fstat");
+    slaveDevice_ = slave.st_rdev;
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(ownSlave_, F_SETFD, FD_CLOEXEC);
     // Watched once the unit's own handle is open, so only later opens count.
@@ -95,6 +100,7 @@ void PtyUnit::Start()
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
+    process_ = getpid();
     thread_ = std::thread([this] { Run(); });
     AddClockPeer(*this);
 }
@@ -382,6 +388,45 @@ void PtyUnit::FlushDue()
     }
 }
 
+bool PtyUnit::ReadChunk()
+{
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    const QByteArray chunk(buffer, static_cast<qsizetype>(n));
+    received_ += chunk;
+    // The settings are taken once the chunk is half out on the line, at the speed it came at.
+    termios t{};
+    const bool known = tcgetattr(ownSlave_, &t) == 0;
+    chunks_.push_back({chunk, known ? SpeedOf(t) : -1, known && SoftwareFlowOf(t)});
+    unsettled_.push_back(
+        {chunks_.size() - 1, std::chrono::steady_clock::now() + HalfLineTime(chunk.size(), chunks_.back().speed)});
+    receivedChanged_.notify_all();
+    OnReceive(chunk);
+    lastWork_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+void PtyUnit::LineSent(dev_t device)
+{
+    // A test's forked child has the unit's line as well, but not its thread: the bytes are the
+    // unit's to read, in the process that runs it.
+    if (getpid() != process_)
+        return;
+    std::lock_guard lock(mutex_);
+    if (device != slaveDevice_ || master_ < 0 || !reading_)
+        return;
+    // Read here, on the program's thread, before its settings change: whatever the unit's thread
+    // has not read yet left the program's line at the settings in force now.
+    pollfd unread{master_, POLLIN, 0};
+    while (poll(&unread, 1, 0) > 0 && (unread.revents & POLLIN) && ReadChunk()) {
+    }
+    for (Unsettled& u : unsettled_)
+        u.due = std::chrono::steady_clock::time_point::min();
+    SettleChunks(std::chrono::steady_clock::now());
+}
+
 void PtyUnit::Run()
 {
     char buffer[4096];
@@ -424,20 +469,7 @@ void PtyUnit::Run()
             return;
         if (master_ < 0 || !reading_ || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
-        const ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n > 0) {
-            const QByteArray chunk(buffer, static_cast<qsizetype>(n));
-            received_ += chunk;
-            // The settings are taken once the chunk is half out on the line, at the speed it came at.
-            termios t{};
-            const bool known = tcgetattr(ownSlave_, &t) == 0;
-            chunks_.push_back({chunk, known ? SpeedOf(t) : -1, known && SoftwareFlowOf(t)});
-            unsettled_.push_back(
-                {chunks_.size() - 1, std::chrono::steady_clock::now() + HalfLineTime(chunk.size(), chunks_.back().speed)});
-            receivedChanged_.notify_all();
-            OnReceive(chunk);
-            lastWork_ = std::chrono::steady_clock::now();
-        } else if (fds[1].revents & POLLHUP) {
+        if (!ReadChunk() && (fds[1].revents & POLLHUP)) {
             // Nobody has the slave open but our own handle cannot hang up, so this is only
             // the moment between the program's close and its next open.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -86,8 +86,11 @@ public:
     // on a serial line the bytes are still leaving then (10 bits a byte at the speed in force when
     // they arrived), so a program that changes the settings or closes the port (which gives the
     // port back the settings it had before) sooner is caught. A fake clock's jump counts as line
-    // time. ReceivedChunks waits until every chunk read so far has its settings (at most half
-    // its line time, in real time).
+    // time, and so does the program's word that its line has sent what it wrote (LineSent, told
+    // after the drain before new settings): what the unit had not read by then it reads at once,
+    // so a unit the machine runs late still sees the settings the bytes left at. ReceivedChunks
+    // waits until every chunk read so far has its settings (at most half its line time, in real
+    // time).
     struct Chunk {
         QByteArray bytes;
         int speed = 0;
@@ -128,9 +131,14 @@ private:
     // ClockPeer.
     std::chrono::steady_clock::time_point LastWork() const override;
     void TimeJumped(Clock::Duration ahead) override;
+    void LineSent(dev_t device) override;
+    // Reads one chunk the program wrote and hands it to OnReceive; false when there was none.
+    bool ReadChunk();
 
     int master_ = -1;
     int ownSlave_ = -1;
+    dev_t slaveDevice_ = 0;
+    pid_t process_ = 0;  // the process whose thread runs the unit
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     int opensWatch_ = -1;  // inotify on the slave's device
