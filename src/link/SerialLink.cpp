@@ -190,7 +190,15 @@ void SerialLink::OnPortError(PortHandle& handle, QSerialPort::SerialPortError er
     switch (error) {
     case QSerialPort::ReadError:
     case QSerialPort::ResourceError:
-        // A vanished device reports read errors in a tight loop until the port is closed.
+        // A vanished device reports read errors in a tight loop until the port is closed; its
+        // line is hung up. A read notification that found nothing (a wait read the port in the
+        // meantime, which a busy machine makes likely) reports one too: that is no loss.
+        if (!DeviceHungUp(handle)) {
+            handle.port.clearError();
+            // Qt stops reading notifications after such a read; a look at the port starts them.
+            handle.port.peek(1);
+            break;
+        }
         DeviceLost(handle);
         break;
     case QSerialPort::WriteError:

@@ -1,11 +1,17 @@
 // A port whose device goes away while an exchange holds the link, with no transfer marked: the
 // link's one message; nothing more of that exchange reaches the user, a question it asks gets the
-// answer that goes no further, and once it lets the link go the next exchange talks again.
+// answer that goes no further, and once it lets the link go the next exchange talks again. A read
+// that merely finds nothing is no loss.
 #include "DriveTestSupport.h"
 
+#include <QFile>
+#include <QSocketNotifier>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace kel;
 using namespace kel::test;
@@ -47,4 +53,47 @@ TEST_F(PortGoneDuringExchange, TheExchangeEndsWithTheLinksOneMessage)
     EXPECT_EQ(&state.prompts(), &prompts);
     state.prompts().tell(QString(), QStringLiteral("Shown again"));
     EXPECT_EQ(prompts.shown.back().text, "Shown again");
+}
+
+// A read notification can find the port empty: a wait of the program read the bytes in the
+// meantime, which a busy machine makes likely. Qt then reports a read error, a ResourceError when
+// the last call's errno says "try again", after which it stops reading notifications. Neither is a
+// lost device: no message, the port stays open, and the next exchange is heard. Staged with a
+// second handle on the unit's line, watched before the program's port is opened so it takes the
+// bytes first.
+TEST_F(PortGoneDuringExchange, AReadThatFindsNothingIsNoLoss)
+{
+    const struct Case {
+        const char* name;
+        int errorAfter;  // the errno Qt's empty read finds
+    } cases[] = {{"resource error", EAGAIN}, {"read error", ENOTTY}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::DriveSim& drive = AddDrive();
+        const int taker = open(QFile::encodeName(drive.SlavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(taker, 0);
+        QSocketNotifier takes(taker, QSocketNotifier::Read);
+        bool took = false;
+        QObject::connect(&takes, &QSocketNotifier::activated, [&] {
+            char buffer[64];
+            while (read(taker, buffer, sizeof buffer) > 0)
+                took = true;
+            takes.setEnabled(false);
+            errno = c.errorAfter;
+        });
+        ASSERT_TRUE(OpenPort());
+        drive.Send(QByteArray("\x01\x02", 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return took; }, 2000));
+        QTest::qWait(20);
+        close(taker);
+
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
+        EXPECT_EQ(ReadScratch(116, 2), comm::Ok);
+        EXPECT_TRUE(prompts.shown.empty());
+        {
+            const LinkHold hold(state.comm);
+            link->CloseCommPort();
+        }
+        prompts.shown.clear();
+    }
 }
