@@ -133,6 +133,8 @@ TEST_F(ControllerGate, ACommandStartedDuringAStatusQuerySendsNothingInsideIt)
     const int unheldBefore = UnheldPortUses();
     clock.SetRealSlice(1s);  // the late reply is heard
     sim::ControllerSim& sim = AddController(1, 1);
+    // Each reply 200 ms after its query: the second command lands inside the wait for it.
+    sim.SetFault(sim::ControllerFault::LateReply);
     sim.SetReplyDelay(200ms);
     StatusReply reply;
     std::int16_t result = -1;
