@@ -49,6 +49,18 @@ protected:
         QTest::mouseClick(Find<QPushButton>(*misc, QStringLiteral("cmdOK")), Qt::LeftButton);
     }
 
+    // The main window at its own size and Status chosen: its window once its opening refresh (asked
+    // of `sim`) is done, else none.
+    IoStatusWindow* OpenStatusRefreshedBy(const sim::ControllerSim& sim)
+    {
+        OpenMainWindow(QSize(1000, 700));
+        Trigger("mnuStatus");
+        IoStatusWindow* status = Child<IoStatusWindow>();
+        if (!status
+            || !PumpUntil([&] { return sim.Lines().contains(QStringLiteral("1SS")) && !state.comm.CommBusy; }))
+            return nullptr;
+        return status;
+    }
 };
 
 TEST_F(IoStatusLinkChange, PollingStopsAndTheNextRefreshAsksTheUnitThenSet)
@@ -72,12 +84,9 @@ TEST_F(IoStatusLinkChange, PollingStopsAndTheNextRefreshAsksTheUnitThenSet)
         SCOPED_TRACE(change.name);
         state.link.CommPortNumber = 1;
         state.link.UnitAddress = "1";
-        OpenMainWindow(QSize(1000, 700));
-        Trigger("mnuStatus");
-        IoStatusWindow* status = Child<IoStatusWindow>();
-        ASSERT_NE(status, nullptr);
         // The opening refresh, then polling on.
-        ASSERT_TRUE(PumpUntil([&] { return first.Lines().contains(QStringLiteral("1SS")) && !state.comm.CommBusy; }));
+        IoStatusWindow* status = OpenStatusRefreshedBy(first);
+        ASSERT_NE(status, nullptr);
         auto* poll = Find<QPushButton>(*status, QStringLiteral("cmdPoll"));
         auto* refresh = Find<QPushButton>(*status, QStringLiteral("cmdRefresh"));
         QTest::mouseClick(poll, Qt::LeftButton);
@@ -110,11 +119,8 @@ TEST_F(IoStatusLinkChange, PollingStopsAndTheNextRefreshAsksTheUnitThenSet)
 TEST_F(IoStatusLinkChange, AKeyAfterTheDeviceWentIsToldOnceAndTheNextGoesOutWhenItIsBack)
 {
     sim::ControllerSim& sim = AddController(1, 1);
-    OpenMainWindow(QSize(1000, 700));
-    Trigger("mnuStatus");
-    IoStatusWindow* status = Child<IoStatusWindow>();
+    IoStatusWindow* status = OpenStatusRefreshedBy(sim);
     ASSERT_NE(status, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return sim.Lines().contains(QStringLiteral("1SS")) && !state.comm.CommBusy; }));
     auto* pane = Find<QPlainTextEdit>(*status, QStringLiteral("txtTerminal"));
     QTest::mouseClick(pane->viewport(), Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), pane);

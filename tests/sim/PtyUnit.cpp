@@ -422,9 +422,7 @@ void PtyUnit::LineSent(dev_t device)
     pollfd unread{master_, POLLIN, 0};
     while (poll(&unread, 1, 0) > 0 && (unread.revents & POLLIN) && ReadChunk()) {
     }
-    for (Unsettled& u : unsettled_)
-        u.due = std::chrono::steady_clock::time_point::min();
-    SettleChunks(std::chrono::steady_clock::now());
+    SettleChunks(std::chrono::steady_clock::time_point::max());
 }
 
 void PtyUnit::Run()
